@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int main() {
+  std::puts("kelvor: not yet assembled");
+  return 0;
+}

@@ -1,0 +1,148 @@
+#include "paf/paf_date.h"
+
+#include <cctype>
+
+namespace kelvor {
+
+namespace {
+
+// Writes `value` as `width` binary digits at 1-based position `pos`: a digit
+// is 1 only when value div 2^k is exactly 1, so a value too large for the
+// width writes all zeros.
+void writeBinary(std::string& bits, size_t pos, int width, int32_t value) {
+  for (int k = width - 1; k >= 0; --k) {
+    int32_t power = int32_t{1} << k;
+    char digit = '0';
+    if (value / power == 1) {
+      digit = '1';
+      value -= power;
+    }
+    bits[pos - 1 + static_cast<size_t>(width - 1 - k)] = digit;
+  }
+}
+
+// Reads the leading decimal digits of text; 0 when there are none. Values
+// are capped so that a long run of digits cannot overflow.
+int32_t leadingNumber(std::string_view text) {
+  int32_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') break;
+    value = value > 100000000 ? value : value * 10 + (c - '0');
+  }
+  return value;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+DecodedDate decodePafDate(const PafDate& d) {
+  DecodedDate out;
+  out.year = static_cast<int16_t>(d[0] * 16 + d[1] / 16);
+  int month = (d[1] % 16) * 2 + d[2] / 128;
+  out.month = static_cast<int16_t>(month > 12 ? 0 : month);
+  out.day = static_cast<int16_t>((d[2] / 4) % 32);
+  return out;
+}
+
+PafDate encodePafDate(std::string_view input) {
+  std::string s(input);
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::string bits(24, '0');
+
+  size_t dayStart = 0;
+  while (dayStart < s.size() && !isDigit(s[dayStart])) ++dayStart;
+  size_t dayEnd = dayStart < s.size() ? s.find(' ', dayStart) : std::string::npos;
+
+  int32_t day = 0;
+  size_t yearSearch = std::string::npos;
+  if (dayStart < s.size() && dayEnd != std::string::npos) {
+    day = leadingNumber(std::string_view(s).substr(dayStart, dayEnd - dayStart));
+    yearSearch = dayEnd + 1;
+  } else if (dayStart < s.size()) {
+    // No blank after the first number: it is taken as the year, day 0.
+    yearSearch = dayStart;
+  }
+  writeBinary(bits, 18, 5, day);
+
+  static const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL",
+                                        "AUG", "SEP", "OCT", "NOV", "DEC"};
+  int month = 0;
+  for (int m = 0; m < 12 && month == 0; ++m) {
+    if (s.find(kMonths[m]) != std::string::npos) month = m + 1;
+  }
+  if (month == 0 && (s.find("SEENOTE") != std::string::npos ||
+                     s.find("SEE NOTE") != std::string::npos)) {
+    month = 13;
+  }
+  writeBinary(bits, 13, 5, month);
+
+  int32_t year = 0;
+  if (yearSearch != std::string::npos) {
+    size_t yearStart = yearSearch;
+    while (yearStart < s.size() && !isDigit(s[yearStart])) ++yearStart;
+    if (yearStart < s.size()) year = leadingNumber(std::string_view(s).substr(yearStart));
+  }
+  writeBinary(bits, 1, 12, year);
+
+  std::string qualifier = "10";
+  if (s.find("BEF") != std::string::npos) {
+    qualifier = "00";
+  } else if (s.find("ABT") != std::string::npos) {
+    qualifier = "01";
+  } else if (s.find("AFT") != std::string::npos) {
+    qualifier = "11";
+  }
+  bits.replace(22, 2, qualifier);
+
+  PafDate out{};
+  for (int i = 0; i < 3; ++i) {
+    out[static_cast<size_t>(i)] =
+        static_cast<uint8_t>(bitsToWord(std::string_view(bits).substr(8 * static_cast<size_t>(i), 8)));
+  }
+  out[3] = 0;
+  return out;
+}
+
+std::string monthAbbreviation(int32_t month) {
+  static const char* const kNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  if (month < 1 || month > 12) return {};
+  return kNames[month - 1];
+}
+
+std::string formatDateKey(DateKey key) {
+  int32_t month = key / 1000000;
+  int32_t rest = key % 1000000;
+  int32_t day = rest / 10000;
+  int32_t year = rest % 10000;
+  std::string text = std::to_string(day) + " " + monthAbbreviation(month);
+  if (text.size() < 6) text = " " + text;
+  return text + " " + std::to_string(year);
+}
+
+std::string byteToBits(uint8_t value) {
+  std::string bits(8, '0');
+  for (int i = 0; i < 8; ++i) {
+    if (value & (0x80 >> i)) bits[static_cast<size_t>(i)] = '1';
+  }
+  return bits;
+}
+
+int32_t bitsToNumber(std::string_view bits) {
+  int32_t value = 0;
+  for (char c : bits) value = value * 2 + (c == '1' ? 1 : 0);
+  return value;
+}
+
+uint16_t bitsToWord(std::string_view bits) {
+  if (bits.size() > 16) bits = bits.substr(bits.size() - 16);
+  uint16_t value = 0;
+  size_t pad = 16 - bits.size();
+  for (size_t i = 0; i < bits.size(); ++i) {
+    if (bits[i] == '1') value = static_cast<uint16_t>(value | (0x8000 >> (pad + i)));
+  }
+  return value;
+}
+
+}  // namespace kelvor

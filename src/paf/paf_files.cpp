@@ -1,0 +1,147 @@
+#include "paf/paf_files.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "paf/bytes.h"
+#include "platform/files.h"
+
+namespace kelvor {
+
+namespace {
+
+int32_t headerNumber(const uint8_t* p, int width) {
+  int i = 0;
+  while (i < width && p[i] == ' ') ++i;
+  bool negative = false;
+  if (i < width && (p[i] == '-' || p[i] == '+')) {
+    negative = p[i] == '-';
+    ++i;
+  }
+  int64_t value = 0;
+  for (; i < width && p[i] >= '0' && p[i] <= '9'; ++i) {
+    value = std::min<int64_t>(value * 10 + (p[i] - '0'), INT32_MAX);
+  }
+  return static_cast<int32_t>(negative ? -value : value);
+}
+
+template <size_t N>
+void copyBytes(const uint8_t* p, std::array<uint8_t, N>& out) {
+  std::memcpy(out.data(), p, N);
+}
+
+template <size_t N>
+void copyLinks(const uint8_t* p, std::array<int32_t, N>& out) {
+  for (size_t i = 0; i < N; ++i) out[i] = decodeUint16(p + 2 * i);
+}
+
+}  // namespace
+
+PafFileHeader decodePafHeader(const uint8_t* bytes21) {
+  return PafFileHeader{headerNumber(bytes21 + 1, 10), headerNumber(bytes21 + 11, 10)};
+}
+
+HeaderResult readPafHeader(const std::string& directory, const char* fileName) {
+  HeaderResult result;
+  std::string path = findFileInDirectory(directory, fileName);
+  if (!fileExists(path)) return result;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return result;
+  uint8_t bytes[21] = {};
+  size_t n = std::fread(bytes, 1, sizeof bytes, f);
+  std::fclose(f);
+  result.status = n == sizeof bytes ? HeaderStatus::Ok : HeaderStatus::Short;
+  if (result.status == HeaderStatus::Ok) result.header = decodePafHeader(bytes);
+  return result;
+}
+
+bool PafFile::open(const std::string& directory, const char* fileName, int recordLength) {
+  close();
+  std::string path = findFileInDirectory(directory, fileName);
+  if (!fileExists(path)) return false;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return false;
+  file_.reset(f);
+  recordLength_ = recordLength;
+  if (std::fseek(f, 0, SEEK_END) == 0) {
+    long size = std::ftell(f);
+    size_ = size > 0 ? size : 0;
+  }
+  return true;
+}
+
+void PafFile::close() {
+  file_.reset();
+  size_ = 0;
+}
+
+int64_t PafFile::recordsInFile() const {
+  if (recordLength_ <= 0) return 0;
+  return (size_ + recordLength_ - 1) / recordLength_;
+}
+
+void PafFile::readSlot(int64_t number, uint8_t* out, int length) {
+  std::memset(out, 0, static_cast<size_t>(length));
+  if (!file_ || number < 0) return;
+  int64_t offset = number * recordLength_;
+  if (offset >= size_) return;
+  if (std::fseek(file_.get(), static_cast<long>(offset), SEEK_SET) != 0) return;
+  size_t got = std::fread(out, 1, static_cast<size_t>(length), file_.get());
+  (void)got;  // a short read leaves the rest zero
+}
+
+void decodeIndividual(const uint8_t* p, IndividualRecord& r) {
+  r.surnameLink = decodeUint16(p + 0);
+  r.given1Link = decodeUint16(p + 2);
+  r.given2Link = decodeUint16(p + 4);
+  r.given3Link = decodeUint16(p + 6);
+  r.titleLink = decodeUint16(p + 8);
+  copyBytes(p + 10, r.sex);
+  copyBytes(p + 11, r.birthDate);
+  copyLinks(p + 15, r.birthPlaceLinks);
+  copyBytes(p + 23, r.christeningDate);
+  copyLinks(p + 27, r.christeningPlaceLinks);
+  copyBytes(p + 35, r.deathDate);
+  copyLinks(p + 39, r.deathPlaceLinks);
+  copyBytes(p + 47, r.burialDate);
+  copyLinks(p + 51, r.burialPlaceLinks);
+  copyBytes(p + 59, r.unused59);
+  r.unused62 = decodeUint16(p + 62);
+  copyBytes(p + 64, r.unused64);
+  r.unused67 = decodeUint16(p + 67);
+  copyBytes(p + 69, r.unused69);
+  r.unused72 = decodeUint16(p + 72);
+  r.nextSiblingLink = decodeUint16(p + 74);
+  r.firstMarriageLink = decodeUint16(p + 76);
+  r.parentsMarriageLink = decodeUint16(p + 78);
+  copyBytes(p + 80, r.idNumber);
+  r.unused90 = decodeUint16(p + 90);
+}
+
+void decodeMarriage(const uint8_t* p, MarriageRecord& r) {
+  r.husbandLink = decodeUint16(p + 0);
+  r.wifeLink = decodeUint16(p + 2);
+  r.firstChildLink = decodeUint16(p + 4);
+  copyBytes(p + 6, r.marriageDate);
+  copyLinks(p + 10, r.unused10);
+  copyBytes(p + 18, r.unused18);
+  r.unused21 = decodeUint16(p + 21);
+  r.husbandNextMarriageLink = decodeUint16(p + 23);
+  r.wifeNextMarriageLink = decodeUint16(p + 25);
+  copyBytes(p + 27, r.statusFlag);
+}
+
+void readIndividual(PafFile& file, int32_t rin, IndividualRecord& out) {
+  uint8_t bytes[kIndividualRecordLength];
+  file.readSlot(rin, bytes, kIndividualRecordLength);
+  decodeIndividual(bytes, out);
+}
+
+void readMarriage(PafFile& file, int32_t mrin, MarriageRecord& out) {
+  uint8_t bytes[kMarriageRecordLength];
+  file.readSlot(mrin, bytes, kMarriageRecordLength);
+  decodeMarriage(bytes, out);
+}
+
+}  // namespace kelvor

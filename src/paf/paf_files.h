@@ -1,0 +1,135 @@
+// The PAF 2.x database files and their record layouts.
+//
+// Each file is a run of fixed-length slots; slot 0 is the header and record
+// n is slot n at byte offset n x record length. Links are 2-byte
+// little-endian record numbers, 0 = none, followed only when above 0 and not
+// above the recordCount of the file they point into. The program only ever
+// reads these files.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "paf/paf_date.h"
+
+namespace kelvor {
+
+constexpr int kNameRecordLength = 21;
+constexpr int kIndividualRecordLength = 92;
+constexpr int kMarriageRecordLength = 28;
+
+inline constexpr const char* kNameFileName = "NAME2.DAT";
+inline constexpr const char* kIndividualFileName = "INDIV2.DAT";
+inline constexpr const char* kMarriageFileName = "MARR2.DAT";
+
+struct PafFileHeader {
+  int32_t recordCount = 0;         // highest record number; 1..recordCount exist
+  int32_t firstDeletedRecord = 0;  // head of the deleted chain, 0 = none
+  bool operator==(const PafFileHeader&) const = default;
+};
+
+// Decodes the first 21 bytes of a header slot: characters 2-11 and 12-21 as
+// decimal numbers, leading blanks skipped, reading stops at the first other
+// character; all blank or not numeric reads as 0.
+PafFileHeader decodePafHeader(const uint8_t* bytes21);
+
+enum class HeaderStatus { Ok, Missing, Short };
+struct HeaderResult {
+  HeaderStatus status = HeaderStatus::Missing;
+  PafFileHeader header;
+};
+
+// Reads the header of `fileName` in `directory` (found without regard to the
+// case of the name). Opens for reading only and closes again at once.
+HeaderResult readPafHeader(const std::string& directory, const char* fileName);
+
+// One open PAF file for record access. A slot beyond the end of the file, or
+// cut short by it, reads as zero bytes where the file has none.
+class PafFile {
+ public:
+  PafFile() = default;
+  // Opens `directory` + `fileName` (found without regard to case) for
+  // reading; false when it cannot be opened.
+  bool open(const std::string& directory, const char* fileName, int recordLength);
+  void close();
+  bool isOpen() const { return file_ != nullptr; }
+  int recordLength() const { return recordLength_; }
+  // Records that lie wholly or partly in the file.
+  int64_t recordsInFile() const;
+  // Copies `length` bytes from the start of slot `number` into `out`; what
+  // lies beyond the end of the file reads as zero bytes.
+  void readSlot(int64_t number, uint8_t* out, int length);
+
+ private:
+  struct Closer {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+  std::unique_ptr<std::FILE, Closer> file_;
+  int recordLength_ = 0;
+  int64_t size_ = 0;
+};
+
+struct IndividualRecord {
+  int32_t surnameLink = 0;  // in a deleted record: the next deleted RIN
+  int32_t given1Link = 0;
+  int32_t given2Link = 0;
+  int32_t given3Link = 0;
+  int32_t titleLink = 0;
+  std::array<uint8_t, 1> sex{};  // 'M', 'F', 'D' deleted; anything else unknown
+  PafDate birthDate{};
+  std::array<int32_t, 4> birthPlaceLinks{};
+  PafDate christeningDate{};
+  std::array<int32_t, 4> christeningPlaceLinks{};
+  PafDate deathDate{};
+  std::array<int32_t, 4> deathPlaceLinks{};
+  PafDate burialDate{};
+  std::array<int32_t, 4> burialPlaceLinks{};
+  std::array<uint8_t, 3> unused59{};
+  int32_t unused62 = 0;
+  std::array<uint8_t, 3> unused64{};
+  int32_t unused67 = 0;
+  std::array<uint8_t, 3> unused69{};
+  int32_t unused72 = 0;
+  int32_t nextSiblingLink = 0;
+  int32_t firstMarriageLink = 0;
+  int32_t parentsMarriageLink = 0;
+  std::array<uint8_t, 10> idNumber{};
+  int32_t unused90 = 0;
+
+  char sexChar() const { return static_cast<char>(sex[0]); }
+  std::string idNumberText() const { return std::string(idNumber.begin(), idNumber.end()); }
+};
+
+struct MarriageRecord {
+  int32_t husbandLink = 0;  // in a deleted record: the next deleted MRIN
+  int32_t wifeLink = 0;
+  int32_t firstChildLink = 0;
+  PafDate marriageDate{};
+  std::array<int32_t, 4> unused10{};
+  std::array<uint8_t, 3> unused18{};
+  int32_t unused21 = 0;
+  int32_t husbandNextMarriageLink = 0;
+  int32_t wifeNextMarriageLink = 0;
+  std::array<uint8_t, 1> statusFlag{};  // 'Y' divorced, 'D' deleted
+
+  char status() const { return static_cast<char>(statusFlag[0]); }
+};
+
+void decodeIndividual(const uint8_t* bytes92, IndividualRecord& out);
+void decodeMarriage(const uint8_t* bytes28, MarriageRecord& out);
+
+// REQUIRES: the file was opened with the record length of its kind. The
+// number is the caller's to check against recordCount; a number past the
+// end of the file reads as a record of zero bytes.
+void readIndividual(PafFile& file, int32_t rin, IndividualRecord& out);
+void readMarriage(PafFile& file, int32_t mrin, MarriageRecord& out);
+
+// True when the link may be followed into a file of `recordCount` records.
+inline bool linkInRange(int32_t link, int32_t recordCount) {
+  return link > 0 && link <= recordCount;
+}
+
+}  // namespace kelvor

@@ -1,0 +1,101 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace kelvor {
+
+namespace {
+
+std::string withoutTrailingSlash(const std::string& path) {
+  if (path.size() > 1 && path.back() == '/') return path.substr(0, path.size() - 1);
+  return path;
+}
+
+std::string homeDirectory() {
+  const char* home = std::getenv("HOME");
+  return home != nullptr ? std::string(home) : std::string();
+}
+
+std::string userDirectory(const char* variable, const char* fallback) {
+  const char* base = std::getenv(variable);
+  std::string dir;
+  if (base != nullptr && base[0] == '/') {
+    dir = base;
+  } else {
+    dir = homeDirectory() + fallback;
+  }
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  return dir + "kelvor/";
+}
+
+}  // namespace
+
+std::string programPath() {
+  std::vector<char> buffer(4096);
+  ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+  if (n <= 0) return {};
+  return std::string(buffer.data(), static_cast<size_t>(n));
+}
+
+PathParts pathPart(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  PathParts parts;
+  std::string name = path;
+  if (slash != std::string::npos) {
+    parts.directory = path.substr(0, slash + 1);
+    name = path.substr(slash + 1);
+  }
+  size_t dot = name.find_last_of('.');
+  parts.baseName = dot == std::string::npos ? name : name.substr(0, dot);
+  return parts;
+}
+
+bool directoryExists(const std::string& path) {
+  if (path.empty()) return false;
+  struct stat st{};
+  if (stat(withoutTrailingSlash(path).c_str(), &st) != 0) return false;
+  return S_ISDIR(st.st_mode);
+}
+
+bool fileExists(const std::string& path) {
+  if (path.empty()) return false;
+  std::string name = withoutTrailingSlash(path);
+  if (name.empty() || name == "/") return false;
+  struct stat st{};
+  if (stat(name.c_str(), &st) != 0) return false;
+  return !S_ISDIR(st.st_mode);
+}
+
+std::string findFileInDirectory(const std::string& directory, const std::string& name) {
+  std::string exact = directory + name;
+  if (fileExists(exact)) return exact;
+  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+  if (dir == nullptr) return exact;
+  std::string found;
+  while (dirent* entry = readdir(dir)) {
+    if (strcasecmp(entry->d_name, name.c_str()) == 0 && fileExists(directory + entry->d_name)) {
+      found = directory + entry->d_name;
+      break;
+    }
+  }
+  closedir(dir);
+  return found.empty() ? exact : found;
+}
+
+std::string configDirectory() { return userDirectory("XDG_CONFIG_HOME", "/.config"); }
+
+std::string cacheDirectory() { return userDirectory("XDG_CACHE_HOME", "/.cache"); }
+
+std::string expandHome(const std::string& path) {
+  if (path == "~") return homeDirectory() + "/";
+  if (path.rfind("~/", 0) == 0) return homeDirectory() + path.substr(1);
+  return path;
+}
+
+}  // namespace kelvor

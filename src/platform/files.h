@@ -1,0 +1,41 @@
+// File-system tests that never throw and never prompt the user.
+#pragma once
+
+#include <string>
+
+namespace kelvor {
+
+// The full path of the running program file; empty when it cannot be found.
+std::string programPath();
+
+struct PathParts {
+  std::string directory;  // up to and including the last '/', or empty
+  std::string baseName;   // after the last '/', without the last '.' and what follows
+};
+PathParts pathPart(const std::string& path);
+
+// True when the text names an existing directory. One trailing '/' is
+// ignored; an empty text gives false.
+bool directoryExists(const std::string& path);
+
+// True when the text names an existing file that is not a directory. One
+// trailing '/' is removed first; an empty text gives false.
+bool fileExists(const std::string& path);
+
+// The path of the file in `directory` (which ends in '/') whose name equals
+// `name` without regard to case: an exact match first, otherwise the first
+// entry that matches ignoring case. When none matches, directory + name.
+std::string findFileInDirectory(const std::string& directory, const std::string& name);
+
+// The per-user configuration directory of the program, ending in '/':
+// $XDG_CONFIG_HOME/kelvor/ or ~/.config/kelvor/. Not created here.
+std::string configDirectory();
+
+// The per-user cache directory of the program, ending in '/':
+// $XDG_CACHE_HOME/kelvor/ or ~/.cache/kelvor/. Not created here.
+std::string cacheDirectory();
+
+// A leading "~/" (or "~" alone) becomes the home directory.
+std::string expandHome(const std::string& path);
+
+}  // namespace kelvor

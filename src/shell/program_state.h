@@ -1,0 +1,49 @@
+// The program-wide state and the devices, handed to every screen.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include "platform/console.h"
+#include "shell/run_settings.h"
+
+namespace kelvor {
+
+inline constexpr const char* kDefaultOutputFileName = "KIRP.DAT";
+
+struct ProgramState {
+  RunSettings settings;
+  // The chosen PAF database directory, ending in '/'; empty before one was
+  // accepted. Its text keeps the case the user typed.
+  std::string dataDirectory;
+  // The Event Selection item last chosen; printed in report headings.
+  std::string reportTitle;
+  std::string outputFileName = kDefaultOutputFileName;
+  // Set when the user refused to replace the existing output file: the next
+  // output pass to a file asks the overwrite question again before writing.
+  bool outputFileRefused = false;
+  // Where the recent-directory file lives (KELVOR.CFG); empty means the
+  // per-user configuration directory.
+  std::string configPath;
+  // Text shown in place of the directory on the status line (a GEDCOM file
+  // name), when not empty.
+  std::string databaseLabel;
+};
+
+struct Context {
+  Console& console;
+  ProgramState& state;
+
+  Screen& screen() { return console.screen; }
+  RunSettings& settings() { return state.settings; }
+  KeyCode waitKey() { return console.waitKey(); }
+};
+
+// Thrown to end the program: by exitProgram (code 0, screen cleared) and by
+// the failures that end it at once, leaving their message on the screen.
+// main() catches it, restores the terminal and exits with the code.
+struct ProgramExit {
+  int code = 0;
+};
+
+}  // namespace kelvor

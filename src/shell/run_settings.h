@@ -1,0 +1,63 @@
+// The one record of every user choice and run constant.
+//
+// Filled with its defaults at start-up; the settings screens, the data
+// directory screen and the run-again options change it; every run reads it.
+// Nothing of it is stored between program starts.
+#pragma once
+
+#include <cstdint>
+
+#include "paf/paf_files.h"
+#include "platform/screen.h"
+
+namespace kelvor {
+
+enum class EventType : int16_t { Birthdays = 1, Marriages = 2, Deaths = 3, Burials = 4 };
+enum class PrintOption : int16_t {
+  Screen = 1,
+  Printer = 2,
+  PlainFile = 3,
+  CommaQuoteFile = 4,
+  CalendarFile = 5
+};
+enum class IdentifierOption : int16_t { RinMrin = 1, IdNumber = 2, None = 3 };
+enum class FamilyScope : int16_t { All = 1, AncestorsOnly = 2, DescendantsOnly = 3 };
+
+// Colour pairs, foreground on background.
+constexpr ColorPair kNormalColors{7, 1};
+constexpr ColorPair kBannerColors{7, 4};
+constexpr ColorPair kEmphasisColors{14, 4};
+constexpr ColorPair kProgressColors{2, 1};
+
+struct RunSettings {
+  EventType eventType = EventType::Birthdays;
+  bool livingOnly = false;
+  bool marriedNames = false;
+  bool showDivorced = false;
+  bool createIndex = false;
+  PrintOption printOption = PrintOption::Screen;
+  bool compressedPrint = true;
+  IdentifierOption identifierOption = IdentifierOption::RinMrin;
+  FamilyScope familyScope = FamilyScope::All;
+  bool includeSpouses = true;
+  int16_t onlyBefore = 0;  // the current year by default
+  int16_t onlyAfter = 100;
+  int16_t leftMargin = 10;
+  int16_t currentYear = 0;
+  int16_t screenPageLines = 20;
+  int16_t printPageLines = 60;
+  ColorPair normalColors = kNormalColors;
+  ColorPair emphasisColors = kEmphasisColors;
+  ColorPair progressColors = kProgressColors;
+  PafFileHeader indivHeader;
+  PafFileHeader marrHeader;
+
+  static RunSettings defaults(int16_t currentYear) {
+    RunSettings s;
+    s.currentYear = currentYear;
+    s.onlyBefore = currentYear;
+    return s;
+  }
+};
+
+}  // namespace kelvor

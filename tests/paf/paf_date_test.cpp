@@ -1,0 +1,90 @@
+#include "paf/paf_date.h"
+
+#include <gtest/gtest.h>
+
+namespace kelvor {
+namespace {
+
+TEST(PafDate, DecodesTheWorkedExample) {
+  EXPECT_EQ(decodePafDate(PafDate{0x76, 0xC0, 0xB2, 0x00}), (DecodedDate{12, 1, 1900}));
+  EXPECT_TRUE(decodePafDate(PafDate{0, 0, 0, 0}).empty());
+}
+
+struct EncodeCase {
+  const char* text;
+  PafDate bytes;
+};
+
+TEST(PafDate, EncodesTypedDates) {
+  const EncodeCase cases[] = {
+      {"12 jan 1900", {0x76, 0xC0, 0xB2, 0x00}},
+      {"12 JAN 1900", {0x76, 0xC0, 0xB2, 0x00}},
+      {"BEF 12 JAN 1900", {0x76, 0xC0, 0xB0, 0x00}},
+      {"ABT 12 JAN 1900", {0x76, 0xC0, 0xB1, 0x00}},
+      {"AFT 12 JAN 1900", {0x76, 0xC0, 0xB3, 0x00}},
+      {"BEF ABT AFT 12 JAN 1900", {0x76, 0xC0, 0xB0, 0x00}},
+  };
+  for (const EncodeCase& c : cases) {
+    EXPECT_EQ(encodePafDate(c.text), c.bytes) << c.text;
+  }
+}
+
+struct RoundTripCase {
+  const char* text;
+  DecodedDate decoded;
+};
+
+TEST(PafDate, EncodedTextsDecodeToTheirParts) {
+  const RoundTripCase cases[] = {
+      {"12 JAN", {12, 1, 0}},
+      {"35 MAR 1900", {0, 3, 1900}},
+      {"12 MAR 5000", {12, 3, 0}},
+      {"3 DEC JAN 1950", {3, 1, 1950}},  // JAN comes first in month order
+      {"1 SEE NOTE 1900", {1, 0, 1900}},
+      {"5 MAY 1700/01", {5, 5, 1700}},
+      {"1900", {0, 0, 1900}},
+      {"ABT 1900", {0, 0, 1900}},
+      {"JAN 1900", {0, 1, 1900}},
+      {"no digits", {0, 0, 0}},
+  };
+  for (const RoundTripCase& c : cases) {
+    EXPECT_EQ(decodePafDate(encodePafDate(c.text)), c.decoded) << c.text;
+  }
+}
+
+TEST(PafDate, QualifierDoesNotChangeTheDecodedDate) {
+  EXPECT_EQ(decodePafDate(encodePafDate("ABT 12 JAN 1900")),
+            decodePafDate(encodePafDate("12 JAN 1900")));
+}
+
+TEST(PafDate, FormatsDateKeysInFixedColumns) {
+  EXPECT_EQ(formatDateKey(makeDateKey({23, 1, 1999})), "23 Jan 1999");
+  EXPECT_EQ(formatDateKey(makeDateKey({5, 1, 1999})), " 5 Jan 1999");
+  EXPECT_EQ(formatDateKey(makeDateKey({5, 12, 1999})), " 5 Dec 1999");
+  EXPECT_EQ(formatDateKey(makeDateKey({5, 1, 999})), " 5 Jan 999");
+  EXPECT_EQ(formatDateKey(makeDateKey({5, 1, 0})), " 5 Jan 0");
+}
+
+TEST(PafDate, MonthAbbreviations) {
+  EXPECT_EQ(monthAbbreviation(1), "Jan");
+  EXPECT_EQ(monthAbbreviation(12), "Dec");
+  EXPECT_EQ(monthAbbreviation(0), "");
+  EXPECT_EQ(monthAbbreviation(13), "");
+}
+
+TEST(PafDate, BitStrings) {
+  EXPECT_EQ(byteToBits(0xB2), "10110010");
+  EXPECT_EQ(bitsToNumber("01100"), 12);
+  EXPECT_EQ(bitsToWord("1"), 1);
+  EXPECT_EQ(bitsToWord("11111111111111110"), 0xFFFE);
+  EXPECT_EQ(bitsToWord("1x1"), 5);
+}
+
+TEST(PafDate, MonthCodesAboveTwelveDecodeAsNoMonth) {
+  // month code 13 ("SEE NOTE") and 15
+  EXPECT_EQ(decodePafDate(PafDate{0x76, 0xC6, 0x80, 0}).month, 0);
+  EXPECT_EQ(decodePafDate(PafDate{0x76, 0xC7, 0x80, 0}).month, 0);
+}
+
+}  // namespace
+}  // namespace kelvor
