@@ -1,0 +1,32 @@
+// The state of one run: open files, per-record flags, counters and the
+// handle of the record array in use. It lives from "Execution" until the
+// run-again options are left.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "paf/paf_files.h"
+#include "selection/work_file.h"
+
+namespace kelvor {
+
+struct RunState {
+  int32_t scannedCount = 0;         // recordCount of the scanned file
+  int32_t deletedHead = 0;          // head of its deleted chain
+  std::vector<int16_t> recordFlags; // 0 unseen, -1 deleted, 1 visited; index 0 unused
+  int32_t eventCount = 0;
+  int16_t walkCount = 0;
+  int32_t startRin = 0;
+  int16_t sortHandle = 0;
+
+  PafFile indivFile;
+  PafFile marrFile;
+  WorkFile workFile;  // TEMP.FIL during selection, TEMP.DAT afterwards
+
+  // The one decoded record of each kind; every read overwrites them.
+  IndividualRecord individual;
+  MarriageRecord marriage;
+};
+
+}  // namespace kelvor

@@ -1,0 +1,70 @@
+#include "shell/program.h"
+
+#include "selection/run_driver.h"
+#include "shell/data_directory.h"
+#include "shell/menus.h"
+#include "shell/screen_frame.h"
+#include "shell/settings_screens.h"
+
+namespace kelvor {
+
+std::string commandTail(int argc, const char* const* argv) {
+  std::string tail;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) tail += ' ';
+    tail += argv[i];
+  }
+  size_t start = tail.find_first_not_of(' ');
+  return start == std::string::npos ? std::string() : tail.substr(start);
+}
+
+ProgramState initialState(const TimeSource& time) {
+  ProgramState state;
+  state.settings = RunSettings::defaults(static_cast<int16_t>(time.now().year));
+  return state;
+}
+
+void mainMenuLoop(Context& context) {
+  while (true) {
+    drawScreenFrame(context);
+    switch (MenuSelector(context.console, mainMenuList())) {
+      case 1:
+        DataDirectoryScreen(context);
+        break;
+      case 2:
+        EventSelectionScreen(context);
+        break;
+      case 3:
+        PrintOptionsScreen(context);
+        break;
+      case 4:
+        ModifiersScreen(context);
+        break;
+      case 5:
+        runSelection(context);
+        break;
+      default:
+        exitProgram(context);
+    }
+  }
+}
+
+int runProgram(Console& console, ProgramState& state, const std::string& tail) {
+  Context context{console, state};
+  try {
+    console.screen.setColors(state.settings.normalColors);
+    console.screen.clear();
+    if (tail.empty()) {
+      DataDirectoryScreen(context);
+    } else {
+      loadRecentDirectories(context);
+      state.dataDirectory = tail;
+      if (!validateDataDirectory(context)) DataDirectoryScreen(context);
+    }
+    mainMenuLoop(context);
+  } catch (const ProgramExit& exit) {
+    return exit.code;
+  }
+}
+
+}  // namespace kelvor

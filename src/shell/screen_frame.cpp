@@ -1,0 +1,102 @@
+#include "shell/screen_frame.h"
+
+#include <cstdio>
+
+#include "paf/paf_date.h"
+
+namespace kelvor {
+
+namespace {
+
+std::string twoDigits(int value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02d", value % 100);
+  return text;
+}
+
+std::string padded(const std::string& text, size_t width) {
+  std::string out = text.substr(0, width);
+  out.resize(width, ' ');
+  return out;
+}
+
+}  // namespace
+
+std::string listViewPrompt() {
+  return std::string("Select:  <Home>   <PageUp>   <PageDown>  ") + " <End>  or  <Esc> to exit";
+}
+
+std::string todayText(const TimeSource& time) {
+  LocalTime now = time.now();
+  char year[8];
+  std::snprintf(year, sizeof year, "%04d", now.year % 10000);
+  return twoDigits(now.day) + " " + monthAbbreviation(now.month) + " " + year;
+}
+
+std::string eventLabel(const RunSettings& s) {
+  switch (s.eventType) {
+    case EventType::Birthdays:
+      return s.livingOnly ? "Living birthdays" : "All birthdays   ";
+    case EventType::Marriages:
+      return s.livingOnly ? "Living marriages" : "All marriages   ";
+    case EventType::Deaths:
+      return "Deaths          ";
+    case EventType::Burials:
+      return "Burials         ";
+  }
+  return std::string(16, ' ');
+}
+
+std::string destinationLabel(const RunSettings& s) {
+  switch (s.printOption) {
+    case PrintOption::Printer:
+      return "to Printer";
+    case PrintOption::PlainFile:
+    case PrintOption::CommaQuoteFile:
+    case PrintOption::CalendarFile:
+      return "to File   ";
+    case PrintOption::Screen:
+      return "to Screen ";
+  }
+  return std::string(10, ' ');
+}
+
+void drawBanner(Context& context, const std::string& directory) {
+  Screen& screen = context.screen();
+  std::lock_guard lock(screen.mutex());
+  screen.setColors(kBannerColors);
+  LocalTime now = context.console.time.now();
+  std::string time = twoDigits(now.hour) + ":" + twoDigits(now.minute) + ":" + twoDigits(now.second);
+  screen.writeAt(1, 1, padded(todayText(context.console.time), 12) + kBannerTitle + time);
+
+  std::string shown = directory.size() > 30 ? directory.substr(directory.size() - 30)
+                                            : padded(directory, 30);
+  screen.blank(25, 1, kScreenCols);
+  screen.writeAt(25, 1, shown);
+  screen.writeAt(25, 35, eventLabel(context.settings()));
+  screen.writeAt(25, 65, destinationLabel(context.settings()));
+  screen.setColors(context.settings().normalColors);
+}
+
+void drawBanner(Context& context) {
+  const ProgramState& state = context.state;
+  drawBanner(context, state.databaseLabel.empty() ? state.dataDirectory : state.databaseLabel);
+}
+
+void drawScreenFrame(Context& context) {
+  Screen& screen = context.screen();
+  std::lock_guard lock(screen.mutex());
+  screen.blank(8, 20, 45);
+  for (int row = 11; row <= 21; ++row) screen.blank(row, 20, 45);
+  drawBanner(context);
+}
+
+void exitProgram(Context& context) {
+  Screen& screen = context.screen();
+  screen.setColors(context.settings().normalColors);
+  screen.clear();
+  screen.flush();
+  throw ProgramExit{0};
+}
+
+}  // namespace kelvor
