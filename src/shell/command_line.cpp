@@ -1,0 +1,221 @@
+#include "shell/command_line.h"
+
+#include <charconv>
+#include <map>
+#include <optional>
+
+#include "shell/program.h"
+
+namespace kelvor {
+
+namespace {
+
+struct EventChoice {
+  EventType type;
+  bool living;
+  const char* title;
+};
+
+const std::map<std::string, EventChoice>& eventChoices() {
+  static const std::map<std::string, EventChoice> choices{
+      {"all-birthdays", {EventType::Birthdays, false, "All birthdays"}},
+      {"living-birthdays", {EventType::Birthdays, true, "Living birthdays"}},
+      {"all-marriages", {EventType::Marriages, false, "All marriages"}},
+      {"living-marriages", {EventType::Marriages, true, "Living marriages"}},
+      {"deaths", {EventType::Deaths, false, "Deaths"}},
+      {"burials", {EventType::Burials, false, "Burials"}},
+  };
+  return choices;
+}
+
+std::optional<long> wholeNumber(const std::string& text, long low, long high) {
+  long value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  if (value < low || value > high) return std::nullopt;
+  return value;
+}
+
+// Applies one "--name=value" or "--flag" option; returns an error text or
+// an empty one.
+std::string applyOption(BatchOptions& b, const std::string& name, const std::string& value,
+                        bool hasValue) {
+  RunSettings& s = b.settings;
+  auto needsValue = [&]() { return "option --" + name + " needs a value"; };
+  auto noValue = [&]() { return "option --" + name + " takes no value"; };
+  if (name == "events") {
+    if (!hasValue) return needsValue();
+    auto it = eventChoices().find(value);
+    if (it == eventChoices().end()) return "unknown event kind '" + value + "'";
+    s.eventType = it->second.type;
+    s.livingOnly = it->second.living;
+    b.reportTitle = it->second.title;
+  } else if (name == "to") {
+    if (!hasValue) return needsValue();
+    if (value == "plain") {
+      s.printOption = PrintOption::PlainFile;
+    } else if (value == "comma-quote") {
+      s.printOption = PrintOption::CommaQuoteFile;
+    } else if (value == "calendar") {
+      s.printOption = PrintOption::CalendarFile;
+    } else if (value == "printer") {
+      s.printOption = PrintOption::Printer;
+      s.compressedPrint = false;
+    } else if (value == "printer-compressed") {
+      s.printOption = PrintOption::Printer;
+      s.compressedPrint = true;
+    } else {
+      return "unknown destination '" + value + "'";
+    }
+  } else if (name == "output") {
+    if (!hasValue || value.empty()) return needsValue();
+    b.outputFile = value;
+  } else if (name == "before" || name == "after") {
+    auto year = hasValue ? wholeNumber(value, 0, 9999) : std::nullopt;
+    if (!year) return "option --" + name + " needs a year from 0 to 9999";
+    (name == "before" ? s.onlyBefore : s.onlyAfter) = static_cast<int16_t>(*year);
+  } else if (name == "margin") {
+    auto margin = hasValue ? wholeNumber(value, 0, 99) : std::nullopt;
+    if (!margin) return "option --margin needs a number from 0 to 99";
+    s.leftMargin = static_cast<int16_t>(*margin);
+  } else if (name == "identifier") {
+    if (!hasValue) return needsValue();
+    if (value == "rin") {
+      s.identifierOption = IdentifierOption::RinMrin;
+    } else if (value == "id") {
+      s.identifierOption = IdentifierOption::IdNumber;
+    } else if (value == "none") {
+      s.identifierOption = IdentifierOption::None;
+    } else {
+      return "unknown identifier '" + value + "'";
+    }
+  } else if (name == "ancestors" || name == "descendants") {
+    auto rin = hasValue ? wholeNumber(value, 1, 65535) : std::nullopt;
+    if (!rin) return "option --" + name + " needs a RIN from 1 to 65535";
+    s.familyScope = name == "ancestors" ? FamilyScope::AncestorsOnly : FamilyScope::DescendantsOnly;
+    b.startRin = static_cast<int32_t>(*rin);
+  } else if (name == "married-names" || name == "divorced" || name == "index" ||
+             name == "no-spouses" || name == "force") {
+    if (hasValue) return noValue();
+    if (name == "married-names") s.marriedNames = true;
+    if (name == "divorced") s.showDivorced = true;
+    if (name == "index") s.createIndex = true;
+    if (name == "no-spouses") s.includeSpouses = false;
+    if (name == "force") b.replaceOutput = true;
+  } else {
+    return "unknown option --" + name;
+  }
+  return {};
+}
+
+// The combinations the menus never allow are refused rather than changed.
+std::string checkCombination(const BatchOptions& b) {
+  const RunSettings& s = b.settings;
+  if (s.eventType == EventType::Marriages) {
+    if (s.identifierOption == IdentifierOption::IdNumber) {
+      return "ID numbers (--identifier=id) are shown for birthdays only";
+    }
+    if (s.marriedNames) return "--married-names does not apply to marriages";
+  }
+  if (s.printOption == PrintOption::Printer && !b.outputFile.empty()) {
+    return "--output does not apply to the printer (set KELVOR_PRINTER)";
+  }
+  return {};
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(int argc, const char* const* argv, int16_t currentYear) {
+  CommandLine line;
+  bool batch = false;
+  bool help = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--batch") batch = true;
+    if (arg == "--help" || arg == "-h") help = true;
+  }
+  if (help) {
+    line.mode = CommandLine::Mode::Help;
+    return line;
+  }
+  if (!batch) {
+    line.target = commandTail(argc, argv);
+    return line;
+  }
+
+  line.mode = CommandLine::Mode::Batch;
+  BatchOptions& b = line.batch;
+  b.settings = RunSettings::defaults(currentYear);
+  b.settings.printOption = PrintOption::PlainFile;
+  b.reportTitle = "All birthdays";
+  std::vector<std::string> operands;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--batch") continue;
+    if (arg.rfind("--", 0) != 0 || arg.size() == 2) {
+      operands.push_back(arg);
+      continue;
+    }
+    size_t eq = arg.find('=');
+    std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
+    std::string value = eq == std::string::npos ? std::string() : arg.substr(eq + 1);
+    std::string error = applyOption(b, name, value, eq != std::string::npos);
+    if (!error.empty()) {
+      line.mode = CommandLine::Mode::Error;
+      line.error = error;
+      return line;
+    }
+  }
+  if (operands.size() != 1) {
+    line.mode = CommandLine::Mode::Error;
+    line.error = operands.empty() ? "a batch run needs the data directory"
+                                  : "a batch run takes one data directory";
+    return line;
+  }
+  line.target = operands.front();
+  line.error = checkCombination(b);
+  if (!line.error.empty()) line.mode = CommandLine::Mode::Error;
+  return line;
+}
+
+std::string usageText() {
+  return R"(Usage: kelvor [DIRECTORY | FILE.ged]
+       kelvor --batch [OPTIONS] DIRECTORY
+       kelvor --help
+
+Without --batch, kelvor starts its full-screen menus, on the PAF database in
+DIRECTORY (or the GEDCOM file FILE.ged) when one is given.
+
+With --batch, kelvor makes one list without the full-screen interface and
+writes it to a file, to standard output or to the printer.
+
+Options of a batch run:
+  --events=KIND       all-birthdays (default), living-birthdays, all-marriages,
+                      living-marriages, deaths, burials
+  --to=DEST           plain (default), comma-quote, calendar, printer,
+                      printer-compressed
+  --output=FILE       the output file; without it the list goes to standard
+                      output (plain, comma-quote and calendar layouts)
+  --force             replace FILE when it exists
+  --before=YEAR       only events of YEAR and earlier (default: this year)
+  --after=YEAR        only events of YEAR and later (default: 100)
+  --married-names     show women with their married surname (not marriages)
+  --divorced          include divorced marriages
+  --index             add the alphabetical name index (plain file, printer)
+  --identifier=ID     rin (default), id (ID numbers, birthdays only), none
+  --margin=N          blanks before each printed line, 0-99 (default 10)
+  --ancestors=RIN     only the ancestors of the individual RIN
+  --descendants=RIN   only the descendants of the individual RIN
+  --no-spouses        leave out the spouses of descendants
+
+Environment:
+  KELVOR_PRINTER      the printer: a device or file path, or |command to pipe
+                      the printer stream to (default: |lp -o raw)
+  XDG_CONFIG_HOME     KELVOR.CFG, the list of recent directories, is kept in
+                      $XDG_CONFIG_HOME/kelvor/ (default ~/.config/kelvor/)
+
+Exit status: 0 on success, 1 when the run failed, 2 for a bad command line.
+)";
+}
+
+}  // namespace kelvor

@@ -1,0 +1,35 @@
+// The command line: an interactive start on a data directory (or a GEDCOM
+// file), or one batch run with every run setting given as an option.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "shell/run_settings.h"
+
+namespace kelvor {
+
+struct BatchOptions {
+  RunSettings settings;      // defaults of the current year, changed by the options
+  std::string reportTitle;   // the Event Selection item the options stand for
+  std::string outputFile;    // empty: the plain layout on standard output
+  int32_t startRin = 0;      // ancestors or descendants of this RIN
+  bool replaceOutput = false;
+};
+
+struct CommandLine {
+  enum class Mode { Interactive, Batch, Help, Error };
+  Mode mode = Mode::Interactive;
+  // The data directory or GEDCOM file: the command tail in interactive mode.
+  std::string target;
+  BatchOptions batch;
+  std::string error;  // why the command line was refused (Mode::Error)
+};
+
+// REQUIRES: argv[0] is the program name. currentYear fills the defaults.
+CommandLine parseCommandLine(int argc, const char* const* argv, int16_t currentYear);
+
+// The text of `kelvor --help`.
+std::string usageText();
+
+}  // namespace kelvor
