@@ -55,9 +55,9 @@ void showMessage(Screen& screen, ColorPair colors, const std::vector<std::string
 
 bool refuse(Context& context, const std::string& reason) {
   std::string& dir = context.state.dataDirectory;
-  showMessage(context.screen(), context.settings().normalColors,
-              {"The directory you have selected " + dir + " " + reason, "",
-               "Hit any key to try again."});
+  showMessage(
+      context.screen(), context.settings().normalColors,
+      {"The directory you have selected " + dir + " " + reason, "", "Hit any key to try again."});
   dir.clear();
   context.waitKey();
   context.screen().clear();

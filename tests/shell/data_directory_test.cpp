@@ -298,8 +298,8 @@ TEST(ValidateDataDirectory, UnwritableConfigFileIsToldOnceAndNotFatal) {
 
   h.state.dataDirectory = dir;
   EXPECT_THROW(validateDataDirectory(h.context), KeysExhausted);
-  std::string line = "The list of recent directories could not be saved in " +
-                     h.state.configPath + ".";
+  std::string line =
+      "The list of recent directories could not be saved in " + h.state.configPath + ".";
   int rows = testing::rowsFor(line.size());
   EXPECT_EQ(h.joinedRows(1, rows), line);
   EXPECT_EQ(h.screen().rowTrimmed(rows + 1), "");
