@@ -95,9 +95,9 @@ TEST(RecordArray, FreeingASlotMakesItAndItsHandleAvailableAgain) {
 
 TEST(RecordArray, BadHandlesFailEveryOperationWithMinusOne) {
   RecordArrayTable table;
-  const uint8_t zero = 0;
-  ASSERT_EQ(table.createArray(createBlock(4, 3), &zero), 511);
-  ASSERT_EQ(table.createArray(createBlock(4, 3), &zero), 766);
+  const uint8_t zero[4] = {};
+  ASSERT_EQ(table.createArray(createBlock(4, 3), zero), 511);
+  ASSERT_EQ(table.createArray(createBlock(4, 3), zero), 766);
   ASSERT_EQ(table.freeArray(766), 0);
 
   struct Case {
