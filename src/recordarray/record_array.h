@@ -15,7 +15,9 @@
 // conventional memory (a positive kind). This system has no expanded memory:
 // detectExpandedMemory reports 0 free pages and creating an expanded array
 // fails with -1, after which the callers ask for conventional memory, which
-// is ordinary heap memory.
+// is ordinary heap memory. Both kinds would address elements by index in the
+// same way and sort them in the same order; the code -3 (an expanded-memory
+// page that could not be mapped) therefore never occurs here.
 #pragma once
 
 #include <array>
