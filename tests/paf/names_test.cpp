@@ -337,6 +337,18 @@ TEST(FindNameRecord, MissingOrEmptyNameFileFindsNothing) {
   EXPECT_EQ(findNameRecord(none, "Adams"), 0);
 }
 
+TEST(FindNameRecord, RecordsBeyondTheCountAreNotFound) {
+  PafFiles files = namesDatabase(kTreeTexts);
+  const int count = static_cast<int>(kTreeTexts.size());
+  pafwriter::patchHeader(files.name, count - 3, 0);
+  PafFixture fx(files);
+  NameFile names(fx.directory());
+  for (const std::string& text : kTreeTexts) {
+    const int record = fx.nameLink(text);
+    EXPECT_EQ(findNameRecord(names, text), record <= count - 3 ? record : 0) << text;
+  }
+}
+
 TEST(FindNameRecord, DamagedTreeEndsTheWalkAsNotFound) {
   const PafFiles good = namesDatabase(kTreeTexts);
   const int count = static_cast<int>(kTreeTexts.size());
@@ -355,6 +367,7 @@ TEST(FindNameRecord, DamagedTreeEndsTheWalkAsNotFound) {
       {"record linked to itself", true, last, count, "Zzz"},
       {"link past recordCount", true, count + 5, count, "Zzz"},
       {"link past the end of the file", true, count + 5, count + 100, "Zzz"},
+      {"empty slot past the end of the file", false, count + 5, count + 100, ""},
       {"link with the top bit set", true, 0xFFFF, count, "Zzz"},
   };
   for (const Case& c : cases) {
