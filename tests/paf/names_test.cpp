@@ -260,7 +260,7 @@ TEST_F(NameForms, SurnameFirstCases) {
   }
 }
 
-TEST_F(NameForms, FieldsOfAnIndividualRecord) {
+TEST(NameFieldsOf, CopiesTheNameLinksOfARecord) {
   IndividualRecord r;
   r.surnameLink = 4;
   r.given1Link = 1;
