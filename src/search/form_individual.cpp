@@ -11,8 +11,8 @@ namespace {
 
 // The order the texts are written in: names and title, the sex, then the
 // places of birth, christening, death and burial.
-constexpr int kShownFields[] = {1,  2,  4,  5,  6,  3,  8,  9,  10, 11, 13, 14,
-                                15, 16, 18, 19, 20, 21, 23, 24, 25, 26};
+constexpr int kShownFields[] = {1,  2,  4,  5,  6,  3,  8,  9,  10, 11, 13,
+                                14, 15, 16, 18, 19, 20, 21, 23, 24, 25, 26};
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "shell/edit_field.h"
+
 namespace kelvor {
 
 namespace {
@@ -16,17 +18,17 @@ using K = FieldKind;
 // row of fields; the name rows at the top and the last place row wrap
 // around to each other.
 constexpr std::array<SearchField, kSearchFieldCount> kFields{{
-    {3, 10, kTextLength, K::Name, 26, 25, 2, 4},   //  1 Surname
-    {3, 36, kTextLength, K::Name, 1, 26, 3, 5},    //  2 Given1
-    {3, 59, 1, K::Sex, 2, 26, 4, 6},               //  3 Sex
-    {4, 9, kTextLength, K::Name, 3, 1, 5, 7},      //  4 Given2
-    {4, 36, kTextLength, K::Name, 4, 2, 6, 7},     //  5 Given3
-    {4, 61, kTextLength, K::Name, 5, 3, 7, 7},     //  6 Title
-    {6, 13, kTextLength, K::Date, 6, 4, 8, 8},     //  7 Birth date
-    {7, 9, kTextLength, K::Name, 7, 7, 9, 10},     //  8 birth Place1
-    {7, 44, kTextLength, K::Name, 8, 7, 10, 11},   //  9 birth Place2
-    {8, 9, kTextLength, K::Name, 9, 8, 11, 12},    // 10 birth Place3
-    {8, 44, kTextLength, K::Name, 10, 9, 12, 12},  // 11 birth Place4
+    {3, 10, kTextLength, K::Name, 26, 25, 2, 4},     //  1 Surname
+    {3, 36, kTextLength, K::Name, 1, 26, 3, 5},      //  2 Given1
+    {3, 59, 1, K::Sex, 2, 26, 4, 6},                 //  3 Sex
+    {4, 9, kTextLength, K::Name, 3, 1, 5, 7},        //  4 Given2
+    {4, 36, kTextLength, K::Name, 4, 2, 6, 7},       //  5 Given3
+    {4, 61, kTextLength, K::Name, 5, 3, 7, 7},       //  6 Title
+    {6, 13, kTextLength, K::Date, 6, 4, 8, 8},       //  7 Birth date
+    {7, 9, kTextLength, K::Name, 7, 7, 9, 10},       //  8 birth Place1
+    {7, 44, kTextLength, K::Name, 8, 7, 10, 11},     //  9 birth Place2
+    {8, 9, kTextLength, K::Name, 9, 8, 11, 12},      // 10 birth Place3
+    {8, 44, kTextLength, K::Name, 10, 9, 12, 12},    // 11 birth Place4
     {10, 19, kTextLength, K::Date, 11, 10, 13, 13},  // 12 Christening date
     {11, 9, kTextLength, K::Name, 12, 12, 14, 15},   // 13 christening Place1
     {11, 44, kTextLength, K::Name, 13, 12, 15, 16},  // 14 christening Place2
@@ -44,12 +46,6 @@ constexpr std::array<SearchField, kSearchFieldCount> kFields{{
     {20, 44, kTextLength, K::Name, 25, 24, 1, 1},    // 26 burial Place4
 }};
 
-// The exit codes of the field editor that move between fields.
-constexpr int kMoveNext = 0;
-constexpr int kMovePrevious = -2;
-constexpr int kMoveUp = 1;
-constexpr int kMoveDown = -1;
-
 constexpr const char* kPlaceRow1 = "Place1:                            Place2:";
 constexpr const char* kPlaceRow2 = "Place3:                            Place4:";
 
@@ -61,20 +57,18 @@ void drawEventBlock(Screen& screen, int row, const char* dateLabel) {
 
 }  // namespace
 
-const SearchField& searchField(int number) {
-  return kFields[static_cast<size_t>(number - 1)];
-}
+const SearchField& searchField(int number) { return kFields[static_cast<size_t>(number - 1)]; }
 
 int fieldAfterMove(int field, int exitCode) {
   const SearchField& f = searchField(field);
   switch (exitCode) {
-    case kMoveNext:
+    case kEditNext:
       return f.next;
-    case kMovePrevious:
+    case kEditPrevious:
       return f.shiftTab;
-    case kMoveUp:
+    case kEditUp:
       return f.up;
-    case kMoveDown:
+    case kEditDown:
       return f.down;
     default:
       return field;

@@ -167,13 +167,13 @@ int32_t searchIndividual(Context& context, RunState& run) {
     int exitCode = 0;
     EditField(context.console, form.texts[static_cast<size_t>(field - 1)], exitCode,
               place.maxLength);
-    if (exitCode == kEditQuit) {
+    if (exitCode == kEditF2) {
       if (confirmQuit(context)) return -1;
       field = 1;
       continue;
     }
     if (!takeField(context, names, form, field)) continue;
-    if (exitCode == kEditSearch) {
+    if (exitCode == kEditF1) {
       const int refused = refusedStaleField(context, names, form);
       if (refused == 0) return runSearch(context, names, run, form.criteria);
       field = refused;

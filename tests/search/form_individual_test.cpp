@@ -110,7 +110,8 @@ TEST_F(ShowFixture, DeletedRecordShowsItsMarkerOnly) {
   for (int row = 1; row <= 25; ++row) before[row] = vc.screen.rowText(row);
   showIndividualOnForm(context, names, record(3));
   EXPECT_EQ(vc.screen.rowTrimmed(3), "Surname:                   Given1:                   Sex: D");
-  for (int row = 4; row <= 25; ++row) EXPECT_EQ(vc.screen.rowText(row), before[row]) << "row " << row;
+  for (int row = 4; row <= 25; ++row)
+    EXPECT_EQ(vc.screen.rowText(row), before[row]) << "row " << row;
 }
 
 }  // namespace

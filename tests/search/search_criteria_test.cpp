@@ -122,7 +122,7 @@ TEST(SearchCriteria, SexTexts) {
     uint8_t sex;
   };
   const Case cases[] = {
-      {"M", true, 'M'}, {"m", true, 'M'}, {"f", true, 'F'}, {"", true, 0},  {"1", true, '1'},
+      {"M", true, 'M'}, {"m", true, 'M'}, {"f", true, 'F'}, {"", true, 0},   {"1", true, '1'},
       {"*", true, '*'}, {"X", false, 0},  {"x", false, 0},  {"D", false, 0}, {"u", false, 0},
   };
   for (const Case& c : cases) {

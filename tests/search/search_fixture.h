@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "pafwriter/paf_writer.h"
 #include "paf/paf_files.h"
+#include "pafwriter/paf_writer.h"
 #include "selection/run_state.h"
 #include "shell/program_state.h"
 #include "support/paf_fixture.h"
@@ -19,7 +19,7 @@ namespace kelvor::testing {
 
 // The screen as it was when a key was asked for.
 struct ScreenPicture {
-  std::vector<std::string> rows;  // rows[r] is row r, 1-25, 80 bytes
+  std::vector<std::string> rows;             // rows[r] is row r, 1-25, 80 bytes
   std::vector<ColorPair> firstColumnColors;  // colours of column 1 of each row
   int cursorRow = 0;
   int cursorCol = 0;

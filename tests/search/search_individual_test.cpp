@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "search/search_fixture.h"
+#include "search/search_form.h"
 
 namespace kelvor {
 namespace {
@@ -16,7 +17,8 @@ using testing::SearchScreenTest;
 
 std::vector<std::string> offersOf(std::initializer_list<int> rins) {
   std::vector<std::string> texts;
-  for (int rin : rins) texts.push_back("RIN = " + std::to_string(rin) + "  Is this the match? (Y/N)");
+  for (int rin : rins)
+    texts.push_back("RIN = " + std::to_string(rin) + "  Is this the match? (Y/N)");
   return texts;
 }
 
@@ -84,8 +86,8 @@ TEST_F(SearchIndividual, AnswersToTheQuestions) {
       {"reject, go on, accept", {'n', 'y', 'y'}, 2},
       {"reject, stop", {'n', 'n'}, -1},
       {"reject, go on, reject, stop", {'N', 'Y', 'N', 'N'}, -1},
-      {"other keys ignored", {keys::kUp, keys::kF1, 'x', keys::kEnter, 'n', keys::kDown, '1', 'y',
-                              keys::kEsc, 'y'},
+      {"other keys ignored",
+       {keys::kUp, keys::kF1, 'x', keys::kEnter, 'n', keys::kDown, '1', 'y', keys::kEsc, 'y'},
        2},
   };
   for (const Case& c : cases) {
@@ -161,6 +163,19 @@ TEST_F(SearchIndividual, MissingNameIsRefusedWhicheverKeyEndedTheEdit) {
     EXPECT_EQ((message + 1)->cursorRow, 3);
     EXPECT_EQ((message + 1)->cursorCol, 36);
   }
+}
+
+// Empty texts set no criterion and are never looked up.
+TEST_F(SearchIndividual, EmptyFieldsAreNoCriteria) {
+  for (int i = 0; i < kSearchFieldCount; ++i) keys().press(keys::kEnter);
+  keys().press(keys::kF1);
+  rejectAll(5);
+  EXPECT_EQ(searchIndividual(context, run), 0);
+  EXPECT_EQ(firstShowing(23, "Name not found"), nullptr);
+  EXPECT_EQ(offers(), offersOf({1, 2, 3, 4, 5}));
+  // Enter went round all 26 fields back to the Surname.
+  EXPECT_EQ(pictures()[kSearchFieldCount].cursorRow, 3);
+  EXPECT_EQ(pictures()[kSearchFieldCount].cursorCol, 10);
 }
 
 TEST_F(SearchIndividual, TextInTheNameFileButOnNoRecordFindsNothing) {
@@ -249,9 +264,9 @@ TEST_F(SearchIndividual, QuitQuestion) {
   keys().press(keys::kTab);
   keys().type("john");
   keys().press(keys::kTab);
-  keys().press(keys::kF2);                // in the Sex field
-  keys().press({'x', keys::kF1, 'n'});    // other keys ask again
-  keys().press(keys::kF1);                // back in Surname: search with the texts kept
+  keys().press(keys::kF2);              // in the Sex field
+  keys().press({'x', keys::kF1, 'n'});  // other keys ask again
+  keys().press(keys::kF1);              // back in Surname: search with the texts kept
   rejectAll(2);
   EXPECT_EQ(searchIndividual(context, run), 0);
 
@@ -305,11 +320,11 @@ TEST_F(SearchIndividual, UpAndDownFromTheEdges) {
     int row, col;
   };
   const Case cases[] = {
-      {{keys::kUp}, 20, 9},                          // 1 -> 25
-      {{keys::kTab, keys::kUp}, 20, 44},             // 2 -> 26
-      {{keys::kTab, keys::kTab, keys::kUp}, 20, 44}, // 3 -> 26
-      {{keys::kUp, keys::kDown}, 3, 10},             // 25 -> 1
-      {{keys::kShiftTab, keys::kDown}, 3, 10},       // 26 -> 1
+      {{keys::kUp}, 20, 9},                           // 1 -> 25
+      {{keys::kTab, keys::kUp}, 20, 44},              // 2 -> 26
+      {{keys::kTab, keys::kTab, keys::kUp}, 20, 44},  // 3 -> 26
+      {{keys::kUp, keys::kDown}, 3, 10},              // 25 -> 1
+      {{keys::kShiftTab, keys::kDown}, 3, 10},        // 26 -> 1
   };
   for (const Case& c : cases) {
     keyboard.pictures.clear();
