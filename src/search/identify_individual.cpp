@@ -1,20 +1,105 @@
 #include "search/identify_individual.h"
 
-#include <cstdlib>
+#include <optional>
+#include <string>
 
+#include "paf/names.h"
 #include "platform/line_input.h"
+#include "search/form_individual.h"
+#include "search/search_form.h"
+#include "search/search_individual.h"
+#include "search/whole_number.h"
+#include "search/yes_no.h"
+#include "shell/menu.h"
 
 namespace kelvor {
 
-// A stand-in until the search form exists: asks for a RIN on one line.
-int32_t identifyStartingIndividual(Context& context, RunState&) {
-  context.screen().setColors(context.settings().normalColors);
-  context.screen().clear();
-  context.screen().moveCursor(21, 1);
-  std::string line = readLine(context.console, "Which RIN? ");
-  long rin = std::strtol(line.c_str(), nullptr, 10);
-  if (rin < 1 || rin > context.settings().indivHeader.recordCount) return 0;
-  return static_cast<int32_t>(rin);
+namespace {
+
+constexpr int kPromptRow = 21;
+constexpr int kRangeMessageRow = 22;
+constexpr int kQuestionRow = 23;
+constexpr const char* kRinPrompt = "Which RIN? ";
+
+enum MenuChoice { kReturnToMainMenu = 0, kKnowRin = 1, kDoNotKnowRin = 2 };
+
+const MenuList& identifyMenuList() {
+  static const MenuList list = {"Identify Starting Individual", "Know RIN", "Do not know RIN",
+                                "Return to Main Menu"};
+  return list;
+}
+
+void writeEmphasised(Context& context, int row, const std::string& text) {
+  Screen& screen = context.screen();
+  screen.setColors(context.settings().emphasisColors);
+  screen.writeAt(row, 1, text);
+  screen.setColors(context.settings().normalColors);
+}
+
+// Reads lines at the prompt until one is a whole number; each other line is
+// answered with "Redo from start" and the prompt again on the next lines.
+int64_t readRinNumber(Context& context) {
+  Screen& screen = context.screen();
+  screen.moveCursor(kPromptRow, 1);
+  while (true) {
+    const std::optional<int64_t> number = parseWholeNumber(readLine(context.console, kRinPrompt));
+    if (number) return *number;
+    screen.newLine();
+    screen.write("Redo from start");
+    screen.newLine();
+  }
+}
+
+// Shows the record and asks whether it is the one meant.
+bool confirmIndividual(Context& context, RunState& run, int32_t rin) {
+  drawSearchForm(context);
+  readIndividual(run.indivFile, rin, run.individual);
+  NameFile names(context.state.dataDirectory);
+  showIndividualOnForm(context, names, run.individual);
+  writeEmphasised(context, kQuestionRow,
+                  "RIN = " + std::to_string(rin) + "  Is this the individual? (Y/N)");
+  return waitForYesOrNo(context.console);
+}
+
+// The RIN typed and confirmed by the user, or 0 to show the menu again.
+int32_t askForRin(Context& context, RunState& run) {
+  const int32_t count = context.settings().indivHeader.recordCount;
+  const int64_t number = readRinNumber(context);
+  if (number < 1 || number > count) {
+    writeEmphasised(context, kRangeMessageRow,
+                    "RINs must be between 1 and " + std::to_string(count) + " .  Hit <Enter>");
+    context.waitKey();
+    return 0;
+  }
+  const int32_t rin = static_cast<int32_t>(number);
+  return confirmIndividual(context, run, rin) ? rin : 0;
+}
+
+void reportNoMatch(Context& context) {
+  // The row may still hold the last question of the search.
+  context.screen().blank(kQuestionRow, 1, kScreenCols);
+  writeEmphasised(context, kQuestionRow, "No match found.  Hit <Enter>");
+  context.waitKey();
+}
+
+}  // namespace
+
+int32_t identifyStartingIndividual(Context& context, RunState& run) {
+  Screen& screen = context.screen();
+  while (true) {
+    screen.setColors(context.settings().normalColors);
+    screen.clear();
+    const int choice = MenuSelector(context.console, identifyMenuList());
+    if (choice == kReturnToMainMenu) return 0;
+    int32_t rin = 0;
+    if (choice == kKnowRin) {
+      rin = askForRin(context, run);
+    } else if (choice == kDoNotKnowRin) {
+      rin = searchIndividual(context, run);
+      if (rin == 0) reportNoMatch(context);
+    }
+    if (rin > 0) return rin;
+  }
 }
 
 }  // namespace kelvor

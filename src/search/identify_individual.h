@@ -1,4 +1,6 @@
-// The choice of the starting individual of an ancestor or descendant run.
+// The choice of the starting individual of an ancestor or descendant run:
+// by a RIN the user knows and confirms, or through the Individual Search
+// form.
 #pragma once
 
 #include <cstdint>
@@ -8,8 +10,12 @@
 
 namespace kelvor {
 
-// Returns the chosen RIN (1 to the INDIV2.DAT recordCount), or 0 when the
-// user went back to the main menu. run.indivFile is open.
+// Shows the "Identify Starting Individual" menu until the user has chosen
+// and confirmed an individual or goes back. Returns the chosen RIN (1 to
+// the INDIV2.DAT recordCount), or 0 for "Return to Main Menu". A typed RIN
+// outside that range is refused with a message; a RIN that names a deleted
+// record is shown like any other. run.indivFile is open; run.individual
+// holds the last record read.
 int32_t identifyStartingIndividual(Context& context, RunState& run);
 
 }  // namespace kelvor
