@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -101,9 +102,7 @@ std::string askDirectory(Context& context) {
   screen.moveCursor(kPromptRow, kPromptColumn);
   std::string typed = readLine(context.console, "Location of PAF database: ");
   screen.blank(kPromptRow, kPromptColumn, kScreenCols - kPromptColumn + 1);
-  if (typed.empty()) return typed;
-  if (typed.back() != '/') typed += '/';
-  return typed;
+  return typed.empty() ? typed : directoryText(typed);
 }
 
 bool writeAll(int fd, const std::string& text) {
@@ -118,8 +117,21 @@ bool writeAll(int fd, const std::string& text) {
 
 }  // namespace
 
+bool isGedcomFile(const std::string& text) {
+  std::string path = expandHome(text);
+  if (!path.empty() && path.back() == '/') path.pop_back();
+  if (path.size() < 4) return false;
+  std::string extension = path.substr(path.size() - 4);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".ged" && fileExists(path);
+}
+
 std::string directoryText(const std::string& text) {
   std::string dir = expandHome(text);
+  if (isGedcomFile(dir)) {
+    if (dir.back() == '/') dir.pop_back();
+    return dir;
+  }
   if (dir.empty() || dir.back() != '/') dir += '/';
   return dir;
 }
@@ -200,9 +212,40 @@ std::vector<std::string> loadRecentDirectories(Context& context) {
   return readRecentFile(path);
 }
 
+// Converts the GEDCOM file named by the candidate and makes its database
+// the data directory; the file's name stands on the status line and its
+// path in the recent list.
+bool validateGedcomFile(Context& context) {
+  ProgramState& state = context.state;
+  const std::string gedcomPath = state.dataDirectory;
+  std::string error = "cannot be opened here.";
+  std::string directory = state.openGedcom ? state.openGedcom(gedcomPath, error) : std::string();
+  if (directory.empty()) {
+    showMessage(context.screen(), context.settings().normalColors,
+                {"The GEDCOM file " + gedcomPath + " could not be converted: " + error, "",
+                 "Hit any key to try again."});
+    state.dataDirectory.clear();
+    context.waitKey();
+    context.screen().clear();
+    return false;
+  }
+  HeaderResult indiv = readPafHeader(directory, kIndividualFileName);
+  HeaderResult marr = readPafHeader(directory, kMarriageFileName);
+  if (indiv.status != HeaderStatus::Ok || marr.status != HeaderStatus::Ok) {
+    return refuse(context, "is not a complete PAF database.");
+  }
+  context.settings().indivHeader = indiv.header;
+  context.settings().marrHeader = marr.header;
+  state.dataDirectory = directory;
+  state.databaseLabel = gedcomPath.substr(gedcomPath.find_last_of('/') + 1);
+  rememberDirectory(context, gedcomPath);
+  return true;
+}
+
 bool validateDataDirectory(Context& context) {
   std::string& dir = context.state.dataDirectory;
   dir = directoryText(dir);
+  if (isGedcomFile(dir)) return validateGedcomFile(context);
   if (!directoryExists(dir)) return refuse(context, "does not exist.");
   if (!fileExists(findFileInDirectory(dir, kNameFileName))) {
     return refuse(context, "does not contain a PAF database.");
@@ -214,6 +257,7 @@ bool validateDataDirectory(Context& context) {
   }
   context.settings().indivHeader = indiv.header;
   context.settings().marrHeader = marr.header;
+  context.state.databaseLabel.clear();
   rememberDirectory(context, dir);
   return true;
 }
@@ -231,11 +275,7 @@ void DataDirectoryScreen(Context& context) {
     } else {
       state.dataDirectory = recent[static_cast<size_t>(choice - 2)];
     }
-    if (validateDataDirectory(context)) {
-      // A directory chosen here replaces whatever database was named before.
-      state.databaseLabel.clear();
-      return;
-    }
+    if (validateDataDirectory(context)) return;
   }
 }
 

@@ -37,8 +37,12 @@ bool validateDataDirectory(Context& context);
 
 // A typed or stored text as a directory: a leading "~/" becomes the home
 // directory, and '/' is appended when the text does not end in one. The
-// case is kept.
+// case is kept. A GEDCOM file (see isGedcomFile) keeps its name as it is.
 std::string directoryText(const std::string& text);
+
+// True when the text, without one trailing '/', names an existing file
+// whose name ends in ".ged" in any case.
+bool isGedcomFile(const std::string& text);
 
 // Where KELVOR.CFG lives: `configured` when it is set; otherwise in
 // `userConfigDirectory` (ending in '/'); otherwise next to the program file.

@@ -1,6 +1,7 @@
 // The program-wide state and the devices, handed to every screen.
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -31,6 +32,10 @@ struct ProgramState {
   // Text shown in place of the directory on the status line (a GEDCOM file
   // name), when not empty.
   std::string databaseLabel;
+  // Converts a GEDCOM file into a PAF database and returns the directory
+  // that holds it, or an empty text with the reason in `error`. Set by the
+  // program; without it a GEDCOM file is refused like any other file.
+  std::function<std::string(const std::string& gedcomPath, std::string& error)> openGedcom;
 };
 
 struct Context {

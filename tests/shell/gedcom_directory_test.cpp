@@ -1,0 +1,85 @@
+// A GEDCOM file named as the data directory is converted by the program's
+// converter and its database used; the recent list keeps the file's path.
+#include <gtest/gtest.h>
+
+#include "shell/data_directory.h"
+#include "shell/screen_frame.h"
+#include "shell_test_support.h"
+
+namespace kelvor::testing {
+namespace {
+
+struct GedcomHarness : ShellHarness {
+  GedcomHarness() {
+    gedcom = tmp.file("Family.GED");
+    writeText(gedcom, "0 HEAD\n0 TRLR\n");
+    converted = tmp.subdir("cache");
+    state.openGedcom = [this](const std::string& path, std::string& error) -> std::string {
+      ++conversions;
+      asked = path;
+      if (failWith.empty()) {
+        coupleDatabase().write(converted);
+        return converted;
+      }
+      error = failWith;
+      return {};
+    };
+  }
+  std::string gedcom;
+  std::string converted;
+  std::string asked;
+  std::string failWith;
+  int conversions = 0;
+};
+
+TEST(GedcomDirectory, AGedcomFileOpensItsConvertedDatabase) {
+  GedcomHarness h;
+  h.state.dataDirectory = h.gedcom;
+  ASSERT_TRUE(validateDataDirectory(h.context));
+  EXPECT_EQ(h.asked, h.gedcom);
+  EXPECT_EQ(h.state.dataDirectory, h.converted);
+  EXPECT_EQ(h.state.settings.indivHeader.recordCount, 2);
+  EXPECT_EQ(h.state.settings.marrHeader.recordCount, 1);
+  EXPECT_EQ(h.state.databaseLabel, "Family.GED");
+  EXPECT_EQ(readRecentFile(h.state.configPath), std::vector<std::string>{h.gedcom});
+
+  drawBanner(h.context);
+  EXPECT_EQ(h.at(25, 1, 30), "Family.GED" + std::string(20, ' '));
+}
+
+TEST(GedcomDirectory, TheRecentListEntryOpensTheFileAgain) {
+  GedcomHarness h;
+  h.state.dataDirectory = h.gedcom;
+  ASSERT_TRUE(validateDataDirectory(h.context));
+  // "B" is the GEDCOM file in the recent list.
+  h.keys().press('B');
+  h.state.dataDirectory.clear();
+  DataDirectoryScreen(h.context);
+  EXPECT_EQ(h.conversions, 2);
+  EXPECT_EQ(h.state.dataDirectory, h.converted);
+}
+
+TEST(GedcomDirectory, AFailedConversionIsToldInWords) {
+  GedcomHarness h;
+  h.failWith = "it is not a GEDCOM file.";
+  h.state.dataDirectory = h.gedcom;
+  // The message waits for a key; with none left the screen still shows it.
+  EXPECT_THROW(validateDataDirectory(h.context), KeysExhausted);
+  EXPECT_EQ(h.joinedRows(1, 2),
+            "The GEDCOM file " + h.gedcom + " could not be converted: it is not a GEDCOM file.");
+  EXPECT_EQ(h.screen().rowTrimmed(4), "Hit any key to try again.");
+  EXPECT_TRUE(h.state.dataDirectory.empty());
+  EXPECT_TRUE(readRecentFile(h.state.configPath).empty());
+}
+
+TEST(GedcomDirectory, AnOrdinaryDirectoryClearsTheLabel) {
+  GedcomHarness h;
+  h.state.dataDirectory = h.gedcom;
+  ASSERT_TRUE(validateDataDirectory(h.context));
+  h.state.dataDirectory = writeCoupleDatabase(h.tmp, "plain");
+  ASSERT_TRUE(validateDataDirectory(h.context));
+  EXPECT_TRUE(h.state.databaseLabel.empty());
+}
+
+}  // namespace
+}  // namespace kelvor::testing
