@@ -61,6 +61,31 @@ inline std::vector<int32_t> recordNumbersOf(const std::vector<EventEntry>& entri
   return numbers;
 }
 
+// A keyboard that keeps the screen as it stood at every key wait, then
+// answers with the next key of its script.
+class CapturingKeyboard : public Keyboard {
+ public:
+  CapturingKeyboard(Screen& screen, std::vector<KeyCode> keys) : screen_(screen), keys_(keys) {}
+  KeyCode waitKey() override {
+    seen.push_back(screen_.dump());
+    if (seen.size() > keys_.size()) throw KeysExhausted();
+    return keys_[seen.size() - 1];
+  }
+  // The screen dump at each wait: 25 rows joined by '\n', trailing blanks cut.
+  std::vector<std::string> seen;
+
+ private:
+  Screen& screen_;
+  std::vector<KeyCode> keys_;
+};
+
+// One row of a screen dump.
+inline std::string dumpRow(const std::string& dump, int row) {
+  size_t start = 0;
+  for (int r = 1; r < row; ++r) start = dump.find('\n', start) + 1;
+  return dump.substr(start, dump.find('\n', start) - start);
+}
+
 class SelectionFixture {
  public:
   static constexpr int16_t kCurrentYear = 2000;
