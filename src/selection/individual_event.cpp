@@ -45,14 +45,10 @@ bool individualQualifies(const RunSettings& settings, const IndividualRecord& in
 EventEntry individualEntry(int32_t rin, const DecodedDate& date,
                            const IndividualRecord& individual) {
   EventEntry entry;
-  entry.fields = {makeDateKey(date),
-                  rin,
-                  individual.given1Link,
-                  individual.given2Link,
-                  individual.given3Link,
-                  individual.surnameLink,
-                  individual.titleLink,
-                  individual.sexChar() == 'M' ? 0 : 1};
+  entry.fields = {makeDateKey(date),     rin,
+                  individual.given1Link, individual.given2Link,
+                  individual.given3Link, individual.surnameLink,
+                  individual.titleLink,  individual.sexChar() == 'M' ? 0 : 1};
   entry.text = individual.idNumber;
   return entry;
 }

@@ -12,9 +12,9 @@
 namespace kelvor {
 
 struct RunState {
-  int32_t scannedCount = 0;         // recordCount of the scanned file, at most 65535
-  int32_t deletedHead = 0;          // head of its deleted chain
-  std::vector<int16_t> recordFlags; // 0 unseen, -1 deleted, 1 visited; index 0 unused
+  int32_t scannedCount = 0;          // recordCount of the scanned file, at most 65535
+  int32_t deletedHead = 0;           // head of its deleted chain
+  std::vector<int16_t> recordFlags;  // 0 unseen, -1 deleted, 1 visited; index 0 unused
   int32_t eventCount = 0;
   int16_t walkCount = 0;
   int32_t startRin = 0;

@@ -41,8 +41,19 @@ class WorkFile {
   const std::string& path() const { return path_; }
 
  private:
+  enum class Direction { None, Reading, Writing };
+  // Seeks only when needed: a record right after the last one read (or
+  // written) is read (written) without a seek, so sequential passes stay
+  // in the stream's buffer. A change of direction always seeks, as the
+  // stream requires.
+  bool moveTo(int32_t number, Direction direction);
+  bool readAt(long offset, EventEntry& entry);
+
   std::FILE* file_ = nullptr;
   std::string path_;
+  long position_ = -1;     // byte offset of the stream, -1 when unknown
+  long lastReadEnd_ = -1;  // where the last read record ended
+  Direction direction_ = Direction::None;
 };
 
 }  // namespace kelvor

@@ -12,13 +12,13 @@
 namespace kelvor {
 namespace {
 
-using testing::PafDatabase;
-using testing::PafFiles;
-using testing::SelectionFixture;
 using pafwriter::individualOffset;
 using pafwriter::marriageOffset;
 using pafwriter::patchHeader;
 using pafwriter::patchUint16;
+using testing::PafDatabase;
+using testing::PafFiles;
+using testing::SelectionFixture;
 
 const std::string kBar50(50, static_cast<char>(223));
 
@@ -33,8 +33,8 @@ PafFiles fivePeopleTwoDeleted() {
   db.deletePerson(4);
   PafFiles files = db.build();
   for (int deleted : {2, 4}) {
-    std::memcpy(&files.indiv[individualOffset(deleted) + 11], &files.indiv[individualOffset(1) + 11],
-                4);
+    std::memcpy(&files.indiv[individualOffset(deleted) + 11],
+                &files.indiv[individualOffset(1) + 11], 4);
   }
   return files;
 }
@@ -68,7 +68,8 @@ TEST(FullScan, DeletedMarriagesAreCountedOffAndNeverTested) {
   PafDatabase db;
   int h = db.addPerson(testing::person('M'));
   int w = db.addPerson(testing::person('F'));
-  for (int i = 1; i <= 4; ++i) db.addMarriage(testing::marriage(h, w, "2 MAY 195" + std::to_string(i)));
+  for (int i = 1; i <= 4; ++i)
+    db.addMarriage(testing::marriage(h, w, "2 MAY 195" + std::to_string(i)));
   db.deleteMarriage(3);
   PafFiles files = db.build();
   std::memcpy(&files.marr[marriageOffset(3) + 6], &files.marr[marriageOffset(1) + 6], 4);

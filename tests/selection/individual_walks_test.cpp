@@ -25,7 +25,9 @@ constexpr size_t kNextSiblingOffset = 74;
 constexpr size_t kParentsOffset = 78;
 constexpr size_t kHusbandNextOffset = 23;
 
-std::string born(int n) { return std::to_string(n % 28 + 1) + " MAR " + std::to_string(1800 + n % 150); }
+std::string born(int n) {
+  return std::to_string(n % 28 + 1) + " MAR " + std::to_string(1800 + n % 150);
+}
 
 // Seven people, each born: 1 is the child of 2 and 3; 2 the child of 4 and
 // 5; 3 the child of 6 and 7; 6 also the child of 4 and 5 (pedigree
@@ -144,14 +146,23 @@ TEST(IndividualWalks, DamagedChainsInTheDescendantWalkEnd) {
     std::vector<int32_t> expected;
   };
   const Damage cases[] = {
-      {"sibling chain loops", individualOffset(5) + kNextSiblingOffset, false, 4,
+      {"sibling chain loops",
+       individualOffset(5) + kNextSiblingOffset,
+       false,
+       4,
        {1, 2, 4, 7, 5, 3, 6, 10}},
-      {"sibling past the file", individualOffset(4) + kNextSiblingOffset, false, 999,
+      {"sibling past the file",
+       individualOffset(4) + kNextSiblingOffset,
+       false,
+       999,
        {1, 2, 4, 7, 3, 6, 10, 5}},
       // 1's chain of marriages returns from the second to the first: each
       // meeting tests the wife again, until the chain has taken as many
       // steps as MARR2.DAT has records.
-      {"marriage chain loops", marriageOffset(2) + kHusbandNextOffset, true, 1,
+      {"marriage chain loops",
+       marriageOffset(2) + kHusbandNextOffset,
+       true,
+       1,
        {1, 2, 4, 7, 5, 3, 6, 10, 2, 3, 2, 3, 2}},
   };
   for (const Damage& c : cases) {

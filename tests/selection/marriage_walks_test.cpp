@@ -128,10 +128,12 @@ TEST(MarriageWalks, DamagedChainsInTheDescendantWalkEnd) {
     std::vector<int32_t> expected;
   };
   const Damage cases[] = {
-      {"sibling chain loops", individualOffset(4) + kNextSiblingOffset, false, 3,
+      {"sibling chain loops",
+       individualOffset(4) + kNextSiblingOffset,
+       false,
+       3,
        {1, 3, 7, 4, 2, 5}},
-      {"marriage chain loops", marriageOffset(2) + kHusbandNextOffset, true, 1,
-       {1, 3, 7, 4, 2, 5}},
+      {"marriage chain loops", marriageOffset(2) + kHusbandNextOffset, true, 1, {1, 3, 7, 4, 2, 5}},
       {"child past the file", marriageOffset(2) + 4, true, 999, {1, 3, 7, 4, 2}},
   };
   for (const Damage& c : cases) {

@@ -135,7 +135,7 @@ TEST(RunDriver, EqualKeysComeOutInTheOrderOfTheArraySort) {
   PafDatabase db;
   // In scan order: keys with many equal values, among them one day in
   // different years.
-  const char* births[] = {"1 JAN 1990", "1 JAN 1985", "1 JAN 1990", "2 JAN 1900", "1 JAN 1990",
+  const char* births[] = {"1 JAN 1990", "1 JAN 1985", "1 JAN 1990", "2 JAN 1900",  "1 JAN 1990",
                           "1 JAN 1990", "1 JAN 1985", "1 JAN 1990", "31 DEC 1800", "1 JAN 1990"};
   for (const char* birth : births) db.addPerson(person('F', birth));
   f.use(db);
@@ -251,8 +251,7 @@ TEST(RunDriver, DataDirectoryGoneAfterItWasChosen) {
   CapturedRun r = runCapturing(f, {'x'});
   EXPECT_EQ(r.outcome, SelectionOutcome::FileFailure);
   ASSERT_EQ(r.screens.size(), 1u);
-  EXPECT_EQ(dumpRow(r.screens[0], 18),
-            "The file " + f.path("INDIV2.DAT") + " could not be read.");
+  EXPECT_EQ(dumpRow(r.screens[0], 18), "The file " + f.path("INDIV2.DAT") + " could not be read.");
   EXPECT_EQ(dumpRow(r.screens[0], 20), kHitAnyKey);
   EXPECT_FALSE(std::filesystem::exists(f.dir.path()));
   EXPECT_TRUE(screenIsBlank(f.vc.screen));
@@ -280,7 +279,8 @@ TEST(RunDriver, MissingMarriageFileIsNamed) {
   std::filesystem::remove(f.path("MARR2.DAT"));
   CapturedRun r = runCapturing(f, {'x'});
   EXPECT_EQ(r.outcome, SelectionOutcome::FileFailure);
-  EXPECT_EQ(dumpRow(r.screens.at(0), 18), "The file " + f.path("MARR2.DAT") + " could not be read.");
+  EXPECT_EQ(dumpRow(r.screens.at(0), 18),
+            "The file " + f.path("MARR2.DAT") + " could not be read.");
   EXPECT_FALSE(f.run.indivFile.isOpen());
   EXPECT_FALSE(f.exists(kUnsortedFileName));
 }
@@ -297,8 +297,7 @@ TEST(RunDriver, WorkFileThatCannotBeCreated) {
     CapturedRun r = runCapturing(f, {'x'});
     EXPECT_EQ(r.outcome, SelectionOutcome::FileFailure) << name;
     ASSERT_EQ(r.screens.size(), 1u) << name;
-    EXPECT_EQ(dumpRow(r.screens[0], 18),
-              "The file " + f.path(name) + " could not be created.");
+    EXPECT_EQ(dumpRow(r.screens[0], 18), "The file " + f.path(name) + " could not be created.");
     EXPECT_EQ(readBytes(f.path("INDIV2.DAT")), indiv) << name;
     EXPECT_FALSE(f.run.indivFile.isOpen()) << name;
     EXPECT_FALSE(f.run.workFile.isOpen()) << name;
@@ -400,9 +399,9 @@ TEST(RunDriver, ArrayThatCannotBeCreatedEndsTheProgram) {
 
 TEST(RunDriver, SortFailureTextsByCode) {
   const std::pair<int16_t, const char*> cases[] = {
-      {-1, "Array unsuitable for sorting."},   {-2, "Not enough memory."},
+      {-1, "Array unsuitable for sorting."},     {-2, "Not enough memory."},
       {-3, "Insufficient workspace allocated."}, {-4, "Array bounds error."},
-      {-5, "Unidentified error in sorting."},  {-300, "Unidentified error in sorting."},
+      {-5, "Unidentified error in sorting."},    {-300, "Unidentified error in sorting."},
   };
   for (const auto& [code, text] : cases) EXPECT_EQ(sortFailureText(code), text) << code;
 }
