@@ -29,8 +29,11 @@ std::string dateText(uint32_t seed, int firstYear) {
 class LimitDatabase {
  public:
   LimitDatabase() {
-    char pattern[] = "/tmp/kelvor-bench-XXXXXX";
-    directory_ = std::string(mkdtemp(pattern)) + "/";
+    std::string pattern = (std::filesystem::temp_directory_path() / "kelvor-bench-XXXXXX").string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (mkdtemp(name.data()) == nullptr) return;
+    directory_ = std::string(name.data()) + "/";
     pafwriter::PafDatabase db;
     uint32_t seed = 12345;
     auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
@@ -51,16 +54,18 @@ class LimitDatabase {
       m.date = dateText(next() >> 8, 1720);
       db.addMarriage(m);
     }
-    db.write(directory_);
+    if (!db.write(directory_)) written_ = false;
   }
   ~LimitDatabase() {
     std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
+    if (!directory_.empty()) std::filesystem::remove_all(directory_, ignored);
   }
   const std::string& directory() const { return directory_; }
+  bool ready() const { return !directory_.empty() && written_; }
 
  private:
   std::string directory_;
+  bool written_ = true;
 };
 
 const LimitDatabase& limitDatabase() {
@@ -69,6 +74,10 @@ const LimitDatabase& limitDatabase() {
 }
 
 void selectAll(benchmark::State& state, EventType type) {
+  if (!limitDatabase().ready()) {
+    state.SkipWithError("the database could not be written");
+    return;
+  }
   const std::string& directory = limitDatabase().directory();
   VirtualConsole vc;
   ProgramState program;

@@ -205,6 +205,34 @@ TEST(RunDriver, RunSelectionReturnsToTheMenuWhenNothingIsFound) {
   EXPECT_FALSE(f.exists(kUnsortedFileName));
 }
 
+TEST(RunDriver, NoStartingIndividualEndsTheRunQuietly) {
+  const std::pair<EventType, FamilyScope> runs[] = {
+      {EventType::Birthdays, FamilyScope::AncestorsOnly},
+      {EventType::Deaths, FamilyScope::DescendantsOnly},
+      {EventType::Marriages, FamilyScope::AncestorsOnly},
+      {EventType::Marriages, FamilyScope::DescendantsOnly},
+  };
+  for (const auto& [type, scope] : runs) {
+    SelectionFixture f;
+    f.state.settings.eventType = type;
+    f.state.settings.familyScope = scope;
+    PafDatabase db;
+    db.addPerson(person('M', "1 JAN 1950"));
+    db.addPerson(person('F', "1 JAN 1951"));
+    db.addMarriage(marriage(1, 2, "1 JAN 1970"));
+    f.use(db);
+    // "0" leaves the choice of the starting individual (then Enter, for a
+    // choice that reads a whole line).
+    f.vc.keyboard.press({'0', keys::kEnter});
+    EXPECT_EQ(selectAndSort(f.context, f.run), SelectionOutcome::Cancelled);
+    EXPECT_EQ(f.run.startRin, 0);
+    EXPECT_FALSE(f.exists(kUnsortedFileName));
+    EXPECT_FALSE(f.run.indivFile.isOpen());
+    EXPECT_FALSE(f.run.marrFile.isOpen());
+    EXPECT_TRUE(screenIsBlank(f.vc.screen));
+  }
+}
+
 // Runs with the process in a directory of its own, so that a file created
 // in "the current directory" would be seen.
 class InDirectory {
