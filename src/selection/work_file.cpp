@@ -1,26 +1,89 @@
 #include "selection/work_file.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <utility>
 
 namespace kelvor {
 
 WorkFile::~WorkFile() { close(); }
 
+WorkFile::WorkFile(WorkFile&& other) noexcept
+    : file_(std::exchange(other.file_, nullptr)),
+      path_(std::move(other.path_)),
+      position_(std::exchange(other.position_, -1)),
+      lastReadEnd_(std::exchange(other.lastReadEnd_, -1)),
+      direction_(std::exchange(other.direction_, Direction::None)) {
+  other.path_.clear();
+}
+
+WorkFile& WorkFile::operator=(WorkFile&& other) noexcept {
+  if (this != &other) {
+    close();
+    file_ = std::exchange(other.file_, nullptr);
+    path_ = std::move(other.path_);
+    position_ = std::exchange(other.position_, -1);
+    lastReadEnd_ = std::exchange(other.lastReadEnd_, -1);
+    direction_ = std::exchange(other.direction_, Direction::None);
+    other.path_.clear();
+  }
+  return *this;
+}
+
 bool WorkFile::create(const std::string& path) {
   close();
   path_ = path;
-  file_ = std::fopen(path.c_str(), "w+b");
+  std::remove(path.c_str());
+  file_ = std::fopen(path.c_str(), "w+bx");
+  position_ = 0;
+  lastReadEnd_ = -1;
+  direction_ = Direction::None;
   return file_ != nullptr;
+}
+
+bool WorkFile::moveTo(int32_t number, Direction direction) {
+  long offset = static_cast<long>(number - 1) * kEventEntryLength;
+  if (offset == position_ && (direction_ == direction || direction_ == Direction::None)) {
+    direction_ = direction;
+    return true;
+  }
+  if (std::fseek(file_, offset, SEEK_SET) != 0) {
+    position_ = -1;
+    return false;
+  }
+  position_ = offset;
+  direction_ = direction;
+  return true;
 }
 
 bool WorkFile::read(int32_t number, EventEntry& entry) {
   entry = EventEntry{};
   if (file_ == nullptr || number < 1) return false;
   uint8_t bytes[kEventEntryLength];
-  if (std::fseek(file_, static_cast<long>(number - 1) * kEventEntryLength, SEEK_SET) != 0) {
+  long offset = static_cast<long>(number - 1) * kEventEntryLength;
+  bool sequential = offset == lastReadEnd_;
+  lastReadEnd_ = offset + kEventEntryLength;
+  if (!sequential) return readAt(offset, entry);
+  if (!moveTo(number, Direction::Reading)) return false;
+  if (std::fread(bytes, 1, sizeof bytes, file_) != sizeof bytes) {
+    position_ = -1;
     return false;
   }
-  if (std::fread(bytes, 1, sizeof bytes, file_) != sizeof bytes) return false;
+  position_ += kEventEntryLength;
+  entry = EventEntry::decode(bytes);
+  return true;
+}
+
+bool WorkFile::readAt(long offset, EventEntry& entry) {
+  // A read out of sequence goes to the file directly: one call instead of a
+  // seek and a refill of the stream's buffer. Pending writes go first. A
+  // read that follows on from the previous one uses the buffer instead.
+  if (direction_ == Direction::Writing && !flush()) return false;
+  uint8_t bytes[kEventEntryLength];
+  if (pread(fileno(file_), bytes, sizeof bytes, offset) != static_cast<ssize_t>(sizeof bytes)) {
+    return false;
+  }
   entry = EventEntry::decode(bytes);
   return true;
 }
@@ -29,16 +92,29 @@ bool WorkFile::write(int32_t number, const EventEntry& entry) {
   if (file_ == nullptr || number < 1) return false;
   uint8_t bytes[kEventEntryLength];
   entry.encode(bytes);
-  if (std::fseek(file_, static_cast<long>(number - 1) * kEventEntryLength, SEEK_SET) != 0) {
+  if (!moveTo(number, Direction::Writing)) return false;
+  if (std::fwrite(bytes, 1, sizeof bytes, file_) != sizeof bytes) {
+    position_ = -1;
     return false;
   }
-  return std::fwrite(bytes, 1, sizeof bytes, file_) == sizeof bytes;
+  position_ += kEventEntryLength;
+  return true;
+}
+
+bool WorkFile::flush() {
+  if (file_ == nullptr) return false;
+  // After a flushed write the stream may be read or written next.
+  if (direction_ == Direction::Writing) direction_ = Direction::None;
+  return std::fflush(file_) == 0 && std::ferror(file_) == 0;
 }
 
 bool WorkFile::close() {
   if (file_ == nullptr) return true;
   bool ok = std::fclose(file_) == 0;
   file_ = nullptr;
+  position_ = -1;
+  lastReadEnd_ = -1;
+  direction_ = Direction::None;
   return ok;
 }
 

@@ -1,0 +1,97 @@
+#include "selection/work_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/temp_dir.h"
+
+namespace kelvor {
+namespace {
+
+EventEntry entryFor(int32_t n) {
+  EventEntry e;
+  for (size_t i = 0; i < e.fields.size(); ++i) e.fields[i] = n * 100 + static_cast<int32_t>(i);
+  e.text.fill(static_cast<uint8_t>('A' + n % 26));
+  return e;
+}
+
+TEST(WorkFile, RecordsReadBackInAnyOrderBetweenWrites) {
+  testing::TempDir dir;
+  WorkFile file;
+  ASSERT_TRUE(file.create(dir.file("TEMP.FIL")));
+  for (int32_t n = 1; n <= 5; ++n) ASSERT_TRUE(file.write(n, entryFor(n)));
+  EventEntry e;
+  // Out of order, in order, then writes and reads mixed.
+  for (int32_t n : {4, 2, 5, 1, 2, 3, 4, 5, 3, 3}) {
+    ASSERT_TRUE(file.read(n, e)) << n;
+    EXPECT_EQ(e, entryFor(n)) << n;
+  }
+  ASSERT_TRUE(file.write(6, entryFor(6)));
+  ASSERT_TRUE(file.read(6, e));
+  EXPECT_EQ(e, entryFor(6));
+  ASSERT_TRUE(file.write(2, entryFor(20)));
+  ASSERT_TRUE(file.read(1, e));
+  EXPECT_EQ(e, entryFor(1));
+  ASSERT_TRUE(file.read(2, e));
+  EXPECT_EQ(e, entryFor(20));
+  ASSERT_TRUE(file.read(3, e));
+  EXPECT_EQ(e, entryFor(3));
+  ASSERT_TRUE(file.flush());
+  EXPECT_EQ(testing::readBytes(dir.file("TEMP.FIL")).size(), 6u * 42u);
+
+  EXPECT_FALSE(file.read(7, e));
+  EXPECT_EQ(e, EventEntry{});
+  EXPECT_FALSE(file.read(0, e));
+  ASSERT_TRUE(file.read(6, e));  // still usable after a failed read
+  EXPECT_EQ(e, entryFor(6));
+}
+
+TEST(WorkFile, RecordBytesAreLittleEndianFieldsThenText) {
+  testing::TempDir dir;
+  WorkFile file;
+  ASSERT_TRUE(file.create(dir.file("TEMP.DAT")));
+  EventEntry e;
+  e.fields = {3051950, 258, 0, 0, 0, 0, 0, -1};
+  e.text.fill(' ');
+  e.text[0] = 'X';
+  ASSERT_TRUE(file.write(2, e));
+  ASSERT_TRUE(file.close());
+  std::vector<uint8_t> bytes = testing::readBytes(dir.file("TEMP.DAT"));
+  ASSERT_EQ(bytes.size(), 84u);
+  const std::vector<uint8_t> second(bytes.begin() + 42, bytes.end());
+  EXPECT_EQ(std::vector<uint8_t>(second.begin(), second.begin() + 8),
+            (std::vector<uint8_t>{0xAE, 0x91, 0x2E, 0x00, 0x02, 0x01, 0x00, 0x00}));
+  EXPECT_EQ(std::vector<uint8_t>(second.begin() + 28, second.begin() + 33),
+            (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF, 'X'}));
+}
+
+TEST(WorkFile, CreateReplacesALeftoverFile) {
+  testing::TempDir dir;
+  testing::writeText(dir.file("TEMP.FIL"), std::string(500, 'z'));
+  WorkFile file;
+  ASSERT_TRUE(file.create(dir.file("TEMP.FIL")));
+  ASSERT_TRUE(file.write(1, entryFor(1)));
+  ASSERT_TRUE(file.close());
+  EXPECT_EQ(testing::readBytes(dir.file("TEMP.FIL")).size(), 42u);
+}
+
+TEST(WorkFile, MoveHandsTheOpenFileOver) {
+  testing::TempDir dir;
+  WorkFile first;
+  ASSERT_TRUE(first.create(dir.file("TEMP.DAT")));
+  ASSERT_TRUE(first.write(1, entryFor(1)));
+  WorkFile second;
+  second = std::move(first);
+  EXPECT_FALSE(first.isOpen());
+  EXPECT_TRUE(first.path().empty());
+  first.remove();  // removes nothing
+  EventEntry e;
+  ASSERT_TRUE(second.read(1, e));
+  EXPECT_EQ(e, entryFor(1));
+  second.remove();
+  EXPECT_FALSE(std::filesystem::exists(dir.file("TEMP.DAT")));
+}
+
+}  // namespace
+}  // namespace kelvor
