@@ -1,0 +1,210 @@
+#include "recordarray/array_sort.h"
+
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+namespace kelvor {
+namespace {
+
+// Above this many entries the quicksort's stack is not attempted at all.
+constexpr int64_t kLargestStack = 65535;
+
+uint64_t decodeUnsigned(const uint8_t* p, uint32_t width) {
+  uint64_t value = 0;
+  for (uint32_t k = width; k-- > 0;) value = (value << 8) | p[k];
+  return value;
+}
+
+int64_t decodeSigned(const uint8_t* p, uint32_t width) {
+  const unsigned unused = 64 - 8 * width;
+  return static_cast<int64_t>(decodeUnsigned(p, width) << unused) >> unused;
+}
+
+// An IEEE bit pattern of `width` bytes turned into an unsigned value that
+// orders like the real it holds: numbers by value with both zeros alike,
+// NaNs by their bit pattern, below every number when the sign bit is set and
+// above every number when it is not.
+uint64_t realOrder(uint64_t bits, uint32_t width) {
+  const uint64_t sign = uint64_t{1} << (8 * width - 1);
+  const uint64_t allBits = sign | (sign - 1);
+  if ((bits & ~sign) == 0) return sign;
+  return (bits & sign) != 0 ? (~bits & allBits) : (bits | sign);
+}
+
+template <typename T>
+int threeWay(T a, T b) {
+  return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+uint8_t lowerCaseLetter(uint8_t c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<uint8_t>(c + ('a' - 'A')) : c;
+}
+
+int compareText(const uint8_t* a, const uint8_t* b, uint32_t length, bool exactCase) {
+  for (uint32_t k = 0; k < length; ++k) {
+    const uint8_t ca = exactCase ? a[k] : lowerCaseLetter(a[k]);
+    const uint8_t cb = exactCase ? b[k] : lowerCaseLetter(b[k]);
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  return 0;
+}
+
+bool isIntegerWidth(uint32_t length) { return length == 2 || length == 4 || length == 8; }
+bool isRealWidth(uint32_t length) { return length == 4 || length == 8; }
+
+// The size of a part that the quicksort partitions; smaller parts are
+// finished directly.
+constexpr int64_t kSmallestPartition = 3;
+
+// Partitions the part [left, right) around its middle element and returns the
+// index where the pivot ends: nothing on its left that it precedes, nothing on
+// its right that precedes it. The pivot stays in place during the scan and is
+// compared by index, so the scans pass over it.
+int64_t partition(SortableElements& elements, int64_t left, int64_t right) {
+  const int64_t pivot = (left - 1 + right) / 2;
+  int64_t i = left - 1;
+  int64_t j = right;
+  for (;;) {
+    do ++i;
+    while (i != j && !elements.precedes(pivot, i));
+    if (i == j) break;
+    do --j;
+    while (j != i && !elements.precedes(j, pivot));
+    if (j == i) break;
+    elements.swap(i, j);
+  }
+  const int64_t meeting = i;
+  const int64_t place = pivot < meeting ? meeting - 1 : meeting;
+  if (pivot != meeting) elements.swap(pivot, place);
+  return place;
+}
+
+// One gap of the comb sort after `gap`.
+int64_t nextGap(int64_t gap) {
+  gap = gap * 16 / 21;
+  if (gap == 0) return 1;
+  if (gap == 9 || gap == 10) return 11;
+  return gap;
+}
+
+}  // namespace
+
+std::optional<SortKey> describeSortKey(int16_t keyType, uint16_t keyStart, uint16_t keyLength,
+                                       uint32_t elementSize, bool exactCase, bool descending) {
+  SortKey key;
+  key.offset = keyStart == 0 ? 0 : keyStart - 1u;
+  key.exactCase = exactCase;
+  key.descending = descending;
+  switch (keyType) {
+    case 0:
+    case 1:
+      key.kind = keyType == 0 ? SortKey::Kind::Integer : SortKey::Kind::Real;
+      key.length = keyLength == 0 ? elementSize : keyLength;
+      if (!(keyType == 0 ? isIntegerWidth(key.length) : isRealWidth(key.length))) {
+        return std::nullopt;
+      }
+      if (key.offset + key.length > elementSize) return std::nullopt;
+      return key;
+    case 2: {
+      if (key.offset >= elementSize) return std::nullopt;
+      const uint32_t rest = elementSize - key.offset;
+      key.kind = SortKey::Kind::Text;
+      key.length = keyLength == 0 ? rest : std::min<uint32_t>(keyLength, rest);
+      return key;
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+int compareKeys(const SortKey& key, const uint8_t* a, const uint8_t* b) {
+  switch (key.kind) {
+    case SortKey::Kind::Integer:
+      return threeWay(decodeSigned(a, key.length), decodeSigned(b, key.length));
+    case SortKey::Kind::Real:
+      return threeWay(realOrder(decodeUnsigned(a, key.length), key.length),
+                      realOrder(decodeUnsigned(b, key.length), key.length));
+    case SortKey::Kind::Text:
+      return compareText(a, b, key.length, key.exactCase);
+  }
+  return 0;
+}
+
+bool SortableElements::precedes(int64_t x, int64_t y) const {
+  const int order = compareKeys(key_, at(x) + key_.offset, at(y) + key_.offset);
+  return key_.descending ? order > 0 : order < 0;
+}
+
+void SortableElements::swap(int64_t x, int64_t y) {
+  if (x == y) return;
+  std::swap_ranges(at(x), at(x) + elementSize_, at(y));
+}
+
+int64_t quickSortStackCapacity(int32_t first, int32_t last) {
+  return std::max<int64_t>(int64_t{last} - first, 2080) / 4;
+}
+
+void sortRange(SortableElements& elements, int32_t first, int32_t last) {
+  const int64_t capacity = quickSortStackCapacity(first, last);
+  if (capacity > kLargestStack) {
+    combSort(elements, first, last);
+  } else {
+    quickSort(elements, first, last, capacity);
+  }
+}
+
+void quickSort(SortableElements& elements, int32_t first, int32_t last, int64_t capacity) {
+  // Exclusive right bounds of the parts still to sort; entry d at index d.
+  std::vector<int32_t> rightBound;
+  if (capacity < 1) {
+    combSort(elements, first, last);
+    return;
+  }
+  try {
+    rightBound.resize(static_cast<size_t>(capacity) + 1);
+  } catch (const std::exception&) {
+    combSort(elements, first, last);
+    return;
+  }
+  int64_t depth = 1;
+  rightBound[1] = last + 1;
+  int64_t left = first;
+  int64_t right = int64_t{last} + 1;
+  for (;;) {
+    if (right - left >= kSmallestPartition) {
+      const int64_t pivot = partition(elements, left, right);
+      ++depth;
+      if (depth > capacity) {
+        combSort(elements, first, last);
+        return;
+      }
+      rightBound[depth] = static_cast<int32_t>(pivot);
+      right = pivot;  // the left part first
+      continue;
+    }
+    if (right - left == 2 && elements.precedes(left + 1, left)) elements.swap(left, left + 1);
+    // The part is done: go on with the right part of the latest pivot.
+    left = int64_t{rightBound[depth]} + 1;
+    --depth;
+    if (depth == 0) return;
+    right = rightBound[depth];
+  }
+}
+
+void combSort(SortableElements& elements, int32_t first, int32_t last) {
+  int64_t gap = int64_t{last} - first + 1;
+  bool swapped = false;
+  do {
+    gap = nextGap(gap);
+    swapped = false;
+    for (int64_t i = first; i + gap <= last; ++i) {
+      if (elements.precedes(i + gap, i)) {
+        elements.swap(i, i + gap);
+        swapped = true;
+      }
+    }
+  } while (gap > 1 || swapped);
+}
+
+}  // namespace kelvor

@@ -1,0 +1,95 @@
+// The in-place sort of record arrays: a quicksort with an explicit stack of
+// right bounds, and a comb sort that takes over when that stack is too small.
+//
+// Neither sort is stable. Users see the order of equal keys (events of one
+// calendar day come out in it), so the steps below are followed exactly and
+// every program that sorts the same elements gets the same order.
+//
+// Elements are contiguous, little-endian byte records; keys are decoded byte
+// by byte, never by casting.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace kelvor {
+
+// Where the key of an element lies and how two keys compare.
+struct SortKey {
+  enum class Kind { Integer, Real, Text };
+  Kind kind = Kind::Integer;
+  uint32_t offset = 0;  // bytes from the start of the element
+  // Bytes of the key: 2, 4 or 8 for integers, 4 or 8 for reals, any for text;
+  // offset + length never exceeds the element size.
+  uint32_t length = 4;
+  bool exactCase = true;  // text only: false compares "A".."Z" as "a".."z"
+  bool descending = false;
+};
+
+// The key that a sort description names, for elements of `elementSize`
+// bytes (1 to 32768):
+//   keyType 0 (signed integer) with keyLength 2, 4 or 8;
+//   keyType 1 (IEEE real) with keyLength 4 or 8;
+//   keyType 2 (text) with any keyLength.
+// keyStart is the 1-based position of the key's first byte; 0 counts as 1.
+// keyLength 0 means the whole element for numbers and the rest of the element
+// from keyStart for text. A text key longer than the rest of the element is
+// cut at the element's end, so the comparison never reads a neighbour.
+// Gives nullopt when no comparison serves the description: an unknown type,
+// a length its type does not have, a numeric key that does not lie inside the
+// element, a text key that starts beyond it.
+std::optional<SortKey> describeSortKey(int16_t keyType, uint16_t keyStart, uint16_t keyLength,
+                                       uint32_t elementSize, bool exactCase, bool descending);
+
+// Orders two keys: negative when `a` comes before `b` in ascending order,
+// 0 when they are equal, positive otherwise; the direction is not applied.
+// Integers compare as signed values. Reals compare as numbers (-0 equals +0);
+// a NaN compares by its bit pattern: with the sign bit set before every
+// number, without it after every number. Text compares byte by byte as
+// unsigned values, the first difference deciding.
+// REQUIRES: a and b each point to key.length bytes.
+int compareKeys(const SortKey& key, const uint8_t* a, const uint8_t* b);
+
+// The elements of one array as the sorts see them, by index.
+class SortableElements {
+ public:
+  // REQUIRES: base holds every index the sorts are given, elementSize bytes
+  // apiece, and key lies inside one element.
+  SortableElements(uint8_t* base, uint32_t elementSize, const SortKey& key)
+      : base_(base), elementSize_(elementSize), key_(key) {}
+
+  // Element x goes before element y: its key compares below y's (above, when
+  // descending). An element never precedes itself or an equal one.
+  bool precedes(int64_t x, int64_t y) const;
+  void swap(int64_t x, int64_t y);
+
+ private:
+  uint8_t* at(int64_t index) const { return base_ + index * elementSize_; }
+
+  uint8_t* base_;
+  uint32_t elementSize_;
+  SortKey key_;
+};
+
+// The quicksort's stack of right bounds, sized from the range with a floor of
+// 520 entries: (max(last - first, 2080)) / 4, rounded down.
+int64_t quickSortStackCapacity(int32_t first, int32_t last);
+
+// Sorts indices first to last as the record arrays do: quicksort with a stack
+// of quickSortStackCapacity entries; comb sort instead when that capacity
+// exceeds 65535 entries or the stack memory is not obtained.
+// REQUIRES: 0 <= first <= last < INT32_MAX.
+void sortRange(SortableElements& elements, int32_t first, int32_t last);
+
+// The quicksort with a stack of `capacity` entries. When the partitions nest
+// deeper than that, the quicksort stops and the comb sort orders the whole
+// range first to last as it stands at that moment; when the stack memory is
+// not obtained (or capacity is below 1) the comb sort does all the work.
+// REQUIRES: 0 <= first <= last < INT32_MAX.
+void quickSort(SortableElements& elements, int32_t first, int32_t last, int64_t capacity);
+
+// Comb sort of indices first to last, shrinking the gap by 16/21.
+// REQUIRES: 0 <= first <= last < INT32_MAX.
+void combSort(SortableElements& elements, int32_t first, int32_t last);
+
+}  // namespace kelvor

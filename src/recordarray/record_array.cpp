@@ -1,0 +1,169 @@
+#include "recordarray/record_array.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "recordarray/array_sort.h"
+
+namespace kelvor {
+namespace {
+
+constexpr int16_t kInvalid = -1;
+constexpr int16_t kNoMemory = -1;
+constexpr int16_t kBadDescription = -1;
+constexpr int16_t kBadElementSize = -2;
+constexpr int16_t kBadIndex = -2;
+constexpr int16_t kNoFreeSlot = -4;
+constexpr int16_t kBadBounds = -4;
+
+constexpr uint32_t kLargestElement = 32768;
+constexpr uint64_t kLargestIndexable = 0x7FFFFFFF;
+
+int16_t handleOfSlot(int slot) { return static_cast<int16_t>(slot * 256 + (256 - slot)); }
+
+// The slot number a handle names, or 0 when its low byte is not the negation
+// of its high byte or the number lies outside 1 to 9.
+int slotOfHandle(int16_t handle) {
+  const auto bits = static_cast<uint16_t>(handle);
+  const int high = bits >> 8;
+  const int low = bits & 0xFF;
+  if (low != ((256 - high) & 0xFF)) return 0;
+  if (high < 1 || high > RecordArrayTable::kSlotCount) return 0;
+  return high;
+}
+
+// Copies the first element over the rest, doubling the filled part each time.
+void fillWithFirst(uint8_t* storage, uint64_t elementSize, uint64_t count) {
+  uint64_t filled = 1;
+  while (filled < count) {
+    const uint64_t copied = std::min(filled, count - filled);
+    std::memcpy(storage + filled * elementSize, storage, copied * elementSize);
+    filled += copied;
+  }
+}
+
+}  // namespace
+
+RecordArrayTable::RecordArrayTable(uint64_t memoryLimit)
+    : memoryLimit_(std::min(memoryLimit, kLargestIndexable)) {}
+
+int16_t RecordArrayTable::createArray(const ControlBlock& block, const void* elementValue) {
+  const auto free =
+      std::find_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.kind == 0; });
+  if (free == slots_.end()) return kNoFreeSlot;
+
+  const uint32_t size = block.elementSize;
+  const auto count = static_cast<uint32_t>(block.countOrFirst);
+  if (size == 0 || size > kLargestElement) return kBadElementSize;
+  const uint64_t bytes = uint64_t{count} * size;
+  if (bytes > 0xFFFFFFFFu) return kNoMemory;
+  if (block.kindOrKeyStart == 0) return kBadElementSize;
+  if (block.kindOrKeyStart < 0) return kNoMemory;  // no expanded memory here
+  if (bytes > memoryLimit_ - bytesHeld_) return kNoMemory;
+
+  std::unique_ptr<uint8_t[]> storage(new (std::nothrow) uint8_t[bytes]);
+  if (!storage) return kNoMemory;
+  if (count > 0) {
+    if (elementValue != nullptr) {
+      std::memcpy(storage.get(), elementValue, size);
+    } else {
+      std::memset(storage.get(), 0, size);
+    }
+    fillWithFirst(storage.get(), size, count);
+  }
+
+  free->kind = kConventionalMemory;
+  free->elementSize = size;
+  free->count = count;
+  free->storage = std::move(storage);
+  bytesHeld_ += bytes;
+  return handleOfSlot(static_cast<int>(free - slots_.begin()) + 1);
+}
+
+int16_t RecordArrayTable::storeElement(int16_t handle, int32_t index, const void* element) {
+  Slot* slot = liveSlot(handle);
+  if (slot == nullptr) return kInvalid;
+  const auto at = static_cast<uint32_t>(index);
+  if (at >= slot->count) return kBadIndex;
+  std::memcpy(slot->element(at), element, slot->elementSize);
+  return 0;
+}
+
+int16_t RecordArrayTable::fetchElement(int16_t handle, int32_t index, void* element) const {
+  const Slot* slot = liveSlot(handle);
+  if (slot == nullptr) return kInvalid;
+  const auto at = static_cast<uint32_t>(index);
+  if (at >= slot->count) return kBadIndex;
+  std::memcpy(element, slot->element(at), slot->elementSize);
+  return 0;
+}
+
+int16_t RecordArrayTable::sortArray(const ControlBlock& block) {
+  Slot* slot = liveSlot(block.arrayHandle);
+  if (slot == nullptr) return kInvalid;
+
+  const std::optional<SortKey> key =
+      describeSortKey(block.keyType, static_cast<uint16_t>(block.kindOrKeyStart), block.keyLength,
+                      slot->elementSize, block.exactCase != 0, block.descending != 0);
+  if (!key) return kBadDescription;
+
+  const int64_t first = std::max<int64_t>(block.countOrFirst, 0);
+  const int64_t last = std::min<int64_t>(block.lastIndex, int64_t{slot->count} - 1);
+  if (last < first) return kBadBounds;
+  if (last == first) return 0;
+
+  SortableElements elements(slot->storage.get(), slot->elementSize, *key);
+  sortRange(elements, static_cast<int32_t>(first), static_cast<int32_t>(last));
+  return 0;
+}
+
+int16_t RecordArrayTable::freeArray(int16_t handle) {
+  Slot* slot = liveSlot(handle);
+  if (slot == nullptr) return kInvalid;
+  bytesHeld_ -= uint64_t{slot->count} * slot->elementSize;
+  *slot = Slot{};
+  return 0;
+}
+
+void RecordArrayTable::releaseAllMemory() {
+  for (Slot& slot : slots_) slot = Slot{};
+  bytesHeld_ = 0;
+}
+
+RecordArrayTable::Slot* RecordArrayTable::liveSlot(int16_t handle) {
+  const int slot = slotOfHandle(handle);
+  if (slot == 0 || slots_[slot - 1].kind == 0) return nullptr;
+  return &slots_[slot - 1];
+}
+
+const RecordArrayTable::Slot* RecordArrayTable::liveSlot(int16_t handle) const {
+  return const_cast<RecordArrayTable*>(this)->liveSlot(handle);
+}
+
+RecordArrayTable& programRecordArrays() {
+  static RecordArrayTable table;
+  return table;
+}
+
+int16_t createArray(const ControlBlock& block, const void* elementValue) {
+  return programRecordArrays().createArray(block, elementValue);
+}
+
+int16_t storeElement(int16_t handle, int32_t index, const void* element) {
+  return programRecordArrays().storeElement(handle, index, element);
+}
+
+int16_t fetchElement(int16_t handle, int32_t index, void* element) {
+  return programRecordArrays().fetchElement(handle, index, element);
+}
+
+int16_t sortArray(const ControlBlock& block) { return programRecordArrays().sortArray(block); }
+
+int16_t freeArray(int16_t handle) { return programRecordArrays().freeArray(handle); }
+
+int16_t detectExpandedMemory() { return programRecordArrays().detectExpandedMemory(); }
+
+void releaseAllMemory() { programRecordArrays().releaseAllMemory(); }
+
+}  // namespace kelvor
