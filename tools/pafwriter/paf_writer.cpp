@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "paf/bytes.h"
 #include "pafwriter/name_tree.h"
@@ -21,11 +22,6 @@ bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 PafDate packedDate(const std::string& text) {
   return text.empty() ? PafDate{} : encodePafDate(text);
-}
-
-void putDate(std::vector<uint8_t>& bytes, size_t at, const std::string& text) {
-  PafDate d = packedDate(text);
-  std::memcpy(bytes.data() + at, d.data(), d.size());
 }
 
 }  // namespace
@@ -54,52 +50,161 @@ int PafDatabase::addPerson(const Person& person) {
   return static_cast<int>(people_.size());
 }
 
-void PafDatabase::appendToChain(int rin, int mrin) {
-  if (rin < 1 || rin > personCount()) return;
-  PersonEntry& p = people_[static_cast<size_t>(rin - 1)];
-  if (p.firstMarriage == 0) {
-    p.firstMarriage = mrin;
-    return;
-  }
-  // Walk the chain of this spouse to its end, each step by the side this
-  // person stands on in that marriage.
-  int m = p.firstMarriage;
-  for (size_t guard = 0; guard <= marriages_.size(); ++guard) {
-    MarriageEntry& e = marriages_[static_cast<size_t>(m - 1)];
-    int& next = e.marriage.husband == rin ? e.husbandNext : e.wifeNext;
-    if (next == 0) {
-      next = mrin;
-      return;
-    }
-    m = next;
-  }
-}
-
 int PafDatabase::addMarriage(const Marriage& marriage) {
   marriages_.push_back(MarriageEntry{marriage});
-  int mrin = static_cast<int>(marriages_.size());
-  appendToChain(marriage.husband, mrin);
-  if (marriage.wife != marriage.husband) appendToChain(marriage.wife, mrin);
-  int previous = 0;
-  for (int child : marriage.children) {
-    if (child < 1 || child > personCount()) continue;
-    people_[static_cast<size_t>(child - 1)].parentsMarriage = mrin;
-    if (previous != 0) people_[static_cast<size_t>(previous - 1)].nextSibling = child;
-    previous = child;
-  }
-  return mrin;
+  return static_cast<int>(marriages_.size());
 }
 
 void PafDatabase::addName(const std::string& text) { extraNames_.push_back(text); }
 
 void PafDatabase::deletePerson(int rin) {
-  people_.at(static_cast<size_t>(rin - 1)).deleted = true;
+  PersonEntry& entry = people_.at(static_cast<size_t>(rin - 1));
+  if (entry.deleted) return;
+  entry.deleted = true;
   deletedPeople_.push_back(rin);
 }
 
 void PafDatabase::deleteMarriage(int mrin) {
-  marriages_.at(static_cast<size_t>(mrin - 1)).deleted = true;
+  MarriageEntry& entry = marriages_.at(static_cast<size_t>(mrin - 1));
+  if (entry.deleted) return;
+  entry.deleted = true;
   deletedMarriages_.push_back(mrin);
+}
+
+bool PafDatabase::livePerson(int rin) const {
+  return rin >= 1 && rin <= personCount() && !people_[static_cast<size_t>(rin - 1)].deleted;
+}
+
+PafDatabase::FamilyLinks PafDatabase::familyLinks() const {
+  const size_t people = people_.size() + 1, marriages = marriages_.size() + 1;
+  FamilyLinks l;
+  l.firstMarriage.assign(people, 0);
+  l.parentsMarriage.assign(people, 0);
+  l.nextSibling.assign(people, 0);
+  for (std::vector<int>* v : {&l.husband, &l.wife, &l.firstChild, &l.husbandNext, &l.wifeNext}) {
+    v->assign(marriages, 0);
+  }
+  // The last marriage of each person's chain so far, to append the next.
+  std::vector<int> lastMarriage(people, 0);
+  auto append = [&](int rin, int mrin) {
+    int last = lastMarriage[static_cast<size_t>(rin)];
+    if (last == 0) {
+      l.firstMarriage[static_cast<size_t>(rin)] = mrin;
+    } else if (l.husband[static_cast<size_t>(last)] == rin) {
+      l.husbandNext[static_cast<size_t>(last)] = mrin;
+    } else {
+      l.wifeNext[static_cast<size_t>(last)] = mrin;
+    }
+    lastMarriage[static_cast<size_t>(rin)] = mrin;
+  };
+  for (size_t i = 0; i < marriages_.size(); ++i) {
+    if (marriages_[i].deleted) continue;
+    const Marriage& m = marriages_[i].marriage;
+    const int mrin = static_cast<int>(i + 1);
+    l.husband[i + 1] = livePerson(m.husband) ? m.husband : 0;
+    l.wife[i + 1] = livePerson(m.wife) && m.wife != m.husband ? m.wife : 0;
+    if (l.husband[i + 1] != 0) append(l.husband[i + 1], mrin);
+    if (l.wife[i + 1] != 0) append(l.wife[i + 1], mrin);
+    int previous = 0;
+    for (int child : m.children) {
+      if (!livePerson(child) || l.parentsMarriage[static_cast<size_t>(child)] != 0) continue;
+      l.parentsMarriage[static_cast<size_t>(child)] = mrin;
+      if (previous == 0) {
+        l.firstChild[i + 1] = child;
+      } else {
+        l.nextSibling[static_cast<size_t>(previous)] = child;
+      }
+      previous = child;
+    }
+  }
+  return l;
+}
+
+namespace {
+
+uint16_t nextOnChain(const std::vector<int>& chain, int record) {
+  for (size_t i = 0; i + 1 < chain.size(); ++i) {
+    if (chain[i] == record) return static_cast<uint16_t>(chain[i + 1]);
+  }
+  return 0;
+}
+
+void putDate(std::vector<uint8_t>& bytes, size_t at, const std::string& text,
+             const std::optional<PafDate>& raw) {
+  PafDate d = raw ? *raw : packedDate(text);
+  std::memcpy(bytes.data() + at, d.data(), d.size());
+}
+
+}  // namespace
+
+void PafDatabase::writeIndividuals(PafFiles& files, const FamilyLinks& links) const {
+  auto link = [&](const std::string& text) -> uint16_t {
+    if (text.empty()) return 0;
+    auto it = files.nameRecordOf.find(text.substr(0, 17));
+    return it == files.nameRecordOf.end() ? 0 : static_cast<uint16_t>(it->second);
+  };
+  files.indiv.assign((people_.size() + 1) * 92, 0);
+  patchHeader(files.indiv, personCount(), deletedPeople_.empty() ? 0 : deletedPeople_.front());
+  for (size_t i = 0; i < people_.size(); ++i) {
+    const int rin = static_cast<int>(i + 1);
+    const size_t at = individualOffset(rin);
+    if (people_[i].deleted) {
+      patchUint16(files.indiv, at, nextOnChain(deletedPeople_, rin));
+      files.indiv[at + 10] = 'D';
+      continue;
+    }
+    const Person& p = people_[i].person;
+    patchUint16(files.indiv, at + 0, link(p.surname));
+    patchUint16(files.indiv, at + 2, link(p.given1));
+    patchUint16(files.indiv, at + 4, link(p.given2));
+    patchUint16(files.indiv, at + 6, link(p.given3));
+    patchUint16(files.indiv, at + 8, link(p.title));
+    files.indiv[at + 10] = static_cast<uint8_t>(p.sex);
+    struct Event {
+      const std::string& date;
+      const std::optional<PafDate>& raw;
+      const Places& places;
+    };
+    const Event events[] = {{p.birthDate, p.rawBirthDate, p.birthPlace},
+                            {p.christeningDate, p.rawChristeningDate, p.christeningPlace},
+                            {p.deathDate, p.rawDeathDate, p.deathPlace},
+                            {p.burialDate, p.rawBurialDate, p.burialPlace}};
+    size_t field = at + 11;
+    for (const Event& e : events) {
+      putDate(files.indiv, field, e.date, e.raw);
+      for (size_t k = 0; k < 4; ++k) patchUint16(files.indiv, field + 4 + 2 * k, link(e.places[k]));
+      field += 12;
+    }
+    patchUint16(files.indiv, at + 74, static_cast<uint16_t>(links.nextSibling[i + 1]));
+    patchUint16(files.indiv, at + 76, static_cast<uint16_t>(links.firstMarriage[i + 1]));
+    patchUint16(files.indiv, at + 78, static_cast<uint16_t>(links.parentsMarriage[i + 1]));
+    std::string id = p.idNumber.substr(0, 10);
+    id.resize(10, ' ');
+    std::memcpy(files.indiv.data() + at + 80, id.data(), 10);
+  }
+}
+
+void PafDatabase::writeMarriages(PafFiles& files, const FamilyLinks& links) const {
+  files.marr.assign((marriages_.size() + 1) * 28, 0);
+  patchHeader(files.marr, marriageCount(),
+              deletedMarriages_.empty() ? 0 : deletedMarriages_.front());
+  for (size_t i = 0; i < marriages_.size(); ++i) {
+    const int mrin = static_cast<int>(i + 1);
+    const size_t at = marriageOffset(mrin);
+    if (marriages_[i].deleted) {
+      patchUint16(files.marr, at, nextOnChain(deletedMarriages_, mrin));
+      files.marr[at + 27] = 'D';
+      continue;
+    }
+    const Marriage& m = marriages_[i].marriage;
+    patchUint16(files.marr, at + 0, static_cast<uint16_t>(links.husband[i + 1]));
+    patchUint16(files.marr, at + 2, static_cast<uint16_t>(links.wife[i + 1]));
+    patchUint16(files.marr, at + 4, static_cast<uint16_t>(links.firstChild[i + 1]));
+    putDate(files.marr, at + 6, m.date, m.rawDate);
+    patchUint16(files.marr, at + 23, static_cast<uint16_t>(links.husbandNext[i + 1]));
+    patchUint16(files.marr, at + 25, static_cast<uint16_t>(links.wifeNext[i + 1]));
+    files.marr[at + 27] = m.divorced ? 'Y' : 'N';
+  }
 }
 
 PafFiles PafDatabase::build() const {
@@ -116,85 +221,12 @@ PafFiles PafDatabase::build() const {
     }
   }
   NameTree tree = buildNameTree(texts);
-  auto link = [&](const std::string& text) -> uint16_t {
-    if (text.empty()) return 0;
-    auto it = tree.recordOf.find(text.substr(0, 17));
-    return it == tree.recordOf.end() ? 0 : static_cast<uint16_t>(it->second);
-  };
-  auto nextDeleted = [](const std::vector<int>& chain, int record) -> uint16_t {
-    for (size_t i = 0; i + 1 < chain.size(); ++i) {
-      if (chain[i] == record) return static_cast<uint16_t>(chain[i + 1]);
-    }
-    return 0;
-  };
-
   PafFiles files;
-  files.name = tree.bytes;
-
-  files.indiv.assign((people_.size() + 1) * 92, 0);
-  patchHeader(files.indiv, personCount(), deletedPeople_.empty() ? 0 : deletedPeople_.front());
-  for (size_t i = 0; i < people_.size(); ++i) {
-    const PersonEntry& e = people_[i];
-    const Person& p = e.person;
-    const int rin = static_cast<int>(i + 1);
-    const size_t at = individualOffset(rin);
-    if (e.deleted) {
-      patchUint16(files.indiv, at, nextDeleted(deletedPeople_, rin));
-      files.indiv[at + 10] = 'D';
-      continue;
-    }
-    patchUint16(files.indiv, at + 0, link(p.surname));
-    patchUint16(files.indiv, at + 2, link(p.given1));
-    patchUint16(files.indiv, at + 4, link(p.given2));
-    patchUint16(files.indiv, at + 6, link(p.given3));
-    patchUint16(files.indiv, at + 8, link(p.title));
-    files.indiv[at + 10] = static_cast<uint8_t>(p.sex);
-    const std::pair<const std::string*, const Places*> events[] = {
-        {&p.birthDate, &p.birthPlace},
-        {&p.christeningDate, &p.christeningPlace},
-        {&p.deathDate, &p.deathPlace},
-        {&p.burialDate, &p.burialPlace}};
-    size_t field = at + 11;
-    for (const auto& [date, places] : events) {
-      putDate(files.indiv, field, *date);
-      for (size_t k = 0; k < 4; ++k) patchUint16(files.indiv, field + 4 + 2 * k, link((*places)[k]));
-      field += 12;
-    }
-    patchUint16(files.indiv, at + 74, static_cast<uint16_t>(e.nextSibling));
-    patchUint16(files.indiv, at + 76, static_cast<uint16_t>(e.firstMarriage));
-    patchUint16(files.indiv, at + 78, static_cast<uint16_t>(e.parentsMarriage));
-    std::string id = p.idNumber.substr(0, 10);
-    id.resize(10, ' ');
-    std::memcpy(files.indiv.data() + at + 80, id.data(), 10);
-  }
-
-  files.marr.assign((marriages_.size() + 1) * 28, 0);
-  patchHeader(files.marr, marriageCount(), deletedMarriages_.empty() ? 0 : deletedMarriages_.front());
-  for (size_t i = 0; i < marriages_.size(); ++i) {
-    const MarriageEntry& e = marriages_[i];
-    const int mrin = static_cast<int>(i + 1);
-    const size_t at = marriageOffset(mrin);
-    if (e.deleted) {
-      patchUint16(files.marr, at, nextDeleted(deletedMarriages_, mrin));
-      files.marr[at + 27] = 'D';
-      continue;
-    }
-    const Marriage& m = e.marriage;
-    patchUint16(files.marr, at + 0, static_cast<uint16_t>(m.husband));
-    patchUint16(files.marr, at + 2, static_cast<uint16_t>(m.wife));
-    int firstChild = 0;
-    for (int c : m.children) {
-      if (c >= 1 && c <= personCount()) {
-        firstChild = c;
-        break;
-      }
-    }
-    patchUint16(files.marr, at + 4, static_cast<uint16_t>(firstChild));
-    putDate(files.marr, at + 6, m.date);
-    patchUint16(files.marr, at + 23, static_cast<uint16_t>(e.husbandNext));
-    patchUint16(files.marr, at + 25, static_cast<uint16_t>(e.wifeNext));
-    files.marr[at + 27] = m.divorced ? 'Y' : 'N';
-  }
+  files.name = std::move(tree.bytes);
+  files.nameRecordOf = std::move(tree.recordOf);
+  const FamilyLinks links = familyLinks();
+  writeIndividuals(files, links);
+  writeMarriages(files, links);
   return files;
 }
 

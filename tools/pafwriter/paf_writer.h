@@ -5,11 +5,14 @@
 // The name file is a balanced binary search tree rooted at record 1, ordered
 // by the upper-cased bytes of the texts. Marriages are chained per spouse in
 // the order they are added; children are chained in the order given.
-// Deleted records carry the deleted marker and sit on the deleted chain.
+// Deleted records carry the deleted marker, sit on the deleted chain and
+// are taken out of every family, as PAF does when a record is deleted.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,31 +23,38 @@ namespace kelvor::pafwriter {
 using Places = std::array<std::string, 4>;
 
 struct Person {
-  std::string surname;
-  std::string given1;
-  std::string given2;
-  std::string given3;
-  std::string title;
+  std::string surname{};
+  std::string given1{};
+  std::string given2{};
+  std::string given3{};
+  std::string title{};
   char sex = 'M';
   // Dates as typed ("ABT 12 JAN 1900"), packed with encodePafDate; empty
   // means no date (four zero bytes).
-  std::string birthDate;
-  std::string christeningDate;
-  std::string deathDate;
-  std::string burialDate;
-  Places birthPlace;
-  Places christeningPlace;
-  Places deathPlace;
-  Places burialPlace;
-  std::string idNumber;  // blank-padded or cut to 10 bytes
+  std::string birthDate{};
+  std::string christeningDate{};
+  std::string deathDate{};
+  std::string burialDate{};
+  Places birthPlace{};
+  Places christeningPlace{};
+  Places deathPlace{};
+  Places burialPlace{};
+  std::string idNumber{};  // blank-padded or cut to 10 bytes
+  // When set, these exact 4 bytes are written instead of the packed text
+  // (dates no typed text gives, such as a fourth byte other than 0).
+  std::optional<PafDate> rawBirthDate{};
+  std::optional<PafDate> rawChristeningDate{};
+  std::optional<PafDate> rawDeathDate{};
+  std::optional<PafDate> rawBurialDate{};
 };
 
 struct Marriage {
   int husband = 0;  // RIN, 0 = none
   int wife = 0;
-  std::string date;
-  std::vector<int> children;  // RINs in sibling order
+  std::string date{};
+  std::vector<int> children{};  // RINs in sibling order
   bool divorced = false;
+  std::optional<PafDate> rawDate{};  // written instead of `date` when set
 };
 
 // The three files as bytes, so tests can damage them before writing.
@@ -52,6 +62,8 @@ struct PafFiles {
   std::vector<uint8_t> name;
   std::vector<uint8_t> indiv;
   std::vector<uint8_t> marr;
+  // The NAME2.DAT record of every text (cut to 17 bytes, exact bytes).
+  std::map<std::string, int> nameRecordOf;
 
   // Writes the files into `directory` (which must exist) under the given
   // names; false when a file cannot be written.
@@ -73,12 +85,19 @@ class PafDatabase {
   // Returns the new RIN (1, 2, ...).
   int addPerson(const Person& person);
   // Returns the new MRIN. Links the marriage into each spouse's chain of
-  // own marriages and each child's parents' marriage and sibling chain.
+  // own marriages (in the order the marriages are added, each step by the
+  // side the spouse stands on) and each child's parents' marriage and
+  // sibling chain. A child listed by two marriages belongs to the first.
   int addMarriage(const Marriage& marriage);
   // Adds an extra text to the name file that no record refers to.
   void addName(const std::string& text);
   // Marks the record deleted and appends it to the deleted chain; its other
-  // fields become zero.
+  // fields become zero. A deleted individual leaves every family: its
+  // marriages lose that spouse and its parents' marriage that child. A
+  // deleted marriage leaves its spouses' chains and its children lose their
+  // parents' marriage. Deleting a record twice changes nothing. (A record
+  // that carries the deleted marker but is still linked is damage: give a
+  // live person sex 'D'.)
   void deletePerson(int rin);
   void deleteMarriage(int mrin);
 
@@ -94,17 +113,21 @@ class PafDatabase {
   struct PersonEntry {
     Person person;
     bool deleted = false;
-    int firstMarriage = 0;
-    int parentsMarriage = 0;
-    int nextSibling = 0;
   };
   struct MarriageEntry {
     Marriage marriage;
     bool deleted = false;
-    int husbandNext = 0;
-    int wifeNext = 0;
   };
-  void appendToChain(int rin, int mrin);
+  // The family links of every record, worked out when the files are built
+  // so that deleted records are left out of every chain.
+  struct FamilyLinks {
+    std::vector<int> firstMarriage, parentsMarriage, nextSibling;  // by RIN
+    std::vector<int> husband, wife, firstChild, husbandNext, wifeNext;  // by MRIN
+  };
+  bool livePerson(int rin) const;
+  FamilyLinks familyLinks() const;
+  void writeIndividuals(PafFiles& files, const FamilyLinks& links) const;
+  void writeMarriages(PafFiles& files, const FamilyLinks& links) const;
 
   std::vector<PersonEntry> people_;
   std::vector<MarriageEntry> marriages_;

@@ -1,0 +1,191 @@
+#include "paf/names.h"
+
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <iterator>
+
+#include "paf/bytes.h"
+
+namespace kelvor {
+
+namespace {
+
+std::string withoutTrailingBlanks(std::string text) {
+  size_t end = text.find_last_not_of(' ');
+  text.erase(end == std::string::npos ? 0 : end + 1);
+  return text;
+}
+
+// Joins the parts from left to right, starting from the empty text, so that
+// empty parts vanish.
+std::string joinAll(std::initializer_list<const std::string*> parts) {
+  std::string out;
+  for (const std::string* part : parts) out = joinWords(out, *part);
+  return out;
+}
+
+std::string firstCharacter(const std::string& text) { return text.substr(0, 1); }
+
+std::string identifierPrefix(const NameFields& fields, IdentifierOption option) {
+  switch (option) {
+    case IdentifierOption::RinMrin: {
+      char text[16];
+      std::snprintf(text, sizeof text, "%5d ", static_cast<int>(fields.rin));
+      return text;
+    }
+    case IdentifierOption::IdNumber:
+      return std::string(fields.idNumber.begin(), fields.idNumber.end()) + " ";
+    case IdentifierOption::None:
+      break;
+  }
+  return {};
+}
+
+// The surname part of the given-names-first form: "(SMITH) JONES" for a
+// woman shown with her husband's surname, else her own surname.
+std::string surnamePart(NameFile& names, const NameFields& fields, bool marriedNames) {
+  std::string surname = upperCaseAscii(readNameText(names, fields.surnameLink));
+  std::string married = readNameText(names, fields.marriedSurnameLink);
+  if (married.empty() || !marriedNames) return surname;
+  return "(" + surname + ") " + upperCaseAscii(married);
+}
+
+}  // namespace
+
+void decodeNameRecord(const uint8_t* p, NameRecord& out) {
+  out.smallerLink = decodeUint16(p);
+  std::memcpy(out.nameText.data(), p + 2, kNameTextLength);
+  out.greaterLink = decodeUint16(p + 2 + kNameTextLength);
+}
+
+std::string storedText(const NameRecord& record) {
+  const auto* begin = record.nameText.data();
+  const auto* end = static_cast<const uint8_t*>(std::memchr(begin, 0, kNameTextLength));
+  if (end == nullptr) end = begin + kNameTextLength;
+  return std::string(begin, end);
+}
+
+std::string upperCaseAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+bool NameFile::open(const std::string& directory) {
+  close();
+  if (!file_.open(directory, kNameFileName, kNameRecordLength)) return false;
+  uint8_t header[kNameRecordLength];
+  file_.readSlot(0, header, kNameRecordLength);
+  recordCount_ = decodePafHeader(header).recordCount;
+  return true;
+}
+
+void NameFile::close() {
+  file_.close();
+  recordCount_ = 0;
+  records_.clear();
+}
+
+const NameRecord& NameFile::record(int32_t number) {
+  static const NameRecord kZeroRecord;
+  // Only slots that lie in the file are kept, so the cache never grows
+  // beyond the file however wild the numbers asked for.
+  if (number < 0 || number >= file_.recordsInFile()) return kZeroRecord;
+  auto found = records_.find(number);
+  if (found != records_.end()) return found->second;
+  uint8_t bytes[kNameRecordLength];
+  file_.readSlot(number, bytes, kNameRecordLength);
+  NameRecord& decoded = records_[number];
+  decodeNameRecord(bytes, decoded);
+  return decoded;
+}
+
+std::string readNameText(NameFile& names, int32_t link) {
+  if (link <= 0 || link > names.recordCount()) return {};
+  return withoutTrailingBlanks(storedText(names.record(link)));
+}
+
+std::string readNameText(const std::string& directory, int32_t link) {
+  NameFile names(directory);
+  return readNameText(names, link);
+}
+
+std::string joinWords(const std::string& first, const std::string& second) {
+  if (first.empty()) return second;
+  if (second.empty()) return first;
+  return first + " " + second;
+}
+
+NameFields nameFieldsOf(int32_t rin, const IndividualRecord& individual) {
+  NameFields fields;
+  fields.rin = rin;
+  fields.given1Link = individual.given1Link;
+  fields.given2Link = individual.given2Link;
+  fields.given3Link = individual.given3Link;
+  fields.surnameLink = individual.surnameLink;
+  fields.titleLink = individual.titleLink;
+  fields.idNumber = individual.idNumber;
+  return fields;
+}
+
+std::string formatSurnameFirst(NameFile& names, const NameFields& fields) {
+  const bool married = fields.marriedSurnameLink != 0;
+  std::string text =
+      upperCaseAscii(readNameText(names, married ? fields.marriedSurnameLink : fields.surnameLink)) +
+      ",";
+  for (int32_t link : {fields.given1Link, fields.given2Link, fields.given3Link, fields.titleLink}) {
+    text = joinWords(text, readNameText(names, link));
+  }
+  if (married) text += " (" + upperCaseAscii(readNameText(names, fields.surnameLink)) + ")";
+  return withoutTrailingBlanks(text);
+}
+
+std::string formatGivenFirst(NameFile& names, const NameFields& fields, int16_t width,
+                             const RunSettings& settings) {
+  const std::string s = surnamePart(names, fields, settings.marriedNames);
+  const std::string g1 = readNameText(names, fields.given1Link);
+  const std::string g2 = readNameText(names, fields.given2Link);
+  const std::string g3 = readNameText(names, fields.given3Link);
+  const std::string t = readNameText(names, fields.titleLink);
+  const std::string i1 = firstCharacter(g1), i2 = firstCharacter(g2), i3 = firstCharacter(g3);
+
+  // Ever shorter: the title goes first, then the given names become
+  // initials from the last one forwards, then the initials go.
+  const std::string forms[] = {
+      joinAll({&g1, &g2, &g3, &s, &t}), joinAll({&g1, &g2, &g3, &s}),
+      joinAll({&g1, &g2, &i3, &s}),     joinAll({&g1, &i2, &i3, &s}),
+      joinAll({&i1, &i2, &i3, &s}),     joinAll({&i1, &i2, &s}),
+      joinAll({&i1, &s}),               s,
+  };
+  const std::string* chosen = &forms[std::size(forms) - 1];
+  for (const std::string& form : forms) {
+    if (static_cast<int>(form.size()) <= width) {
+      chosen = &form;
+      break;
+    }
+  }
+  return identifierPrefix(fields, settings.identifierOption) + *chosen;
+}
+
+int32_t findNameRecord(NameFile& names, std::string_view text) {
+  const std::string wanted = upperCaseAscii(text);
+  if (wanted.empty()) return 0;
+  const int32_t count = names.recordCount();
+  int32_t current = 1;
+  // A sound tree is never deeper than its record count; a longer walk has
+  // met a cycle.
+  for (int32_t steps = 0; steps < count && current > 0 && current <= count; ++steps) {
+    const NameRecord& record = names.record(current);
+    // std::string compares its bytes as unsigned char, the byte order of
+    // the tree.
+    const std::string here = upperCaseAscii(storedText(record));
+    if (here == wanted) return current;
+    current = wanted < here ? record.smallerLink : record.greaterLink;
+  }
+  return 0;
+}
+
+}  // namespace kelvor

@@ -1,0 +1,115 @@
+// The name file NAME2.DAT and the name forms of the reports and the index.
+//
+// Every text of a database (surnames, given names, titles, places) lives
+// once in NAME2.DAT, in fixed 21-byte slots. Slot 0 is the header, whose
+// characters 2-11 hold the recordCount. The records form a binary search
+// tree rooted at record 1, ordered by the upper-cased texts compared byte by
+// byte; names and places share the one tree. Individual records refer to a
+// text by its record number (a name link).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "paf/paf_files.h"
+#include "shell/run_settings.h"
+
+namespace kelvor {
+
+constexpr int kNameTextLength = 17;
+
+struct NameRecord {
+  int32_t smallerLink = 0;  // subtree of the texts that sort before this one, 0 = none
+  std::array<uint8_t, kNameTextLength> nameText{};  // ended by a zero byte when shorter
+  int32_t greaterLink = 0;  // subtree of the texts that sort after this one, 0 = none
+};
+
+void decodeNameRecord(const uint8_t* bytes21, NameRecord& out);
+
+// The bytes of nameText up to the first zero byte. A text that fills all 17
+// bytes without a zero byte is taken whole: the text never runs on into
+// greaterLink.
+std::string storedText(const NameRecord& record);
+
+// Upper case of ASCII a-z only; the texts are code page 437 bytes and bytes
+// of 128 and above are left as they are.
+std::string upperCaseAscii(std::string_view text);
+
+// NAME2.DAT held open for a run. The file never changes while the program
+// reads it, so records are read once and kept. A NameFile that is not open
+// (the file is missing) has recordCount 0 and gives the empty text for every
+// link.
+class NameFile {
+ public:
+  NameFile() = default;
+  explicit NameFile(const std::string& directory) { open(directory); }
+  // Opens `directory` + NAME2.DAT (found without regard to case) for reading
+  // and reads its recordCount; false when the file cannot be opened.
+  bool open(const std::string& directory);
+  void close();
+  bool isOpen() const { return file_.isOpen(); }
+  int32_t recordCount() const { return recordCount_; }
+  // Slot `number` decoded. Whether the number lies within recordCount is the
+  // caller's to check; a slot past the end of the file, or cut short by it,
+  // reads as zero bytes where the file has none.
+  const NameRecord& record(int32_t number);
+
+ private:
+  PafFile file_;
+  int32_t recordCount_ = 0;
+  std::unordered_map<int32_t, NameRecord> records_;
+};
+
+// The text behind a name link, with trailing blanks removed (leading blanks
+// stay). Link 0 (the header), a negative link and a link above recordCount
+// give the empty text, so callers may pass every link of a record unchecked.
+std::string readNameText(NameFile& names, int32_t link);
+// The same with NAME2.DAT of `directory` opened and closed for this one
+// lookup; a missing file gives the empty text.
+std::string readNameText(const std::string& directory, int32_t link);
+
+// `second` when `first` is empty, `first` when `second` is empty, otherwise
+// both with one blank between them.
+std::string joinWords(const std::string& first, const std::string& second);
+
+// The name parts of one person as the report entries carry them.
+struct NameFields {
+  int32_t rin = 0;
+  int32_t given1Link = 0;
+  int32_t given2Link = 0;
+  int32_t given3Link = 0;
+  int32_t surnameLink = 0;
+  int32_t titleLink = 0;
+  // The surnameLink of the husband whose surname a woman is shown with, or 0.
+  int32_t marriedSurnameLink = 0;
+  std::array<uint8_t, 10> idNumber{};  // as stored, trailing blanks included
+};
+
+// The name fields of an individual record, without a married surname.
+NameFields nameFieldsOf(int32_t rin, const IndividualRecord& individual);
+
+// "SMITH, John Henry Jr"; a married woman "JONES, Mary Ann (SMITH)", where
+// the married surname comes first whenever its link is not 0. No width limit.
+std::string formatSurnameFirst(NameFile& names, const NameFields& fields);
+
+// Given names first and the surname in capitals, fitted to `width` by the
+// first of eight ever shorter forms that fits (the last, the surname part
+// alone, is taken whatever its length), then preceded by the identifier of
+// settings.identifierOption: the RIN right-aligned in 5 and a blank, the
+// 10-character ID number as stored and a blank, or nothing. With
+// settings.marriedNames and a married surname whose text is not empty the
+// surname part is "(SMITH) JONES". The width limits the name, not the prefix.
+std::string formatGivenFirst(NameFile& names, const NameFields& fields, int16_t width,
+                             const RunSettings& settings);
+
+// The record number of `text` in the name tree, or 0 when it is not there.
+// The walk starts at record 1 and compares upper-case forms byte by byte.
+// The empty text is never found. In a damaged file (a cycle in the tree, a
+// link past recordCount) the walk ends as "not found" after at most
+// recordCount steps.
+int32_t findNameRecord(NameFile& names, std::string_view text);
+
+}  // namespace kelvor

@@ -1,0 +1,375 @@
+#include "paf/names.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pafwriter/paf_writer.h"
+#include "support/paf_fixture.h"
+
+namespace kelvor {
+namespace {
+
+using pafwriter::PafDatabase;
+using pafwriter::PafFiles;
+using testing::PafFixture;
+
+// A text that fills the whole 17-byte field, so NAME2.DAT holds it without
+// a terminating zero byte.
+const std::string kFullLengthName = "Wintercombe-Haley";
+// A stored text of blanks only: its link is not 0 but its text is empty.
+const std::string kBlankText = "   ";
+
+PafFiles namesDatabase(const std::vector<std::string>& texts) {
+  PafDatabase db;
+  for (const std::string& t : texts) db.addName(t);
+  return db.build();
+}
+
+const std::vector<std::string> kFormTexts = {
+    "John", "Henry", "Charles", "Smith", "Jr", "Mary", "Ann", "Lee", "Jones",
+    "van Dyke", "Piet", "M\x81ller", "Anna", "Dr", kBlankText,
+};
+
+// ---------------------------------------------------------------- joinWords
+
+TEST(JoinWords, LeavesOutEmptyParts) {
+  struct Case {
+    const char* first;
+    const char* second;
+    const char* joined;
+  };
+  const Case cases[] = {
+      {"", "", ""},          {",", "John", ", John"}, {"John", "", "John"},
+      {"", "John", "John"},  {"John", "Henry", "John Henry"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(joinWords(c.first, c.second), c.joined) << "'" << c.first << "' + '" << c.second << "'";
+  }
+}
+
+// ------------------------------------------------------------- readNameText
+
+TEST(ReadNameText, RemovesTrailingBlanksAndKeepsLeadingOnes) {
+  PafFixture fx(namesDatabase({"  Lead  ", "Smith"}));
+  NameFile names(fx.directory());
+  EXPECT_EQ(readNameText(names, fx.nameLink("  Lead  ")), "  Lead");
+  EXPECT_EQ(readNameText(names, fx.nameLink("Smith")), "Smith");
+}
+
+TEST(ReadNameText, LinksOutsideTheRecordCountGiveTheEmptyText) {
+  PafFiles files = namesDatabase({"Adams", "Baker", "Clark", "Dunne", "Evans"});
+  // The header claims three records; records 4 and 5 lie in the file but
+  // beyond the count.
+  pafwriter::patchHeader(files.name, 3, 0);
+  PafFixture fx(files);
+  NameFile names(fx.directory());
+  ASSERT_EQ(names.recordCount(), 3);
+  EXPECT_EQ(readNameText(names, 0), "");  // slot 0 holds the header digits, not a name
+  EXPECT_EQ(readNameText(names, -1), "");
+  EXPECT_EQ(readNameText(names, 4), "");
+  EXPECT_EQ(readNameText(names, 65535), "");
+  EXPECT_FALSE(readNameText(names, 3).empty());
+}
+
+TEST(ReadNameText, FullLengthTextIsCutAtSeventeenCharacters) {
+  PafFiles files = namesDatabase({kFullLengthName, "Abbot", "Zeal"});
+  const int record = files.nameRecordOf.at(kFullLengthName);
+  // Printable bytes in greaterLink show a reading that runs on.
+  pafwriter::patchUint16(files.name, pafwriter::nameOffset(record) + 19, 0x4141);
+  PafFixture fx(files);
+  NameFile names(fx.directory());
+  EXPECT_EQ(readNameText(names, record), kFullLengthName);
+}
+
+TEST(ReadNameText, TruncatedFileGivesThePartThatIsThere) {
+  PafFiles files = namesDatabase({"Adams", "Baker", "Clark"});
+  const int last = 3;
+  // Cut the last record after 5 of its text bytes.
+  files.name.resize(pafwriter::nameOffset(last) + 2 + 5);
+  pafwriter::patchHeader(files.name, 6, 0);  // the count claims more than the file holds
+  PafFixture fx(files);
+  NameFile names(fx.directory());
+  std::string lastText = readNameText(names, last);
+  EXPECT_EQ(lastText.size(), 5u);
+  EXPECT_EQ(readNameText(names, 5), "");
+  EXPECT_EQ(names.record(5).smallerLink, 0);
+  EXPECT_EQ(names.record(5).greaterLink, 0);
+}
+
+TEST(ReadNameText, FileShorterThanTheHeaderHasNoNames) {
+  PafFiles files = namesDatabase({"Adams"});
+  files.name.resize(4);
+  PafFixture fx(files);
+  NameFile names(fx.directory());
+  EXPECT_TRUE(names.isOpen());
+  EXPECT_EQ(names.recordCount(), 0);
+  EXPECT_EQ(readNameText(names, 1), "");
+}
+
+TEST(ReadNameText, DirectoryFormOpensTheFileForOneLookup) {
+  PafFixture fx(namesDatabase({"Adams"}));
+  EXPECT_EQ(readNameText(fx.directory(), fx.nameLink("Adams")), "Adams");
+  testing::TempDir empty;
+  EXPECT_EQ(readNameText(empty.path(), 1), "");
+  NameFile missing(empty.path());
+  EXPECT_FALSE(missing.isOpen());
+  EXPECT_EQ(readNameText(missing, 1), "");
+}
+
+// -------------------------------------------------------------- name forms
+
+// The texts of a person's name fields; "" is no link.
+struct Parts {
+  const char* given1 = "";
+  const char* given2 = "";
+  const char* given3 = "";
+  const char* surname = "";
+  const char* title = "";
+  const char* married = "";
+};
+
+class NameForms : public ::testing::Test {
+ protected:
+  NameForms() : fx_(namesDatabase(kFormTexts)), names_(fx_.directory()) {}
+
+  NameFields fields(const Parts& p, int32_t rin = 0, const std::string& id = "") const {
+    NameFields f;
+    f.rin = rin;
+    f.given1Link = fx_.nameLink(p.given1);
+    f.given2Link = fx_.nameLink(p.given2);
+    f.given3Link = fx_.nameLink(p.given3);
+    f.surnameLink = fx_.nameLink(p.surname);
+    f.titleLink = fx_.nameLink(p.title);
+    f.marriedSurnameLink = fx_.nameLink(p.married);
+    std::string stored = id;
+    stored.resize(10, ' ');
+    std::copy(stored.begin(), stored.end(), f.idNumber.begin());
+    return f;
+  }
+
+  PafFixture fx_;
+  NameFile names_;
+};
+
+const Parts kJohn = {"John", "Henry", "Charles", "Smith", "Jr", ""};
+
+TEST_F(NameForms, GivenFirstShortensStepByStep) {
+  struct Case {
+    int width;
+    const char* name;
+  };
+  const Case cases[] = {
+      {27, "John Henry Charles SMITH Jr"},  // form 1 fits exactly
+      {26, "John Henry Charles SMITH"},     // 2: the title goes first
+      {24, "John Henry Charles SMITH"},
+      {23, "John Henry C SMITH"},           // 3
+      {20, "John Henry C SMITH"},
+      {18, "John Henry C SMITH"},
+      {17, "John H C SMITH"},               // 4
+      {14, "John H C SMITH"},
+      {13, "J H C SMITH"},                  // 5
+      {11, "J H C SMITH"},
+      {10, "J H SMITH"},                    // 6
+      {9, "J H SMITH"},
+      {8, "J SMITH"},                       // 7
+      {7, "J SMITH"},
+      {6, "SMITH"},                         // 8
+      {5, "SMITH"},
+      {3, "SMITH"},                         // narrower than the surname: not cut
+      {0, "SMITH"},
+      {-4, "SMITH"},
+  };
+  RunSettings settings = RunSettings::defaults(1997);
+  settings.identifierOption = IdentifierOption::None;
+  for (const Case& c : cases) {
+    EXPECT_EQ(formatGivenFirst(names_, fields(kJohn), static_cast<int16_t>(c.width), settings),
+              c.name)
+        << "width " << c.width;
+  }
+}
+
+TEST_F(NameForms, GivenFirstCases) {
+  struct Case {
+    const char* label;
+    Parts parts;
+    int width;
+    bool marriedNames;
+    IdentifierOption identifier;
+    int32_t rin;
+    const char* id;
+    const char* expected;
+  };
+  using enum IdentifierOption;
+  const Case cases[] = {
+      {"worked example", kJohn, 20, false, None, 42, "", "John Henry C SMITH"},
+      {"RIN prefix", kJohn, 20, false, RinMrin, 42, "", "   42 John Henry C SMITH"},
+      {"five-digit RIN", kJohn, 20, false, RinMrin, 32767, "", "32767 John Henry C SMITH"},
+      {"ID prefix as stored", kJohn, 20, false, IdNumber, 42, "  X-9", "  X-9      John Henry C SMITH"},
+      {"blank ID", kJohn, 20, false, IdNumber, 42, "", "           John Henry C SMITH"},
+      {"married name on", {"Mary", "", "", "Smith", "", "Jones"}, 40, true, None, 0, "",
+       "Mary (SMITH) JONES"},
+      {"married name off", {"Mary", "", "", "Smith", "", "Jones"}, 40, false, None, 0, "",
+       "Mary SMITH"},
+      {"married, own surname empty", {"", "", "", "", "", "Jones"}, 40, true, None, 0, "",
+       "() JONES"},
+      {"married surname text empty", {"Mary", "", "", "Smith", "", kBlankText.c_str()}, 40, true,
+       None, 0, "", "Mary SMITH"},
+      {"married name shortened", {"Mary", "Ann", "Lee", "Smith", "", "Jones"}, 15, true, None, 0,
+       "", "M (SMITH) JONES"},
+      {"married part not cut", {"Mary", "Ann", "Lee", "Smith", "", "Jones"}, 5, true, None, 0, "",
+       "(SMITH) JONES"},
+      {"no names", {}, 20, false, None, 7, "", ""},
+      {"no names, RIN prefix alone", {}, 20, false, RinMrin, 7, "", "    7 "},
+      {"missing middle name", {"John", "", "Charles", "Smith", "", ""}, 9, false, None, 0, "",
+       "J C SMITH"},
+      {"ASCII upper case only", {"Anna", "", "", "M\x81ller", "", ""}, 40, false, None, 0, "",
+       "Anna M\x81LLER"},
+      {"lower-case surname", {"Piet", "", "", "van Dyke", "", ""}, 40, false, None, 0, "",
+       "Piet VAN DYKE"},
+  };
+  for (const Case& c : cases) {
+    RunSettings settings = RunSettings::defaults(1997);
+    settings.marriedNames = c.marriedNames;
+    settings.identifierOption = c.identifier;
+    EXPECT_EQ(formatGivenFirst(names_, fields(c.parts, c.rin, c.id),
+                               static_cast<int16_t>(c.width), settings),
+              c.expected)
+        << c.label;
+  }
+}
+
+TEST_F(NameForms, SurnameFirstCases) {
+  struct Case {
+    const char* label;
+    Parts parts;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"given names and title", {"John", "Henry", "", "Smith", "Jr", ""}, "SMITH, John Henry Jr"},
+      {"three given names", kJohn, "SMITH, John Henry Charles Jr"},
+      {"married woman", {"Mary", "Ann", "", "Smith", "", "Jones"}, "JONES, Mary Ann (SMITH)"},
+      {"married surname text empty", {"Mary", "", "", "Smith", "", kBlankText.c_str()},
+       ", Mary (SMITH)"},
+      {"married, own surname empty", {"Mary", "", "", "", "", "Jones"}, "JONES, Mary ()"},
+      {"no given names", {"", "", "", "Smith", "", ""}, "SMITH,"},
+      {"title only", {"", "", "", "Smith", "Dr", ""}, "SMITH, Dr"},
+      {"nothing at all", {}, ","},
+      {"lower-case surname", {"Piet", "", "", "van Dyke", "", ""}, "VAN DYKE, Piet"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(formatSurnameFirst(names_, fields(c.parts)), c.expected) << c.label;
+  }
+}
+
+TEST_F(NameForms, FieldsOfAnIndividualRecord) {
+  IndividualRecord r;
+  r.surnameLink = 4;
+  r.given1Link = 1;
+  r.given2Link = 2;
+  r.given3Link = 3;
+  r.titleLink = 5;
+  r.idNumber = {'A', 'B', ' ', ' ', ' ', ' ', ' ', ' ', ' ', '9'};
+  NameFields f = nameFieldsOf(17, r);
+  EXPECT_EQ(f.rin, 17);
+  EXPECT_EQ(f.surnameLink, 4);
+  EXPECT_EQ(f.given1Link, 1);
+  EXPECT_EQ(f.given2Link, 2);
+  EXPECT_EQ(f.given3Link, 3);
+  EXPECT_EQ(f.titleLink, 5);
+  EXPECT_EQ(f.marriedSurnameLink, 0);
+  EXPECT_EQ(f.idNumber, r.idNumber);
+}
+
+// ----------------------------------------------------------- findNameRecord
+
+const std::vector<std::string> kTreeTexts = {
+    "Adams",   "Baker", "Clark",       "Dunne",     "Evans",  "Fenwick", "Grey",
+    "Harlow",  "Irving", "Jessop",     "Kettle",    "Lamb",   "Morrow",  "Nash",
+    "Oakes",   "Price", "Quill",       "Rook",      "Shaw",   "Thorne",  "Upton",
+    "Vale",    "Wren",  "Yardley",     "M\x81ller", "Oregon", "Salt Lake", kFullLengthName,
+    "McBride", "MacBride",
+};
+
+// The record reached by always following one side from the root.
+int outermostRecord(const PafFiles& files, bool greater) {
+  int record = 1;
+  for (;;) {
+    size_t at = pafwriter::nameOffset(record) + (greater ? 19 : 0);
+    int next = files.name[at] | (files.name[at + 1] << 8);
+    if (next == 0) return record;
+    record = next;
+  }
+}
+
+TEST(FindNameRecord, FindsEveryTextWhateverItsCase) {
+  PafFixture fx(namesDatabase(kTreeTexts));
+  NameFile names(fx.directory());
+  for (const std::string& text : kTreeTexts) {
+    const int32_t record = fx.nameLink(text);
+    EXPECT_EQ(findNameRecord(names, text), record) << text;
+    EXPECT_EQ(findNameRecord(names, upperCaseAscii(text)), record) << text;
+    std::string lower = text;
+    for (char& c : lower) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    EXPECT_EQ(findNameRecord(names, lower), record) << lower;
+  }
+}
+
+TEST(FindNameRecord, MissingTextsAreNotFound) {
+  PafFixture fx(namesDatabase(kTreeTexts));
+  NameFile names(fx.directory());
+  for (const char* text : {"", "Aaron", "Zz", "Smit", "Shawn", "Adams ", " Adams", "Mueller",
+                           "Wintercombe-Haleys", "M\x9Aller"}) {
+    EXPECT_EQ(findNameRecord(names, text), 0) << "'" << text << "'";
+  }
+}
+
+TEST(FindNameRecord, MissingOrEmptyNameFileFindsNothing) {
+  testing::TempDir empty;
+  NameFile missing(empty.path());
+  EXPECT_EQ(findNameRecord(missing, "Adams"), 0);
+  PafFixture fx(namesDatabase({}));
+  NameFile none(fx.directory());
+  EXPECT_EQ(none.recordCount(), 0);
+  EXPECT_EQ(findNameRecord(none, "Adams"), 0);
+}
+
+TEST(FindNameRecord, DamagedTreeEndsTheWalkAsNotFound) {
+  const PafFiles good = namesDatabase(kTreeTexts);
+  const int count = static_cast<int>(kTreeTexts.size());
+  const int last = outermostRecord(good, true);
+  const int first = outermostRecord(good, false);
+  struct Case {
+    const char* label;
+    bool greater;  // damage the greatest record's greaterLink, else the smallest's smallerLink
+    int link;
+    int headerCount;
+    const char* searched;
+  };
+  const Case cases[] = {
+      {"cycle back to the root", true, 1, count, "Zzz"},
+      {"cycle on the smaller side", false, 1, count, "Aaa"},
+      {"record linked to itself", true, last, count, "Zzz"},
+      {"link past recordCount", true, count + 5, count, "Zzz"},
+      {"link past the end of the file", true, count + 5, count + 100, "Zzz"},
+      {"link with the top bit set", true, 0xFFFF, count, "Zzz"},
+  };
+  for (const Case& c : cases) {
+    PafFiles files = good;
+    const int record = c.greater ? last : first;
+    pafwriter::patchUint16(files.name, pafwriter::nameOffset(record) + (c.greater ? 19 : 0),
+                           static_cast<uint16_t>(c.link));
+    pafwriter::patchHeader(files.name, c.headerCount, 0);
+    PafFixture fx(files);
+    NameFile names(fx.directory());
+    EXPECT_EQ(findNameRecord(names, c.searched), 0) << c.label;
+    // Texts on sound paths are still found.
+    EXPECT_EQ(findNameRecord(names, "Oakes"), fx.nameLink("Oakes")) << c.label;
+  }
+}
+
+}  // namespace
+}  // namespace kelvor

@@ -1,0 +1,461 @@
+#include "paf/paf_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "paf/names.h"
+#include "pafwriter/paf_writer.h"
+#include "support/paf_fixture.h"
+
+namespace kelvor {
+namespace {
+
+using pafwriter::Marriage;
+using pafwriter::PafDatabase;
+using pafwriter::PafFiles;
+using pafwriter::Person;
+using testing::PafFixture;
+
+Person named(const std::string& given, const std::string& surname, char sex) {
+  Person p;
+  p.given1 = given;
+  p.surname = surname;
+  p.sex = sex;
+  return p;
+}
+
+// Reads records of a fixture through the program's readers.
+struct Readers {
+  explicit Readers(const PafFixture& fx) : names(fx.directory()) {
+    indiv.open(fx.directory(), kIndividualFileName, kIndividualRecordLength);
+    marr.open(fx.directory(), kMarriageFileName, kMarriageRecordLength);
+  }
+  IndividualRecord individual(int32_t rin) {
+    IndividualRecord r;
+    readIndividual(indiv, rin, r);
+    return r;
+  }
+  MarriageRecord marriage(int32_t mrin) {
+    MarriageRecord m;
+    readMarriage(marr, mrin, m);
+    return m;
+  }
+  std::string text(int32_t link) { return readNameText(names, link); }
+
+  NameFile names;
+  PafFile indiv;
+  PafFile marr;
+};
+
+// ------------------------------------------------------------------ headers
+
+TEST(PafHeader, CountsAndDeletedHeadsRoundTrip) {
+  PafDatabase db;
+  for (int i = 0; i < 7; ++i) db.addPerson(named("A", "B", 'M'));
+  db.addMarriage({1, 2});
+  db.addMarriage({3, 4});
+  db.addMarriage({5, 6});
+  db.deletePerson(5);
+  db.deleteMarriage(2);
+  PafFixture fx(db);
+  HeaderResult indiv = readPafHeader(fx.directory(), kIndividualFileName);
+  HeaderResult marr = readPafHeader(fx.directory(), kMarriageFileName);
+  EXPECT_EQ(indiv.status, HeaderStatus::Ok);
+  EXPECT_EQ(indiv.header, (PafFileHeader{7, 5}));
+  EXPECT_EQ(marr.status, HeaderStatus::Ok);
+  EXPECT_EQ(marr.header, (PafFileHeader{3, 2}));
+  EXPECT_EQ(NameFile(fx.directory()).recordCount(), 2);  // "A" and "B"
+}
+
+TEST(PafHeader, NumbersReadAsDecimalTextUpToTheFirstOtherCharacter) {
+  struct Case {
+    const char* count;  // characters 2-11
+    const char* first;  // characters 12-21
+    PafFileHeader header;
+  };
+  const Case cases[] = {
+      {"        12", "         0", {12, 0}},
+      {"12        ", "3         ", {12, 3}},
+      {"          ", "          ", {0, 0}},
+      {"   12AB   ", "   4 5    ", {12, 4}},
+      {"ABC       ", "x7        ", {0, 0}},
+      {"0000000042", "0000000001", {42, 1}},
+  };
+  for (const Case& c : cases) {
+    PafFiles files = PafDatabase().build();
+    std::memcpy(files.indiv.data() + 1, c.count, 10);
+    std::memcpy(files.indiv.data() + 11, c.first, 10);
+    PafFixture fx(files);
+    HeaderResult r = readPafHeader(fx.directory(), kIndividualFileName);
+    EXPECT_EQ(r.status, HeaderStatus::Ok) << c.count;
+    EXPECT_EQ(r.header, c.header) << "'" << c.count << "' '" << c.first << "'";
+  }
+}
+
+TEST(PafHeader, ZeroBytesReadAsZero) {
+  PafFiles files = PafDatabase().build();
+  std::fill(files.indiv.begin(), files.indiv.begin() + 21, 0);
+  PafFixture fx(files);
+  EXPECT_EQ(readPafHeader(fx.directory(), kIndividualFileName).header, (PafFileHeader{0, 0}));
+}
+
+TEST(PafHeader, ShortOrMissingFileIsReported) {
+  PafFiles files = PafDatabase().build();
+  files.marr.resize(20);
+  PafFixture fx(files);
+  HeaderResult shortHeader = readPafHeader(fx.directory(), kMarriageFileName);
+  EXPECT_EQ(shortHeader.status, HeaderStatus::Short);
+  EXPECT_EQ(shortHeader.header, (PafFileHeader{0, 0}));
+  EXPECT_EQ(readPafHeader(fx.directory(), "NOSUCH.DAT").status, HeaderStatus::Missing);
+}
+
+TEST(PafHeader, FileNameIsFoundWithoutRegardToCase) {
+  PafDatabase db;
+  db.addPerson(named("A", "B", 'M'));
+  PafFiles files = db.build();
+  testing::TempDir dir;
+  ASSERT_TRUE(files.write(dir.path(), "name2.dat", "indiv2.dat", "Marr2.Dat"));
+  EXPECT_EQ(readPafHeader(dir.path(), kIndividualFileName).header.recordCount, 1);
+  EXPECT_EQ(readPafHeader(dir.path(), kMarriageFileName).status, HeaderStatus::Ok);
+  EXPECT_EQ(NameFile(dir.path()).recordCount(), 2);
+}
+
+// -------------------------------------------------------------- individuals
+
+TEST(IndividualRecord, EveryFieldRoundTripsThroughTheWriter) {
+  Person p;
+  p.surname = "Ashgrove";
+  p.given1 = "Edmund";
+  p.given2 = "Tobias";
+  p.given3 = "Quentin";
+  p.title = "Dr";
+  p.sex = 'M';
+  p.birthDate = "3 MAR 1850";
+  p.christeningDate = "ABT 20 MAR 1850";
+  p.deathDate = "BEF 1920";
+  p.burialDate = "2 FEB 1920";
+  p.birthPlace = {"Aldenford", "Harrow County", "Vessland", "Norland"};
+  p.christeningPlace = {"Brackwater", "", "", ""};
+  p.deathPlace = {"Corrin Falls", "Mere County", "", ""};
+  p.burialPlace = {"", "", "Upper Vale", ""};
+  p.idNumber = "K-4711";
+  PafDatabase db;
+  const int father = db.addPerson(named("Father", "Ashgrove", 'M'));
+  const int rin = db.addPerson(p);
+  const int sibling = db.addPerson(named("Sister", "Ashgrove", 'F'));
+  const int wife = db.addPerson(named("Wife", "Brannick", 'F'));
+  const int parents = db.addMarriage({father, 0, "", {rin, sibling}});
+  const int own = db.addMarriage({rin, wife, "5 JUN 1875"});
+  PafFixture fx(db);
+  Readers read(fx);
+  IndividualRecord r = read.individual(rin);
+
+  EXPECT_EQ(read.text(r.surnameLink), "Ashgrove");
+  EXPECT_EQ(read.text(r.given1Link), "Edmund");
+  EXPECT_EQ(read.text(r.given2Link), "Tobias");
+  EXPECT_EQ(read.text(r.given3Link), "Quentin");
+  EXPECT_EQ(read.text(r.titleLink), "Dr");
+  EXPECT_EQ(r.sexChar(), 'M');
+  EXPECT_EQ(r.birthDate, encodePafDate("3 MAR 1850"));
+  EXPECT_EQ(r.christeningDate, encodePafDate("ABT 20 MAR 1850"));
+  EXPECT_EQ(r.deathDate, encodePafDate("BEF 1920"));
+  EXPECT_EQ(r.burialDate, encodePafDate("2 FEB 1920"));
+  const std::pair<const std::array<int32_t, 4>*, const pafwriter::Places*> places[] = {
+      {&r.birthPlaceLinks, &p.birthPlace},
+      {&r.christeningPlaceLinks, &p.christeningPlace},
+      {&r.deathPlaceLinks, &p.deathPlace},
+      {&r.burialPlaceLinks, &p.burialPlace}};
+  for (const auto& [links, texts] : places) {
+    for (size_t k = 0; k < 4; ++k) {
+      EXPECT_EQ(read.text((*links)[k]), (*texts)[k]) << "place " << k + 1;
+      if ((*texts)[k].empty()) {
+        EXPECT_EQ((*links)[k], 0);
+      }
+    }
+  }
+  EXPECT_EQ(r.nextSiblingLink, sibling);
+  EXPECT_EQ(r.firstMarriageLink, own);
+  EXPECT_EQ(r.parentsMarriageLink, parents);
+  EXPECT_EQ(r.idNumberText(), "K-4711    ");
+  EXPECT_EQ(read.individual(sibling).nextSiblingLink, 0);
+}
+
+TEST(IndividualRecord, EachFieldIsDecodedFromItsOwnBytes) {
+  // Every byte of the record gets its own value, so a field read from the
+  // wrong offset shows at once.
+  PafDatabase db;
+  db.addPerson(named("A", "B", 'M'));
+  PafFiles files = db.build();
+  const size_t at = pafwriter::individualOffset(1);
+  for (size_t i = 0; i < 92; ++i) files.indiv[at + i] = static_cast<uint8_t>(i + 1);
+  PafFixture fx(files);
+  Readers read(fx);
+  IndividualRecord r = read.individual(1);
+  auto link = [](int offset) { return (offset + 1) | ((offset + 2) << 8); };
+  auto bytes = [](int offset, int width) {
+    std::vector<uint8_t> v;
+    for (int i = 0; i < width; ++i) v.push_back(static_cast<uint8_t>(offset + 1 + i));
+    return v;
+  };
+  auto asVector = [](const auto& a) { return std::vector<uint8_t>(a.begin(), a.end()); };
+  EXPECT_EQ(r.surnameLink, link(0));
+  EXPECT_EQ(r.given1Link, link(2));
+  EXPECT_EQ(r.given2Link, link(4));
+  EXPECT_EQ(r.given3Link, link(6));
+  EXPECT_EQ(r.titleLink, link(8));
+  EXPECT_EQ(asVector(r.sex), bytes(10, 1));
+  EXPECT_EQ(asVector(r.birthDate), bytes(11, 4));
+  EXPECT_EQ(asVector(r.christeningDate), bytes(23, 4));
+  EXPECT_EQ(asVector(r.deathDate), bytes(35, 4));
+  EXPECT_EQ(asVector(r.burialDate), bytes(47, 4));
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(r.birthPlaceLinks[k], link(15 + 2 * k)) << k;
+    EXPECT_EQ(r.christeningPlaceLinks[k], link(27 + 2 * k)) << k;
+    EXPECT_EQ(r.deathPlaceLinks[k], link(39 + 2 * k)) << k;
+    EXPECT_EQ(r.burialPlaceLinks[k], link(51 + 2 * k)) << k;
+  }
+  EXPECT_EQ(asVector(r.unused59), bytes(59, 3));
+  EXPECT_EQ(r.unused62, link(62));
+  EXPECT_EQ(asVector(r.unused64), bytes(64, 3));
+  EXPECT_EQ(r.unused67, link(67));
+  EXPECT_EQ(asVector(r.unused69), bytes(69, 3));
+  EXPECT_EQ(r.unused72, link(72));
+  EXPECT_EQ(r.nextSiblingLink, link(74));
+  EXPECT_EQ(r.firstMarriageLink, link(76));
+  EXPECT_EQ(r.parentsMarriageLink, link(78));
+  EXPECT_EQ(asVector(r.idNumber), bytes(80, 10));
+  EXPECT_EQ(r.unused90, link(90));
+}
+
+TEST(IndividualRecord, LinksWithTheTopBitSetDecodeUnsigned) {
+  PafDatabase db;
+  db.addPerson(named("A", "B", 'M'));
+  PafFiles files = db.build();
+  pafwriter::patchUint16(files.indiv, pafwriter::individualOffset(1) + 76, 0x8001);
+  PafFixture fx(files);
+  Readers read(fx);
+  EXPECT_EQ(read.individual(1).firstMarriageLink, 0x8001);
+}
+
+TEST(IndividualRecord, RawDatesAndAnySexByteAreWrittenAsGiven) {
+  Person p = named("A", "B", '?');
+  p.rawBirthDate = PafDate{0x76, 0xC6, 0x80, 0x05};
+  p.rawBurialDate = PafDate{0xFF, 0xFF, 0xFF, 0xFF};
+  p.deathDate = "1 JAN 1900";  // text dates still pack when no raw date is set
+  PafDatabase db;
+  db.addPerson(p);
+  PafFixture fx(db);
+  Readers read(fx);
+  IndividualRecord r = read.individual(1);
+  EXPECT_EQ(r.sexChar(), '?');
+  EXPECT_EQ(r.birthDate, (PafDate{0x76, 0xC6, 0x80, 0x05}));
+  EXPECT_EQ(r.burialDate, (PafDate{0xFF, 0xFF, 0xFF, 0xFF}));
+  EXPECT_EQ(r.deathDate, encodePafDate("1 JAN 1900"));
+  EXPECT_EQ(r.christeningDate, (PafDate{}));
+}
+
+TEST(IndividualRecord, RecordsPastTheEndOfAShortFileReadAsZeros) {
+  PafDatabase db;
+  for (int i = 0; i < 3; ++i) db.addPerson(named("Al", "Brook", 'M'));
+  PafFiles files = db.build();
+  // Cut record 3 after its sex byte.
+  files.indiv.resize(pafwriter::individualOffset(3) + 11);
+  PafFixture fx(files);
+  Readers read(fx);
+  IndividualRecord cut = read.individual(3);
+  EXPECT_EQ(read.text(cut.surnameLink), "Brook");
+  EXPECT_EQ(cut.sexChar(), 'M');
+  EXPECT_EQ(cut.birthDate, (PafDate{}));
+  EXPECT_EQ(cut.idNumber, (std::array<uint8_t, 10>{}));
+  IndividualRecord beyond = read.individual(40);
+  EXPECT_EQ(beyond.surnameLink, 0);
+  EXPECT_EQ(beyond.sexChar(), '\0');
+  EXPECT_EQ(beyond.firstMarriageLink, 0);
+}
+
+// ---------------------------------------------------------------- marriages
+
+TEST(MarriageRecord, EveryFieldRoundTripsThroughTheWriter) {
+  PafDatabase db;
+  const int husband = db.addPerson(named("Hal", "Corvell", 'M'));
+  const int wife = db.addPerson(named("Wyn", "Dunmere", 'F'));
+  const int child = db.addPerson(named("Cid", "Corvell", 'M'));
+  const int mrin = db.addMarriage({husband, wife, "ABT 12 JAN 1900", {child}, true});
+  Marriage raw{0, 0};
+  raw.rawDate = PafDate{1, 2, 3, 4};
+  const int rawMrin = db.addMarriage(raw);
+  PafFixture fx(db);
+  Readers read(fx);
+  MarriageRecord m = read.marriage(mrin);
+  EXPECT_EQ(m.husbandLink, husband);
+  EXPECT_EQ(m.wifeLink, wife);
+  EXPECT_EQ(m.firstChildLink, child);
+  EXPECT_EQ(m.marriageDate, encodePafDate("ABT 12 JAN 1900"));
+  EXPECT_EQ(m.husbandNextMarriageLink, 0);
+  EXPECT_EQ(m.wifeNextMarriageLink, 0);
+  EXPECT_EQ(m.status(), 'Y');
+  MarriageRecord r = read.marriage(rawMrin);
+  EXPECT_EQ(r.marriageDate, (PafDate{1, 2, 3, 4}));
+  EXPECT_EQ(r.status(), 'N');
+  EXPECT_EQ(r.husbandLink, 0);
+}
+
+TEST(MarriageRecord, EachFieldIsDecodedFromItsOwnBytes) {
+  PafDatabase db;
+  db.addMarriage({0, 0});
+  PafFiles files = db.build();
+  const size_t at = pafwriter::marriageOffset(1);
+  for (size_t i = 0; i < 28; ++i) files.marr[at + i] = static_cast<uint8_t>(0x40 + i);
+  PafFixture fx(files);
+  Readers read(fx);
+  MarriageRecord m = read.marriage(1);
+  auto link = [](int offset) { return (0x40 + offset) | ((0x41 + offset) << 8); };
+  EXPECT_EQ(m.husbandLink, link(0));
+  EXPECT_EQ(m.wifeLink, link(2));
+  EXPECT_EQ(m.firstChildLink, link(4));
+  EXPECT_EQ(m.marriageDate, (PafDate{0x46, 0x47, 0x48, 0x49}));
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(m.unused10[k], link(10 + 2 * k)) << k;
+  EXPECT_EQ(m.unused18, (std::array<uint8_t, 3>{0x52, 0x53, 0x54}));
+  EXPECT_EQ(m.unused21, link(21));
+  EXPECT_EQ(m.husbandNextMarriageLink, link(23));
+  EXPECT_EQ(m.wifeNextMarriageLink, link(25));
+  EXPECT_EQ(m.status(), 0x40 + 27);
+}
+
+TEST(MarriageRecord, RecordPastTheEndOfAShortFileReadsAsZeros) {
+  PafDatabase db;
+  db.addPerson(named("Hal", "Corvell", 'M'));
+  db.addMarriage({1, 0, "1 JAN 1900"});
+  PafFiles files = db.build();
+  files.marr.resize(pafwriter::marriageOffset(1) + 8);  // cut inside the date
+  PafFixture fx(files);
+  Readers read(fx);
+  MarriageRecord cut = read.marriage(1);
+  EXPECT_EQ(cut.husbandLink, 1);
+  PafDate date = encodePafDate("1 JAN 1900");
+  EXPECT_EQ(cut.marriageDate, (PafDate{date[0], date[1], 0, 0}));
+  EXPECT_EQ(cut.status(), '\0');
+  EXPECT_EQ(read.marriage(9).husbandLink, 0);
+}
+
+// ----------------------------------------------------------------- families
+
+// The MRINs of an individual's own marriages, followed by the side its sex
+// gives, as the family walks do.
+std::vector<int32_t> marriageChain(Readers& read, int32_t rin) {
+  IndividualRecord person = read.individual(rin);
+  std::vector<int32_t> chain;
+  for (int32_t m = person.firstMarriageLink; m != 0 && chain.size() < 10;) {
+    chain.push_back(m);
+    MarriageRecord mr = read.marriage(m);
+    m = person.sexChar() == 'M' ? mr.husbandNextMarriageLink : mr.wifeNextMarriageLink;
+  }
+  return chain;
+}
+
+std::vector<int32_t> children(Readers& read, int32_t mrin) {
+  std::vector<int32_t> out;
+  for (int32_t c = read.marriage(mrin).firstChildLink; c != 0 && out.size() < 10;) {
+    out.push_back(c);
+    c = read.individual(c).nextSiblingLink;
+  }
+  return out;
+}
+
+TEST(Families, MarriagesAreChainedPerSpouseInTheOrderAdded) {
+  PafDatabase db;
+  const int man = db.addPerson(named("Osric", "Fenwick", 'M'));
+  const int first = db.addPerson(named("Alys", "Greer", 'F'));
+  const int second = db.addPerson(named("Bet", "Holt", 'F'));
+  const int other = db.addPerson(named("Cole", "Ingram", 'M'));
+  // Bet marries Cole first, then Osric; Osric marries Alys, then Bet.
+  const int m1 = db.addMarriage({man, first, "1 MAY 1850"});
+  const int m2 = db.addMarriage({other, second, "2 MAY 1851"});
+  const int m3 = db.addMarriage({man, second, "3 MAY 1860"});
+  PafFixture fx(db);
+  Readers read(fx);
+  EXPECT_EQ(marriageChain(read, man), (std::vector<int32_t>{m1, m3}));
+  EXPECT_EQ(marriageChain(read, second), (std::vector<int32_t>{m2, m3}));
+  EXPECT_EQ(marriageChain(read, first), (std::vector<int32_t>{m1}));
+  EXPECT_EQ(marriageChain(read, other), (std::vector<int32_t>{m2}));
+  // Each side of the shared marriage continues its own spouse's chain.
+  EXPECT_EQ(read.marriage(m1).husbandNextMarriageLink, m3);
+  EXPECT_EQ(read.marriage(m1).wifeNextMarriageLink, 0);
+  EXPECT_EQ(read.marriage(m2).wifeNextMarriageLink, m3);
+  EXPECT_EQ(read.marriage(m2).husbandNextMarriageLink, 0);
+  EXPECT_EQ(read.marriage(m3).husbandNextMarriageLink, 0);
+  EXPECT_EQ(read.marriage(m3).wifeNextMarriageLink, 0);
+}
+
+TEST(Families, ChildrenKeepTheirSiblingOrder) {
+  PafDatabase db;
+  const int father = db.addPerson(named("Ivo", "Jessop", 'M'));
+  const int mother = db.addPerson(named("Jo", "Kettle", 'F'));
+  const int c1 = db.addPerson(named("Ann", "Jessop", 'F'));
+  const int c2 = db.addPerson(named("Ben", "Jessop", 'M'));
+  const int c3 = db.addPerson(named("Cy", "Jessop", 'M'));
+  // Listed out of RIN order, and c1 twice: the first place counts.
+  const int m = db.addMarriage({father, mother, "", {c3, c1, c2, c1}});
+  PafFixture fx(db);
+  Readers read(fx);
+  EXPECT_EQ(children(read, m), (std::vector<int32_t>{c3, c1, c2}));
+  for (int c : {c1, c2, c3}) EXPECT_EQ(read.individual(c).parentsMarriageLink, m) << c;
+  EXPECT_EQ(read.individual(father).parentsMarriageLink, 0);
+}
+
+TEST(Families, DeletedRecordsAreChainedMarkedAndLeaveTheirFamilies) {
+  PafDatabase db;
+  const int man = db.addPerson(named("Lev", "Lamb", 'M'));
+  const int wife1 = db.addPerson(named("Mae", "Morrow", 'F'));
+  const int wife2 = db.addPerson(named("Nan", "Nash", 'F'));
+  const int wife3 = db.addPerson(named("Ora", "Oakes", 'F'));
+  const int c1 = db.addPerson(named("Pip", "Lamb", 'M'));
+  const int c2 = db.addPerson(named("Qen", "Lamb", 'F'));
+  const int c3 = db.addPerson(named("Ray", "Lamb", 'M'));
+  const int m1 = db.addMarriage({man, wife1, "", {c1, c2, c3}});
+  const int m2 = db.addMarriage({man, wife2});
+  const int m3 = db.addMarriage({man, wife3});
+  db.deletePerson(c2);
+  db.deletePerson(wife3);
+  db.deletePerson(c2);  // a second deletion changes nothing
+  db.deleteMarriage(m2);
+  PafFixture fx(db);
+  Readers read(fx);
+
+  // The chains run in the order of deletion.
+  EXPECT_EQ(readPafHeader(fx.directory(), kIndividualFileName).header.firstDeletedRecord, c2);
+  EXPECT_EQ(read.individual(c2).surnameLink, wife3);
+  EXPECT_EQ(read.individual(wife3).surnameLink, 0);
+  EXPECT_EQ(read.individual(c2).sexChar(), 'D');
+  EXPECT_EQ(read.individual(wife3).sexChar(), 'D');
+  EXPECT_EQ(read.individual(c2).given1Link, 0);
+  EXPECT_EQ(readPafHeader(fx.directory(), kMarriageFileName).header.firstDeletedRecord, m2);
+  EXPECT_EQ(read.marriage(m2).husbandLink, 0);
+  EXPECT_EQ(read.marriage(m2).status(), 'D');
+
+  EXPECT_EQ(children(read, m1), (std::vector<int32_t>{c1, c3}));
+  EXPECT_EQ(marriageChain(read, man), (std::vector<int32_t>{m1, m3}));
+  EXPECT_EQ(read.marriage(m3).wifeLink, 0);
+  EXPECT_EQ(read.individual(wife2).firstMarriageLink, 0);
+  // Names of deleted individuals are not in the name file.
+  EXPECT_EQ(findNameRecord(read.names, "Oakes"), 0);
+}
+
+TEST(Families, DeletedMarkerWithoutTheChainIsWrittenAsIs) {
+  PafDatabase db;
+  const int husband = db.addPerson(named("Sid", "Shaw", 'M'));
+  const int marked = db.addPerson(named("Tam", "Thorne", 'D'));
+  const int m = db.addMarriage({husband, marked});
+  PafFixture fx(db);
+  Readers read(fx);
+  EXPECT_EQ(read.individual(marked).sexChar(), 'D');
+  EXPECT_EQ(read.individual(marked).firstMarriageLink, m);
+  EXPECT_EQ(read.marriage(m).wifeLink, marked);
+  EXPECT_EQ(readPafHeader(fx.directory(), kIndividualFileName).header.firstDeletedRecord, 0);
+}
+
+}  // namespace
+}  // namespace kelvor
