@@ -1,19 +1,236 @@
 #include "shell/data_directory.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <utility>
+
+#include "paf/paf_files.h"
+#include "platform/files.h"
+#include "platform/line_input.h"
+#include "shell/menu.h"
+#include "shell/screen_frame.h"
+
 namespace kelvor {
 
-void DataDirectoryScreen(Context&) {}
+namespace {
 
-std::vector<std::string> loadRecentDirectories(Context&) { return {}; }
+constexpr int kPromptRow = 22;
+constexpr int kPromptColumn = 25;
+// A stored line longer than this is cut: no directory is that long, and a
+// damaged file must not fill the memory.
+constexpr size_t kMaxStoredLine = 4096;
+
+// The per-user configuration directory, or empty when neither
+// XDG_CONFIG_HOME nor HOME says where it is.
+std::string userConfigDirectory() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  bool known = (xdg != nullptr && xdg[0] == '/') || (home != nullptr && home[0] != '\0');
+  return known ? configDirectory() : std::string();
+}
+
+MenuList directoryMenuList(const std::vector<std::string>& recent) {
+  MenuList list{"Data Directory Selection", "Open a database          "};
+  list.insert(list.end(), recent.begin(), recent.end());
+  list.push_back("Return to Main Menu");
+  return list;
+}
+
+// Clears the screen and shows the lines from row 1, column 1; a line longer
+// than the row goes on in the next.
+void showMessage(Screen& screen, ColorPair colors, const std::vector<std::string>& lines) {
+  screen.setColors(colors);
+  screen.clear();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) screen.newLine();
+    screen.write(lines[i]);
+  }
+}
+
+bool refuse(Context& context, const std::string& reason) {
+  std::string& dir = context.state.dataDirectory;
+  showMessage(context.screen(), context.settings().normalColors,
+              {"The directory you have selected " + dir + " " + reason, "",
+               "Hit any key to try again."});
+  dir.clear();
+  context.waitKey();
+  context.screen().clear();
+  return false;
+}
+
+[[noreturn]] void failNoHome(Context& context) {
+  showMessage(context.screen(), context.settings().normalColors,
+              {"Failed to find original directory"});
+  context.screen().flush();
+  throw ProgramExit{1};
+}
+
+// The list is only worth keeping when it can be saved; when it cannot, the
+// user is told once per program run and the program goes on without it.
+void rememberDirectory(Context& context, const std::string& dir) {
+  std::string path = recentFilePath(context.state);
+  if (path.empty()) return;
+  std::vector<std::string> list = readRecentFile(path);
+  putFirst(list, dir);
+  if (writeRecentFile(path, list) || context.state.recentFileWarningShown) return;
+  context.state.recentFileWarningShown = true;
+  showMessage(context.screen(), context.settings().normalColors,
+              {"The list of recent directories could not be saved in " + path + ".", "",
+               "Hit any key to continue."});
+  context.waitKey();
+  context.screen().clear();
+}
+
+// Reads "Location of PAF database: " at row 22; the answer is empty or ends
+// in '/'. The prompt row is blanked to its end, so that nothing of a long
+// answer remains.
+std::string askDirectory(Context& context) {
+  Screen& screen = context.screen();
+  screen.moveCursor(kPromptRow, kPromptColumn);
+  std::string typed = readLine(context.console, "Location of PAF database: ");
+  screen.blank(kPromptRow, kPromptColumn, kScreenCols - kPromptColumn + 1);
+  if (typed.empty()) return typed;
+  if (typed.back() != '/') typed += '/';
+  return typed;
+}
+
+bool writeAll(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string directoryText(const std::string& text) {
+  std::string dir = expandHome(text);
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  return dir;
+}
+
+std::string chooseRecentFilePath(const std::string& configured,
+                                 const std::string& userConfigDirectory,
+                                 const std::string& programPath) {
+  if (!configured.empty()) return configured;
+  if (!userConfigDirectory.empty()) return userConfigDirectory + kRecentFileName;
+  if (!programPath.empty()) return pathPart(programPath).directory + kRecentFileName;
+  return {};
+}
+
+std::string recentFilePath(const ProgramState& state) {
+  if (!state.configPath.empty()) return state.configPath;
+  return chooseRecentFilePath({}, userConfigDirectory(), programPath());
+}
+
+void putFirst(std::vector<std::string>& list, const std::string& directory) {
+  std::string carried = directory;
+  for (std::string& entry : list) {
+    if (entry == directory) {
+      entry = carried;
+      return;
+    }
+    std::swap(carried, entry);
+  }
+  if (list.size() < kMaxRecentDirectories) list.push_back(carried);
+}
+
+std::vector<std::string> readRecentFile(const std::string& path) {
+  std::vector<std::string> list;
+  if (!fileExists(path)) return list;
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  auto endLine = [&] {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    list.push_back(directoryText(line));
+    line.clear();
+  };
+  bool lineOpen = false;
+  char c;
+  while (list.size() < kMaxRecentDirectories && in.get(c)) {
+    lineOpen = c != '\n';
+    if (c == '\n') {
+      endLine();
+    } else if (line.size() < kMaxStoredLine) {
+      line.push_back(c);
+    }
+  }
+  // The last line may lack its line end.
+  if (lineOpen && list.size() < kMaxRecentDirectories) endLine();
+  return list;
+}
+
+bool writeRecentFile(const std::string& path, const std::vector<std::string>& list) {
+  std::string folder = pathPart(path).directory;
+  if (!folder.empty()) {
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+  }
+  std::string text;
+  for (size_t i = 0; i < list.size() && i < kMaxRecentDirectories; ++i) text += list[i] + "\r\n";
+
+  std::string temporary = (folder.empty() ? "./" : folder) + kRecentFileName + ".XXXXXX";
+  int fd = mkstemp(temporary.data());
+  if (fd < 0) return false;
+  bool ok = fchmod(fd, 0644) == 0 && writeAll(fd, text) && fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
+  if (!ok) ::unlink(temporary.c_str());
+  return ok;
+}
+
+std::vector<std::string> loadRecentDirectories(Context& context) {
+  std::string path = recentFilePath(context.state);
+  if (path.empty()) failNoHome(context);
+  return readRecentFile(path);
+}
 
 bool validateDataDirectory(Context& context) {
   std::string& dir = context.state.dataDirectory;
-  if (!dir.empty() && dir.back() != '/') dir += '/';
-  auto indiv = readPafHeader(dir, kIndividualFileName);
-  auto marr = readPafHeader(dir, kMarriageFileName);
+  dir = directoryText(dir);
+  if (!directoryExists(dir)) return refuse(context, "does not exist.");
+  if (!fileExists(findFileInDirectory(dir, kNameFileName))) {
+    return refuse(context, "does not contain a PAF database.");
+  }
+  HeaderResult indiv = readPafHeader(dir, kIndividualFileName);
+  HeaderResult marr = readPafHeader(dir, kMarriageFileName);
+  if (indiv.status != HeaderStatus::Ok || marr.status != HeaderStatus::Ok) {
+    return refuse(context, "is not a complete PAF database.");
+  }
   context.settings().indivHeader = indiv.header;
   context.settings().marrHeader = marr.header;
-  return indiv.status == HeaderStatus::Ok;
+  rememberDirectory(context, dir);
+  return true;
+}
+
+void DataDirectoryScreen(Context& context) {
+  ProgramState& state = context.state;
+  while (true) {
+    drawScreenFrame(context);
+    std::vector<std::string> recent = loadRecentDirectories(context);
+    int choice = MenuSelector(context.console, directoryMenuList(recent));
+    if (choice == 0) return;
+    if (choice == 1) {
+      state.dataDirectory = askDirectory(context);
+      if (state.dataDirectory.empty()) continue;
+    } else {
+      state.dataDirectory = recent[static_cast<size_t>(choice - 2)];
+    }
+    if (validateDataDirectory(context)) {
+      // A directory chosen here replaces whatever database was named before.
+      state.databaseLabel.clear();
+      return;
+    }
+  }
 }
 
 }  // namespace kelvor

@@ -1,7 +1,12 @@
 // The Data Directory Selection screen, the validation of a candidate PAF
 // directory and the recent-directory file KELVOR.CFG.
+//
+// KELVOR.CFG is a plain text file of at most 8 directories, one per line,
+// lines ending in CR LF, the most recently validated first. It is rewritten
+// whole after every successful validation and never written otherwise.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -9,16 +14,56 @@
 
 namespace kelvor {
 
+inline constexpr size_t kMaxRecentDirectories = 8;
+inline constexpr const char* kRecentFileName = "KELVOR.CFG";
+
 // Shows the screen until the user validates a directory or chooses "0";
 // returns to the main menu either way.
 void DataDirectoryScreen(Context& context);
 
-// Reads the recent directories from KELVOR.CFG (at most 8).
+// Reads the recent directories from KELVOR.CFG (at most 8; none when the
+// file is missing). When no place for the file can be determined at all,
+// prints "Failed to find original directory" and ends the program by
+// throwing ProgramExit{1}.
 std::vector<std::string> loadRecentDirectories(Context& context);
 
-// Validates state.dataDirectory. On success reads both headers, updates
-// KELVOR.CFG and returns true; on failure shows the message, empties the
-// directory and returns false (the caller then opens the screen).
+// Validates state.dataDirectory. On success the directory text is kept in
+// its final form, both headers are read into the settings, the directory
+// goes to the front of KELVOR.CFG and true is returned. On failure shows the
+// message, waits for a key, empties the directory and returns false (the
+// caller then opens the screen); the headers read last stay in force and
+// nothing is written, neither in the directory nor to KELVOR.CFG.
 bool validateDataDirectory(Context& context);
+
+// A typed or stored text as a directory: a leading "~/" becomes the home
+// directory, and '/' is appended when the text does not end in one. The
+// case is kept.
+std::string directoryText(const std::string& text);
+
+// Where KELVOR.CFG lives: `configured` when it is set; otherwise in
+// `userConfigDirectory` (ending in '/'); otherwise next to the program file.
+// Empty when none of the three is known.
+std::string chooseRecentFilePath(const std::string& configured,
+                                 const std::string& userConfigDirectory,
+                                 const std::string& programPath);
+
+// The path of KELVOR.CFG for this program state, or empty (see above).
+std::string recentFilePath(const ProgramState& state);
+
+// Puts `directory` at the front of the list. An entry equal to it (exact
+// text) is taken out of its old place; the other entries keep their order;
+// a list that was full drops its last entry.
+void putFirst(std::vector<std::string>& list, const std::string& directory);
+
+// The first 8 lines of the file, each as a directory text (directoryText;
+// a trailing CR is dropped first, so an empty line becomes "/"). A missing
+// or unreadable file gives an empty list.
+std::vector<std::string> readRecentFile(const std::string& path);
+
+// Replaces the file with the list, one CR LF line per entry. The text goes
+// to a temporary file in the same directory, which is then renamed into
+// place, so the old file stays whole when writing fails half way. Creates
+// the directory when it is missing. False when the file could not be written.
+bool writeRecentFile(const std::string& path, const std::vector<std::string>& list);
 
 }  // namespace kelvor

@@ -25,6 +25,9 @@ struct ProgramState {
   // Where the recent-directory file lives (KELVOR.CFG); empty means the
   // per-user configuration directory.
   std::string configPath;
+  // Set once the user was told that KELVOR.CFG cannot be written, so that
+  // the message is not repeated at every validation.
+  bool recentFileWarningShown = false;
   // Text shown in place of the directory on the status line (a GEDCOM file
   // name), when not empty.
   std::string databaseLabel;

@@ -1,31 +1,60 @@
-// The Event Selection, Print Options and Modifiers screens, and the two
-// small input routines they share with the run-again options.
+// The Event Selection, Print Options and Modifiers screens, and the small
+// input routines they share with the run-again options.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+#include "shell/menu.h"
 #include "shell/program_state.h"
 
 namespace kelvor {
 
+// Each screen is entered from the main menu and returns to it.
 void EventSelectionScreen(Context& context);
+// Shown again after the user refused to replace an existing output file.
 void PrintOptionsScreen(Context& context);
+// Repeated, with its items rebuilt from the current settings, until "0".
 void ModifiersScreen(Context& context);
 
-// Applies the number chosen in the Print Options menu; for the file options
-// asks for the file name and returns true when the user refused to replace
-// an existing file.
+// The Modifiers Menu list with items A to J built from the settings.
+MenuList modifiersMenuList(const RunSettings& settings);
+
+// Applies the number chosen in the Print Options menu (0 to 6): the
+// destination and, for the printer, the print size. For the three file
+// options asks for the file name (askOutputFileName) and returns true when
+// the user refused to replace an existing file; otherwise false.
 bool applyPrintChoice(Context& context, int choice);
 
-// Applies the number chosen in the Identifier Selection menu; "ID #" is
-// accepted for birthdays only, otherwise the bell sounds.
+// Applies the number chosen in the Identifier Selection menu (0 to 3);
+// "ID #" is accepted for birthdays only, otherwise the bell sounds and the
+// choice stays as it was.
 void applyIdentifierChoice(Context& context, int choice);
 
-// Digits-only field of `width` digits at the cursor, shown as a red bar.
+// A digits-only field of `width` digits at the cursor, shown as a red bar
+// (banner colours) while it is read. Ends on Enter, or by itself when the
+// last digit is typed; Backspace drops the last digit; every other key,
+// and Backspace on an empty field, sounds the bell. Returns the digits
+// right-aligned to `width` with blanks, or empty; the bar is blanked in the
+// normal colours before returning.
 std::string readNumberField(Context& context, int width);
 
-// Asks "Location and name of file: " at row 18; returns true when the user
-// refused to overwrite an existing file.
+// The value of a number field's text; blanks are skipped, an empty text
+// gives 0. The fields are at most 4 digits, so the value fits 16 bits.
+int16_t numberFieldValue(const std::string& text);
+
+// Asks "Location and name of file: " at row 18, column 15, into
+// state.outputFileName (an empty answer too). When that file exists, asks
+// whether to overwrite it: "Y" or "y" accepts, any other key refuses.
+// Returns true when the user refused, and sets state.outputFileRefused to
+// the same answer.
 bool askOutputFileName(Context& context);
+
+// Called by the output phase before each output pass to a file. A file whose
+// replacement the user refused is never written: when outputFileRefused is
+// set and the file exists, asks the overwrite question again at row 18.
+// Returns false when the user refuses again (nothing may be written);
+// true when the file may be written, which clears outputFileRefused.
+bool confirmOutputFile(Context& context);
 
 }  // namespace kelvor
