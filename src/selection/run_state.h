@@ -12,13 +12,22 @@
 namespace kelvor {
 
 struct RunState {
-  int32_t scannedCount = 0;         // recordCount of the scanned file
+  int32_t scannedCount = 0;         // recordCount of the scanned file, at most 65535
   int32_t deletedHead = 0;          // head of its deleted chain
   std::vector<int16_t> recordFlags; // 0 unseen, -1 deleted, 1 visited; index 0 unused
   int32_t eventCount = 0;
   int16_t walkCount = 0;
   int32_t startRin = 0;
   int16_t sortHandle = 0;
+
+  // The recordCount of INDIV2.DAT and of MARR2.DAT as far as links can
+  // reach (links are 16-bit, so at most 65535): every link is checked
+  // against these before it is followed.
+  int32_t indivCount = 0;
+  int32_t marrCount = 0;
+  // Set by the first entry that could not be written to the work file; the
+  // scans and walks stop as soon as they see it.
+  bool workFileFailed = false;
 
   PafFile indivFile;
   PafFile marrFile;

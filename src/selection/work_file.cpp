@@ -1,15 +1,32 @@
 #include "selection/work_file.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace kelvor {
 
 WorkFile::~WorkFile() { close(); }
 
+WorkFile::WorkFile(WorkFile&& other) noexcept
+    : file_(std::exchange(other.file_, nullptr)), path_(std::move(other.path_)) {
+  other.path_.clear();
+}
+
+WorkFile& WorkFile::operator=(WorkFile&& other) noexcept {
+  if (this != &other) {
+    close();
+    file_ = std::exchange(other.file_, nullptr);
+    path_ = std::move(other.path_);
+    other.path_.clear();
+  }
+  return *this;
+}
+
 bool WorkFile::create(const std::string& path) {
   close();
   path_ = path;
-  file_ = std::fopen(path.c_str(), "w+b");
+  std::remove(path.c_str());
+  file_ = std::fopen(path.c_str(), "w+bx");
   return file_ != nullptr;
 }
 
@@ -33,6 +50,11 @@ bool WorkFile::write(int32_t number, const EventEntry& entry) {
     return false;
   }
   return std::fwrite(bytes, 1, sizeof bytes, file_) == sizeof bytes;
+}
+
+bool WorkFile::flush() {
+  if (file_ == nullptr) return false;
+  return std::fflush(file_) == 0 && std::ferror(file_) == 0;
 }
 
 bool WorkFile::close() {

@@ -16,15 +16,23 @@ class WorkFile {
   ~WorkFile();
   WorkFile(const WorkFile&) = delete;
   WorkFile& operator=(const WorkFile&) = delete;
+  // Hands the open file over; the moved-from object is closed and nameless.
+  WorkFile(WorkFile&& other) noexcept;
+  WorkFile& operator=(WorkFile&& other) noexcept;
 
-  // Creates (or empties) the file for reading and writing; false when it
-  // cannot be created.
+  // Creates a new, empty file for reading and writing. A file of that name
+  // left by an interrupted run is deleted first; the new file is created
+  // exclusively, so a link planted under the name is never written through.
+  // False when it cannot be created.
   bool create(const std::string& path);
   // Reads record `number`; false when it cannot be read (past the end, or a
   // read error), leaving `entry` zero.
   bool read(int32_t number, EventEntry& entry);
   // Writes record `number`; false on a write error (a full disk).
   bool write(int32_t number, const EventEntry& entry);
+  // Pushes buffered records to the file; false when they could not be
+  // written.
+  bool flush();
   // Flushes and closes; false when buffered data could not be written.
   bool close();
   // Closes and deletes the file.

@@ -1,0 +1,44 @@
+#include "selection/full_scan.h"
+
+#include "paf/paf_files.h"
+#include "selection/progress_display.h"
+
+namespace kelvor {
+
+namespace {
+
+constexpr int kFindingRow = 15;
+constexpr int kFindingColumn = 10;
+constexpr int kCountColumn = 35;
+constexpr int kCheckingRow = 22;
+
+}  // namespace
+
+int32_t markDeletedChain(Context& context, RunState& run, const FullScan& scan) {
+  int32_t remaining = run.scannedCount;
+  int32_t link = run.deletedHead;
+  while (linkInRange(link, run.scannedCount) && run.recordFlags[link] != -1) {
+    run.recordFlags[link] = -1;
+    link = scan.nextDeleted(run, link);
+    --remaining;
+    showCount5(context, kFindingRow, kCountColumn, remaining);
+  }
+  return remaining;
+}
+
+void runFullScan(Context& context, RunState& run, const FullScan& scan) {
+  Screen& screen = context.screen();
+  screen.writeAt(kFindingRow, kFindingColumn, scan.findingText);
+  showCount5(context, kFindingRow, kCountColumn, run.scannedCount);
+  markDeletedChain(context, run, scan);
+
+  screen.setColors(context.settings().emphasisColors);
+  screen.writeAt(kCheckingRow, scan.checkingColumn, scan.checkingText);
+  showProgressScale(context);
+  for (int32_t record = 1; record <= run.scannedCount && !run.workFileFailed; ++record) {
+    showProgress(context, record, run.scannedCount);
+    if (run.recordFlags[record] > -1) scan.test(context, run, record);
+  }
+}
+
+}  // namespace kelvor

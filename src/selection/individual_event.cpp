@@ -1,0 +1,68 @@
+#include "selection/individual_event.h"
+
+#include "selection/run_files.h"
+
+namespace kelvor {
+
+namespace {
+
+// Someone whose event lies this many years back is taken to be dead.
+constexpr int kIndividualLivingYears = 106;
+
+bool livingRulesHold(const RunSettings& settings, const IndividualRecord& individual,
+                     const DecodedDate& event) {
+  return settings.currentYear - event.year < kIndividualLivingYears &&
+         decodePafDate(individual.deathDate).empty() &&
+         decodePafDate(individual.burialDate).empty();
+}
+
+}  // namespace
+
+const PafDate& eventDateOf(const IndividualRecord& individual, EventType type) {
+  switch (type) {
+    case EventType::Deaths:
+      return individual.deathDate;
+    case EventType::Burials:
+      return individual.burialDate;
+    case EventType::Birthdays:
+    case EventType::Marriages:
+      break;
+  }
+  return individual.birthDate;
+}
+
+bool eventDateQualifies(const RunSettings& settings, const DecodedDate& date) {
+  return date.month != 0 && date.day != 0 && settings.onlyAfter <= date.year &&
+         date.year <= settings.onlyBefore;
+}
+
+bool individualQualifies(const RunSettings& settings, const IndividualRecord& individual) {
+  DecodedDate date = decodePafDate(eventDateOf(individual, settings.eventType));
+  if (!eventDateQualifies(settings, date)) return false;
+  return !settings.livingOnly || livingRulesHold(settings, individual, date);
+}
+
+EventEntry individualEntry(int32_t rin, const DecodedDate& date,
+                           const IndividualRecord& individual) {
+  EventEntry entry;
+  entry.fields = {makeDateKey(date),
+                  rin,
+                  individual.given1Link,
+                  individual.given2Link,
+                  individual.given3Link,
+                  individual.surnameLink,
+                  individual.titleLink,
+                  individual.sexChar() == 'M' ? 0 : 1};
+  entry.text = individual.idNumber;
+  return entry;
+}
+
+void testIndividualEvent(Context& context, RunState& run, int32_t rin) {
+  readIndividual(run.indivFile, rin, run.individual);
+  const RunSettings& settings = context.settings();
+  if (!individualQualifies(settings, run.individual)) return;
+  DecodedDate date = decodePafDate(eventDateOf(run.individual, settings.eventType));
+  appendEntry(run, individualEntry(rin, date, run.individual));
+}
+
+}  // namespace kelvor

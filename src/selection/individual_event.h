@@ -1,0 +1,33 @@
+// The test every individual of a birthday, death or burial run is put to:
+// the date of the chosen event must have a day and a month and lie within
+// the year limits; for living lists the event must be recent enough and the
+// individual must have no death and no burial date at all.
+#pragma once
+
+#include <cstdint>
+
+#include "paf/paf_files.h"
+#include "selection/run_state.h"
+#include "shell/program_state.h"
+
+namespace kelvor {
+
+// The date field of the event type: birth, death or burial.
+const PafDate& eventDateOf(const IndividualRecord& individual, EventType type);
+
+// True when an event on this date passes the day, month and year-limit
+// rules (both limits inclusive).
+bool eventDateQualifies(const RunSettings& settings, const DecodedDate& date);
+
+// True when the individual's event qualifies for the run's settings.
+bool individualQualifies(const RunSettings& settings, const IndividualRecord& individual);
+
+// The TEMP.FIL entry of a qualifying individual.
+EventEntry individualEntry(int32_t rin, const DecodedDate& date,
+                           const IndividualRecord& individual);
+
+// Reads individual `rin` and appends its entry to TEMP.FIL when it
+// qualifies. REQUIRES: 1 <= rin <= run.indivCount.
+void testIndividualEvent(Context& context, RunState& run, int32_t rin);
+
+}  // namespace kelvor

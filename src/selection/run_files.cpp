@@ -1,0 +1,72 @@
+#include "selection/run_files.h"
+
+#include <algorithm>
+
+#include "platform/files.h"
+
+namespace kelvor {
+
+int32_t reachableRecordCount(int32_t recordCount) {
+  return std::clamp<int32_t>(recordCount, 0, kMaxReachableRecord);
+}
+
+std::string runFilePath(const ProgramState& state, const std::string& name) {
+  std::string directory = state.dataDirectory;
+  if (!directory.empty() && directory.back() != '/') directory += '/';
+  return directory + name;
+}
+
+namespace {
+
+std::string directoryOf(const ProgramState& state) { return runFilePath(state, ""); }
+
+bool openPafFile(const ProgramState& state, PafFile& file, const char* name, int length,
+                 FileStatus& status) {
+  if (file.open(directoryOf(state), name, length)) return true;
+  status = FileStatus{FileFault::CannotRead, findFileInDirectory(directoryOf(state), name)};
+  return false;
+}
+
+}  // namespace
+
+FileStatus openRunFiles(Context& context, RunState& run) {
+  const RunSettings& settings = context.settings();
+  const PafFileHeader& scanned =
+      settings.eventType == EventType::Marriages ? settings.marrHeader : settings.indivHeader;
+  run.scannedCount = reachableRecordCount(scanned.recordCount);
+  run.deletedHead = scanned.firstDeletedRecord;
+  run.indivCount = reachableRecordCount(settings.indivHeader.recordCount);
+  run.marrCount = reachableRecordCount(settings.marrHeader.recordCount);
+  run.recordFlags.assign(static_cast<size_t>(run.scannedCount) + 1, 0);
+  run.eventCount = 0;
+  run.walkCount = 0;
+  run.startRin = 0;
+  run.workFileFailed = false;
+
+  FileStatus status;
+  const ProgramState& state = context.state;
+  if (!openPafFile(state, run.indivFile, kIndividualFileName, kIndividualRecordLength, status) ||
+      !openPafFile(state, run.marrFile, kMarriageFileName, kMarriageRecordLength, status)) {
+    closeRunFiles(run);
+    return status;
+  }
+  std::string unsorted = runFilePath(state, kUnsortedFileName);
+  if (!run.workFile.create(unsorted)) {
+    closeRunFiles(run);
+    return FileStatus{FileFault::CannotCreate, unsorted};
+  }
+  return status;
+}
+
+void appendEntry(RunState& run, const EventEntry& entry) {
+  ++run.eventCount;
+  if (!run.workFile.write(run.eventCount, entry)) run.workFileFailed = true;
+}
+
+void closeRunFiles(RunState& run) {
+  run.indivFile.close();
+  run.marrFile.close();
+  run.workFile.remove();
+}
+
+}  // namespace kelvor

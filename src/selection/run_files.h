@@ -1,0 +1,51 @@
+// The files and counters of one run: sizing the per-record flags from the
+// headers, opening INDIV2.DAT, MARR2.DAT and TEMP.FIL in the data directory,
+// appending event entries, and closing everything again when a run ends
+// before the output phase.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "selection/run_state.h"
+#include "shell/program_state.h"
+
+namespace kelvor {
+
+inline constexpr const char* kUnsortedFileName = "TEMP.FIL";
+inline constexpr const char* kSortedFileName = "TEMP.DAT";
+
+// Links are 16-bit record numbers, so no record beyond 65535 can be reached
+// by a walk; a header claiming more (a damaged file) is cut to that, and a
+// negative one counts as 0.
+inline constexpr int32_t kMaxReachableRecord = 65535;
+int32_t reachableRecordCount(int32_t recordCount);
+
+// What went wrong with a file of the run, and which file.
+enum class FileFault { None, CannotRead, CannotCreate, CannotWrite };
+struct FileStatus {
+  FileFault fault = FileFault::None;
+  std::string path;
+  bool ok() const { return fault == FileFault::None; }
+};
+
+// The data directory + name; a missing final '/' is supplied.
+std::string runFilePath(const ProgramState& state, const std::string& name);
+
+// Takes the counts of the scanned file (MARR2.DAT for marriage runs,
+// INDIV2.DAT otherwise) from the headers, sizes and clears the flags,
+// resets the counters, and opens INDIV2.DAT, MARR2.DAT and a new TEMP.FIL
+// in this order. On failure the files opened so far are closed again and
+// the status names the file that failed.
+// REQUIRES: state.dataDirectory is not empty.
+FileStatus openRunFiles(Context& context, RunState& run);
+
+// Appends one entry to TEMP.FIL at record eventCount + 1. A failed write
+// sets run.workFileFailed.
+void appendEntry(RunState& run, const EventEntry& entry);
+
+// Ends a run before the output phase: closes the PAF files and closes and
+// deletes the work file.
+void closeRunFiles(RunState& run);
+
+}  // namespace kelvor

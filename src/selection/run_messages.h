@@ -1,0 +1,46 @@
+// What the run tells the user when it cannot go on: no data directory yet,
+// a file of the run that failed, no event found, and the record-array
+// failures that end the program.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "selection/run_files.h"
+#include "shell/program_state.h"
+
+namespace kelvor {
+
+inline constexpr const char* kNoDatabaseMessage =
+    "No PAF database has been chosen yet.  Choose one with Data directory first.";
+inline constexpr const char* kNoEventsMessage = "No events found.  Hit any key to continue.";
+inline constexpr const char* kHitAnyKey = "Hit any key to continue.";
+inline constexpr const char* kArrayCreationMessage =
+    "An error occurred while creating the array for names.";
+
+// "The file <path> could not be read." (created, written); a path too long
+// for four screen rows is shortened from the left.
+std::string fileFaultMessage(const FileStatus& status);
+
+// The line shown for a negative result of the sort.
+std::string sortFailureText(int16_t code);
+
+// On a fresh screen with the banner: the message from row 18 (wrapped at
+// column 80), an empty row, "Hit any key to continue."; after a key the
+// screen is cleared in the normal colours.
+void showRunRefusal(Context& context, const std::string& message);
+
+// "No events found.  Hit any key to continue." at row 18, column 20 of the
+// screen as it stands; waits for a key.
+void showNoEvents(Context& context);
+
+// Clears the screen and shows the array creation failure with its code
+// ("Error was-1"), then ends the program at once, leaving the message on
+// the screen (ProgramExit with code 1).
+[[noreturn]] void endWithArrayFailure(Context& context, int16_t code);
+
+// Clears the screen and shows the sort failure, an empty line and
+// "Hit any key to continue."; after a key the program ends (exitProgram).
+[[noreturn]] void endWithSortFailure(Context& context, int16_t code);
+
+}  // namespace kelvor

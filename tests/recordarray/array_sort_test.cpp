@@ -1,0 +1,442 @@
+#include "recordarray/array_sort.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "paf/bytes.h"
+
+namespace kelvor {
+namespace {
+
+// Elements of 8 bytes: a signed 32-bit key, then a 32-bit tag that tells
+// equal keys apart.
+constexpr uint32_t kTaggedSize = 8;
+
+struct Tagged {
+  int32_t key;
+  int32_t tag;
+};
+
+std::vector<uint8_t> taggedBuffer(const std::vector<Tagged>& items) {
+  std::vector<uint8_t> bytes(items.size() * kTaggedSize);
+  for (size_t k = 0; k < items.size(); ++k) {
+    encodeInt32(&bytes[k * kTaggedSize], items[k].key);
+    encodeInt32(&bytes[k * kTaggedSize + 4], items[k].tag);
+  }
+  return bytes;
+}
+
+std::vector<int32_t> tagsOf(const std::vector<uint8_t>& bytes) {
+  std::vector<int32_t> tags;
+  for (size_t at = 0; at < bytes.size(); at += kTaggedSize) tags.push_back(decodeInt32(&bytes[at + 4]));
+  return tags;
+}
+
+SortKey int32Key(bool descending = false) {
+  return *describeSortKey(0, 1, 4, kTaggedSize, false, descending);
+}
+
+// Two keys of 1 Jan 1985 (B) and 1 Jan 1990 (A) in indices 1 to 6; index 0
+// is outside the range and must stay.
+constexpr int32_t kA = 1011990;
+constexpr int32_t kB = 1011985;
+const std::vector<Tagged> kSixEvents = {{0, 0},   {kA, 10}, {kA, 20}, {kB, 30},
+                                        {kA, 40}, {kB, 50}, {kA, 60}};
+
+// --- key descriptions ------------------------------------------------------
+
+struct DescriptionCase {
+  const char* name;
+  int16_t keyType;
+  uint16_t keyStart;
+  uint16_t keyLength;
+  uint32_t elementSize;
+  bool served;
+  SortKey::Kind kind;
+  uint32_t offset;
+  uint32_t length;
+};
+
+TEST(ArraySort, DescribesOnlyTheKeysAComparisonServes) {
+  using K = SortKey::Kind;
+  const DescriptionCase cases[] = {
+      {"int16", 0, 1, 2, 12, true, K::Integer, 0, 2},
+      {"int32 of a SortElement", 0, 1, 4, 12, true, K::Integer, 0, 4},
+      {"int64", 0, 5, 8, 12, true, K::Integer, 4, 8},
+      {"key start 0 counts as 1", 0, 0, 4, 12, true, K::Integer, 0, 4},
+      {"integer of 6 bytes", 0, 1, 6, 12, false, K::Integer, 0, 0},
+      {"integer of 1 byte", 0, 1, 1, 12, false, K::Integer, 0, 0},
+      {"integer past the end", 0, 10, 4, 12, false, K::Integer, 0, 0},
+      {"integer ending at the end", 0, 9, 4, 12, true, K::Integer, 8, 4},
+      {"length 0 is the whole element", 0, 1, 0, 4, true, K::Integer, 0, 4},
+      {"whole element of 12 bytes", 0, 1, 0, 12, false, K::Integer, 0, 0},
+      {"whole element not from the start", 0, 2, 0, 4, false, K::Integer, 0, 0},
+      {"real of 2 bytes", 1, 1, 2, 12, false, K::Real, 0, 0},
+      {"single real", 1, 1, 4, 12, true, K::Real, 0, 4},
+      {"double real", 1, 5, 8, 12, true, K::Real, 4, 8},
+      {"double real whole element", 1, 1, 0, 8, true, K::Real, 0, 8},
+      {"text to the end", 2, 1, 0, 120, true, K::Text, 0, 120},
+      {"text from the middle to the end", 2, 101, 0, 120, true, K::Text, 100, 20},
+      {"text over the whole element", 2, 1, 120, 120, true, K::Text, 0, 120},
+      {"text cut at the element's end", 2, 111, 50, 120, true, K::Text, 110, 10},
+      {"text at the last byte", 2, 120, 0, 120, true, K::Text, 119, 1},
+      {"text starting beyond", 2, 121, 0, 120, false, K::Text, 0, 0},
+      {"type 3", 3, 1, 4, 12, false, K::Integer, 0, 0},
+      {"type -1", -1, 1, 4, 12, false, K::Integer, 0, 0},
+  };
+  for (const DescriptionCase& c : cases) {
+    const std::optional<SortKey> key =
+        describeSortKey(c.keyType, c.keyStart, c.keyLength, c.elementSize, true, false);
+    ASSERT_EQ(key.has_value(), c.served) << c.name;
+    if (!c.served) continue;
+    EXPECT_EQ(key->kind, c.kind) << c.name;
+    EXPECT_EQ(key->offset, c.offset) << c.name;
+    EXPECT_EQ(key->length, c.length) << c.name;
+  }
+}
+
+// --- key comparison --------------------------------------------------------
+
+std::vector<uint8_t> littleEndian(uint64_t value, int width) {
+  std::vector<uint8_t> bytes;
+  for (int k = 0; k < width; ++k) bytes.push_back(static_cast<uint8_t>(value >> (8 * k)));
+  return bytes;
+}
+
+std::vector<uint8_t> single(float v) { return littleEndian(std::bit_cast<uint32_t>(v), 4); }
+std::vector<uint8_t> dbl(double v) { return littleEndian(std::bit_cast<uint64_t>(v), 8); }
+std::vector<uint8_t> text(const std::string& s) { return {s.begin(), s.end()}; }
+
+struct CompareCase {
+  const char* name;
+  SortKey::Kind kind;
+  bool exactCase;
+  std::vector<uint8_t> a;
+  std::vector<uint8_t> b;
+  int order;  // -1: a before b, 0: equal, 1: b before a
+};
+
+TEST(ArraySort, ComparesKeysOfEveryType) {
+  using K = SortKey::Kind;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const double dnan = std::numeric_limits<double>::quiet_NaN();
+  const CompareCase cases[] = {
+      {"int16 -1 < 1", K::Integer, true, {0xFF, 0xFF}, {0x01, 0x00}, -1},
+      {"int16 -32768 < 32767", K::Integer, true, {0x00, 0x80}, {0xFF, 0x7F}, -1},
+      {"int16 low byte first", K::Integer, true, {0x00, 0x01}, {0xFF, 0x00}, 1},
+      {"int32 -1 < 0", K::Integer, true, littleEndian(0xFFFFFFFF, 4), littleEndian(0, 4), -1},
+      {"int32 low word unsigned", K::Integer, true, littleEndian(0x00018000, 4),
+       littleEndian(0x00017FFF, 4), 1},
+      {"int32 dates", K::Integer, true, littleEndian(1011985, 4), littleEndian(1011990, 4), -1},
+      {"int32 equal", K::Integer, true, littleEndian(1011990, 4), littleEndian(1011990, 4), 0},
+      {"int64 sign", K::Integer, true, littleEndian(0x8000000000000000, 8),
+       littleEndian(0x7FFFFFFFFFFFFFFF, 8), -1},
+      {"int64 high half decides", K::Integer, true, littleEndian(0x0000000100000000, 8),
+       littleEndian(0x00000000FFFFFFFF, 8), 1},
+      {"single -1.5 < 2", K::Real, true, single(-1.5f), single(2.0f), -1},
+      {"single -2 < -1.5", K::Real, true, single(-2.0f), single(-1.5f), -1},
+      {"single -0 equals +0", K::Real, true, single(-0.0f), single(0.0f), 0},
+      {"single smallest denormal > 0", K::Real, true, single(1e-45f), single(0.0f), 1},
+      {"single -denormal < -0", K::Real, true, single(-1e-45f), single(-0.0f), -1},
+      {"single +NaN after +inf", K::Real, true, single(inf), single(nan), -1},
+      {"single -NaN before -inf", K::Real, true, single(-nan), single(-inf), -1},
+      {"single NaN equals itself", K::Real, true, single(nan), single(nan), 0},
+      {"double 1e300 > 1e299", K::Real, true, dbl(1e300), dbl(1e299), 1},
+      {"double -0 equals +0", K::Real, true, dbl(-0.0), dbl(0.0), 0},
+      {"double +NaN after everything", K::Real, true, dbl(dnan), dbl(1e308), 1},
+      {"text exact: upper before lower", K::Text, true, text("Smith"), text("smith"), -1},
+      {"text folded: case ignored", K::Text, false, text("Smith"), text("sMITH"), 0},
+      {"text exact: A before _", K::Text, true, text("A"), text("_"), -1},
+      {"text folded: A is a, after _", K::Text, false, text("A"), text("_"), 1},
+      {"text folded: [ stays below a", K::Text, false, text("["), text("a"), -1},
+      {"text bytes unsigned", K::Text, true, text("z"), text("\xC4"), -1},
+      {"text folded leaves high bytes", K::Text, false, text("\xC4"), text("\xE4"), -1},
+      {"text first difference decides", K::Text, true, text("ab"), text("ba"), -1},
+  };
+  for (const CompareCase& c : cases) {
+    SortKey key;
+    key.kind = c.kind;
+    key.length = static_cast<uint32_t>(c.a.size());
+    key.exactCase = c.exactCase;
+    ASSERT_EQ(c.a.size(), c.b.size()) << c.name;
+    const int forward = compareKeys(key, c.a.data(), c.b.data());
+    const int backward = compareKeys(key, c.b.data(), c.a.data());
+    EXPECT_EQ((forward > 0) - (forward < 0), c.order) << c.name;
+    EXPECT_EQ((backward > 0) - (backward < 0), -c.order) << c.name;
+  }
+}
+
+TEST(ArraySort, AnElementNeverPrecedesItselfInEitherDirection) {
+  std::vector<uint8_t> bytes = taggedBuffer({{5, 1}, {5, 2}});
+  for (bool descending : {false, true}) {
+    SortableElements elements(bytes.data(), kTaggedSize, int32Key(descending));
+    EXPECT_FALSE(elements.precedes(0, 0));
+    EXPECT_FALSE(elements.precedes(0, 1));
+    EXPECT_FALSE(elements.precedes(1, 0));
+  }
+}
+
+// --- the quicksort on a hand-worked example -----------------------------------
+
+// Indices 1..6 hold A10 A20 B30 A40 B50 A60 (key, then tag); B is the
+// smaller key. The quicksort, L inclusive and R exclusive:
+//
+//   d=1, stack[1]=7, L=1, R=7.
+//   Part [1,7): p = (0+7)/2 = 3, pivot B30. i-step stops at i=1 (B precedes
+//     A10). j-step: 6 A60, 5 B50, 4 A40, 3 pivot, 2 A20: none precedes B30;
+//     j reaches i at 1. Meeting m=1: p=3 is not below m, so i=1; swap 3,1:
+//     B30 A20 A10 A40 B50 A60. d=2, stack[2]=1, R=1.
+//   Part [1,1) is empty: pop L=2, d=1, R=stack[1]=7.
+//   Part [2,7): p = (1+7)/2 = 4, pivot A40. The pivot precedes none of
+//     A20 A10 A40 B50 A60, so i runs to j=7. m=7: p<m, so i=6; swap 4,6:
+//     B30 A20 A10 A60 B50 A40. d=2, stack[2]=6, R=6.
+//   Part [2,6): p = (1+6)/2 = 3, pivot A10; i runs to j=6. m=6, i=5; swap
+//     3,5: B30 A20 B50 A60 A10 A40. d=3, stack[3]=5, R=5.
+//   Part [2,5): p = (1+5)/2 = 3, pivot B50. i-step stops at 2 (A20).
+//     j-step: 4 A60, 3 pivot, then j reaches i at 2. m=2, i=2; swap 3,2:
+//     B30 B50 A20 A60 A10 A40. d=4, stack[4]=2, R=2.
+//   Part [2,2): pop L=3, d=3, R=stack[3]=5.
+//   Part [3,5) has two: A60 does not precede A20, no swap. Pop L=6, d=2,
+//     R=stack[2]=6.
+//   Part [6,6): pop L=7, d=1, R=7. Part [7,7): pop L=8, d=0: done.
+//
+// Result B30 B50 A20 A60 A10 A40, where a stable sort would give
+// B30 B50 A10 A20 A40 A60.
+const std::vector<int32_t> kSixEventsSorted = {0, 30, 50, 20, 60, 10, 40};
+
+TEST(ArraySort, QuicksortOrdersEqualKeysAsTheStepsDo) {
+  std::vector<uint8_t> bytes = taggedBuffer(kSixEvents);
+  SortableElements elements(bytes.data(), kTaggedSize, int32Key());
+  sortRange(elements, 1, 6);
+  EXPECT_EQ(tagsOf(bytes), kSixEventsSorted);
+}
+
+// With a stack of one entry the first partition (d becomes 2) overflows it.
+// That partition left B30 A20 A10 A40 B50 A60 (see above); the comb sort then
+// runs over indices 1..6 with n=6:
+//   gap 6*16/21 = 4: (1,5) B30/B50, (2,6) A20/A60: no swap.
+//   gap 4*16/21 = 3: (1,4) no; (2,5) B50 precedes A20: swap; (3,6) no:
+//     B30 B50 A10 A40 A20 A60.
+//   gap 3*16/21 = 2: (1,3) (2,4) (3,5) (4,6): no swap.
+//   gap 2*16/21 = 1: no pair out of order, no swap: stop.
+TEST(ArraySort, StackOverflowHandsTheRangeAsItStandsToTheCombSort) {
+  std::vector<uint8_t> bytes = taggedBuffer(kSixEvents);
+  SortableElements elements(bytes.data(), kTaggedSize, int32Key());
+  quickSort(elements, 1, 6, 1);
+  EXPECT_EQ(tagsOf(bytes), (std::vector<int32_t>{0, 30, 50, 10, 40, 20, 60}));
+}
+
+// The deepest point of the example above is d=4.
+TEST(ArraySort, StackOfFourEntriesOrMoreLetsTheQuicksortFinish) {
+  for (int64_t capacity : {4, 5, 520}) {
+    std::vector<uint8_t> bytes = taggedBuffer(kSixEvents);
+    SortableElements elements(bytes.data(), kTaggedSize, int32Key());
+    quickSort(elements, 1, 6, capacity);
+    EXPECT_EQ(tagsOf(bytes), kSixEventsSorted) << capacity;
+  }
+}
+
+TEST(ArraySort, DescendingTurnsTheComparisonAround) {
+  // The same steps, with "precedes" meaning "has the greater key", so that
+  // every A precedes every B. Start A10 A20 B30 A40 B50 A60.
+  //   [1,7): p=3 pivot B30 precedes nothing, so i runs to 7; m=7, i=6; swap
+  //   3,6: A10 A20 A60 A40 B50 B30. d=2, R=6.
+  //   [1,6): p=3 pivot A60; i-step stops at 5 (B50, the pivot precedes it).
+  //   j-step: j=5 equals i at once. m=5: p<m, i=4; swap 3,4:
+  //   A10 A20 A40 A60 B50 B30. d=3, R=4.
+  //   [1,4): p=2 pivot A20; i runs to 4; m=4, i=3; swap 2,3:
+  //   A10 A40 A20 A60 B50 B30. d=4, R=3.
+  //   [1,3) two: A40 does not precede A10. Pops: [4,4), [5,6) single, [7,7).
+  std::vector<uint8_t> bytes = taggedBuffer(kSixEvents);
+  SortableElements elements(bytes.data(), kTaggedSize, int32Key(true));
+  sortRange(elements, 1, 6);
+  EXPECT_EQ(tagsOf(bytes), (std::vector<int32_t>{0, 10, 40, 20, 60, 50, 30}));
+}
+
+TEST(ArraySort, TwoElementRangeSwapsOnlyWhenTheSecondPrecedes) {
+  struct Case {
+    std::vector<Tagged> items;
+    std::vector<int32_t> tags;
+  };
+  const Case cases[] = {
+      {{{2, 1}, {1, 2}}, {2, 1}},
+      {{{1, 1}, {2, 2}}, {1, 2}},
+      {{{1, 1}, {1, 2}}, {1, 2}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes = taggedBuffer(c.items);
+    SortableElements elements(bytes.data(), kTaggedSize, int32Key());
+    sortRange(elements, 0, 1);
+    EXPECT_EQ(tagsOf(bytes), c.tags);
+  }
+}
+
+// --- the comb sort ----------------------------------------------------------
+
+// 14 elements: index 0 has key 5, index 11 key 1, all others key 3; the tag is
+// the starting index. Gaps: 14*16/21 = 10, which becomes 11; then 8, 6, 4, 3,
+// 2, 1.
+//   gap 11: (0,11) 1 precedes 5: swap. (1,12) (2,13) equal.
+//   gap 8, 6, 4, 3: the 5 (now at 11) is only ever the later element and the
+//     1 (now at 0) only ever the earlier one: no swap.
+//   gap 2: (11,13) 3 precedes 5: swap; the 5 ends at 13.
+//   gap 1: no swap: stop.
+// With a gap of 10 instead of 11 the first pass would swap (0,10) and (1,11).
+TEST(ArraySort, CombSortSkipsTheGapsNineAndTen) {
+  std::vector<Tagged> items;
+  for (int32_t k = 0; k < 14; ++k) items.push_back({3, k});
+  items[0].key = 5;
+  items[11].key = 1;
+  std::vector<uint8_t> bytes = taggedBuffer(items);
+  SortableElements elements(bytes.data(), kTaggedSize, int32Key());
+  combSort(elements, 0, 13);
+  EXPECT_EQ(tagsOf(bytes), (std::vector<int32_t>{11, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 12, 0}));
+}
+
+TEST(ArraySort, CombSortLeavesElementsOutsideTheRange) {
+  std::vector<uint8_t> bytes = taggedBuffer({{9, 0}, {3, 1}, {2, 2}, {1, 3}, {0, 4}});
+  SortableElements elements(bytes.data(), kTaggedSize, int32Key());
+  combSort(elements, 1, 3);
+  EXPECT_EQ(tagsOf(bytes), (std::vector<int32_t>{0, 3, 2, 1, 4}));
+}
+
+TEST(ArraySort, StackCapacityHasAFloorOf520Entries) {
+  struct Case {
+    int32_t first, last;
+    int64_t capacity;
+  };
+  const Case cases[] = {
+      {0, 1, 520},          {1, 2081, 520},       {0, 2083, 520},     {0, 2084, 521},
+      {1, 32767, 8191},     {0, 262143, 65535},   {0, 262144, 65536},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(quickSortStackCapacity(c.first, c.last), c.capacity) << c.first << ".." << c.last;
+  }
+}
+
+// --- randomized: the key order for every key type ----------------------------
+
+struct RandomCase {
+  const char* name;
+  int16_t keyType;
+  uint16_t keyLength;
+  bool exactCase;
+};
+
+// Element of 24 bytes, the key from byte 4 (start 5); all other bytes random.
+constexpr uint32_t kRandomSize = 24;
+constexpr uint32_t kRandomOffset = 4;
+
+void fillRandomKey(const RandomCase& c, std::mt19937& rng, uint8_t* key) {
+  std::uniform_int_distribution<int> small(-40, 40);
+  if (c.keyType == 0) {
+    // Few distinct values, so that equal keys are common, spread over the
+    // whole signed range.
+    const int64_t v = int64_t{small(rng)} << (8 * c.keyLength - 8);
+    const std::vector<uint8_t> b = littleEndian(static_cast<uint64_t>(v) ^ (rng() & 0xFF), c.keyLength);
+    std::copy(b.begin(), b.end(), key);
+  } else if (c.keyType == 1) {
+    const double v = small(rng) * 0.37e3 / ((rng() % 3) + 1);
+    const std::vector<uint8_t> b = c.keyLength == 4 ? single(static_cast<float>(v)) : dbl(v);
+    std::copy(b.begin(), b.end(), key);
+  } else {
+    const char letters[] = "aAbBzZ_[";
+    for (uint32_t k = 0; k < c.keyLength; ++k) key[k] = letters[rng() % 8];
+  }
+}
+
+// The reference order, from the values the host decodes.
+int referenceCompare(const RandomCase& c, const uint8_t* a, const uint8_t* b) {
+  auto sign = [](auto x, auto y) { return (x > y) - (x < y); };
+  if (c.keyType == 0 && c.keyLength == 2) {
+    int16_t x, y;
+    std::memcpy(&x, a, 2), std::memcpy(&y, b, 2);
+    return sign(x, y);
+  }
+  if (c.keyType == 0 && c.keyLength == 4) {
+    int32_t x, y;
+    std::memcpy(&x, a, 4), std::memcpy(&y, b, 4);
+    return sign(x, y);
+  }
+  if (c.keyType == 0) {
+    int64_t x, y;
+    std::memcpy(&x, a, 8), std::memcpy(&y, b, 8);
+    return sign(x, y);
+  }
+  if (c.keyType == 1 && c.keyLength == 4) {
+    float x, y;
+    std::memcpy(&x, a, 4), std::memcpy(&y, b, 4);
+    return sign(x, y);
+  }
+  if (c.keyType == 1) {
+    double x, y;
+    std::memcpy(&x, a, 8), std::memcpy(&y, b, 8);
+    return sign(x, y);
+  }
+  std::string x(a, a + c.keyLength), y(b, b + c.keyLength);
+  if (!c.exactCase) {
+    for (std::string* s : {&x, &y})
+      for (char& ch : *s)
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  }
+  return sign(x, y);
+}
+
+std::vector<std::vector<uint8_t>> splitElements(const std::vector<uint8_t>& bytes) {
+  std::vector<std::vector<uint8_t>> out;
+  for (size_t at = 0; at < bytes.size(); at += kRandomSize)
+    out.emplace_back(bytes.begin() + at, bytes.begin() + at + kRandomSize);
+  return out;
+}
+
+TEST(ArraySort, RandomElementsComeOutInKeyOrderForEveryKeyType) {
+  static_assert(std::endian::native == std::endian::little, "the reference decodes natively");
+  const RandomCase cases[] = {
+      {"int16", 0, 2, true},   {"int32", 0, 4, true},         {"int64", 0, 8, true},
+      {"single", 1, 4, true},  {"double", 1, 8, true},        {"text exact", 2, 3, true},
+      {"text folded", 2, 3, false},
+  };
+  std::mt19937 rng(20240611);
+  for (const RandomCase& c : cases) {
+    for (bool descending : {false, true}) {
+      for (int32_t n : {3, 17, 600, 3000}) {
+        std::vector<uint8_t> bytes(size_t(n) * kRandomSize);
+        for (uint8_t& b : bytes) b = static_cast<uint8_t>(rng());
+        for (int32_t k = 0; k < n; ++k) fillRandomKey(c, rng, &bytes[k * kRandomSize + kRandomOffset]);
+        const std::vector<std::vector<uint8_t>> before = splitElements(bytes);
+
+        const SortKey key = *describeSortKey(c.keyType, kRandomOffset + 1, c.keyLength,
+                                             kRandomSize, c.exactCase, descending);
+        SortableElements elements(bytes.data(), kRandomSize, key);
+        sortRange(elements, 0, n - 1);
+
+        std::vector<std::vector<uint8_t>> expected = before;
+        std::stable_sort(expected.begin(), expected.end(), [&](const auto& x, const auto& y) {
+          const int order = referenceCompare(c, &x[kRandomOffset], &y[kRandomOffset]);
+          return descending ? order > 0 : order < 0;
+        });
+        const std::vector<std::vector<uint8_t>> after = splitElements(bytes);
+        for (int32_t k = 0; k < n; ++k) {
+          ASSERT_EQ(referenceCompare(c, &after[k][kRandomOffset], &expected[k][kRandomOffset]), 0)
+              << c.name << (descending ? " descending" : "") << " n=" << n << " at " << k;
+        }
+        std::vector<std::vector<uint8_t>> sortedBefore = before, sortedAfter = after;
+        std::sort(sortedBefore.begin(), sortedBefore.end());
+        std::sort(sortedAfter.begin(), sortedAfter.end());
+        EXPECT_EQ(sortedAfter, sortedBefore) << c.name << ": elements lost or changed";
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kelvor
