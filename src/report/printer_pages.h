@@ -48,6 +48,8 @@ class ReportPrinter {
   void endIndex();
   // Compressed print off, in both modes: the last byte of the stream.
   void finish();
+  // False once the stream has failed.
+  bool ok() const { return out_.ok(); }
 
  private:
   int centre() const { return layout_.compressed ? 67 : 40; }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "recordarray/record_array.h"
-#include "shell/screen_frame.h"
+#include "selection/run_messages.h"
 
 namespace kelvor {
 
@@ -53,37 +53,11 @@ void arrayCreationFailed(Context& context, int16_t code) {
   Screen& screen = context.screen();
   screen.setColors(context.settings().emphasisColors);
   screen.clear();
-  screen.write("An error occurred while creating the array for names.");
+  screen.write(kArrayCreationMessage);
   screen.newLine();
   screen.write("Error was" + std::to_string(code));
   screen.flush();
   throw ProgramExit{1};
-}
-
-std::string sortFailureText(int16_t code) {
-  switch (code) {
-    case -1:
-      return "Array unsuitable for sorting.";
-    case -2:
-      return "Not enough memory.";
-    case -3:
-      return "Insufficient workspace allocated.";
-    case -4:
-      return "Array bounds error.";
-    default:
-      return "Unidentified error in sorting.";
-  }
-}
-
-void sortFailed(Context& context, int16_t code) {
-  Screen& screen = context.screen();
-  screen.clear();
-  screen.write(sortFailureText(code));
-  screen.newLine();
-  screen.newLine();
-  screen.write("Hit any key to continue.");
-  context.waitKey();
-  exitProgram(context);
 }
 
 }  // namespace kelvor

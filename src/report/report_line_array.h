@@ -33,13 +33,9 @@ void storeLine(int16_t handle, int32_t index, std::string_view text);
 // fetched.
 std::string fetchReportLine(int16_t handle, int32_t index);
 
-// The failures that end the program. The creation failure leaves its
-// message on the screen ("Error was" and the code side by side) and ends at
-// once; the sort failure shows the line of its code and waits for a key
-// before the program ends through exitProgram.
+// The creation failure of the output phase: in the emphasis colours, the
+// message and "Error was" with the code side by side are left on the
+// screen, and the program ends at once.
 [[noreturn]] void arrayCreationFailed(Context& context, int16_t code);
-[[noreturn]] void sortFailed(Context& context, int16_t code);
-// The line shown for a negative sort result.
-std::string sortFailureText(int16_t code);
 
 }  // namespace kelvor

@@ -185,13 +185,5 @@ TEST(ReportLineArray, PadsCutsAndTrims) {
   EXPECT_EQ(trimmedLine(toReportLine("  lead  ")), "  lead");
 }
 
-TEST(ReportLineArray, SortFailureTexts) {
-  EXPECT_EQ(sortFailureText(-1), "Array unsuitable for sorting.");
-  EXPECT_EQ(sortFailureText(-2), "Not enough memory.");
-  EXPECT_EQ(sortFailureText(-3), "Insufficient workspace allocated.");
-  EXPECT_EQ(sortFailureText(-4), "Array bounds error.");
-  EXPECT_EQ(sortFailureText(-7), "Unidentified error in sorting.");
-}
-
 }  // namespace
 }  // namespace kelvor
