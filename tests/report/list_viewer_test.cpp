@@ -140,5 +140,13 @@ TEST(ListViewer, LongLinesWrapAndTheirPageEndsBeforeThePrompt) {
   EXPECT_NE(pages[1].find(std::string(80, 'm')), std::string::npos);   // PageDown goes on at 12
 }
 
+TEST(ListViewer, ShowsCodePage437BytesAsStored) {
+  Viewer viewer({keys::kEsc});
+  Console console{viewer.vc.screen, viewer.keyboard, viewer.vc.sound, viewer.vc.clock};
+  Context context{console, viewer.state};
+  viewList(context, "Names", 1, [](int32_t) { return std::string("M\x81ller \x01\x1f\xe1", 10); });
+  EXPECT_EQ(viewer.vc.screen.rowText(2).substr(0, 10), std::string("M\x81ller \x01\x1f\xe1", 10));
+}
+
 }  // namespace
 }  // namespace kelvor
