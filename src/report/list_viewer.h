@@ -33,8 +33,7 @@ std::string viewerHeadingRow(const std::string& heading, const std::string& titl
 // A page holds the lines that the heading row and screenPageLines leave
 // room for (19); a line longer than 80 characters goes on in the next rows
 // and a page ends early rather than run into the prompt on row 25.
-void viewList(Context& context, const std::string& heading, int32_t count,
-              const LineSource& lines);
+void viewList(Context& context, const std::string& heading, int32_t count, const LineSource& lines);
 
 // The same for the elements of the record array in run.sortHandle.
 void viewList(Context& context, RunState& run, const std::string& heading, int32_t count);

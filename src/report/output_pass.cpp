@@ -94,8 +94,7 @@ class OutputPass {
       if (!run_.workFile.read(i, entry)) {
         return PassOutcome::failure(fileReadFailure(run_.workFile.path()));
       }
-      storeLine(run_.sortHandle, i,
-                buildReportLine(sources, layout_.nameWidth, settings_, entry));
+      storeLine(run_.sortHandle, i, buildReportLine(sources, layout_.nameWidth, settings_, entry));
       if (index) {
         writeIndexLines(*index, sources, layout_.nameWidth, settings_, entry);
         if (!index->ok()) break;  // reported when the file is closed

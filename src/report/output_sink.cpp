@@ -116,9 +116,7 @@ class PipeSink : public OutputSink {
   }
 
  private:
-  std::string stoppedText() const {
-    return "the command \"" + command_ + "\" stopped reading";
-  }
+  std::string stoppedText() const { return "the command \"" + command_ + "\" stopped reading"; }
   std::string statusText(int status) const {
     if (status == -1) return errnoText(errno != 0 ? errno : ECHILD);
     if (WIFEXITED(status)) {

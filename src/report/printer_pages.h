@@ -16,7 +16,7 @@
 
 namespace kelvor {
 
-inline constexpr char kCompressedOn = 15;   // shift in
+inline constexpr char kCompressedOn = 15;  // shift in
 inline constexpr char kFormFeed = 12;
 inline constexpr char kCompressedOff = 18;  // device control 2
 

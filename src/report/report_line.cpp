@@ -35,8 +35,7 @@ std::string calendarRecord(const LineSources& sources, DateKey key, const std::s
          quoted(name + " (" + yearColumns(key) + ")");
 }
 
-Spouse readSpouse(LineSources& sources, int32_t link, int16_t nameWidth,
-                  const RunSettings& plain) {
+Spouse readSpouse(LineSources& sources, int32_t link, int16_t nameWidth, const RunSettings& plain) {
   Spouse spouse;
   spouse.rin = link;
   if (!linkInRange(link, sources.indivCount)) {
@@ -68,10 +67,11 @@ std::string individualLine(LineSources& sources, int16_t nameWidth, const RunSet
       return record + "," + quoted(formatSurnameFirst(sources.names, fields));
     }
     case PrintOption::CalendarFile:
-      return calendarRecord(
-          sources, key, formatGivenFirst(sources.names, fields, kCalendarNameWidth, settings));
+      return calendarRecord(sources, key,
+                            formatGivenFirst(sources.names, fields, kCalendarNameWidth, settings));
     default:
-      return formatDateKey(key) + " " + formatGivenFirst(sources.names, fields, nameWidth, settings);
+      return formatDateKey(key) + " " +
+             formatGivenFirst(sources.names, fields, nameWidth, settings);
   }
 }
 
@@ -89,8 +89,7 @@ std::string marriageLine(LineSources& sources, int16_t nameWidth, const RunSetti
     case PrintOption::CommaQuoteFile: {
       std::string record = dateFields(key);
       if (withMrin) record += "," + std::to_string(entry.recordNumber());
-      return record + "," + quoted(couple.husband.indexName) + "," +
-             quoted(couple.wife.indexName);
+      return record + "," + quoted(couple.husband.indexName) + "," + quoted(couple.wife.indexName);
     }
     case PrintOption::CalendarFile:
       return calendarRecord(sources, key, couple.text());

@@ -21,7 +21,7 @@ namespace kelvor {
 struct LineSources {
   NameFile& names;
   PafFile& indivFile;
-  int32_t indivCount = 0;  // recordCount of INDIV2.DAT
+  int32_t indivCount = 0;   // recordCount of INDIV2.DAT
   std::string currentYear;  // the last four characters of today's date
 };
 

@@ -74,8 +74,6 @@ void runOutput(Context& context, RunState& run, const OutputDevices& devices) {
   RunAgainScreen(context, run, devices);
 }
 
-void runOutput(Context& context, RunState& run) {
-  runOutput(context, run, systemOutputDevices());
-}
+void runOutput(Context& context, RunState& run) { runOutput(context, run, systemOutputDevices()); }
 
 }  // namespace kelvor

@@ -30,7 +30,9 @@ class IndexLinesTest : public ::testing::Test {
     LineSources sources = open.sources();
     return indexLines(sources, buildColumnHeader(s).nameWidth, s, entry);
   }
-  EventEntry john(DateKey key = dateKey(5, 1, 1990)) { return individualEntry(fx, db, key, 123, 1); }
+  EventEntry john(DateKey key = dateKey(5, 1, 1990)) {
+    return individualEntry(fx, db, key, 123, 1);
+  }
 
   pafwriter::PafDatabase db;
   PafFixture fx;
@@ -57,16 +59,16 @@ TEST_F(IndexLinesTest, MarriagesGiveOneLinePerSpouse) {
   EXPECT_EQ(lines(IdentifierOption::RinMrin, EventType::Marriages, marriageEntry(date, 45, 1, 2)),
             (Lines{"SMITH, John and Mary JONES - (45)  5 Jan 1990",
                    "JONES, Mary and John SMITH - (45)  5 Jan 1990"}));
-  EXPECT_EQ(lines(IdentifierOption::None, EventType::Marriages,
-                  marriageEntry(date, 45, 1, 2, true)),
-            (Lines{"SMITH, John and Mary JONES -  5 Jan 1990 (div)",
-                   "JONES, Mary and John SMITH -  5 Jan 1990 (div)"}));
+  EXPECT_EQ(
+      lines(IdentifierOption::None, EventType::Marriages, marriageEntry(date, 45, 1, 2, true)),
+      (Lines{"SMITH, John and Mary JONES -  5 Jan 1990 (div)",
+             "JONES, Mary and John SMITH -  5 Jan 1990 (div)"}));
   EXPECT_EQ(lines(IdentifierOption::RinMrin, EventType::Marriages, marriageEntry(date, 45, 1, 0)),
             (Lines{"SMITH, John and Unknown - (45)  5 Jan 1990",
                    "Unknown and John SMITH - (45)  5 Jan 1990"}));
-  EXPECT_EQ(lines(IdentifierOption::None, EventType::Marriages, marriageEntry(date, 7, 0, 2)),
-            (Lines{"Unknown and Mary JONES -  5 Jan 1990",
-                   "JONES, Mary and Unknown -  5 Jan 1990"}));
+  EXPECT_EQ(
+      lines(IdentifierOption::None, EventType::Marriages, marriageEntry(date, 7, 0, 2)),
+      (Lines{"Unknown and Mary JONES -  5 Jan 1990", "JONES, Mary and Unknown -  5 Jan 1990"}));
 }
 
 TEST_F(IndexLinesTest, WrittenWithCarriageReturnAndLineFeed) {

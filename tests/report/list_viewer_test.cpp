@@ -65,8 +65,8 @@ TEST(ListViewer, HeadingRowEndsTheTitleInColumn79) {
 }
 
 TEST(ListViewer, PagesThroughTwentyFiveLines) {
-  Viewer viewer({keys::kPgDn, keys::kPgDn, keys::kHome, keys::kPgUp, keys::kEnd, keys::kUp,
-                 keys::kEsc});
+  Viewer viewer(
+      {keys::kPgDn, keys::kPgDn, keys::kHome, keys::kPgUp, keys::kEnd, keys::kUp, keys::kEsc});
   std::vector<std::string> pages = viewer.run(25);
   ASSERT_EQ(pages.size(), 7u);
   EXPECT_EQ(pages[0], page(kHeading, 1, 19));
@@ -108,13 +108,13 @@ TEST(ListViewerMove, KeyTable) {
   };
   using K = ViewerMove::Kind;
   const Case cases[] = {
-      {keys::kHome, 19, 25, 25, K::Move, 0},   {keys::kEnd, 0, 19, 25, K::Move, 6},
-      {keys::kEnd, 0, 10, 10, K::Move, 0},     {keys::kPgUp, 30, 49, 60, K::Move, 11},
-      {keys::kPgUp, 5, 24, 60, K::Move, 0},    {keys::kPgDn, 0, 19, 25, K::Move, 19},
-      {keys::kPgDn, 19, 25, 25, K::Move, 6},   {keys::kPgDn, 0, 10, 10, K::Move, 0},
-      {keys::kDown, 3, 22, 25, K::Move, 4},    {keys::kDown, 24, 25, 25, K::Move, 24},
-      {keys::kUp, 0, 19, 25, K::Move, 0},      {keys::kUp, 7, 25, 25, K::Move, 6},
-      {keys::kEsc, 7, 25, 25, K::Leave, 7},    {'q', 7, 25, 25, K::Ignore, 7},
+      {keys::kHome, 19, 25, 25, K::Move, 0}, {keys::kEnd, 0, 19, 25, K::Move, 6},
+      {keys::kEnd, 0, 10, 10, K::Move, 0},   {keys::kPgUp, 30, 49, 60, K::Move, 11},
+      {keys::kPgUp, 5, 24, 60, K::Move, 0},  {keys::kPgDn, 0, 19, 25, K::Move, 19},
+      {keys::kPgDn, 19, 25, 25, K::Move, 6}, {keys::kPgDn, 0, 10, 10, K::Move, 0},
+      {keys::kDown, 3, 22, 25, K::Move, 4},  {keys::kDown, 24, 25, 25, K::Move, 24},
+      {keys::kUp, 0, 19, 25, K::Move, 0},    {keys::kUp, 7, 25, 25, K::Move, 6},
+      {keys::kEsc, 7, 25, 25, K::Leave, 7},  {'q', 7, 25, 25, K::Ignore, 7},
   };
   for (const Case& c : cases) {
     ViewerMove move = viewerMove(c.key, c.top, c.last, c.count, 19);
@@ -135,9 +135,9 @@ TEST(ListViewer, LongLinesWrapAndTheirPageEndsBeforeThePrompt) {
   ASSERT_EQ(pages.size(), 2u);
   // 100 characters take two rows: rows 2-24 hold 11 lines, then the prompt.
   EXPECT_EQ(pages[0].substr(pages[0].rfind('\n') + 1), listViewPrompt());
-  EXPECT_NE(pages[0].find(std::string(80, 'l')), std::string::npos);   // line 11
-  EXPECT_EQ(pages[0].find(std::string(80, 'm')), std::string::npos);   // line 12 is not shown
-  EXPECT_NE(pages[1].find(std::string(80, 'm')), std::string::npos);   // PageDown goes on at 12
+  EXPECT_NE(pages[0].find(std::string(80, 'l')), std::string::npos);  // line 11
+  EXPECT_EQ(pages[0].find(std::string(80, 'm')), std::string::npos);  // line 12 is not shown
+  EXPECT_NE(pages[1].find(std::string(80, 'm')), std::string::npos);  // PageDown goes on at 12
 }
 
 TEST(ListViewer, ShowsCodePage437BytesAsStored) {

@@ -10,8 +10,8 @@
 namespace kelvor {
 namespace {
 
-using testing::TempDir;
 using testing::readText;
+using testing::TempDir;
 using testing::writeText;
 
 const std::string kBytes = std::string("A\x0f\r\n\x81\x94\xe1 \x0c\x12", 10);

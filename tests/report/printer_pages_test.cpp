@@ -33,7 +33,8 @@ std::string printReport(const PrinterLayout& l, int lines, int indexLines = -1) 
   printer.endReport();
   if (indexLines >= 0) {
     printer.beginIndex();
-    for (int i = 1; i <= indexLines; ++i) printer.indexLine("SMITH, John (" + std::to_string(i) + ")");
+    for (int i = 1; i <= indexLines; ++i)
+      printer.indexLine("SMITH, John (" + std::to_string(i) + ")");
     printer.endIndex();
   }
   printer.finish();
@@ -76,8 +77,8 @@ TEST(ReportPrinter, FullPageGetsContinuationHeadingEvenWithNoLineAfterIt) {
   EXPECT_EQ(printReport(layout(false, 4), 55),
             start + linesFrom(1, 54, 4) + continuation + linesFrom(55, 55, 4) + "\x0c" + "\x12");
   EXPECT_EQ(printReport(layout(false, 4), 108), start + linesFrom(1, 54, 4) + continuation +
-                                                    linesFrom(55, 108, 4) + continuation +
-                                                    "\x0c" + "\x12");
+                                                    linesFrom(55, 108, 4) + continuation + "\x0c" +
+                                                    "\x12");
 }
 
 TEST(ReportPrinter, EmptyTitlePrintsAnEmptyTitleLine) {
@@ -98,18 +99,18 @@ std::string indexLinesFrom(int first, int last, int margin) {
 TEST(ReportPrinter, IndexPagesFollowTheReportWithFiveEmptyLinesAfterEachFormFeed) {
   const std::string reportPart = kCrLf + kCrLf + "\x0f" + kCompressedTitle + kCompressedDate +
                                  kCrLf + blanks(2) + kHeader + kCrLf + linesFrom(1, 1, 2) + "\x0c";
-  const std::string indexHeading =
-      kCrLf + kCrLf + blanks(64) + "Index" + kCrLf + blanks(61) + "05 Mar 1997" + kCrLf + kCrLf + kCrLf;
+  const std::string indexHeading = kCrLf + kCrLf + blanks(64) + "Index" + kCrLf + blanks(61) +
+                                   "05 Mar 1997" + kCrLf + kCrLf + kCrLf;
   const std::string fiveEmpty = kCrLf + kCrLf + kCrLf + kCrLf + kCrLf;
-  EXPECT_EQ(printReport(layout(true, 2), 1, 60),
-            reportPart + indexHeading + indexLinesFrom(1, 54, 2) + "\x0c" + fiveEmpty +
-                indexLinesFrom(55, 60, 2) + "\x0c" + "\x12");
+  EXPECT_EQ(printReport(layout(true, 2), 1, 60), reportPart + indexHeading +
+                                                     indexLinesFrom(1, 54, 2) + "\x0c" + fiveEmpty +
+                                                     indexLinesFrom(55, 60, 2) + "\x0c" + "\x12");
 }
 
 TEST(ReportPrinter, NormalPrintIndexHeadingColumns) {
   std::string bytes = printReport(layout(false, 0), 1, 1);
-  const std::string indexHeading =
-      kCrLf + kCrLf + blanks(37) + "Index" + kCrLf + blanks(34) + "05 Mar 1997" + kCrLf + kCrLf + kCrLf;
+  const std::string indexHeading = kCrLf + kCrLf + blanks(37) + "Index" + kCrLf + blanks(34) +
+                                   "05 Mar 1997" + kCrLf + kCrLf + kCrLf;
   EXPECT_NE(bytes.find("\x0c" + indexHeading + "SMITH, John (1)\r\n\x0c\x12"), std::string::npos);
 }
 

@@ -52,8 +52,8 @@ class ReportLineTest : public ::testing::Test {
                       const std::string& married = "") {
     return individualEntry(fx, db, key, rin, person, married);
   }
-  std::string line(PrintOption print, IdentifierOption id, EventType event,
-                   const EventEntry& entry, bool marriedNames = false) {
+  std::string line(PrintOption print, IdentifierOption id, EventType event, const EventEntry& entry,
+                   bool marriedNames = false) {
     RunSettings s;
     s.printOption = print;
     s.identifierOption = id;
@@ -93,16 +93,12 @@ constexpr auto kMarriage = EventType::Marriages;
 EventEntry johnsBirthday(ReportLineTest& t) { return t.birthday(); }
 EventEntry lateInMonth(ReportLineTest& t) { return t.birthday(dateKey(23, 12, 999)); }
 EventEntry shortYear(ReportLineTest& t) { return t.birthday(dateKey(7, 3, 57)); }
-EventEntry marriedMary(ReportLineTest& t) {
-  return t.birthday(dateKey(5, 1, 1990), 2, 2, "Smith");
-}
+EventEntry marriedMary(ReportLineTest& t) { return t.birthday(dateKey(5, 1, 1990), 2, 2, "Smith"); }
 EventEntry wedding(ReportLineTest&) { return marriageEntry(dateKey(5, 1, 1990), 45, 1, 2); }
 EventEntry divorce(ReportLineTest&) { return marriageEntry(dateKey(5, 1, 1990), 45, 1, 2, true); }
 EventEntry noWife(ReportLineTest&) { return marriageEntry(dateKey(5, 1, 1990), 45, 1, 0); }
 EventEntry noHusband(ReportLineTest&) { return marriageEntry(dateKey(5, 1, 1990), 45, 0, 2); }
-EventEntry strayHusband(ReportLineTest&) {
-  return marriageEntry(dateKey(5, 1, 1990), 45, 999, 2);
-}
+EventEntry strayHusband(ReportLineTest&) { return marriageEntry(dateKey(5, 1, 1990), 45, 999, 2); }
 EventEntry bigMrin(ReportLineTest&) { return marriageEntry(dateKey(15, 11, 2001), 12345, 1, 2); }
 
 const LineCase kLineCases[] = {
@@ -110,29 +106,35 @@ const LineCase kLineCases[] = {
     {"screen RIN birthday", kScreen, kRin, kBirth, johnsBirthday, " 5 Jan 1990   123 John SMITH"},
     {"printer RIN birthday", kPrinter, kRin, kBirth, johnsBirthday, " 5 Jan 1990   123 John SMITH"},
     {"plain None birthday", kPlain, kNone, kBirth, johnsBirthday, " 5 Jan 1990 John SMITH"},
-    {"screen ID birthday", kScreen, kId, kBirth, johnsBirthday, " 5 Jan 1990   A-77     John SMITH"},
-    {"two-digit day, short year", kScreen, kRin, kBirth, lateInMonth, "23 Dec 999   123 John SMITH"},
+    {"screen ID birthday", kScreen, kId, kBirth, johnsBirthday,
+     " 5 Jan 1990   A-77     John SMITH"},
+    {"two-digit day, short year", kScreen, kRin, kBirth, lateInMonth,
+     "23 Dec 999   123 John SMITH"},
     {"deaths like birthdays", kScreen, kNone, kDeath, johnsBirthday, " 5 Jan 1990 John SMITH"},
-    {"married name shown", kScreen, kRin, kBirth, marriedMary, " 5 Jan 1990     2 Mary (JONES) SMITH",
-     true},
+    {"married name shown", kScreen, kRin, kBirth, marriedMary,
+     " 5 Jan 1990     2 Mary (JONES) SMITH", true},
     {"married name option off", kScreen, kRin, kBirth, marriedMary, " 5 Jan 1990     2 Mary JONES"},
-    {"marriage RIN", kScreen, kRin, kMarriage, wedding, " 5 Jan 1990    45 John SMITH and Mary JONES"},
+    {"marriage RIN", kScreen, kRin, kMarriage, wedding,
+     " 5 Jan 1990    45 John SMITH and Mary JONES"},
     {"divorced marriage", kPlain, kRin, kMarriage, divorce,
      " 5 Jan 1990    45*John SMITH and Mary JONES"},
     {"marriage None", kPrinter, kNone, kMarriage, wedding, " 5 Jan 1990 John SMITH and Mary JONES"},
     {"divorced marriage None", kScreen, kNone, kMarriage, divorce,
      " 5 Jan 1990*John SMITH and Mary JONES"},
     {"wife RIN 0", kScreen, kRin, kMarriage, noWife, " 5 Jan 1990    45 John SMITH and Unknown"},
-    {"husband RIN 0", kScreen, kRin, kMarriage, noHusband, " 5 Jan 1990    45 Unknown and Mary JONES"},
+    {"husband RIN 0", kScreen, kRin, kMarriage, noHusband,
+     " 5 Jan 1990    45 Unknown and Mary JONES"},
     {"husband link past the file", kScreen, kRin, kMarriage, strayHusband,
      " 5 Jan 1990    45 Unknown and Mary JONES"},
-    {"five-digit MRIN", kScreen, kRin, kMarriage, bigMrin, "15 Nov 2001 12345 John SMITH and Mary JONES"},
+    {"five-digit MRIN", kScreen, kRin, kMarriage, bigMrin,
+     "15 Nov 2001 12345 John SMITH and Mary JONES"},
     // Comma-quote records.
     {"comma-quote RIN", kCommaQuote, kRin, kBirth, johnsBirthday, "5,1,1990,123,\"SMITH, John\""},
     {"comma-quote None", kCommaQuote, kNone, kBirth, johnsBirthday, "5,1,1990,\"SMITH, John\""},
     {"comma-quote ID trimmed", kCommaQuote, kId, kBirth, johnsBirthday,
      "5,1,1990,\"A-77\",\"SMITH, John\""},
-    {"comma-quote short year", kCommaQuote, kRin, kBirth, lateInMonth, "23,12,999,123,\"SMITH, John\""},
+    {"comma-quote short year", kCommaQuote, kRin, kBirth, lateInMonth,
+     "23,12,999,123,\"SMITH, John\""},
     {"comma-quote two-digit year", kCommaQuote, kNone, kBirth, shortYear, "7,3,57,\"SMITH, John\""},
     {"comma-quote married name", kCommaQuote, kRin, kBirth, marriedMary,
      "5,1,1990,2,\"SMITH, Mary (JONES)\"", true},
@@ -144,9 +146,12 @@ const LineCase kLineCases[] = {
      "5,1,1990,45,\"SMITH, John\",\"Unknown\""},
     // Calendar Creator Plus records, in the current year 1997.
     {"calendar None", kCalendar, kNone, kBirth, johnsBirthday, " 5/1/1997,\"John SMITH (1990)\""},
-    {"calendar RIN", kCalendar, kRin, kBirth, johnsBirthday, " 5/1/1997,\"  123 John SMITH (1990)\""},
-    {"calendar ID", kCalendar, kId, kBirth, johnsBirthday, " 5/1/1997,\"  A-77     John SMITH (1990)\""},
-    {"calendar short year", kCalendar, kNone, kBirth, lateInMonth, "23/12/1997,\"John SMITH (999)\""},
+    {"calendar RIN", kCalendar, kRin, kBirth, johnsBirthday,
+     " 5/1/1997,\"  123 John SMITH (1990)\""},
+    {"calendar ID", kCalendar, kId, kBirth, johnsBirthday,
+     " 5/1/1997,\"  A-77     John SMITH (1990)\""},
+    {"calendar short year", kCalendar, kNone, kBirth, lateInMonth,
+     "23/12/1997,\"John SMITH (999)\""},
     {"calendar marriage", kCalendar, kRin, kMarriage, wedding,
      " 5/1/1997,\"John SMITH and Mary JONES (1990)\""},
     {"calendar marriage no husband", kCalendar, kNone, kMarriage, noHusband,
@@ -162,10 +167,10 @@ TEST_F(ReportLineTest, EveryLayout) {
 TEST_F(ReportLineTest, LongLinesAreCutAt120Characters) {
   // Each long name fits 62 only as form 3: three given names cut to
   // "G1 G2 I3 SURNAME", 53 characters.
-  const std::string husband = testing::kLongGiven1 + " " + testing::kLongGiven2 + " M " +
-                              "FEATHERSTONEHAUGH";
-  const std::string wife = testing::kLongGiven3 + " " + testing::kLongGiven2 + " B " +
-                           "FEATHERSTONEHAUGH";
+  const std::string husband =
+      testing::kLongGiven1 + " " + testing::kLongGiven2 + " M " + "FEATHERSTONEHAUGH";
+  const std::string wife =
+      testing::kLongGiven3 + " " + testing::kLongGiven2 + " B " + "FEATHERSTONEHAUGH";
   EventEntry longCouple = marriageEntry(dateKey(5, 1, 1990), 45, 3, 4);
   std::string full = line(kScreen, kRin, kMarriage, longCouple);
   EXPECT_EQ(full, " 5 Jan 1990    45 " + husband + " and " + wife);

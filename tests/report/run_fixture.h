@@ -68,8 +68,11 @@ class CapturedSink : public OutputSink {
 
 struct RunFixture {
   explicit RunFixture(EventType event = EventType::Birthdays)
-      : paf(database), keyboard(vc.screen), console{vc.screen, keyboard, vc.sound, vc.clock},
-        state(initialState(vc.clock)), context{console, state} {
+      : paf(database),
+        keyboard(vc.screen),
+        console{vc.screen, keyboard, vc.sound, vc.clock},
+        state(initialState(vc.clock)),
+        context{console, state} {
     state.dataDirectory = paf.directory();
     state.settings.eventType = event;
     state.reportTitle = event == EventType::Marriages ? "All marriages" : "All birthdays";

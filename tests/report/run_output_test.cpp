@@ -85,11 +85,11 @@ TEST(RunOutput, PrinterStreamWithMarginAndIndex) {
   f.keyboard.press({'d'});
   runOutput(f.context, f.run, f.devices);
 
-  const std::string expected =
-      kCrLf + kCrLf + blanks(33) + "All birthdays" + kCrLf + blanks(34) + "05 Mar 1997" + kCrLf +
-      kCrLf + blanks(10) + kRinHeader + kCrLf + joined(kReportLines, 3, 10) + "\x0c" + kCrLf +
-      kCrLf + blanks(37) + "Index" + kCrLf + blanks(34) + "05 Mar 1997" + kCrLf + kCrLf + kCrLf +
-      joined(kIndexLines, 3, 10) + "\x0c" + "\x12";
+  const std::string expected = kCrLf + kCrLf + blanks(33) + "All birthdays" + kCrLf + blanks(34) +
+                               "05 Mar 1997" + kCrLf + kCrLf + blanks(10) + kRinHeader + kCrLf +
+                               joined(kReportLines, 3, 10) + "\x0c" + kCrLf + kCrLf + blanks(37) +
+                               "Index" + kCrLf + blanks(34) + "05 Mar 1997" + kCrLf + kCrLf +
+                               kCrLf + joined(kIndexLines, 3, 10) + "\x0c" + "\x12";
   EXPECT_EQ(f.printed, expected);
 }
 
@@ -217,8 +217,8 @@ TEST(RunOutput, PrinterSettingFromTheEnvironment) {
   runOutput(f.context, f.run);
   unsetenv(kPrinterVariable);
   EXPECT_EQ(readText(device), kCrLf + kCrLf + "\x0f" + blanks(60) + "All birthdays" + kCrLf +
-                                  blanks(61) + "05 Mar 1997" + kCrLf + kCrLf + kRinHeader +
-                                  kCrLf + kReportLines[0] + kCrLf + "\x0c" + "\x12");
+                                  blanks(61) + "05 Mar 1997" + kCrLf + kCrLf + kRinHeader + kCrLf +
+                                  kReportLines[0] + kCrLf + "\x0c" + "\x12");
 }
 
 TEST(RunOutput, ArrayThatCannotBeCreatedEndsTheProgramWithItsCode) {
@@ -286,9 +286,9 @@ TEST(RunOutputFailure, PrinterFailureIsShownThenAnotherDestinationWorks) {
   f.state.settings.printOption = PrintOption::Printer;
   threeBirthdays(f);
   f.devices.openPrinter = [] { return SinkOpening{nullptr, "no such device"}; };
-  f.keyboard.press({' '});        // after the message
-  f.keyboard.press({'a', 'a'});   // Change Print Option: to Screen
-  f.keyboard.press({'c'});        // Run Output Again
+  f.keyboard.press({' '});       // after the message
+  f.keyboard.press({'a', 'a'});  // Change Print Option: to Screen
+  f.keyboard.press({'c'});       // Run Output Again
   f.keyboard.press({keys::kEsc});
   f.keyboard.press({'d'});
   runOutput(f.context, f.run, f.devices);
@@ -391,11 +391,13 @@ TEST(RunOutputRefusedFile, IsNeverWrittenWhenRefusedAgain) {
   f.keyboard.press({'n', 'c', keys::kEsc, 'd'});
   runOutput(f.context, f.run, f.devices);
   EXPECT_EQ(readText(f.file("keep.txt")), "precious");
-  EXPECT_NE(RunFixture::joinedRows(f.keyboard.pages[0], 18, 2).find(" already exists.  Overwrite it? (Y/N)"),
+  EXPECT_NE(RunFixture::joinedRows(f.keyboard.pages[0], 18, 2)
+                .find(" already exists.  Overwrite it? (Y/N)"),
             std::string::npos);
   EXPECT_NE(f.keyboard.pages[1].find("Run Again Options"), std::string::npos);
   // "Run Output Again" asks once more; Esc refuses too.
-  EXPECT_NE(RunFixture::joinedRows(f.keyboard.pages[2], 18, 2).find(" already exists.  Overwrite it? (Y/N)"),
+  EXPECT_NE(RunFixture::joinedRows(f.keyboard.pages[2], 18, 2)
+                .find(" already exists.  Overwrite it? (Y/N)"),
             std::string::npos);
   EXPECT_NE(f.keyboard.pages[3].find("Run Again Options"), std::string::npos);
   EXPECT_TRUE(f.state.outputFileRefused);
