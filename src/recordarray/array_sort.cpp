@@ -1,7 +1,9 @@
 #include "recordarray/array_sort.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <exception>
+#include <utility>
 #include <vector>
 
 namespace kelvor {
@@ -10,24 +12,34 @@ namespace {
 // Above this many entries the quicksort's stack is not attempted at all.
 constexpr int64_t kLargestStack = 65535;
 
-uint64_t decodeUnsigned(const uint8_t* p, uint32_t width) {
-  uint64_t value = 0;
-  for (uint32_t k = width; k-- > 0;) value = (value << 8) | p[k];
-  return value;
+// Byte k of a little-endian value weighs 256^k. The width is a template
+// argument so that the decoding unrolls into one load: the sorts compare
+// keys more often than they do anything else.
+template <size_t... K>
+uint64_t decodeBytes(const uint8_t* p, std::index_sequence<K...>) {
+  return ((uint64_t{p[K]} << (8 * K)) | ...);
 }
 
-int64_t decodeSigned(const uint8_t* p, uint32_t width) {
-  const unsigned unused = 64 - 8 * width;
-  return static_cast<int64_t>(decodeUnsigned(p, width) << unused) >> unused;
+template <uint32_t kWidth>
+uint64_t decodeUnsigned(const uint8_t* p) {
+  return decodeBytes(p, std::make_index_sequence<kWidth>{});
 }
 
-// An IEEE bit pattern of `width` bytes turned into an unsigned value that
+template <uint32_t kWidth>
+int64_t decodeSigned(const uint8_t* p) {
+  constexpr unsigned kUnused = 64 - 8 * kWidth;
+  return static_cast<int64_t>(decodeUnsigned<kWidth>(p) << kUnused) >> kUnused;
+}
+
+// An IEEE bit pattern of kWidth bytes turned into an unsigned value that
 // orders like the real it holds: numbers by value with both zeros alike,
 // NaNs by their bit pattern, below every number when the sign bit is set and
 // above every number when it is not.
-uint64_t realOrder(uint64_t bits, uint32_t width) {
-  const uint64_t sign = uint64_t{1} << (8 * width - 1);
-  const uint64_t allBits = sign | (sign - 1);
+template <uint32_t kWidth>
+uint64_t realOrder(const uint8_t* p) {
+  const uint64_t bits = decodeUnsigned<kWidth>(p);
+  constexpr uint64_t sign = uint64_t{1} << (8 * kWidth - 1);
+  constexpr uint64_t allBits = sign | (sign - 1);
   if ((bits & ~sign) == 0) return sign;
   return (bits & sign) != 0 ? (~bits & allBits) : (bits | sign);
 }
@@ -66,6 +78,8 @@ int64_t partition(SortableElements& elements, int64_t left, int64_t right) {
   int64_t i = left - 1;
   int64_t j = right;
   for (;;) {
+    // i moves right past everything the pivot does not precede, j left past
+    // everything that does not precede the pivot; they stop where they meet.
     do ++i;
     while (i != j && !elements.precedes(pivot, i));
     if (i == j) break;
@@ -74,6 +88,8 @@ int64_t partition(SortableElements& elements, int64_t left, int64_t right) {
     if (j == i) break;
     elements.swap(i, j);
   }
+  // Put the pivot at the border: the last place of the left side when it
+  // lies there, else the first of the right side.
   const int64_t meeting = i;
   const int64_t place = pivot < meeting ? meeting - 1 : meeting;
   if (pivot != meeting) elements.swap(pivot, place);
@@ -121,10 +137,12 @@ std::optional<SortKey> describeSortKey(int16_t keyType, uint16_t keyStart, uint1
 int compareKeys(const SortKey& key, const uint8_t* a, const uint8_t* b) {
   switch (key.kind) {
     case SortKey::Kind::Integer:
-      return threeWay(decodeSigned(a, key.length), decodeSigned(b, key.length));
+      if (key.length == 2) return threeWay(decodeSigned<2>(a), decodeSigned<2>(b));
+      if (key.length == 4) return threeWay(decodeSigned<4>(a), decodeSigned<4>(b));
+      return threeWay(decodeSigned<8>(a), decodeSigned<8>(b));
     case SortKey::Kind::Real:
-      return threeWay(realOrder(decodeUnsigned(a, key.length), key.length),
-                      realOrder(decodeUnsigned(b, key.length), key.length));
+      if (key.length == 4) return threeWay(realOrder<4>(a), realOrder<4>(b));
+      return threeWay(realOrder<8>(a), realOrder<8>(b));
     case SortKey::Kind::Text:
       return compareText(a, b, key.length, key.exactCase);
   }

@@ -15,7 +15,8 @@
 // conventional memory (a positive kind). This system has no expanded memory:
 // detectExpandedMemory reports 0 free pages and creating an expanded array
 // fails with -1, after which the callers ask for conventional memory, which
-// is ordinary heap memory.
+// is ordinary heap memory. Nothing is ever mapped into a page frame, so the
+// code -3 (an expanded-memory page that could not be mapped) never occurs.
 #pragma once
 
 #include <array>

@@ -36,7 +36,8 @@ std::vector<uint8_t> taggedBuffer(const std::vector<Tagged>& items) {
 
 std::vector<int32_t> tagsOf(const std::vector<uint8_t>& bytes) {
   std::vector<int32_t> tags;
-  for (size_t at = 0; at < bytes.size(); at += kTaggedSize) tags.push_back(decodeInt32(&bytes[at + 4]));
+  for (size_t at = 0; at < bytes.size(); at += kTaggedSize)
+    tags.push_back(decodeInt32(&bytes[at + 4]));
   return tags;
 }
 
@@ -315,8 +316,8 @@ TEST(ArraySort, StackCapacityHasAFloorOf520Entries) {
     int64_t capacity;
   };
   const Case cases[] = {
-      {0, 1, 520},          {1, 2081, 520},       {0, 2083, 520},     {0, 2084, 521},
-      {1, 32767, 8191},     {0, 262143, 65535},   {0, 262144, 65536},
+      {0, 1, 520},      {1, 2081, 520},     {0, 2083, 520},     {0, 2084, 521},
+      {1, 32767, 8191}, {0, 262143, 65535}, {0, 262144, 65536},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(quickSortStackCapacity(c.first, c.last), c.capacity) << c.first << ".." << c.last;
@@ -342,7 +343,8 @@ void fillRandomKey(const RandomCase& c, std::mt19937& rng, uint8_t* key) {
     // Few distinct values, so that equal keys are common, spread over the
     // whole signed range.
     const int64_t v = int64_t{small(rng)} << (8 * c.keyLength - 8);
-    const std::vector<uint8_t> b = littleEndian(static_cast<uint64_t>(v) ^ (rng() & 0xFF), c.keyLength);
+    const std::vector<uint8_t> b =
+        littleEndian(static_cast<uint64_t>(v) ^ (rng() & 0xFF), c.keyLength);
     std::copy(b.begin(), b.end(), key);
   } else if (c.keyType == 1) {
     const double v = small(rng) * 0.37e3 / ((rng() % 3) + 1);
@@ -398,41 +400,56 @@ std::vector<std::vector<uint8_t>> splitElements(const std::vector<uint8_t>& byte
   return out;
 }
 
+// Sorts n random elements with one of the two sorts and checks that the keys
+// come out in the reference order and that no element was lost or changed.
+void checkRandomSort(const RandomCase& c, bool descending, int32_t n, bool combOnly,
+                     std::mt19937& rng) {
+  std::vector<uint8_t> bytes(size_t(n) * kRandomSize);
+  for (uint8_t& b : bytes) b = static_cast<uint8_t>(rng());
+  for (int32_t k = 0; k < n; ++k) fillRandomKey(c, rng, &bytes[k * kRandomSize + kRandomOffset]);
+  const std::vector<std::vector<uint8_t>> before = splitElements(bytes);
+
+  const SortKey key = *describeSortKey(c.keyType, kRandomOffset + 1, c.keyLength, kRandomSize,
+                                       c.exactCase, descending);
+  SortableElements elements(bytes.data(), kRandomSize, key);
+  if (combOnly) {
+    combSort(elements, 0, n - 1);
+  } else {
+    sortRange(elements, 0, n - 1);
+  }
+
+  std::vector<std::vector<uint8_t>> expected = before;
+  std::stable_sort(expected.begin(), expected.end(), [&](const auto& x, const auto& y) {
+    const int order = referenceCompare(c, &x[kRandomOffset], &y[kRandomOffset]);
+    return descending ? order > 0 : order < 0;
+  });
+  const std::vector<std::vector<uint8_t>> after = splitElements(bytes);
+  for (int32_t k = 0; k < n; ++k) {
+    ASSERT_EQ(referenceCompare(c, &after[k][kRandomOffset], &expected[k][kRandomOffset]), 0)
+        << "key out of order at " << k;
+  }
+  std::vector<std::vector<uint8_t>> sortedBefore = before, sortedAfter = after;
+  std::sort(sortedBefore.begin(), sortedBefore.end());
+  std::sort(sortedAfter.begin(), sortedAfter.end());
+  EXPECT_EQ(sortedAfter, sortedBefore) << "elements lost or changed";
+}
+
 TEST(ArraySort, RandomElementsComeOutInKeyOrderForEveryKeyType) {
   static_assert(std::endian::native == std::endian::little, "the reference decodes natively");
   const RandomCase cases[] = {
-      {"int16", 0, 2, true},   {"int32", 0, 4, true},         {"int64", 0, 8, true},
-      {"single", 1, 4, true},  {"double", 1, 8, true},        {"text exact", 2, 3, true},
+      {"int16", 0, 2, true},        {"int32", 0, 4, true},  {"int64", 0, 8, true},
+      {"single", 1, 4, true},       {"double", 1, 8, true}, {"text exact", 2, 3, true},
       {"text folded", 2, 3, false},
   };
   std::mt19937 rng(20240611);
   for (const RandomCase& c : cases) {
     for (bool descending : {false, true}) {
       for (int32_t n : {3, 17, 600, 3000}) {
-        std::vector<uint8_t> bytes(size_t(n) * kRandomSize);
-        for (uint8_t& b : bytes) b = static_cast<uint8_t>(rng());
-        for (int32_t k = 0; k < n; ++k) fillRandomKey(c, rng, &bytes[k * kRandomSize + kRandomOffset]);
-        const std::vector<std::vector<uint8_t>> before = splitElements(bytes);
-
-        const SortKey key = *describeSortKey(c.keyType, kRandomOffset + 1, c.keyLength,
-                                             kRandomSize, c.exactCase, descending);
-        SortableElements elements(bytes.data(), kRandomSize, key);
-        sortRange(elements, 0, n - 1);
-
-        std::vector<std::vector<uint8_t>> expected = before;
-        std::stable_sort(expected.begin(), expected.end(), [&](const auto& x, const auto& y) {
-          const int order = referenceCompare(c, &x[kRandomOffset], &y[kRandomOffset]);
-          return descending ? order > 0 : order < 0;
-        });
-        const std::vector<std::vector<uint8_t>> after = splitElements(bytes);
-        for (int32_t k = 0; k < n; ++k) {
-          ASSERT_EQ(referenceCompare(c, &after[k][kRandomOffset], &expected[k][kRandomOffset]), 0)
-              << c.name << (descending ? " descending" : "") << " n=" << n << " at " << k;
+        for (bool combOnly : {false, true}) {
+          SCOPED_TRACE(::testing::Message() << c.name << (descending ? " descending" : "")
+                                            << " n=" << n << (combOnly ? " comb sort" : ""));
+          checkRandomSort(c, descending, n, combOnly, rng);
         }
-        std::vector<std::vector<uint8_t>> sortedBefore = before, sortedAfter = after;
-        std::sort(sortedBefore.begin(), sortedBefore.end());
-        std::sort(sortedAfter.begin(), sortedAfter.end());
-        EXPECT_EQ(sortedAfter, sortedBefore) << c.name << ": elements lost or changed";
       }
     }
   }

@@ -84,7 +84,8 @@ TEST(RecordArray, HandsOutTheNineSlotsInOrderAndRefusesATenth) {
 TEST(RecordArray, FreeingASlotMakesItAndItsHandleAvailableAgain) {
   RecordArrayTable table;
   const uint8_t zero = 0;
-  for (int k = 0; k < RecordArrayTable::kSlotCount; ++k) table.createArray(createBlock(1, 4), &zero);
+  for (int k = 0; k < RecordArrayTable::kSlotCount; ++k)
+    table.createArray(createBlock(1, 4), &zero);
   EXPECT_EQ(table.freeArray(1276), 0);
   EXPECT_EQ(table.freeArray(766), 0);
   EXPECT_EQ(table.createArray(createBlock(1, 4), &zero), 766);
@@ -94,9 +95,9 @@ TEST(RecordArray, FreeingASlotMakesItAndItsHandleAvailableAgain) {
 
 TEST(RecordArray, BadHandlesFailEveryOperationWithMinusOne) {
   RecordArrayTable table;
-  const uint8_t zero = 0;
-  ASSERT_EQ(table.createArray(createBlock(4, 3), &zero), 511);
-  ASSERT_EQ(table.createArray(createBlock(4, 3), &zero), 766);
+  const uint8_t zero[4] = {};
+  ASSERT_EQ(table.createArray(createBlock(4, 3), zero), 511);
+  ASSERT_EQ(table.createArray(createBlock(4, 3), zero), 766);
   ASSERT_EQ(table.freeArray(766), 0);
 
   struct Case {
@@ -245,9 +246,9 @@ TEST(RecordArray, SortsThreeDateKeysWithTheEarlierYearFirst) {
   //   m=1, i=1; swap 2,1: RIN 2 1 3. d=2, R=1; pop L=2, R=4.
   //   [2,4) has two: RIN 3 does not precede RIN 1 (equal keys). Done.
   RecordArrayTable table;
-  const int16_t handle = makeSortArray(table, {sortElement(0, 0, 0), sortElement(k1Jan1990, 1, 1),
-                                               sortElement(k1Jan1985, 2, 2),
-                                               sortElement(k1Jan1990, 3, 3)});
+  const int16_t handle =
+      makeSortArray(table, {sortElement(0, 0, 0), sortElement(k1Jan1990, 1, 1),
+                            sortElement(k1Jan1985, 2, 2), sortElement(k1Jan1990, 3, 3)});
   ASSERT_EQ(table.sortArray(dateKeySort(handle, 1, 3)), 0);
   EXPECT_EQ(rinsOf(table, handle, 4), (std::vector<int32_t>{0, 2, 1, 3}));
 }
@@ -367,8 +368,8 @@ TEST(RecordArray, KeyStartZeroSortsByTheFirstBytes) {
 TEST(RecordArray, SortsByAKeyInsideTheElement) {
   // Key = the RIN (bytes 5-8), descending.
   RecordArrayTable table;
-  const int16_t handle = makeSortArray(
-      table, {sortElement(1, 7, 0), sortElement(2, -3, 0), sortElement(3, 12, 0)});
+  const int16_t handle =
+      makeSortArray(table, {sortElement(1, 7, 0), sortElement(2, -3, 0), sortElement(3, 12, 0)});
   ControlBlock block = dateKeySort(handle, 0, 2);
   block.kindOrKeyStart = 5;
   block.descending = 1;
