@@ -133,9 +133,9 @@ NameFields nameFieldsOf(int32_t rin, const IndividualRecord& individual) {
 
 std::string formatSurnameFirst(NameFile& names, const NameFields& fields) {
   const bool married = fields.marriedSurnameLink != 0;
-  std::string text =
-      upperCaseAscii(readNameText(names, married ? fields.marriedSurnameLink : fields.surnameLink)) +
-      ",";
+  std::string text = upperCaseAscii(readNameText(
+                         names, married ? fields.marriedSurnameLink : fields.surnameLink)) +
+                     ",";
   for (int32_t link : {fields.given1Link, fields.given2Link, fields.given3Link, fields.titleLink}) {
     text = joinWords(text, readNameText(names, link));
   }
@@ -155,10 +155,14 @@ std::string formatGivenFirst(NameFile& names, const NameFields& fields, int16_t 
   // Ever shorter: the title goes first, then the given names become
   // initials from the last one forwards, then the initials go.
   const std::string forms[] = {
-      joinAll({&g1, &g2, &g3, &s, &t}), joinAll({&g1, &g2, &g3, &s}),
-      joinAll({&g1, &g2, &i3, &s}),     joinAll({&g1, &i2, &i3, &s}),
-      joinAll({&i1, &i2, &i3, &s}),     joinAll({&i1, &i2, &s}),
-      joinAll({&i1, &s}),               s,
+      joinAll({&g1, &g2, &g3, &s, &t}),
+      joinAll({&g1, &g2, &g3, &s}),
+      joinAll({&g1, &g2, &i3, &s}),
+      joinAll({&g1, &i2, &i3, &s}),
+      joinAll({&i1, &i2, &i3, &s}),
+      joinAll({&i1, &i2, &s}),
+      joinAll({&i1, &s}),
+      s,
   };
   const std::string* chosen = &forms[std::size(forms) - 1];
   for (const std::string& form : forms) {

@@ -28,8 +28,8 @@ PafFiles namesDatabase(const std::vector<std::string>& texts) {
 }
 
 const std::vector<std::string> kFormTexts = {
-    "John", "Henry", "Charles", "Smith", "Jr", "Mary", "Ann", "Lee", "Jones",
-    "van Dyke", "Piet", "M\x81ller", "Anna", "Dr", kBlankText,
+    "John",  "Henry",    "Charles", "Smith",     "Jr",   "Mary", "Ann",      "Lee",
+    "Jones", "van Dyke", "Piet",    "M\x81ller", "Anna", "Dr",   kBlankText,
 };
 
 // ---------------------------------------------------------------- joinWords
@@ -41,11 +41,12 @@ TEST(JoinWords, LeavesOutEmptyParts) {
     const char* joined;
   };
   const Case cases[] = {
-      {"", "", ""},          {",", "John", ", John"}, {"John", "", "John"},
-      {"", "John", "John"},  {"John", "Henry", "John Henry"},
+      {"", "", ""},         {",", "John", ", John"},         {"John", "", "John"},
+      {"", "John", "John"}, {"John", "Henry", "John Henry"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(joinWords(c.first, c.second), c.joined) << "'" << c.first << "' + '" << c.second << "'";
+    EXPECT_EQ(joinWords(c.first, c.second), c.joined)
+        << "'" << c.first << "' + '" << c.second << "'";
   }
 }
 
@@ -164,20 +165,20 @@ TEST_F(NameForms, GivenFirstShortensStepByStep) {
       {27, "John Henry Charles SMITH Jr"},  // form 1 fits exactly
       {26, "John Henry Charles SMITH"},     // 2: the title goes first
       {24, "John Henry Charles SMITH"},
-      {23, "John Henry C SMITH"},           // 3
+      {23, "John Henry C SMITH"},  // 3
       {20, "John Henry C SMITH"},
       {18, "John Henry C SMITH"},
-      {17, "John H C SMITH"},               // 4
+      {17, "John H C SMITH"},  // 4
       {14, "John H C SMITH"},
-      {13, "J H C SMITH"},                  // 5
+      {13, "J H C SMITH"},  // 5
       {11, "J H C SMITH"},
-      {10, "J H SMITH"},                    // 6
+      {10, "J H SMITH"},  // 6
       {9, "J H SMITH"},
-      {8, "J SMITH"},                       // 7
+      {8, "J SMITH"},  // 7
       {7, "J SMITH"},
-      {6, "SMITH"},                         // 8
+      {6, "SMITH"},  // 8
       {5, "SMITH"},
-      {3, "SMITH"},                         // narrower than the surname: not cut
+      {3, "SMITH"},  // narrower than the surname: not cut
       {0, "SMITH"},
       {-4, "SMITH"},
   };
@@ -202,39 +203,34 @@ TEST_F(NameForms, GivenFirstCases) {
     const char* expected;
   };
   using enum IdentifierOption;
+  const Parts mary = {"Mary", "", "", "Smith", "", "Jones"};
+  const Parts maryAnnLee = {"Mary", "Ann", "Lee", "Smith", "", "Jones"};
+  // clang-format off
   const Case cases[] = {
       {"worked example", kJohn, 20, false, None, 42, "", "John Henry C SMITH"},
       {"RIN prefix", kJohn, 20, false, RinMrin, 42, "", "   42 John Henry C SMITH"},
       {"five-digit RIN", kJohn, 20, false, RinMrin, 32767, "", "32767 John Henry C SMITH"},
       {"ID prefix as stored", kJohn, 20, false, IdNumber, 42, "  X-9", "  X-9      John Henry C SMITH"},
       {"blank ID", kJohn, 20, false, IdNumber, 42, "", "           John Henry C SMITH"},
-      {"married name on", {"Mary", "", "", "Smith", "", "Jones"}, 40, true, None, 0, "",
-       "Mary (SMITH) JONES"},
-      {"married name off", {"Mary", "", "", "Smith", "", "Jones"}, 40, false, None, 0, "",
-       "Mary SMITH"},
-      {"married, own surname empty", {"", "", "", "", "", "Jones"}, 40, true, None, 0, "",
-       "() JONES"},
-      {"married surname text empty", {"Mary", "", "", "Smith", "", kBlankText.c_str()}, 40, true,
-       None, 0, "", "Mary SMITH"},
-      {"married name shortened", {"Mary", "Ann", "Lee", "Smith", "", "Jones"}, 15, true, None, 0,
-       "", "M (SMITH) JONES"},
-      {"married part not cut", {"Mary", "Ann", "Lee", "Smith", "", "Jones"}, 5, true, None, 0, "",
-       "(SMITH) JONES"},
+      {"married name on", mary, 40, true, None, 0, "", "Mary (SMITH) JONES"},
+      {"married name off", mary, 40, false, None, 0, "", "Mary SMITH"},
+      {"married, own surname empty", {"", "", "", "", "", "Jones"}, 40, true, None, 0, "", "() JONES"},
+      {"married surname text empty", {"Mary", "", "", "Smith", "", kBlankText.c_str()}, 40, true, None, 0, "", "Mary SMITH"},
+      {"married name shortened", maryAnnLee, 15, true, None, 0, "", "M (SMITH) JONES"},
+      {"married part not cut", maryAnnLee, 5, true, None, 0, "", "(SMITH) JONES"},
       {"no names", {}, 20, false, None, 7, "", ""},
       {"no names, RIN prefix alone", {}, 20, false, RinMrin, 7, "", "    7 "},
-      {"missing middle name", {"John", "", "Charles", "Smith", "", ""}, 9, false, None, 0, "",
-       "J C SMITH"},
-      {"ASCII upper case only", {"Anna", "", "", "M\x81ller", "", ""}, 40, false, None, 0, "",
-       "Anna M\x81LLER"},
-      {"lower-case surname", {"Piet", "", "", "van Dyke", "", ""}, 40, false, None, 0, "",
-       "Piet VAN DYKE"},
+      {"missing middle name", {"John", "", "Charles", "Smith", "", ""}, 9, false, None, 0, "", "J C SMITH"},
+      {"ASCII upper case only", {"Anna", "", "", "M\x81ller", "", ""}, 40, false, None, 0, "", "Anna M\x81LLER"},
+      {"lower-case surname", {"Piet", "", "", "van Dyke", "", ""}, 40, false, None, 0, "", "Piet VAN DYKE"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     RunSettings settings = RunSettings::defaults(1997);
     settings.marriedNames = c.marriedNames;
     settings.identifierOption = c.identifier;
-    EXPECT_EQ(formatGivenFirst(names_, fields(c.parts, c.rin, c.id),
-                               static_cast<int16_t>(c.width), settings),
+    EXPECT_EQ(formatGivenFirst(names_, fields(c.parts, c.rin, c.id), static_cast<int16_t>(c.width),
+                               settings),
               c.expected)
         << c.label;
   }
@@ -250,7 +246,8 @@ TEST_F(NameForms, SurnameFirstCases) {
       {"given names and title", {"John", "Henry", "", "Smith", "Jr", ""}, "SMITH, John Henry Jr"},
       {"three given names", kJohn, "SMITH, John Henry Charles Jr"},
       {"married woman", {"Mary", "Ann", "", "Smith", "", "Jones"}, "JONES, Mary Ann (SMITH)"},
-      {"married surname text empty", {"Mary", "", "", "Smith", "", kBlankText.c_str()},
+      {"married surname text empty",
+       {"Mary", "", "", "Smith", "", kBlankText.c_str()},
        ", Mary (SMITH)"},
       {"married, own surname empty", {"Mary", "", "", "", "", "Jones"}, "JONES, Mary ()"},
       {"no given names", {"", "", "", "Smith", "", ""}, "SMITH,"},
@@ -263,7 +260,7 @@ TEST_F(NameForms, SurnameFirstCases) {
   }
 }
 
-TEST_F(NameForms, FieldsOfAnIndividualRecord) {
+TEST(NameFieldsOf, CopiesTheNameLinksOfARecord) {
   IndividualRecord r;
   r.surnameLink = 4;
   r.given1Link = 1;
@@ -285,11 +282,10 @@ TEST_F(NameForms, FieldsOfAnIndividualRecord) {
 // ----------------------------------------------------------- findNameRecord
 
 const std::vector<std::string> kTreeTexts = {
-    "Adams",   "Baker", "Clark",       "Dunne",     "Evans",  "Fenwick", "Grey",
-    "Harlow",  "Irving", "Jessop",     "Kettle",    "Lamb",   "Morrow",  "Nash",
-    "Oakes",   "Price", "Quill",       "Rook",      "Shaw",   "Thorne",  "Upton",
-    "Vale",    "Wren",  "Yardley",     "M\x81ller", "Oregon", "Salt Lake", kFullLengthName,
-    "McBride", "MacBride",
+    "Adams",     "Baker",  "Clark",     "Dunne",         "Evans",   "Fenwick",  "Grey",  "Harlow",
+    "Irving",    "Jessop", "Kettle",    "Lamb",          "Morrow",  "Nash",     "Oakes", "Price",
+    "Quill",     "Rook",   "Shaw",      "Thorne",        "Upton",   "Vale",     "Wren",  "Yardley",
+    "M\x81ller", "Oregon", "Salt Lake", kFullLengthName, "McBride", "MacBride",
 };
 
 // The record reached by always following one side from the root.
@@ -337,6 +333,18 @@ TEST(FindNameRecord, MissingOrEmptyNameFileFindsNothing) {
   EXPECT_EQ(findNameRecord(none, "Adams"), 0);
 }
 
+TEST(FindNameRecord, RecordsBeyondTheCountAreNotFound) {
+  PafFiles files = namesDatabase(kTreeTexts);
+  const int count = static_cast<int>(kTreeTexts.size());
+  pafwriter::patchHeader(files.name, count - 3, 0);
+  PafFixture fx(files);
+  NameFile names(fx.directory());
+  for (const std::string& text : kTreeTexts) {
+    const int record = fx.nameLink(text);
+    EXPECT_EQ(findNameRecord(names, text), record <= count - 3 ? record : 0) << text;
+  }
+}
+
 TEST(FindNameRecord, DamagedTreeEndsTheWalkAsNotFound) {
   const PafFiles good = namesDatabase(kTreeTexts);
   const int count = static_cast<int>(kTreeTexts.size());
@@ -355,6 +363,7 @@ TEST(FindNameRecord, DamagedTreeEndsTheWalkAsNotFound) {
       {"record linked to itself", true, last, count, "Zzz"},
       {"link past recordCount", true, count + 5, count, "Zzz"},
       {"link past the end of the file", true, count + 5, count + 100, "Zzz"},
+      {"empty slot past the end of the file", false, count + 5, count + 100, ""},
       {"link with the top bit set", true, 0xFFFF, count, "Zzz"},
   };
   for (const Case& c : cases) {

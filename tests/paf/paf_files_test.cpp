@@ -77,12 +77,9 @@ TEST(PafHeader, NumbersReadAsDecimalTextUpToTheFirstOtherCharacter) {
     PafFileHeader header;
   };
   const Case cases[] = {
-      {"        12", "         0", {12, 0}},
-      {"12        ", "3         ", {12, 3}},
-      {"          ", "          ", {0, 0}},
-      {"   12AB   ", "   4 5    ", {12, 4}},
-      {"ABC       ", "x7        ", {0, 0}},
-      {"0000000042", "0000000001", {42, 1}},
+      {"        12", "         0", {12, 0}}, {"12        ", "3         ", {12, 3}},
+      {"          ", "          ", {0, 0}},  {"   12AB   ", "   4 5    ", {12, 4}},
+      {"ABC       ", "x7        ", {0, 0}},  {"0000000042", "0000000001", {42, 1}},
   };
   for (const Case& c : cases) {
     PafFiles files = PafDatabase().build();

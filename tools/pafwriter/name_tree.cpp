@@ -62,8 +62,10 @@ NameTree buildNameTree(const std::vector<std::string>& texts) {
     queue.pop_front();
     order.push_back(n);
     recordOfNode[static_cast<size_t>(n)] = static_cast<int>(order.size());
-    if (nodes[static_cast<size_t>(n)].smaller >= 0) queue.push_back(nodes[static_cast<size_t>(n)].smaller);
-    if (nodes[static_cast<size_t>(n)].greater >= 0) queue.push_back(nodes[static_cast<size_t>(n)].greater);
+    if (nodes[static_cast<size_t>(n)].smaller >= 0)
+      queue.push_back(nodes[static_cast<size_t>(n)].smaller);
+    if (nodes[static_cast<size_t>(n)].greater >= 0)
+      queue.push_back(nodes[static_cast<size_t>(n)].greater);
   }
 
   NameTree tree;

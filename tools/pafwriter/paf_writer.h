@@ -103,7 +103,10 @@ class PafDatabase {
 
   int personCount() const { return static_cast<int>(people_.size()); }
   int marriageCount() const { return static_cast<int>(marriages_.size()); }
+  // The description of a record added before; changes show in the next
+  // build(), family links included.
   Person& person(int rin) { return people_.at(static_cast<size_t>(rin - 1)).person; }
+  Marriage& marriage(int mrin) { return marriages_.at(static_cast<size_t>(mrin - 1)).marriage; }
 
   PafFiles build() const;
   // build() and write; false when a file cannot be written.
@@ -121,7 +124,7 @@ class PafDatabase {
   // The family links of every record, worked out when the files are built
   // so that deleted records are left out of every chain.
   struct FamilyLinks {
-    std::vector<int> firstMarriage, parentsMarriage, nextSibling;  // by RIN
+    std::vector<int> firstMarriage, parentsMarriage, nextSibling;       // by RIN
     std::vector<int> husband, wife, firstChild, husbandNext, wifeNext;  // by MRIN
   };
   bool livePerson(int rin) const;
