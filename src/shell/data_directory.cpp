@@ -1,6 +1,5 @@
 #include "shell/data_directory.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,9 +34,16 @@ std::string userConfigDirectory() {
   return known ? configDirectory() : std::string();
 }
 
+// Room for an item text on its row after "B. " at column 20.
+constexpr size_t kItemRoom = kScreenCols - 19 - 3;
+
 MenuList directoryMenuList(const std::vector<std::string>& recent) {
   MenuList list{"Data Directory Selection", "Open a database          "};
-  list.insert(list.end(), recent.begin(), recent.end());
+  // A directory too long for its row shows its end, as the status line
+  // does, instead of running into the rows below.
+  for (const std::string& dir : recent) {
+    list.push_back(dir.size() > kItemRoom ? dir.substr(dir.size() - kItemRoom) : dir);
+  }
   list.push_back("Return to Main Menu");
   return list;
 }
@@ -55,9 +61,9 @@ void showMessage(Screen& screen, ColorPair colors, const std::vector<std::string
 
 bool refuse(Context& context, const std::string& reason) {
   std::string& dir = context.state.dataDirectory;
-  showMessage(context.screen(), context.settings().normalColors,
-              {"The directory you have selected " + dir + " " + reason, "",
-               "Hit any key to try again."});
+  showMessage(
+      context.screen(), context.settings().normalColors,
+      {"The directory you have selected " + dir + " " + reason, "", "Hit any key to try again."});
   dir.clear();
   context.waitKey();
   context.screen().clear();

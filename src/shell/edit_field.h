@@ -14,12 +14,12 @@ namespace kelvor {
 
 // The number EditField returns with the text.
 enum EditExitCode : int {
-  kEditNext = 0,        // Enter, Tab
-  kEditPrevious = -2,   // Shift+Tab
-  kEditUp = 1,          // Up
-  kEditDown = -1,       // Down
-  kEditF1 = 100,        // F1
-  kEditF2 = -100,       // F2
+  kEditNext = 0,       // Enter, Tab
+  kEditPrevious = -2,  // Shift+Tab
+  kEditUp = 1,         // Up
+  kEditDown = -1,      // Down
+  kEditF1 = 100,       // F1
+  kEditF2 = -100,      // F2
 };
 
 inline constexpr int kEditToneHertz = 999;

@@ -71,6 +71,17 @@ TEST_F(DataDirectoryScreenTest, ShowsEightRecentDirectoriesLetteredBToI) {
   EXPECT_EQ(h.screen().rowTrimmed(20), std::string(19, ' ') + "0. Return to Main Menu");
 }
 
+TEST_F(DataDirectoryScreenTest, LongDirectoryShowsItsEndWithinItsRow) {
+  std::string longDir = "/" + std::string(100, 'a') + "/end-of-the-path/";
+  writeConfig({longDir, "/short/"});
+  h.keys().type("0");
+  DataDirectoryScreen(h.context);
+  EXPECT_EQ(h.screen().rowText(12),
+            std::string(19, ' ') + "B. " + longDir.substr(longDir.size() - 58));
+  EXPECT_EQ(h.screen().rowTrimmed(13), std::string(19, ' ') + "C. /short/");
+  EXPECT_EQ(h.screen().rowTrimmed(14), std::string(19, ' ') + "0. Return to Main Menu");
+}
+
 TEST_F(DataDirectoryScreenTest, ShowsTheFirstEightOfTwelveLinesAndRewritesAtMostEight) {
   std::string good = writeCoupleDatabase(h.tmp, "good");
   std::vector<std::string> lines = numbered("/old/", 11);
@@ -298,8 +309,8 @@ TEST(ValidateDataDirectory, UnwritableConfigFileIsToldOnceAndNotFatal) {
 
   h.state.dataDirectory = dir;
   EXPECT_THROW(validateDataDirectory(h.context), KeysExhausted);
-  std::string line = "The list of recent directories could not be saved in " +
-                     h.state.configPath + ".";
+  std::string line =
+      "The list of recent directories could not be saved in " + h.state.configPath + ".";
   int rows = testing::rowsFor(line.size());
   EXPECT_EQ(h.joinedRows(1, rows), line);
   EXPECT_EQ(h.screen().rowTrimmed(rows + 1), "");

@@ -1,0 +1,455 @@
+#include "shell/settings_screens.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "shell/shell_test_support.h"
+
+namespace kelvor {
+namespace {
+
+using testing::readText;
+using testing::ShellHarness;
+using testing::WorkingDirectory;
+using testing::writeText;
+
+using Change = std::function<void(RunSettings&)>;
+
+void noChange(RunSettings&) {}
+
+// Every field a settings screen may touch.
+void expectSameSettings(const RunSettings& a, const RunSettings& b, const std::string& name) {
+  SCOPED_TRACE(name);
+  EXPECT_EQ(a.eventType, b.eventType);
+  EXPECT_EQ(a.livingOnly, b.livingOnly);
+  EXPECT_EQ(a.marriedNames, b.marriedNames);
+  EXPECT_EQ(a.showDivorced, b.showDivorced);
+  EXPECT_EQ(a.createIndex, b.createIndex);
+  EXPECT_EQ(a.printOption, b.printOption);
+  EXPECT_EQ(a.compressedPrint, b.compressedPrint);
+  EXPECT_EQ(a.identifierOption, b.identifierOption);
+  EXPECT_EQ(a.familyScope, b.familyScope);
+  EXPECT_EQ(a.includeSpouses, b.includeSpouses);
+  EXPECT_EQ(a.onlyBefore, b.onlyBefore);
+  EXPECT_EQ(a.onlyAfter, b.onlyAfter);
+  EXPECT_EQ(a.leftMargin, b.leftMargin);
+}
+
+struct ScreenCase {
+  const char* name;
+  Change before;
+  std::string keys;  // '\r' is Enter, '\b' Backspace, '\x1b' Esc
+  Change after;
+  int bells = 0;
+};
+
+// Runs `screen` on the keys from the defaults changed by `before`; the
+// settings must end as `before` and then `after` made them.
+void runCases(void (*screen)(Context&), const std::vector<ScreenCase>& cases) {
+  for (const ScreenCase& c : cases) {
+    ShellHarness h;
+    c.before(h.state.settings);
+    RunSettings expected = h.state.settings;
+    c.after(expected);
+    h.keys().type(c.keys);
+    screen(h.context);
+    expectSameSettings(h.state.settings, expected, c.name);
+    EXPECT_EQ(h.keys().remaining(), 0u) << c.name;
+    EXPECT_EQ(h.vc.sound.bells, c.bells) << c.name;
+  }
+}
+
+Change idNumber = [](RunSettings& s) { s.identifierOption = IdentifierOption::IdNumber; };
+Change marriages = [](RunSettings& s) { s.eventType = EventType::Marriages; };
+
+TEST(EventSelectionScreen, SetsTheEventsAndTheirRules) {
+  runCases(EventSelectionScreen,
+           {
+               {"A all birthdays", marriages, "A",
+                [](RunSettings& s) { s.eventType = EventType::Birthdays; }},
+               {"b living birthdays", noChange, "b", [](RunSettings& s) { s.livingOnly = true; }},
+               {"C all marriages turns ID # into RIN", idNumber, "C",
+                [](RunSettings& s) {
+                  s.eventType = EventType::Marriages;
+                  s.identifierOption = IdentifierOption::RinMrin;
+                }},
+               {"D living marriages turns ID # into RIN", idNumber, "D",
+                [](RunSettings& s) {
+                  s.eventType = EventType::Marriages;
+                  s.livingOnly = true;
+                  s.identifierOption = IdentifierOption::RinMrin;
+                }},
+               {"E deaths keeps ID #", idNumber, "E",
+                [](RunSettings& s) { s.eventType = EventType::Deaths; }},
+               {"F burials clears living only", [](RunSettings& s) { s.livingOnly = true; }, "F",
+                [](RunSettings& s) {
+                  s.eventType = EventType::Burials;
+                  s.livingOnly = false;
+                }},
+               {"0 changes nothing", marriages, "G90", noChange},
+           });
+}
+
+TEST(EventSelectionScreen, ReportTitleIsTheChosenItemAndZeroKeepsIt) {
+  ShellHarness h;
+  h.keys().type("D");
+  EventSelectionScreen(h.context);
+  EXPECT_EQ(h.state.reportTitle, "Living marriages");
+  EXPECT_EQ(h.screen().rowTrimmed(8), std::string(19, ' ') + "Event Selection");
+  EXPECT_EQ(h.screen().rowTrimmed(17), std::string(19, ' ') + "0. Return to Main Menu");
+  h.keys().type("0");
+  EventSelectionScreen(h.context);
+  EXPECT_EQ(h.state.reportTitle, "Living marriages");
+}
+
+TEST(PrintOptionsScreen, SetsDestinationAndPrintSize) {
+  runCases(PrintOptionsScreen,
+           {
+               {"A screen", [](RunSettings& s) { s.printOption = PrintOption::Printer; }, "A",
+                [](RunSettings& s) { s.printOption = PrintOption::Screen; }},
+               {"B normal print", noChange, "B",
+                [](RunSettings& s) {
+                  s.printOption = PrintOption::Printer;
+                  s.compressedPrint = false;
+                }},
+               {"C compressed print", [](RunSettings& s) { s.compressedPrint = false; }, "C",
+                [](RunSettings& s) {
+                  s.printOption = PrintOption::Printer;
+                  s.compressedPrint = true;
+                }},
+               {"0 changes nothing", noChange, "Z0", noChange},
+           });
+}
+
+TEST(PrintOptionsScreen, NormalPrintThenScreenKeepsNormalPrint) {
+  ShellHarness h;
+  h.keys().type("B");
+  PrintOptionsScreen(h.context);
+  h.keys().type("a");
+  PrintOptionsScreen(h.context);
+  EXPECT_EQ(h.state.settings.printOption, PrintOption::Screen);
+  EXPECT_FALSE(h.state.settings.compressedPrint);
+}
+
+struct FileCase {
+  const char* key;
+  PrintOption option;
+};
+
+TEST(PrintOptionsScreen, FileOptionsAskForTheFileName) {
+  const FileCase cases[] = {{"D", PrintOption::PlainFile},
+                            {"e", PrintOption::CommaQuoteFile},
+                            {"F", PrintOption::CalendarFile}};
+  for (const FileCase& c : cases) {
+    ShellHarness h;
+    WorkingDirectory cwd(h.tmp.path());
+    h.keys().type(c.key);
+    h.keys().typeLine("list.txt");
+    PrintOptionsScreen(h.context);
+    EXPECT_EQ(h.state.settings.printOption, c.option) << c.key;
+    EXPECT_EQ(h.state.outputFileName, "list.txt") << c.key;
+    EXPECT_FALSE(h.state.outputFileRefused) << c.key;
+    EXPECT_EQ(h.screen().rowTrimmed(18), "") << c.key;
+  }
+}
+
+TEST(AskOutputFileName, PromptsAtRow18Column15) {
+  ShellHarness h;
+  h.keys().type("out");
+  EXPECT_THROW(askOutputFileName(h.context), KeysExhausted);
+  EXPECT_EQ(h.screen().rowTrimmed(18), std::string(14, ' ') + "Location and name of file: out");
+}
+
+TEST(AskOutputFileName, EmptyAnswerReplacesTheName) {
+  ShellHarness h;
+  WorkingDirectory cwd(h.tmp.path());
+  h.keys().press(keys::kEnter);
+  EXPECT_FALSE(askOutputFileName(h.context));
+  EXPECT_EQ(h.state.outputFileName, "");
+}
+
+TEST(AskOutputFileName, OverwriteQuestionForAnExistingFile) {
+  ShellHarness h;
+  WorkingDirectory cwd(h.tmp.path());
+  writeText(h.tmp.file("KIRP.DAT"), "old list");
+  h.keys().typeLine("KIRP.DAT");
+  EXPECT_THROW(askOutputFileName(h.context), KeysExhausted);
+  EXPECT_EQ(h.screen().rowText(18), std::string(14, ' ') +
+                                        "KIRP.DAT already exists.  Overwrite it? (Y/N) " +
+                                        std::string(80 - 14 - 46, ' '));
+}
+
+struct AnswerCase {
+  const char* name;
+  KeyCode answer;
+  bool refused;
+};
+
+TEST(PrintOptionsScreen, OverwriteAnswers) {
+  const AnswerCase cases[] = {
+      {"y", 'y', false},
+      {"Y", 'Y', false},
+      {"n", 'n', true},
+      {"N", 'N', true},
+      {"Esc", keys::kEsc, true},
+      {"Up", keys::kUp, true},
+      {"Enter", keys::kEnter, true},
+      {"blank", ' ', true},
+  };
+  for (const AnswerCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShellHarness h;
+    WorkingDirectory cwd(h.tmp.path());
+    writeText(h.tmp.file("KIRP.DAT"), "old list");
+    h.keys().type("D");
+    h.keys().typeLine("KIRP.DAT");
+    h.keys().press(c.answer);
+    if (c.refused) {
+      // The Print Options come back and wait for a choice.
+      EXPECT_THROW(PrintOptionsScreen(h.context), KeysExhausted);
+      EXPECT_EQ(h.screen().rowTrimmed(8), std::string(19, ' ') + "Print Options");
+      EXPECT_EQ(h.screen().rowText(25).substr(64, 10), "to File   ");
+    } else {
+      PrintOptionsScreen(h.context);
+    }
+    EXPECT_EQ(h.state.settings.printOption, PrintOption::PlainFile);
+    EXPECT_EQ(h.state.outputFileName, "KIRP.DAT");
+    EXPECT_EQ(h.state.outputFileRefused, c.refused);
+    EXPECT_EQ(h.screen().rowTrimmed(18), "");
+    EXPECT_EQ(readText(h.tmp.file("KIRP.DAT")), "old list");
+  }
+}
+
+TEST(AskOutputFileName, LongNameQuestionIsBlankedOnEveryRowItTook) {
+  ShellHarness h;
+  std::string name = h.tmp.file(std::string(70, 'n') + ".txt");
+  writeText(name, "old");
+  h.keys().typeLine(name);
+  h.keys().type("n");
+  EXPECT_TRUE(askOutputFileName(h.context));
+  for (int row = 17; row <= 21; ++row) EXPECT_EQ(h.screen().rowTrimmed(row), "") << row;
+}
+
+struct ConfirmCase {
+  const char* name;
+  bool refusedBefore;
+  bool fileExists;
+  const char* keys;
+  bool mayWrite;
+  bool refusedAfter;
+};
+
+TEST(ConfirmOutputFile, AsksAgainOnlyForARefusedExistingFile) {
+  const ConfirmCase cases[] = {
+      {"refused, exists, n", true, true, "n", false, true},
+      {"refused, exists, Esc", true, true, "\x1b", false, true},
+      {"refused, exists, y", true, true, "y", true, false},
+      {"refused, gone since", true, false, "", true, false},
+      {"accepted, exists", false, true, "", true, false},
+  };
+  for (const ConfirmCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShellHarness h;
+    WorkingDirectory cwd(h.tmp.path());
+    if (c.fileExists) writeText(h.tmp.file("KIRP.DAT"), "old list");
+    h.state.outputFileRefused = c.refusedBefore;
+    const ColorPair callerColors = kEmphasisColors;
+    h.screen().setColors(callerColors);
+    h.keys().type(c.keys);
+    EXPECT_EQ(confirmOutputFile(h.context), c.mayWrite);
+    EXPECT_EQ(h.state.outputFileRefused, c.refusedAfter);
+    EXPECT_EQ(h.keys().remaining(), 0u);
+    EXPECT_EQ(h.screen().colors(), callerColors);
+  }
+}
+
+TEST(ConfirmOutputFile, AsksTheSameQuestionAtRow18) {
+  ShellHarness h;
+  WorkingDirectory cwd(h.tmp.path());
+  writeText(h.tmp.file("KIRP.DAT"), "old list");
+  h.state.outputFileRefused = true;
+  EXPECT_THROW(confirmOutputFile(h.context), KeysExhausted);
+  EXPECT_EQ(h.screen().rowTrimmed(18),
+            std::string(14, ' ') + "KIRP.DAT already exists.  Overwrite it? (Y/N)");
+}
+
+TEST(ModifiersScreen, DefaultItemsInTheCurrentYear) {
+  ShellHarness h;
+  h.keys().type("0");
+  ModifiersScreen(h.context);
+  const char* rows[] = {
+      "A. Only before: 1997",
+      "B. Only after:  100",
+      "C. Females displayed w/married name:  No",
+      "D. Display marriages w/divorce:  No",
+      "E. Create index:  No",
+      "F. Display RIN/MRINs, ID #s, or None: RIN ",
+      "G. Ancestors only:  No",
+      "H. Descendants only:  No",
+      "I. Spouses included with descendants: Yes",
+      "J. Left margin (in characters): 10",
+      "0. Return to Main Menu",
+  };
+  EXPECT_EQ(h.screen().rowTrimmed(8), std::string(19, ' ') + "Modifiers Menu");
+  for (int i = 0; i < 11; ++i) {
+    std::string text = rows[i];
+    EXPECT_EQ(h.screen().rowText(11 + i).substr(19, text.size()), text) << "row " << 11 + i;
+  }
+}
+
+TEST(ModifiersScreen, ItemsShowTheChangedSettings) {
+  RunSettings s = RunSettings::defaults(2026);
+  s.onlyAfter = 0;
+  s.marriedNames = true;
+  s.identifierOption = IdentifierOption::IdNumber;
+  s.familyScope = FamilyScope::DescendantsOnly;
+  s.includeSpouses = false;
+  s.leftMargin = 5;
+  MenuList list = modifiersMenuList(s);
+  ASSERT_EQ(list.size(), 12u);
+  EXPECT_EQ(list[1], "Only before: 2026");
+  EXPECT_EQ(list[2], "Only after:  0");
+  EXPECT_EQ(list[3], "Females displayed w/married name: Yes");
+  EXPECT_EQ(list[6], "Display RIN/MRINs, ID #s, or None: ID #");
+  EXPECT_EQ(list[7], "Ancestors only:  No");
+  EXPECT_EQ(list[8], "Descendants only: Yes");
+  EXPECT_EQ(list[9], "Spouses included with descendants:  No");
+  EXPECT_EQ(list[10], "Left margin (in characters): 5");
+  s.identifierOption = IdentifierOption::None;
+  s.familyScope = FamilyScope::AncestorsOnly;
+  list = modifiersMenuList(s);
+  EXPECT_EQ(list[6], "Display RIN/MRINs, ID #s, or None: None");
+  EXPECT_EQ(list[7], "Ancestors only: Yes");
+  EXPECT_EQ(list[8], "Descendants only:  No");
+}
+
+TEST(ModifiersScreen, KeySequencesChangeTheSettings) {
+  using S = RunSettings;
+  runCases(
+      ModifiersScreen,
+      {
+          {"year 1,9,5,Enter", noChange, "A195\r0", [](S& s) { s.onlyBefore = 195; }},
+          {"year 1,9,5,0 ends by itself", noChange, "A19500", [](S& s) { s.onlyBefore = 1950; }},
+          {"empty year is 0", noChange, "A\r0", [](S& s) { s.onlyBefore = 0; }},
+          {"only after: the menu takes Esc and Enter after the fourth digit", noChange,
+           "B1066\x1b\r0", [](S& s) { s.onlyAfter = 1066; }},
+          {"backspace corrects", noChange, "B12\b3\r0", [](S& s) { s.onlyAfter = 13; }},
+          {"backspace on empty, letters, Esc ring", noChange,
+           "A\bx\x1b"
+           "7\r0",
+           [](S& s) { s.onlyBefore = 7; }, 3},
+          {"margin 5,Enter", noChange, "J5\r0", [](S& s) { s.leftMargin = 5; }},
+          {"margin 0,7", noChange, "J070", [](S& s) { s.leftMargin = 7; }},
+          {"married names toggle", noChange, "C0", [](S& s) { s.marriedNames = true; }},
+          {"married names twice", noChange, "cc0", noChange},
+          {"married names never for marriages",
+           [](S& s) {
+             s.eventType = EventType::Marriages;
+             s.marriedNames = true;
+           },
+           "C0", [](S& s) { s.marriedNames = false; }},
+          {"married names stay off for marriages", marriages, "CC0", noChange},
+          {"divorced", noChange, "D0", [](S& s) { s.showDivorced = true; }},
+          {"index", noChange, "E0", [](S& s) { s.createIndex = true; }},
+          {"spouses", noChange, "I0", [](S& s) { s.includeSpouses = false; }},
+          {"G ancestors", noChange, "G0", [](S& s) { s.familyScope = FamilyScope::AncestorsOnly; }},
+          {"G twice is all", noChange, "GG0", noChange},
+          {"H then G gives ancestors", noChange, "HG0",
+           [](S& s) { s.familyScope = FamilyScope::AncestorsOnly; }},
+          {"G then H gives descendants", noChange, "GH0",
+           [](S& s) { s.familyScope = FamilyScope::DescendantsOnly; }},
+          {"H twice is all", noChange, "HH0", noChange},
+          {"ID # for birthdays", noChange, "FB0",
+           [](S& s) { s.identifierOption = IdentifierOption::IdNumber; }},
+          {"ID # refused for marriages", marriages, "FB0", noChange, 1},
+          {"ID # refused for deaths", [](S& s) { s.eventType = EventType::Deaths; }, "FB0",
+           noChange, 1},
+          {"None", noChange, "FC0", [](S& s) { s.identifierOption = IdentifierOption::None; }},
+          {"RIN again", idNumber, "FA0",
+           [](S& s) { s.identifierOption = IdentifierOption::RinMrin; }},
+          {"identifier 0 keeps it", idNumber, "FX00", noChange},
+          {"letters beyond J ignored", noChange, "KZ0", noChange},
+      });
+}
+
+TEST(ModifiersScreen, MenuIsRebuiltAfterEachChange) {
+  ShellHarness h;
+  h.keys().type("A195\r");
+  EXPECT_THROW(ModifiersScreen(h.context), KeysExhausted);
+  EXPECT_EQ(h.screen().rowTrimmed(11), std::string(19, ' ') + "A. Only before: 195");
+  EXPECT_EQ(h.screen().rowTrimmed(22), "") << "the field is gone";
+}
+
+TEST(IdentifierSelection, ShowsItsMenu) {
+  ShellHarness h;
+  h.keys().type("F");
+  EXPECT_THROW(ModifiersScreen(h.context), KeysExhausted);
+  const char* rows[] = {"Identifier Selection",       "", "", "A. RIN", "B. ID #", "C. None",
+                        "0. Return to Modifiers Menu"};
+  for (int i = 0; i < 7; ++i) {
+    std::string text = rows[i];
+    EXPECT_EQ(h.screen().rowTrimmed(8 + i), text.empty() ? "" : std::string(19, ' ') + text);
+  }
+}
+
+struct NumberCase {
+  const char* name;
+  int width;
+  std::vector<KeyCode> keys;
+  const char* text;
+  int bells;
+};
+
+TEST(ReadNumberField, DigitsOnlyRightAligned) {
+  using namespace keys;
+  const NumberCase cases[] = {
+      {"1,9,5,Enter", 4, {'1', '9', '5', kEnter}, " 195", 0},
+      {"four digits end the field", 4, {'1', '9', '5', '0'}, "1950", 0},
+      {"Enter alone", 4, {kEnter}, "", 0},
+      {"Backspace on empty", 4, {kBackspace, '2', kEnter}, "   2", 1},
+      {"letters, Esc and arrows", 4, {'a', kEsc, kUp, '-', ' ', '4', kEnter}, "   4", 5},
+      {"Backspace drops the last digit",
+       4,
+       {'1', '2', kBackspace, kBackspace, kBackspace, kEnter},
+       "",
+       1},
+      {"margin 5", 2, {'5', kEnter}, " 5", 0},
+      {"margin 0,7", 2, {'0', '7'}, "07", 0},
+  };
+  for (const NumberCase& c : cases) {
+    ShellHarness h;
+    for (KeyCode k : c.keys) h.keys().press(k);
+    h.keys().press('9');  // must be left for the next reader
+    h.screen().moveCursor(22, 35);
+    EXPECT_EQ(readNumberField(h.context, c.width), c.text) << c.name;
+    EXPECT_EQ(h.keys().remaining(), 1u) << c.name;
+    EXPECT_EQ(h.vc.sound.bells, c.bells) << c.name;
+    EXPECT_EQ(h.screen().rowTrimmed(22), "") << c.name;
+    EXPECT_EQ(h.screen().cell(22, 35).colors, kNormalColors) << c.name;
+    EXPECT_EQ(h.screen().colors(), kNormalColors) << c.name;
+  }
+}
+
+TEST(ReadNumberField, ShowsARedBarWhileReading) {
+  ShellHarness h;
+  h.screen().moveCursor(22, 35);
+  h.keys().type("19");
+  EXPECT_THROW(readNumberField(h.context, 4), KeysExhausted);
+  EXPECT_EQ(h.screen().rowText(22).substr(33, 6), " 19   ");
+  for (int col = 35; col <= 38; ++col) {
+    EXPECT_EQ(h.screen().cell(22, col).colors, kBannerColors) << col;
+  }
+  EXPECT_EQ(h.screen().cell(22, 39).colors, kNormalColors);
+  EXPECT_EQ(h.screen().cursorCol(), 37);
+}
+
+TEST(NumberFieldValue, ConvertsTheFieldText) {
+  EXPECT_EQ(numberFieldValue(""), 0);
+  EXPECT_EQ(numberFieldValue(" 195"), 195);
+  EXPECT_EQ(numberFieldValue("9999"), 9999);
+  EXPECT_EQ(numberFieldValue("07"), 7);
+}
+
+}  // namespace
+}  // namespace kelvor
