@@ -1,7 +1,106 @@
 #include "selection/run_driver.h"
 
+#include "recordarray/record_array.h"
+#include "report/run_output.h"
+#include "search/identify_individual.h"
+#include "selection/individual_scan.h"
+#include "selection/marriage_scan.h"
+#include "selection/marriage_walks.h"
+#include "selection/run_files.h"
+#include "selection/run_messages.h"
+#include "selection/sort_events.h"
+#include "selection/walk_screen.h"
+#include "shell/screen_frame.h"
+
 namespace kelvor {
 
-void runSelection(Context&) {}
+namespace {
+
+void prepareScanScreen(Context& context) {
+  Screen& screen = context.screen();
+  screen.setColors(context.settings().normalColors);
+  screen.clear();
+  drawBanner(context);
+  screen.moveCursor(15, 10);
+}
+
+// Returns false when the user chose no starting individual.
+bool selectMarriageEvents(Context& context, RunState& run) {
+  FamilyScope scope = context.settings().familyScope;
+  if (scope != FamilyScope::AncestorsOnly && scope != FamilyScope::DescendantsOnly) {
+    selectAllMarriages(context, run);
+    return true;
+  }
+  run.startRin = identifyStartingIndividual(context, run);
+  if (run.startRin == 0) return false;
+  if (scope == FamilyScope::AncestorsOnly) {
+    prepareWalkScreen(context, kFindingAncestors);
+    walkAncestorMarriages(context, run, run.startRin);
+  } else {
+    prepareWalkScreen(context, kFindingDescendants);
+    walkDescendantMarriages(context, run, run.startRin);
+  }
+  return true;
+}
+
+bool selectEvents(Context& context, RunState& run) {
+  if (context.settings().eventType == EventType::Marriages) {
+    return selectMarriageEvents(context, run);
+  }
+  return selectIndividualEvents(context, run);
+}
+
+SelectionOutcome failRun(Context& context, RunState& run, WorkFile& sorted,
+                         const FileStatus& status) {
+  if (run.sortHandle > 0) freeArray(run.sortHandle);
+  run.sortHandle = 0;
+  sorted.remove();
+  closeRunFiles(run);
+  showRunRefusal(context, fileFaultMessage(status));
+  return SelectionOutcome::FileFailure;
+}
+
+}  // namespace
+
+SelectionOutcome selectAndSort(Context& context, RunState& run) {
+  // Without a directory the run's files would be looked for, and TEMP.FIL
+  // created, in whatever directory the program was started from.
+  if (context.state.dataDirectory.empty()) {
+    showRunRefusal(context, kNoDatabaseMessage);
+    return SelectionOutcome::NoDataDirectory;
+  }
+  WorkFile sorted;
+  FileStatus status = openRunFiles(context, run);
+  if (!status.ok()) return failRun(context, run, sorted, status);
+
+  prepareScanScreen(context);
+  if (!selectEvents(context, run)) {
+    closeRunFiles(run);
+    context.screen().setColors(context.settings().normalColors);
+    context.screen().clear();
+    return SelectionOutcome::Cancelled;
+  }
+  if (run.workFileFailed || !run.workFile.flush()) {
+    return failRun(context, run, sorted, FileStatus{FileFault::CannotWrite, run.workFile.path()});
+  }
+  if (run.eventCount < 1) {
+    showNoEvents(context);
+    closeRunFiles(run);
+    context.screen().setColors(context.settings().normalColors);
+    context.screen().clear();
+    return SelectionOutcome::NoEvents;
+  }
+
+  status = writeSortedEvents(context, run, sorted);
+  if (!status.ok()) return failRun(context, run, sorted, status);
+  run.workFile.remove();
+  run.workFile = std::move(sorted);
+  return SelectionOutcome::Ready;
+}
+
+void runSelection(Context& context) {
+  RunState run;
+  if (selectAndSort(context, run) == SelectionOutcome::Ready) runOutput(context, run);
+}
 
 }  // namespace kelvor

@@ -3,10 +3,28 @@
 // output phase.
 #pragma once
 
+#include "selection/run_state.h"
 #include "shell/program_state.h"
 
 namespace kelvor {
 
+enum class SelectionOutcome {
+  Ready,            // TEMP.DAT complete and open in run.workFile, eventCount >= 1
+  NoDataDirectory,  // refused: no database chosen yet; nothing was opened
+  FileFailure,      // a file of the run failed; the user was told
+  Cancelled,        // no starting individual chosen
+  NoEvents,         // nothing qualified; the user was told
+};
+
+// The selection phase of a run, up to the complete TEMP.DAT. On every
+// outcome but Ready the run's files are closed, TEMP.FIL and TEMP.DAT are
+// gone, no record array is held, and the screen is cleared for the main
+// menu. On Ready the PAF files stay open, TEMP.FIL is deleted and
+// run.sortHandle holds the sort array for the output phase to release.
+// Ends the program when the sort array cannot be created or sorted.
+SelectionOutcome selectAndSort(Context& context, RunState& run);
+
+// selectAndSort, then the output phase when there is something to show.
 void runSelection(Context& context);
 
 }  // namespace kelvor

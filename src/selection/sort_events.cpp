@@ -1,0 +1,118 @@
+#include "selection/sort_events.h"
+
+#include "recordarray/record_array.h"
+#include "selection/married_surname.h"
+#include "selection/progress_display.h"
+#include "selection/run_messages.h"
+#include "shell/screen_frame.h"
+
+namespace kelvor {
+
+namespace {
+
+constexpr int kStatusRow = 22;
+
+void showStatusWord(Context& context, int col, const char* word) {
+  Screen& screen = context.screen();
+  screen.setColors(blinking(context.settings().emphasisColors));
+  screen.writeAt(kStatusRow, col, word);
+  screen.setColors(context.settings().normalColors);
+}
+
+// Removes TEMP.FIL and everything else of the run before a failure that
+// ends the program.
+void abandonRun(RunState& run) {
+  if (run.sortHandle > 0) freeArray(run.sortHandle);
+  run.sortHandle = 0;
+  closeRunFiles(run);
+}
+
+void createSortArray(Context& context, RunState& run) {
+  ControlBlock block;
+  block.elementSize = kSortElementLength;
+  block.countOrFirst = run.eventCount + 1;  // index 0 is not used
+  block.kindOrKeyStart = kExpandedMemory;
+  int16_t handle = createArray(block, nullptr);
+  if (handle < 0) {
+    block.kindOrKeyStart = kConventionalMemory;
+    handle = createArray(block, nullptr);
+  }
+  if (handle < 0) {
+    abandonRun(run);
+    endWithArrayFailure(context, handle);
+  }
+  run.sortHandle = handle;
+}
+
+FileStatus storeSortElements(RunState& run) {
+  uint8_t bytes[kSortElementLength];
+  for (int32_t i = 1; i <= run.eventCount; ++i) {
+    EventEntry entry;
+    if (!run.workFile.read(i, entry)) {
+      return FileStatus{FileFault::CannotRead, run.workFile.path()};
+    }
+    SortElement{entry.dateKey(), entry.recordNumber(), i}.encode(bytes);
+    storeElement(run.sortHandle, i, bytes);
+  }
+  return FileStatus{};
+}
+
+// Ascending signed 32-bit date keys over entries 1 to eventCount.
+void sortByDateKey(Context& context, RunState& run) {
+  ControlBlock block;
+  block.exactCase = 0;
+  block.kindOrKeyStart = 1;
+  block.keyLength = 4;
+  block.keyType = 0;
+  block.descending = 0;
+  block.arrayHandle = run.sortHandle;
+  block.countOrFirst = 1;
+  block.lastIndex = run.eventCount;
+  int16_t result = sortArray(block);
+  if (result < 0) {
+    abandonRun(run);
+    endWithSortFailure(context, result);
+  }
+}
+
+FileStatus copyInSortedOrder(Context& context, RunState& run, WorkFile& sorted) {
+  showProgressScale(context);
+  uint8_t bytes[kSortElementLength] = {};
+  for (int32_t i = 1; i <= run.eventCount; ++i) {
+    showProgress(context, i, run.eventCount);
+    fetchElement(run.sortHandle, i, bytes);
+    EventEntry entry;
+    if (!run.workFile.read(SortElement::decode(bytes).entryNumber, entry)) {
+      return FileStatus{FileFault::CannotRead, run.workFile.path()};
+    }
+    entry.fields[7] = marriedSurnameLink(context, run, entry);
+    if (!sorted.write(i, entry)) return FileStatus{FileFault::CannotWrite, sorted.path()};
+  }
+  if (!sorted.flush()) return FileStatus{FileFault::CannotWrite, sorted.path()};
+  return FileStatus{};
+}
+
+}  // namespace
+
+FileStatus writeSortedEvents(Context& context, RunState& run, WorkFile& sorted) {
+  createSortArray(context, run);
+  FileStatus status = storeSortElements(run);
+  if (!status.ok()) return status;
+
+  Screen& screen = context.screen();
+  screen.setColors(context.settings().normalColors);
+  screen.clear();
+  drawBanner(context);
+  showStatusWord(context, 36, "Sorting");
+  sortByDateKey(context, run);
+
+  screen.setColors(context.settings().normalColors);
+  for (int row = kStatusRow; row <= kStatusRow + 2; ++row) screen.blank(row, 1, kScreenCols);
+  showStatusWord(context, 30, "Saving sorted information");
+
+  std::string path = runFilePath(context.state, kSortedFileName);
+  if (!sorted.create(path)) return FileStatus{FileFault::CannotCreate, path};
+  return copyInSortedOrder(context, run, sorted);
+}
+
+}  // namespace kelvor

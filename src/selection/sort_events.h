@@ -1,0 +1,24 @@
+// The second half of the selection: the entries of TEMP.FIL are put in
+// date-key order through a record array of 12-byte sort elements and
+// copied in that order to TEMP.DAT, with the married surnames filled in.
+#pragma once
+
+#include "selection/run_files.h"
+#include "selection/run_state.h"
+#include "selection/work_file.h"
+#include "shell/program_state.h"
+
+namespace kelvor {
+
+// Creates the sort array (expanded memory first, then conventional) and
+// keeps its handle in run.sortHandle, stores one element per entry, sorts
+// them by date key and writes TEMP.DAT into `sorted`, flushed.
+//
+// REQUIRES: run.eventCount >= 1 entries in run.workFile (TEMP.FIL).
+// A file that fails is named in the result; the caller then cleans up (the
+// array in run.sortHandle, `sorted`, the run's files). An array that cannot
+// be created ends the program at once; a failed sort ends it after a key;
+// both remove TEMP.FIL first.
+FileStatus writeSortedEvents(Context& context, RunState& run, WorkFile& sorted);
+
+}  // namespace kelvor

@@ -1,0 +1,198 @@
+#include "selection/individual_walks.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "selection/progress_display.h"
+#include "selection/selection_fixture.h"
+#include "selection/walk_screen.h"
+
+namespace kelvor {
+namespace {
+
+using pafwriter::individualOffset;
+using pafwriter::marriageOffset;
+using pafwriter::patchUint16;
+using testing::marriage;
+using testing::PafDatabase;
+using testing::PafFiles;
+using testing::person;
+using testing::SelectionFixture;
+
+constexpr size_t kSexOffset = 10;
+constexpr size_t kNextSiblingOffset = 74;
+constexpr size_t kParentsOffset = 78;
+constexpr size_t kHusbandNextOffset = 23;
+
+std::string born(int n) { return std::to_string(n % 28 + 1) + " MAR " + std::to_string(1800 + n % 150); }
+
+// Seven people, each born: 1 is the child of 2 and 3; 2 the child of 4 and
+// 5; 3 the child of 6 and 7; 6 also the child of 4 and 5 (pedigree
+// collapse: 4 and 5 are reached twice).
+PafDatabase pedigree() {
+  PafDatabase db;
+  const char sexes[] = "MMFMFMF";
+  for (int i = 1; i <= 7; ++i) db.addPerson(person(sexes[i - 1], born(i)));
+  db.addMarriage(marriage(2, 3, "", {1}));
+  db.addMarriage(marriage(4, 5, "", {2, 6}));
+  db.addMarriage(marriage(6, 7, "", {3}));
+  return db;
+}
+
+std::string walkRow(const char* heading, int count) {
+  std::string row = std::string(9, ' ') + heading;
+  row.resize(32, ' ');
+  return row + formatCount5(count);
+}
+
+TEST(IndividualWalks, AncestorsFatherLineFirstAndEachOnce) {
+  SelectionFixture f;
+  f.use(pedigree());
+  f.open();
+  prepareWalkScreen(f.context, kFindingAncestors);
+  walkAncestors(f.context, f.run, 1);
+  EXPECT_EQ(f.unsortedNumbers(), (std::vector<int32_t>{1, 2, 4, 5, 3, 6, 7}));
+  EXPECT_EQ(f.run.walkCount, 7);
+  EXPECT_EQ(f.vc.screen.rowTrimmed(15), walkRow(kFindingAncestors, 7));
+  EXPECT_EQ(f.vc.screen.cursorRow(), 15);
+}
+
+TEST(IndividualWalks, AncestorsSkipParentsOutOfRange) {
+  SelectionFixture f;
+  PafFiles files = pedigree().build();
+  patchUint16(files.indiv, individualOffset(3) + kParentsOffset, 999);  // no such marriage
+  patchUint16(files.marr, marriageOffset(2) + 2, 999);                  // no such mother
+  f.use(files);
+  f.open();
+  walkAncestors(f.context, f.run, 1);
+  EXPECT_EQ(f.unsortedNumbers(), (std::vector<int32_t>{1, 2, 4, 3}));
+}
+
+// 1 (M) married first 2, with children 4 and 5, then 3, with children 6
+// and 5 (5 is reached through both marriages); then a marriage without a
+// wife. 4 (F) married 7, with child 8, who is marked deleted although his
+// own marriage to 14 has a child 13. 6 has sex "?" and two marriages,
+// with children 10 and 12.
+PafFiles descendants() {
+  PafDatabase db;
+  const char sexes[] = "MFFFMMMMFFFFMF";
+  for (int i = 1; i <= 14; ++i) db.addPerson(person(sexes[i - 1], born(i)));
+  db.person(6).sex = '?';
+  db.addMarriage(marriage(1, 2, "", {4, 5}));
+  db.addMarriage(marriage(1, 3, "", {6, 5}));
+  db.addMarriage(marriage(1, 0));
+  db.addMarriage(marriage(7, 4, "", {8}));
+  db.addMarriage(marriage(6, 9, "", {10}));
+  db.addMarriage(marriage(6, 11, "", {12}));
+  db.addMarriage(marriage(8, 14, "", {13}));
+  PafFiles files = db.build();
+  files.indiv[individualOffset(8) + kSexOffset] = 'D';
+  return files;
+}
+
+TEST(IndividualWalks, DescendantsMarriageByMarriageWithSpouses) {
+  SelectionFixture f;
+  f.use(descendants());
+  f.open();
+  prepareWalkScreen(f.context, kFindingDescendants);
+  walkDescendants(f.context, f.run, 1);
+  EXPECT_EQ(f.unsortedNumbers(), (std::vector<int32_t>{1, 2, 4, 7, 5, 3, 6, 10}));
+  EXPECT_EQ(f.run.walkCount, 5);
+  // The count overwrites the end of the heading, at column 33.
+  EXPECT_EQ(f.vc.screen.rowTrimmed(15), walkRow(kFindingDescendants, 5));
+}
+
+TEST(IndividualWalks, DescendantsWithoutSpouses) {
+  SelectionFixture f;
+  f.state.settings.includeSpouses = false;
+  f.use(descendants());
+  f.open();
+  walkDescendants(f.context, f.run, 1);
+  EXPECT_EQ(f.unsortedNumbers(), (std::vector<int32_t>{1, 4, 5, 6, 10}));
+}
+
+TEST(IndividualWalks, SpouseMarriedToTwoDescendantsIsListedTwice) {
+  SelectionFixture f;
+  PafDatabase db;
+  for (char sex : std::string("MFFM")) db.addPerson(person(sex, born(sex)));
+  db.addMarriage(marriage(1, 2, "", {3}));
+  db.addMarriage(marriage(4, 3));
+  db.addMarriage(marriage(1, 0));
+  db.addMarriage(marriage(1, 4));  // a damaged file: a man as wife
+  f.use(db);
+  f.open();
+  walkDescendants(f.context, f.run, 1);
+  EXPECT_EQ(f.unsortedNumbers(), (std::vector<int32_t>{1, 2, 3, 4, 4}));
+}
+
+TEST(IndividualWalks, DeletedStartEndsTheWalk) {
+  SelectionFixture f;
+  f.use(descendants());
+  f.open();
+  walkDescendants(f.context, f.run, 8);
+  EXPECT_TRUE(f.unsorted().empty());
+  EXPECT_EQ(f.run.walkCount, 0);
+}
+
+TEST(IndividualWalks, DamagedChainsInTheDescendantWalkEnd) {
+  struct Damage {
+    const char* name;
+    size_t offset;  // into INDIV2.DAT or MARR2.DAT
+    bool marriageFile;
+    uint16_t value;
+    std::vector<int32_t> expected;
+  };
+  const Damage cases[] = {
+      {"sibling chain loops", individualOffset(5) + kNextSiblingOffset, false, 4,
+       {1, 2, 4, 7, 5, 3, 6, 10}},
+      {"sibling past the file", individualOffset(4) + kNextSiblingOffset, false, 999,
+       {1, 2, 4, 7, 3, 6, 10, 5}},
+      // 1's chain of marriages returns from the second to the first: each
+      // meeting tests the wife again, until the chain has taken as many
+      // steps as MARR2.DAT has records.
+      {"marriage chain loops", marriageOffset(2) + kHusbandNextOffset, true, 1,
+       {1, 2, 4, 7, 5, 3, 6, 10, 2, 3, 2, 3, 2}},
+  };
+  for (const Damage& c : cases) {
+    SelectionFixture f;
+    PafFiles files = descendants();
+    patchUint16(c.marriageFile ? files.marr : files.indiv, c.offset, c.value);
+    f.use(files);
+    f.open();
+    walkDescendants(f.context, f.run, 1);
+    EXPECT_EQ(f.unsortedNumbers(), c.expected) << c.name;
+  }
+}
+
+// One line of `generations` people: person n is the only child of person
+// n + 1 (with no mother), and everybody is born.
+PafDatabase line(int generations) {
+  PafDatabase db;
+  for (int i = 1; i <= generations; ++i) db.addPerson(person('M', born(i)));
+  for (int i = 1; i < generations; ++i) db.addMarriage(marriage(i + 1, 0, "", {i}));
+  return db;
+}
+
+TEST(IndividualWalks, ThousandsOfGenerationsDoNotExhaustTheStack) {
+  constexpr int kGenerations = 32767;
+  SelectionFixture f;
+  f.use(line(kGenerations));
+  f.open();
+  std::vector<int32_t> upwards(kGenerations);
+  std::iota(upwards.begin(), upwards.end(), 1);
+
+  walkAncestors(f.context, f.run, 1);
+  EXPECT_EQ(f.unsortedNumbers(), upwards);
+  EXPECT_EQ(f.run.walkCount, kGenerations);
+
+  SelectionFixture g;
+  g.use(line(kGenerations));
+  g.open();
+  walkDescendants(g.context, g.run, kGenerations);
+  std::vector<int32_t> downwards(upwards.rbegin(), upwards.rend());
+  EXPECT_EQ(g.unsortedNumbers(), downwards);
+}
+
+}  // namespace
+}  // namespace kelvor
