@@ -23,7 +23,9 @@ namespace kelvor::testing {
 class SnapshotKeyboard : public Keyboard {
  public:
   explicit SnapshotKeyboard(Screen& screen) : screen_(screen) {}
-  void press(std::initializer_list<KeyCode> keys) { keys_.insert(keys_.end(), keys); }
+  void press(std::initializer_list<KeyCode> keys) {
+    for (KeyCode key : keys) keys_.push_back(key);
+  }
   // Each byte of the text as a key, then Enter.
   void typeLine(std::string_view text) {
     for (char c : text) keys_.push_back(static_cast<uint8_t>(c));
