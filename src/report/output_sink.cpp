@@ -1,10 +1,14 @@
 #include "report/output_sink.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <vector>
 
 namespace kelvor {
 
@@ -82,14 +86,52 @@ class StreamSink : public OutputSink {
   bool owned_;
 };
 
+// The first line of what a command wrote to its error output, cut short.
+std::string firstLineOf(const std::string& path) {
+  std::string line;
+  if (path.empty()) return line;
+  if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+    int c;
+    while ((c = std::fgetc(file)) != EOF && c != '\n' && line.size() < 160) {
+      if (c >= ' ') line.push_back(static_cast<char>(c));
+    }
+    std::fclose(file);
+  }
+  return line;
+}
+
+// A file for the command's error output, so that a failing printer command
+// can say why without writing over the full-screen display. Empty when none
+// can be made; the error output is then discarded.
+std::string makeErrorFile() {
+  std::error_code ignored;
+  std::string pattern =
+      (std::filesystem::temp_directory_path(ignored) / "kelvor-printer-XXXXXX").string();
+  if (pattern.find('\'') != std::string::npos) return {};
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  int fd = mkstemp(buffer.data());
+  if (fd < 0) return {};
+  ::close(fd);
+  return buffer.data();
+}
+
 // The standard input of a shell command. A command that dies early must not
 // take the program with it, so SIGPIPE is ignored while the pipe is open and
-// a broken pipe becomes a write error.
+// a broken pipe becomes a write error. The command's own output would land
+// on the screen: its standard output is discarded and its error output
+// kept for the message.
 class PipeSink : public OutputSink {
  public:
-  PipeSink(std::FILE* pipe, std::string command, struct sigaction previous)
-      : pipe_(pipe), command_(std::move(command)), previous_(previous) {}
-  ~PipeSink() override { close(); }
+  PipeSink(std::FILE* pipe, std::string command, std::string errorFile, struct sigaction previous)
+      : pipe_(pipe),
+        command_(std::move(command)),
+        errorFile_(std::move(errorFile)),
+        previous_(previous) {}
+  ~PipeSink() override {
+    close();
+    if (!errorFile_.empty()) std::remove(errorFile_.c_str());
+  }
 
  protected:
   bool put(std::string_view bytes) override {
@@ -106,7 +148,8 @@ class PipeSink : public OutputSink {
     sigaction(SIGPIPE, &previous_, nullptr);
     std::string outcome = statusText(status);
     if (!outcome.empty()) {
-      fail(outcome);
+      std::string said = firstLineOf(errorFile_);
+      fail(said.empty() ? outcome : outcome + " (" + said + ")");
       return false;
     }
     if (!flushed) {
@@ -134,6 +177,7 @@ class PipeSink : public OutputSink {
 
   std::FILE* pipe_;
   std::string command_;
+  std::string errorFile_;
   struct sigaction previous_;
 };
 
@@ -164,14 +208,18 @@ SinkOpening openPipeSink(const std::string& command) {
   sigaction(SIGPIPE, &ignore, &previous);
   std::fflush(nullptr);  // the child must not inherit unwritten buffers
   errno = 0;
-  std::FILE* pipe = command.empty() ? nullptr : popen(command.c_str(), "w");
+  const std::string errorFile = command.empty() ? std::string() : makeErrorFile();
+  const std::string shellCommand =
+      "(" + command + ") >/dev/null 2>" + (errorFile.empty() ? "/dev/null" : "'" + errorFile + "'");
+  std::FILE* pipe = command.empty() ? nullptr : popen(shellCommand.c_str(), "w");
   if (pipe == nullptr) {
     sigaction(SIGPIPE, &previous, nullptr);
+    if (!errorFile.empty()) std::remove(errorFile.c_str());
     opening.error = command.empty() ? std::string("no printer command is set")
                                     : errnoText(errno != 0 ? errno : EIO);
     return opening;
   }
-  opening.sink = std::make_unique<PipeSink>(pipe, command, previous);
+  opening.sink = std::make_unique<PipeSink>(pipe, command, errorFile, previous);
   return opening;
 }
 

@@ -7,6 +7,10 @@
 // (empty line, title, two empty lines, column header) start the next page.
 // The continuation heading is printed as soon as a page is full, so a
 // report of exactly 54 lines ends with a heading on a page of its own.
+//
+// Lines go out as they are: the program never breaks a line that, with the
+// margin, is wider than the printer's 80 or 137 columns; the printer wraps
+// or cuts it, and the page count still counts it as one line.
 #pragma once
 
 #include <string>

@@ -1,6 +1,7 @@
 #include "report/output_sink.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -89,8 +90,9 @@ TEST(OutputSink, FailingCommandsAreReported) {
   };
   const Case cases[] = {
       {"exit 3", "the command \"exit 3\" ended with status 3"},
-      {"kelvor-no-such-command-here 2>/dev/null",
-       "the command \"kelvor-no-such-command-here 2>/dev/null\" could not be run"},
+      {"echo 'lp: printer offline' >&2; exit 1",
+       "the command \"echo 'lp: printer offline' >&2; exit 1\" ended with status 1 (lp: printer "
+       "offline)"},
   };
   for (const Case& c : cases) {
     SinkOpening opening = openPipeSink(c.command);
@@ -99,6 +101,35 @@ TEST(OutputSink, FailingCommandsAreReported) {
     EXPECT_FALSE(opening.sink->close()) << c.command;
     EXPECT_EQ(opening.sink->error(), c.reason);
   }
+}
+
+TEST(OutputSink, MissingCommandIsReportedWithWhatTheShellSaid) {
+  SinkOpening opening = openPipeSink("kelvor-no-such-command-here");
+  ASSERT_TRUE(opening.sink);
+  EXPECT_FALSE(opening.sink->close());
+  const std::string& error = opening.sink->error();
+  EXPECT_EQ(error.rfind("the command \"kelvor-no-such-command-here\" could not be run (", 0), 0u)
+      << error;
+  EXPECT_NE(error.find("not found)"), std::string::npos) << error;
+}
+
+TEST(OutputSink, CommandOutputDoesNotReachTheTerminal) {
+  TempDir dir;
+  // The test's own standard output stands for the terminal.
+  std::fflush(stdout);
+  int saved = dup(1);
+  std::FILE* capture = std::fopen(dir.file("terminal").c_str(), "wb");
+  ASSERT_NE(capture, nullptr);
+  dup2(fileno(capture), 1);
+  SinkOpening opening = openPipeSink("cat; echo request id is lp-1; echo oops >&2");
+  ASSERT_TRUE(opening.sink);
+  opening.sink->write("page");
+  EXPECT_TRUE(opening.sink->close());
+  std::fflush(stdout);
+  dup2(saved, 1);
+  ::close(saved);
+  std::fclose(capture);
+  EXPECT_EQ(readText(dir.file("terminal")), "");
 }
 
 TEST(OutputSink, CommandThatStopsReadingDoesNotEndTheProgram) {
