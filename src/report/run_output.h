@@ -2,15 +2,31 @@
 // viewer, the printer or a file, the name index, and the run-again options.
 #pragma once
 
+#include "report/output_pass.h"
 #include "selection/run_state.h"
 #include "shell/program_state.h"
 
 namespace kelvor {
 
 // Entered with TEMP.DAT complete and open in run.workFile, the PAF files
-// open and run.sortHandle holding the sort array. Returns when the user
-// goes back to the main menu (TEMP.DAT closed and deleted, PAF files
-// closed); ends the program through exitProgram on "Return to System".
+// open and run.sortHandle holding the sort array. Runs the first output
+// pass, then the RunAgainScreen. Returns when the user goes back to the
+// main menu (TEMP.DAT closed and deleted, PAF files closed, the last record
+// array freed); ends the program through exitProgram on "Return to System".
 void runOutput(Context& context, RunState& run);
+void runOutput(Context& context, RunState& run, const OutputDevices& devices);
+
+// One output pass with the settings in force, as the run-again options run
+// it: a file whose replacement the user refused is asked about again
+// first, and a refusal writes nothing. A failed pass is shown in words and
+// waits for a key. Ends on a cleared screen with the banner.
+void outputPassWithChecks(Context& context, RunState& run, const OutputDevices& devices);
+
+// The "Run Again Options" menu, repeated until the user leaves it.
+void RunAgainScreen(Context& context, RunState& run, const OutputDevices& devices);
+
+// Closes and deletes TEMP.DAT, closes the PAF files and frees the record
+// array of the run, so that no run leaves an array behind.
+void endRun(RunState& run);
 
 }  // namespace kelvor

@@ -1,0 +1,41 @@
+// The on-screen list viewer: a heading row and 19 lines a page, paged with
+// Home, End, PageUp, PageDown and the arrows until Esc.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/keyboard.h"
+#include "selection/run_state.h"
+#include "shell/program_state.h"
+
+namespace kelvor {
+
+// Line `index` (1 to the count) of the list, without its trailing blanks.
+using LineSource = std::function<std::string(int32_t index)>;
+
+// What one key does to the page that shows lines top + 1 to last.
+struct ViewerMove {
+  enum class Kind { Ignore, Leave, Move };
+  Kind kind = Kind::Ignore;
+  int32_t top = 0;  // the new number of lines above the page, for Move
+};
+
+// The key table of the viewer; `pageSize` lines make a page (19).
+ViewerMove viewerMove(KeyCode key, int32_t top, int32_t last, int32_t count, int32_t pageSize);
+
+// The heading row: the heading padded with blanks or cut to 79 minus the
+// length of the title, then the title, which thus ends in column 79.
+std::string viewerHeadingRow(const std::string& heading, const std::string& title);
+
+// Shows lines 1 to `count` under the heading until the user presses Esc.
+// A page holds the lines that the heading row and screenPageLines leave
+// room for (19); a line longer than 80 characters goes on in the next rows
+// and a page ends early rather than run into the prompt on row 25.
+void viewList(Context& context, const std::string& heading, int32_t count, const LineSource& lines);
+
+// The same for the elements of the record array in run.sortHandle.
+void viewList(Context& context, RunState& run, const std::string& heading, int32_t count);
+
+}  // namespace kelvor

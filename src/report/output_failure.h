@@ -1,0 +1,37 @@
+// The failures of an output pass that leave the run intact: a printer that
+// cannot be reached, an output file or KV.IDX that cannot be written or
+// read back. The pass stops, TEMP.DAT and the PAF files stay as they are,
+// and the user is told in words before the run-again options return.
+#pragma once
+
+#include <string>
+
+#include "shell/program_state.h"
+
+namespace kelvor {
+
+struct PassOutcome {
+  bool delivered = true;
+  std::string message;  // when not delivered: what went wrong, in words
+
+  static PassOutcome failure(std::string message) { return {false, std::move(message)}; }
+};
+
+// "The printer could not be reached: <reason>."
+std::string printerFailure(const std::string& reason);
+// "The file <name> could not be written: <reason>." A name too long for the
+// four message rows is shortened from the left.
+std::string fileWriteFailure(const std::string& name, const std::string& reason);
+// "The file <name> could not be read."
+std::string fileReadFailure(const std::string& name);
+
+// The reason given for an output file that names a file of the database or
+// of the run.
+inline constexpr const char* kFileInUseReason = "it is one of the database or work files in use";
+
+// True when `path` names the same file as one of the PAF files, TEMP.DAT or
+// KV.IDX of the data directory: writing it would destroy the run or the
+// database, so output is never sent there.
+bool isFileInUse(const ProgramState& state, const std::string& path);
+
+}  // namespace kelvor

@@ -1,0 +1,221 @@
+#include "report/output_pass.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "paf/names.h"
+#include "recordarray/record_array.h"
+#include "report/column_header.h"
+#include "report/index_lines.h"
+#include "report/line_writer.h"
+#include "report/list_viewer.h"
+#include "report/print_index.h"
+#include "report/printer_device.h"
+#include "report/printer_pages.h"
+#include "report/report_line.h"
+#include "report/report_line_array.h"
+#include "selection/progress_display.h"
+#include "selection/run_files.h"
+#include "shell/screen_frame.h"
+
+namespace kelvor {
+
+namespace {
+
+// The last four characters of today's date in the form month-day-year.
+std::string currentYearText(const TimeSource& time) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d", time.now().year);
+  std::string year = text;
+  return year.substr(year.size() - 4);
+}
+
+class OutputPass {
+ public:
+  OutputPass(Context& context, RunState& run, const OutputDevices& devices)
+      : context_(context), run_(run), devices_(devices), settings_(context.settings()) {}
+
+  PassOutcome run() {
+    PassOutcome outcome = gather();
+    if (outcome.delivered) outcome = deliver();
+    if (outcome.delivered) {
+      context_.screen().setColors(settings_.normalColors);
+      context_.screen().clear();
+      drawBanner(context_);
+    }
+    return outcome;
+  }
+
+ private:
+  int32_t count() const { return run_.eventCount; }
+
+  // Blanks the rows in the normal colours and shows the status in blinking
+  // emphasis colours; the normal colours stay in force.
+  void showStatus(std::initializer_list<int> rows, int column, const char* text) {
+    Screen& screen = context_.screen();
+    screen.setColors(settings_.normalColors);
+    for (int row : rows) screen.blank(row, 1, kScreenCols);
+    screen.setColors(blinking(settings_.emphasisColors));
+    screen.writeAt(22, column, text);
+    screen.setColors(settings_.normalColors);
+  }
+
+  PassOutcome gather() {
+    freeArray(run_.sortHandle);
+    run_.sortHandle = 0;
+    showStatus({22, 23, 24}, 30, "Gathering information");
+    layout_ = buildColumnHeader(settings_);
+    run_.sortHandle = createLineArray(context_, count(), ArrayPlacement::ExpandedFirst);
+
+    const std::string indexPath = runFilePath(context_.state, kIndexFileName);
+    std::unique_ptr<OutputSink> indexFile;
+    if (settings_.createIndex) {
+      SinkOpening opening = openFileSink(indexPath);
+      if (!opening.sink) return PassOutcome::failure(fileWriteFailure(indexPath, opening.error));
+      indexFile = std::move(opening.sink);
+    }
+    PassOutcome outcome = buildLines(indexFile.get());
+    if (indexFile && !indexFile->close() && outcome.delivered) {
+      outcome = PassOutcome::failure(fileWriteFailure(indexPath, indexFile->error()));
+    }
+    return outcome;
+  }
+
+  PassOutcome buildLines(OutputSink* indexFile) {
+    NameFile names(runFilePath(context_.state, ""));
+    LineSources sources{names, run_.indivFile, run_.indivCount,
+                        currentYearText(context_.console.time)};
+    std::unique_ptr<LineWriter> index;
+    if (indexFile != nullptr) index = std::make_unique<LineWriter>(*indexFile);
+    showProgressScale(context_);
+    for (int32_t i = 1; i <= count(); ++i) {
+      showProgress(context_, i, count());
+      EventEntry entry;
+      if (!run_.workFile.read(i, entry)) {
+        return PassOutcome::failure(fileReadFailure(run_.workFile.path()));
+      }
+      storeLine(run_.sortHandle, i, buildReportLine(sources, layout_.nameWidth, settings_, entry));
+      if (index) {
+        writeIndexLines(*index, sources, layout_.nameWidth, settings_, entry);
+        if (!index->ok()) break;  // reported when the file is closed
+      }
+    }
+    return {};
+  }
+
+  PassOutcome deliver() {
+    switch (settings_.printOption) {
+      case PrintOption::Screen:
+        return toScreen();
+      case PrintOption::Printer:
+        return toPrinter();
+      case PrintOption::PlainFile:
+      case PrintOption::CommaQuoteFile:
+      case PrintOption::CalendarFile:
+        return toFile();
+    }
+    return toScreen();
+  }
+
+  PassOutcome toScreen() {
+    viewList(context_, run_, layout_.columnHeader, count());
+    return printIndex(context_, run_, IndexTarget{IndexTarget::Kind::Screen});
+  }
+
+  PassOutcome toPrinter() {
+    SinkOpening opening = devices_.openPrinter();
+    if (!opening.sink) return PassOutcome::failure(printerFailure(opening.error));
+    OutputSink& sink = *opening.sink;
+    showStatus({22, 25}, 36, "Printing");
+    showProgressScale(context_);
+
+    LineWriter out(sink);
+    ReportPrinter printer(out, printerLayout());
+    printer.beginReport();
+    for (int32_t i = 1; i <= count() && printer.ok(); ++i) {
+      showProgress(context_, i, count());
+      printer.reportLine(fetchReportLine(run_.sortHandle, i));
+    }
+    printer.endReport();
+    if (printer.ok()) {
+      PassOutcome index =
+          printIndex(context_, run_, IndexTarget{IndexTarget::Kind::Printer, &printer});
+      if (!index.delivered) {
+        sink.close();
+        return index;
+      }
+    }
+    printer.finish();
+    if (!sink.close()) return PassOutcome::failure(printerFailure(sink.error()));
+    return {};
+  }
+
+  PrinterLayout printerLayout() const {
+    PrinterLayout layout;
+    layout.compressed = settings_.compressedPrint;
+    layout.leftMargin = settings_.leftMargin;
+    layout.pageLines = settings_.printPageLines;
+    layout.title = context_.state.reportTitle;
+    layout.today = todayText(context_.console.time);
+    layout.columnHeader = layout_.columnHeader;
+    return layout;
+  }
+
+  PassOutcome toFile() {
+    const std::string name = context_.state.outputFileName;
+    if (isFileInUse(context_.state, name)) {
+      return PassOutcome::failure(fileWriteFailure(name, kFileInUseReason));
+    }
+    SinkOpening opening = devices_.openFile(name);
+    if (!opening.sink) return PassOutcome::failure(fileWriteFailure(name, opening.error));
+    OutputSink& sink = *opening.sink;
+    LineWriter out(sink);
+    const bool plain = settings_.printOption == PrintOption::PlainFile;
+    if (plain) writePlainHeading(out);
+    showStatus({22, 25}, 32, "Printing to file");
+    showProgressScale(context_);
+    for (int32_t i = 1; i <= count() && out.ok(); ++i) {
+      showProgress(context_, i, count());
+      out.line(fetchReportLine(run_.sortHandle, i));
+    }
+    if (plain && out.ok()) {
+      PassOutcome index =
+          printIndex(context_, run_, IndexTarget{IndexTarget::Kind::PlainFile, nullptr, &out});
+      if (!index.delivered) {
+        sink.close();
+        return index;
+      }
+    }
+    if (!sink.close()) return PassOutcome::failure(fileWriteFailure(name, sink.error()));
+    return {};
+  }
+
+  // The title and the date start one column further right than on a
+  // normal-print page: (40 - L div 2) blanks before a title of length L.
+  void writePlainHeading(LineWriter& out) {
+    const std::string& title = context_.state.reportTitle;
+    out.indentedLine(40 - static_cast<int>(title.size()) / 2, title);
+    out.indentedLine(35, todayText(context_.console.time));
+    out.line();
+    out.line(layout_.columnHeader);
+  }
+
+  Context& context_;
+  RunState& run_;
+  const OutputDevices& devices_;
+  const RunSettings& settings_;
+  ColumnLayout layout_;
+};
+
+}  // namespace
+
+OutputDevices systemOutputDevices() {
+  return OutputDevices{[] { return openPrinter(printerSetting()); },
+                       [](const std::string& path) { return openFileSink(path); }};
+}
+
+PassOutcome runOutputPass(Context& context, RunState& run, const OutputDevices& devices) {
+  return OutputPass(context, run, devices).run();
+}
+
+}  // namespace kelvor

@@ -1,0 +1,226 @@
+#include "report/output_sink.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace kelvor {
+
+bool OutputSink::write(std::string_view bytes) {
+  if (failed() || closed_) return false;
+  if (bytes.empty()) return true;
+  return put(bytes);
+}
+
+bool OutputSink::close() {
+  if (closed_) return !failed();
+  closed_ = true;
+  bool finished = finish();
+  return finished && !failed();
+}
+
+void OutputSink::fail(std::string reason) {
+  if (error_.empty()) error_ = reason.empty() ? "unknown error" : std::move(reason);
+}
+
+std::string errnoText(int error) {
+  std::string text = std::strerror(error);
+  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z' &&
+      (text.size() < 2 || !(text[1] >= 'A' && text[1] <= 'Z'))) {
+    text[0] = static_cast<char>(text[0] - 'A' + 'a');
+  }
+  return text;
+}
+
+bool MemorySink::put(std::string_view bytes) {
+  if (bytes_.size() + bytes.size() > limit_) {
+    bytes_.append(bytes.substr(0, limit_ - bytes_.size()));
+    fail(errnoText(ENOSPC));
+    return false;
+  }
+  bytes_.append(bytes);
+  return true;
+}
+
+bool MemorySink::finish() {
+  ++closedCalls_;
+  return true;
+}
+
+namespace {
+
+// A stdio stream: an owned file, or a borrowed one that is only flushed.
+class StreamSink : public OutputSink {
+ public:
+  StreamSink(std::FILE* stream, bool owned) : stream_(stream), owned_(owned) {}
+  ~StreamSink() override { close(); }
+
+ protected:
+  bool put(std::string_view bytes) override {
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stream_) == bytes.size()) return true;
+    fail(errnoText(errno != 0 ? errno : EIO));
+    return false;
+  }
+  bool finish() override {
+    errno = 0;
+    bool ok = std::fflush(stream_) == 0;
+    int flushError = errno;
+    if (owned_) {
+      errno = 0;
+      ok = (std::fclose(stream_) == 0) && ok;
+      if (flushError == 0) flushError = errno;
+    }
+    if (!ok) fail(errnoText(flushError != 0 ? flushError : EIO));
+    return ok;
+  }
+
+ private:
+  std::FILE* stream_;
+  bool owned_;
+};
+
+// The first line of what a command wrote to its error output, cut short.
+std::string firstLineOf(const std::string& path) {
+  std::string line;
+  if (path.empty()) return line;
+  if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+    int c;
+    while ((c = std::fgetc(file)) != EOF && c != '\n' && line.size() < 160) {
+      if (c >= ' ') line.push_back(static_cast<char>(c));
+    }
+    std::fclose(file);
+  }
+  return line;
+}
+
+// A file for the command's error output, so that a failing printer command
+// can say why without writing over the full-screen display. Empty when none
+// can be made; the error output is then discarded.
+std::string makeErrorFile() {
+  std::error_code ignored;
+  std::string pattern =
+      (std::filesystem::temp_directory_path(ignored) / "kelvor-printer-XXXXXX").string();
+  if (pattern.find('\'') != std::string::npos) return {};
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  int fd = mkstemp(buffer.data());
+  if (fd < 0) return {};
+  ::close(fd);
+  return buffer.data();
+}
+
+// The standard input of a shell command. A command that dies early must not
+// take the program with it, so SIGPIPE is ignored while the pipe is open and
+// a broken pipe becomes a write error. The command's own output would land
+// on the screen: its standard output is discarded and its error output
+// kept for the message.
+class PipeSink : public OutputSink {
+ public:
+  PipeSink(std::FILE* pipe, std::string command, std::string errorFile, struct sigaction previous)
+      : pipe_(pipe),
+        command_(std::move(command)),
+        errorFile_(std::move(errorFile)),
+        previous_(previous) {}
+  ~PipeSink() override {
+    close();
+    if (!errorFile_.empty()) std::remove(errorFile_.c_str());
+  }
+
+ protected:
+  bool put(std::string_view bytes) override {
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), pipe_) == bytes.size()) return true;
+    fail(errno == EPIPE ? stoppedText() : errnoText(errno != 0 ? errno : EIO));
+    return false;
+  }
+  bool finish() override {
+    errno = 0;
+    bool flushed = std::fflush(pipe_) == 0;
+    int flushError = errno;
+    int status = pclose(pipe_);
+    sigaction(SIGPIPE, &previous_, nullptr);
+    std::string outcome = statusText(status);
+    if (!outcome.empty()) {
+      std::string said = firstLineOf(errorFile_);
+      fail(said.empty() ? outcome : outcome + " (" + said + ")");
+      return false;
+    }
+    if (!flushed) {
+      fail(flushError == EPIPE ? stoppedText() : errnoText(flushError != 0 ? flushError : EIO));
+    }
+    return flushed;
+  }
+
+ private:
+  std::string stoppedText() const { return "the command \"" + command_ + "\" stopped reading"; }
+  std::string statusText(int status) const {
+    if (status == -1) return errnoText(errno != 0 ? errno : ECHILD);
+    if (WIFEXITED(status)) {
+      int code = WEXITSTATUS(status);
+      if (code == 0) return {};
+      if (code == 127) return "the command \"" + command_ + "\" could not be run";
+      return "the command \"" + command_ + "\" ended with status " + std::to_string(code);
+    }
+    if (WIFSIGNALED(status)) {
+      return "the command \"" + command_ + "\" was ended by signal " +
+             std::to_string(WTERMSIG(status));
+    }
+    return {};
+  }
+
+  std::FILE* pipe_;
+  std::string command_;
+  std::string errorFile_;
+  struct sigaction previous_;
+};
+
+}  // namespace
+
+SinkOpening openFileSink(const std::string& path) {
+  SinkOpening opening;
+  errno = 0;
+  std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    opening.error = errnoText(path.empty() ? ENOENT : (errno != 0 ? errno : EIO));
+    return opening;
+  }
+  opening.sink = std::make_unique<StreamSink>(file, true);
+  return opening;
+}
+
+std::unique_ptr<OutputSink> borrowedStreamSink(std::FILE* stream) {
+  return std::make_unique<StreamSink>(stream, false);
+}
+
+SinkOpening openPipeSink(const std::string& command) {
+  SinkOpening opening;
+  struct sigaction ignore {};
+  struct sigaction previous {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, &previous);
+  std::fflush(nullptr);  // the child must not inherit unwritten buffers
+  errno = 0;
+  const std::string errorFile = command.empty() ? std::string() : makeErrorFile();
+  const std::string shellCommand =
+      "(" + command + ") >/dev/null 2>" + (errorFile.empty() ? "/dev/null" : "'" + errorFile + "'");
+  std::FILE* pipe = command.empty() ? nullptr : popen(shellCommand.c_str(), "w");
+  if (pipe == nullptr) {
+    sigaction(SIGPIPE, &previous, nullptr);
+    if (!errorFile.empty()) std::remove(errorFile.c_str());
+    opening.error = command.empty() ? std::string("no printer command is set")
+                                    : errnoText(errno != 0 ? errno : EIO);
+    return opening;
+  }
+  opening.sink = std::make_unique<PipeSink>(pipe, command, errorFile, previous);
+  return opening;
+}
+
+}  // namespace kelvor

@@ -1,0 +1,76 @@
+// The byte streams report output goes to: the printer, an output file, or
+// memory. Bytes go out unchanged (code page 437 names stay as stored); each
+// stream remembers its first failure in words, so that the output pass can
+// stop and tell the user without losing the run.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace kelvor {
+
+class OutputSink {
+ public:
+  virtual ~OutputSink() = default;
+  // Appends the bytes. Returns false once the stream has failed; later
+  // writes are then ignored and error() tells why.
+  bool write(std::string_view bytes);
+  // Flushes and ends the stream (for a pipe: waits for the command). False
+  // when anything failed, now or before. Closing twice is harmless.
+  bool close();
+  bool failed() const { return !error_.empty(); }
+  // The reason of the first failure, in lower-case words ("no space left
+  // on device"); empty while the stream is sound.
+  const std::string& error() const { return error_; }
+
+ protected:
+  virtual bool put(std::string_view bytes) = 0;
+  virtual bool finish() = 0;
+  void fail(std::string reason);
+
+ private:
+  std::string error_;
+  bool closed_ = false;
+};
+
+// Collects the bytes, for tests and for callers that want the stream as a
+// text. With a limit it fails like a full disk once that many bytes are in.
+class MemorySink : public OutputSink {
+ public:
+  explicit MemorySink(size_t limit = SIZE_MAX) : limit_(limit) {}
+  const std::string& bytes() const { return bytes_; }
+  bool closed() const { return closedCalls_ > 0; }
+
+ protected:
+  bool put(std::string_view bytes) override;
+  bool finish() override;
+
+ private:
+  std::string bytes_;
+  size_t limit_;
+  int closedCalls_ = 0;
+};
+
+// The result of opening a stream: the sink, or the reason it could not be
+// opened.
+struct SinkOpening {
+  std::unique_ptr<OutputSink> sink;
+  std::string error;
+};
+
+// Creates (or replaces) a file for writing bytes.
+SinkOpening openFileSink(const std::string& path);
+// Writes to a stream the caller owns and keeps open (standard output).
+std::unique_ptr<OutputSink> borrowedStreamSink(std::FILE* stream);
+// Starts a command through the shell and writes to its standard input. The
+// command is the user's own printer setting, never built from data.
+SinkOpening openPipeSink(const std::string& command);
+
+// The text of errno in lower-case words.
+std::string errnoText(int error);
+
+}  // namespace kelvor

@@ -1,0 +1,116 @@
+#include "report/print_index.h"
+
+#include <cstdio>
+
+#include "recordarray/record_array.h"
+#include "report/index_lines.h"
+#include "report/list_viewer.h"
+#include "report/report_line_array.h"
+#include "selection/progress_display.h"
+#include "selection/run_files.h"
+#include "selection/run_messages.h"
+
+namespace kelvor {
+
+namespace {
+
+// Reads the next line of KV.IDX, ended by CR LF (or by the end of the
+// file). A lone CR or LF is part of the line: name texts are bytes and may
+// hold them.
+bool readIndexLine(std::FILE* file, std::string& line) {
+  line.clear();
+  int c;
+  while ((c = std::fgetc(file)) != EOF) {
+    if (c == '\n' && !line.empty() && line.back() == '\r') {
+      line.pop_back();
+      return true;
+    }
+    line.push_back(static_cast<char>(c));
+    if (line.size() > 4096) line.resize(4096);  // a damaged file still ends
+  }
+  return !line.empty();
+}
+
+// Stores up to `count` lines of KV.IDX as elements 1, 2, ...; returns the
+// number stored, or -1 when the file cannot be opened.
+int32_t loadIndexLines(const std::string& path, int16_t handle, int32_t count) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return -1;
+  int32_t stored = 0;
+  std::string line;
+  while (stored < count && readIndexLine(file, line)) storeLine(handle, ++stored, line);
+  std::fclose(file);
+  return stored;
+}
+
+void sortIndex(Context& context, int16_t handle, int32_t count) {
+  ControlBlock block;
+  block.exactCase = 0;
+  block.kindOrKeyStart = 1;
+  block.keyType = 2;
+  block.descending = 0;
+  block.arrayHandle = handle;
+  block.keyLength = kReportLineLength;
+  block.countOrFirst = 1;
+  block.lastIndex = count;
+  int16_t result = sortArray(block);
+  if (result < 0) endWithSortFailure(context, result);
+}
+
+void startProgress(Context& context) {
+  Screen& screen = context.screen();
+  screen.setColors(context.settings().normalColors);
+  screen.blank(25, 1, kScreenCols);
+  showProgressScale(context);
+}
+
+void printIndexPages(Context& context, RunState& run, ReportPrinter& printer, int32_t count) {
+  printer.beginIndex();
+  startProgress(context);
+  for (int32_t k = 1; k <= count && printer.ok(); ++k) {
+    showProgress(context, k, count);
+    printer.indexLine(fetchReportLine(run.sortHandle, k));
+  }
+  printer.endIndex();
+}
+
+void appendIndex(Context& context, RunState& run, LineWriter& file, int32_t count) {
+  startProgress(context);
+  for (int32_t k = 1; k <= count && file.ok(); ++k) {
+    showProgress(context, k, count);
+    file.line(fetchReportLine(run.sortHandle, k));
+  }
+}
+
+}  // namespace
+
+PassOutcome printIndex(Context& context, RunState& run, const IndexTarget& target) {
+  context.screen().moveCursor(23, 1);
+  const RunSettings& settings = context.settings();
+  if (!settings.createIndex) return {};
+  const int32_t expected =
+      settings.eventType == EventType::Marriages ? 2 * run.eventCount : run.eventCount;
+
+  freeArray(run.sortHandle);
+  run.sortHandle = 0;
+  run.sortHandle = createLineArray(context, expected, ArrayPlacement::ConventionalOnly);
+  const std::string path = runFilePath(context.state, kIndexFileName);
+  const int32_t count = loadIndexLines(path, run.sortHandle, expected);
+  if (count < 0) return PassOutcome::failure(fileReadFailure(path));
+  if (count > 1) sortIndex(context, run.sortHandle, count);
+
+  switch (target.kind) {
+    case IndexTarget::Kind::Screen:
+      viewList(context, run, kIndexHeading, count);
+      break;
+    case IndexTarget::Kind::Printer:
+      printIndexPages(context, run, *target.printer, count);
+      break;
+    case IndexTarget::Kind::PlainFile:
+      appendIndex(context, run, *target.file, count);
+      break;
+  }
+  return {};
+}
+
+}  // namespace kelvor

@@ -1,0 +1,36 @@
+// The name index after the report: KV.IDX read back into a record array,
+// sorted as text without regard to case, and delivered where the report
+// went (a second list viewer, index pages on the printer, or the end of
+// the plain file).
+#pragma once
+
+#include <string>
+
+#include "report/line_writer.h"
+#include "report/output_failure.h"
+#include "report/printer_pages.h"
+#include "selection/run_state.h"
+#include "shell/program_state.h"
+
+namespace kelvor {
+
+inline constexpr const char* kIndexHeading = "Index (LAST NAME, Given names)";
+
+// Where the index goes: the screen, or the printer pages or plain file the
+// report was written to.
+struct IndexTarget {
+  enum class Kind { Screen, Printer, PlainFile };
+  Kind kind = Kind::Screen;
+  ReportPrinter* printer = nullptr;  // for Printer
+  LineWriter* file = nullptr;        // for PlainFile
+};
+
+// Does nothing but place the cursor at row 23, column 1 when the index is
+// not asked for. Otherwise replaces the report-line array in run.sortHandle
+// by the index array (the next output pass frees it) and delivers the
+// sorted lines. The index holds eventCount lines, twice that for
+// marriages. KV.IDX that cannot be read gives a failed outcome; an array
+// that cannot be created or sorted ends the program.
+PassOutcome printIndex(Context& context, RunState& run, const IndexTarget& target);
+
+}  // namespace kelvor

@@ -1,0 +1,153 @@
+#include "report/report_line.h"
+
+#include <cstdio>
+
+namespace kelvor {
+
+namespace {
+
+constexpr const char* kUnknownSpouse = "Unknown";
+constexpr int16_t kCalendarNameWidth = 100;
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string trimmedBlanks(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  text.erase(0, text.find_first_not_of(' '));
+  return text;
+}
+
+std::string rightAligned(int32_t number, int width) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%*d", width, number);
+  return text;
+}
+
+// Day, month and year as the comma-quote record starts: "5,1,1990".
+std::string dateFields(DateKey key) {
+  return trimmedBlanks(dayColumns(key)) + "," + monthNumber(key) + "," + yearColumns(key);
+}
+
+// The calendar record: the event placed in the current year, its own year
+// after the name: " 5/1/1997,"John SMITH (1990)"".
+std::string calendarRecord(const LineSources& sources, DateKey key, const std::string& name) {
+  return dayColumns(key) + "/" + monthNumber(key) + "/" + sources.currentYear + "," +
+         quoted(name + " (" + yearColumns(key) + ")");
+}
+
+Spouse readSpouse(LineSources& sources, int32_t link, int16_t nameWidth, const RunSettings& plain) {
+  Spouse spouse;
+  spouse.rin = link;
+  if (!linkInRange(link, sources.indivCount)) {
+    spouse.displayName = kUnknownSpouse;
+    spouse.indexName = kUnknownSpouse;
+    return spouse;
+  }
+  IndividualRecord individual;
+  readIndividual(sources.indivFile, link, individual);
+  spouse.known = true;
+  spouse.fields = nameFieldsOf(link, individual);
+  spouse.displayName = formatGivenFirst(sources.names, spouse.fields, nameWidth, plain);
+  spouse.indexName = formatSurnameFirst(sources.names, spouse.fields);
+  return spouse;
+}
+
+std::string individualLine(LineSources& sources, int16_t nameWidth, const RunSettings& settings,
+                           const EventEntry& entry) {
+  const DateKey key = entry.dateKey();
+  const NameFields fields = entryNameFields(entry);
+  switch (settings.printOption) {
+    case PrintOption::CommaQuoteFile: {
+      std::string record = dateFields(key);
+      if (settings.identifierOption == IdentifierOption::RinMrin) {
+        record += "," + std::to_string(entry.recordNumber());
+      } else if (settings.identifierOption == IdentifierOption::IdNumber) {
+        record += "," + quoted(trimmedIdNumber(entry));
+      }
+      return record + "," + quoted(formatSurnameFirst(sources.names, fields));
+    }
+    case PrintOption::CalendarFile:
+      return calendarRecord(sources, key,
+                            formatGivenFirst(sources.names, fields, kCalendarNameWidth, settings));
+    default:
+      return formatDateKey(key) + " " +
+             formatGivenFirst(sources.names, fields, nameWidth, settings);
+  }
+}
+
+// The comma-quote record of a marriage carries, after the date, the MRIN
+// (with the RIN/MRIN option) and both spouses' index names, the husband
+// first: 5,1,1990,45,"SMITH, John","JONES, Mary". A missing spouse is
+// "Unknown". Both names are given because a record that named only one
+// spouse could not be told apart from a birthday record.
+std::string marriageLine(LineSources& sources, int16_t nameWidth, const RunSettings& settings,
+                         const EventEntry& entry) {
+  const DateKey key = entry.dateKey();
+  const bool withMrin = settings.identifierOption == IdentifierOption::RinMrin;
+  const Couple couple = readCouple(sources, entry, nameWidth, settings);
+  switch (settings.printOption) {
+    case PrintOption::CommaQuoteFile: {
+      std::string record = dateFields(key);
+      if (withMrin) record += "," + std::to_string(entry.recordNumber());
+      return record + "," + quoted(couple.husband.indexName) + "," + quoted(couple.wife.indexName);
+    }
+    case PrintOption::CalendarFile:
+      return calendarRecord(sources, key, couple.text());
+    default: {
+      std::string start = formatDateKey(key);
+      if (withMrin) start += rightAligned(entry.recordNumber(), 6);
+      start += entry.divorceMark() > 0 ? "*" : " ";
+      return start + couple.text();
+    }
+  }
+}
+
+}  // namespace
+
+std::string Couple::text() const { return husband.displayName + " and " + wife.displayName; }
+
+Couple readCouple(LineSources& sources, const EventEntry& entry, int16_t nameWidth,
+                  const RunSettings& settings) {
+  RunSettings plain = settings;
+  plain.identifierOption = IdentifierOption::None;
+  Couple couple;
+  couple.husband = readSpouse(sources, entry.husbandLink(), nameWidth, plain);
+  couple.wife = readSpouse(sources, entry.wifeLink(), nameWidth, plain);
+  return couple;
+}
+
+NameFields entryNameFields(const EventEntry& entry) {
+  NameFields fields;
+  fields.rin = entry.recordNumber();
+  fields.given1Link = entry.given1Link();
+  fields.given2Link = entry.given2Link();
+  fields.given3Link = entry.given3Link();
+  fields.surnameLink = entry.surnameLink();
+  fields.titleLink = entry.titleLink();
+  fields.marriedSurnameLink = entry.sexMarkOrMarriedSurname();
+  fields.idNumber = entry.text;
+  return fields;
+}
+
+std::string buildReportLine(LineSources& sources, int16_t nameWidth, const RunSettings& settings,
+                            const EventEntry& entry) {
+  if (settings.eventType == EventType::Marriages) {
+    return marriageLine(sources, nameWidth, settings, entry);
+  }
+  return individualLine(sources, nameWidth, settings, entry);
+}
+
+std::string trimmedIdNumber(const EventEntry& entry) {
+  return trimmedBlanks(std::string(entry.text.begin(), entry.text.end()));
+}
+
+std::string dayColumns(DateKey key) { return formatDateKey(key).substr(0, 2); }
+
+std::string monthNumber(DateKey key) { return std::to_string(key / 1000000); }
+
+std::string yearColumns(DateKey key) {
+  std::string date = formatDateKey(key);
+  return date.size() > 7 ? date.substr(7, 4) : std::string();
+}
+
+}  // namespace kelvor

@@ -1,0 +1,41 @@
+// The report line and the record arrays that hold report and index lines:
+// 120-byte elements, one per line, at indices 1 to the line count.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "shell/program_state.h"
+
+namespace kelvor {
+
+constexpr int kReportLineLength = 120;
+using ReportLine = std::array<char, kReportLineLength>;
+
+// The text padded with blanks or cut to 120 bytes.
+ReportLine toReportLine(std::string_view text);
+// The line without its trailing blanks, as every consumer writes it.
+std::string trimmedLine(const ReportLine& line);
+
+// Creates an array of count + 1 blank lines (index 0 unused): in expanded
+// memory first, then in conventional memory, or in conventional memory
+// only. Returns the handle; when no memory serves, shows the failure and
+// ends the program at once.
+enum class ArrayPlacement { ExpandedFirst, ConventionalOnly };
+int16_t createLineArray(Context& context, int32_t count, ArrayPlacement placement);
+
+// Stores the text (padded or cut) as element `index`; the result of the
+// store is not acted upon, as for every element of a run.
+void storeLine(int16_t handle, int32_t index, std::string_view text);
+// Element `index` without its trailing blanks; empty when it cannot be
+// fetched.
+std::string fetchReportLine(int16_t handle, int32_t index);
+
+// The creation failure of the output phase: in the emphasis colours, the
+// message and "Error was" with the code side by side are left on the
+// screen, and the program ends at once.
+[[noreturn]] void arrayCreationFailed(Context& context, int16_t code);
+
+}  // namespace kelvor

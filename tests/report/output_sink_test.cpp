@@ -1,0 +1,176 @@
+#include "report/output_sink.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "report/printer_device.h"
+#include "support/temp_dir.h"
+
+namespace kelvor {
+namespace {
+
+using testing::readText;
+using testing::TempDir;
+using testing::writeText;
+
+const std::string kBytes = std::string("A\x0f\r\n\x81\x94\xe1 \x0c\x12", 10);
+
+TEST(OutputSink, FileReceivesTheBytesUnchanged) {
+  TempDir dir;
+  SinkOpening opening = openFileSink(dir.file("out.txt"));
+  ASSERT_TRUE(opening.sink) << opening.error;
+  EXPECT_TRUE(opening.sink->write(kBytes));
+  EXPECT_TRUE(opening.sink->close());
+  EXPECT_EQ(readText(dir.file("out.txt")), kBytes);
+}
+
+TEST(OutputSink, FileReplacesAnOldFile) {
+  TempDir dir;
+  writeText(dir.file("out.txt"), "a much longer old content");
+  SinkOpening opening = openFileSink(dir.file("out.txt"));
+  ASSERT_TRUE(opening.sink);
+  opening.sink->write("new");
+  opening.sink->close();
+  EXPECT_EQ(readText(dir.file("out.txt")), "new");
+}
+
+TEST(OutputSink, UnwritablePathsSayWhyInWords) {
+  TempDir dir;
+  writeText(dir.file("plain"), "x");
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {dir.file("missing/out.txt"), "no such file or directory"},
+      {dir.file("plain/out.txt"), "not a directory"},
+      {dir.path(), "is a directory"},
+      {"", "no such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SinkOpening opening = openFileSink(c.path);
+    EXPECT_FALSE(opening.sink) << c.path;
+    EXPECT_EQ(opening.error, c.reason) << c.path;
+  }
+}
+
+TEST(OutputSink, FullDeviceFailsOnWriteOrClose) {
+  SinkOpening opening = openFileSink("/dev/full");
+  if (!opening.sink) GTEST_SKIP() << "/dev/full is not available";
+  opening.sink->write(std::string(100000, 'x'));
+  EXPECT_FALSE(opening.sink->close());
+  EXPECT_EQ(opening.sink->error(), "no space left on device");
+}
+
+TEST(OutputSink, MemorySinkFailsLikeAFullDiskAtItsLimit) {
+  MemorySink sink(5);
+  EXPECT_TRUE(sink.write("abc"));
+  EXPECT_FALSE(sink.write("defg"));
+  EXPECT_FALSE(sink.write("h"));
+  EXPECT_EQ(sink.bytes(), "abcde");
+  EXPECT_EQ(sink.error(), "no space left on device");
+  EXPECT_FALSE(sink.close());
+}
+
+TEST(OutputSink, PipeFeedsTheCommand) {
+  TempDir dir;
+  SinkOpening opening = openPipeSink("cat > '" + dir.file("printed") + "'");
+  ASSERT_TRUE(opening.sink) << opening.error;
+  opening.sink->write(kBytes);
+  EXPECT_TRUE(opening.sink->close()) << opening.sink->error();
+  EXPECT_EQ(readText(dir.file("printed")), kBytes);
+}
+
+TEST(OutputSink, FailingCommandsAreReported) {
+  struct Case {
+    const char* command;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"exit 3", "the command \"exit 3\" ended with status 3"},
+      {"echo 'lp: printer offline' >&2; exit 1",
+       "the command \"echo 'lp: printer offline' >&2; exit 1\" ended with status 1 (lp: printer "
+       "offline)"},
+  };
+  for (const Case& c : cases) {
+    SinkOpening opening = openPipeSink(c.command);
+    ASSERT_TRUE(opening.sink) << c.command;
+    opening.sink->write("line\r\n");
+    EXPECT_FALSE(opening.sink->close()) << c.command;
+    EXPECT_EQ(opening.sink->error(), c.reason);
+  }
+}
+
+TEST(OutputSink, MissingCommandIsReportedWithWhatTheShellSaid) {
+  SinkOpening opening = openPipeSink("kelvor-no-such-command-here");
+  ASSERT_TRUE(opening.sink);
+  EXPECT_FALSE(opening.sink->close());
+  const std::string& error = opening.sink->error();
+  EXPECT_EQ(error.rfind("the command \"kelvor-no-such-command-here\" could not be run (", 0), 0u)
+      << error;
+  EXPECT_NE(error.find("not found)"), std::string::npos) << error;
+}
+
+TEST(OutputSink, CommandOutputDoesNotReachTheTerminal) {
+  TempDir dir;
+  // The test's own standard output stands for the terminal.
+  std::fflush(stdout);
+  int saved = dup(1);
+  std::FILE* capture = std::fopen(dir.file("terminal").c_str(), "wb");
+  ASSERT_NE(capture, nullptr);
+  dup2(fileno(capture), 1);
+  SinkOpening opening = openPipeSink("cat; echo request id is lp-1; echo oops >&2");
+  ASSERT_TRUE(opening.sink);
+  opening.sink->write("page");
+  EXPECT_TRUE(opening.sink->close());
+  std::fflush(stdout);
+  dup2(saved, 1);
+  ::close(saved);
+  std::fclose(capture);
+  EXPECT_EQ(readText(dir.file("terminal")), "");
+}
+
+TEST(OutputSink, CommandThatStopsReadingDoesNotEndTheProgram) {
+  SinkOpening opening = openPipeSink("exec 0<&-; exit 0");
+  ASSERT_TRUE(opening.sink);
+  bool written = true;
+  for (int i = 0; i < 200 && written; ++i) written = opening.sink->write(std::string(4096, 'x'));
+  EXPECT_FALSE(opening.sink->close());
+  EXPECT_FALSE(opening.sink->error().empty());
+}
+
+TEST(PrinterDevice, SettingChoosesPipeOrPath) {
+  TempDir dir;
+  SinkOpening toFile = openPrinter(dir.file("lpt"));
+  ASSERT_TRUE(toFile.sink);
+  toFile.sink->write("P");
+  toFile.sink->close();
+  EXPECT_EQ(readText(dir.file("lpt")), "P");
+
+  SinkOpening toPipe = openPrinter("|cat > '" + dir.file("piped") + "'");
+  ASSERT_TRUE(toPipe.sink);
+  toPipe.sink->write("Q");
+  toPipe.sink->close();
+  EXPECT_EQ(readText(dir.file("piped")), "Q");
+}
+
+TEST(PrinterDevice, EnvironmentNamesThePrinter) {
+  const char* old = std::getenv(kPrinterVariable);
+  std::string saved = old != nullptr ? old : "";
+  unsetenv(kPrinterVariable);
+  EXPECT_EQ(printerSetting(), "|lp -o raw");
+  setenv(kPrinterVariable, "", 1);
+  EXPECT_EQ(printerSetting(), "|lp -o raw");
+  setenv(kPrinterVariable, "/dev/usb/lp0", 1);
+  EXPECT_EQ(printerSetting(), "/dev/usb/lp0");
+  if (old != nullptr) {
+    setenv(kPrinterVariable, saved.c_str(), 1);
+  } else {
+    unsetenv(kPrinterVariable);
+  }
+}
+
+}  // namespace
+}  // namespace kelvor

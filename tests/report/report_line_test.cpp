@@ -1,0 +1,194 @@
+#include "report/report_line.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "report/column_header.h"
+#include "report/report_line_array.h"
+#include "report_fixture.h"
+
+namespace kelvor {
+namespace {
+
+using testing::dateKey;
+using testing::familyDatabase;
+using testing::individualEntry;
+using testing::marriageEntry;
+using testing::OpenDatabase;
+using testing::PafFixture;
+
+TEST(ColumnHeader, ByEventAndIdentifier) {
+  struct Case {
+    EventType event;
+    IdentifierOption id;
+    const char* header;
+    int16_t width;
+  };
+  const Case cases[] = {
+      {EventType::Birthdays, IdentifierOption::RinMrin, "   Date       RIN Name", 62},
+      {EventType::Deaths, IdentifierOption::IdNumber, "   Date     ID Number  Name", 57},
+      {EventType::Burials, IdentifierOption::None, "   Date     Name", 68},
+      {EventType::Marriages, IdentifierOption::RinMrin, "   Date      MRIN Names", 62},
+      {EventType::Marriages, IdentifierOption::None, "   Date     Names", 68},
+      {EventType::Marriages, IdentifierOption::IdNumber, "   Date     Names", 68},
+  };
+  for (const Case& c : cases) {
+    RunSettings s;
+    s.eventType = c.event;
+    s.identifierOption = c.id;
+    ColumnLayout layout = buildColumnHeader(s);
+    EXPECT_EQ(layout.columnHeader, c.header) << c.header;
+    EXPECT_EQ(layout.nameWidth, c.width) << c.header;
+  }
+}
+
+class ReportLineTest : public ::testing::Test {
+ public:
+  ReportLineTest() : db(familyDatabase()), fx(db), open(fx) {}
+
+  EventEntry birthday(DateKey key = dateKey(5, 1, 1990), int32_t rin = 123, int person = 1,
+                      const std::string& married = "") {
+    return individualEntry(fx, db, key, rin, person, married);
+  }
+  std::string line(PrintOption print, IdentifierOption id, EventType event, const EventEntry& entry,
+                   bool marriedNames = false) {
+    RunSettings s;
+    s.printOption = print;
+    s.identifierOption = id;
+    s.eventType = event;
+    s.marriedNames = marriedNames;
+    LineSources sources = open.sources("1997");
+    return buildReportLine(sources, buildColumnHeader(s).nameWidth, s, entry);
+  }
+
+  pafwriter::PafDatabase db;
+  PafFixture fx;
+  OpenDatabase open;
+};
+
+struct LineCase {
+  const char* name;
+  PrintOption print;
+  IdentifierOption id;
+  EventType event;
+  std::function<EventEntry(ReportLineTest&)> entry;
+  std::string expected;
+  bool marriedNames = false;
+};
+
+constexpr auto kScreen = PrintOption::Screen;
+constexpr auto kPrinter = PrintOption::Printer;
+constexpr auto kPlain = PrintOption::PlainFile;
+constexpr auto kCommaQuote = PrintOption::CommaQuoteFile;
+constexpr auto kCalendar = PrintOption::CalendarFile;
+constexpr auto kRin = IdentifierOption::RinMrin;
+constexpr auto kId = IdentifierOption::IdNumber;
+constexpr auto kNone = IdentifierOption::None;
+constexpr auto kBirth = EventType::Birthdays;
+constexpr auto kDeath = EventType::Deaths;
+constexpr auto kMarriage = EventType::Marriages;
+
+EventEntry johnsBirthday(ReportLineTest& t) { return t.birthday(); }
+EventEntry lateInMonth(ReportLineTest& t) { return t.birthday(dateKey(23, 12, 999)); }
+EventEntry shortYear(ReportLineTest& t) { return t.birthday(dateKey(7, 3, 57)); }
+EventEntry marriedMary(ReportLineTest& t) { return t.birthday(dateKey(5, 1, 1990), 2, 2, "Smith"); }
+EventEntry wedding(ReportLineTest&) { return marriageEntry(dateKey(5, 1, 1990), 45, 1, 2); }
+EventEntry divorce(ReportLineTest&) { return marriageEntry(dateKey(5, 1, 1990), 45, 1, 2, true); }
+EventEntry noWife(ReportLineTest&) { return marriageEntry(dateKey(5, 1, 1990), 45, 1, 0); }
+EventEntry noHusband(ReportLineTest&) { return marriageEntry(dateKey(5, 1, 1990), 45, 0, 2); }
+EventEntry strayHusband(ReportLineTest&) { return marriageEntry(dateKey(5, 1, 1990), 45, 999, 2); }
+EventEntry bigMrin(ReportLineTest&) { return marriageEntry(dateKey(15, 11, 2001), 12345, 1, 2); }
+
+const LineCase kLineCases[] = {
+    // Screen, printer and plain file share one layout.
+    {"screen RIN birthday", kScreen, kRin, kBirth, johnsBirthday, " 5 Jan 1990   123 John SMITH"},
+    {"printer RIN birthday", kPrinter, kRin, kBirth, johnsBirthday, " 5 Jan 1990   123 John SMITH"},
+    {"plain None birthday", kPlain, kNone, kBirth, johnsBirthday, " 5 Jan 1990 John SMITH"},
+    {"screen ID birthday", kScreen, kId, kBirth, johnsBirthday,
+     " 5 Jan 1990   A-77     John SMITH"},
+    {"two-digit day, short year", kScreen, kRin, kBirth, lateInMonth,
+     "23 Dec 999   123 John SMITH"},
+    {"deaths like birthdays", kScreen, kNone, kDeath, johnsBirthday, " 5 Jan 1990 John SMITH"},
+    {"married name shown", kScreen, kRin, kBirth, marriedMary,
+     " 5 Jan 1990     2 Mary (JONES) SMITH", true},
+    {"married name option off", kScreen, kRin, kBirth, marriedMary, " 5 Jan 1990     2 Mary JONES"},
+    {"marriage RIN", kScreen, kRin, kMarriage, wedding,
+     " 5 Jan 1990    45 John SMITH and Mary JONES"},
+    {"divorced marriage", kPlain, kRin, kMarriage, divorce,
+     " 5 Jan 1990    45*John SMITH and Mary JONES"},
+    {"marriage None", kPrinter, kNone, kMarriage, wedding, " 5 Jan 1990 John SMITH and Mary JONES"},
+    {"divorced marriage None", kScreen, kNone, kMarriage, divorce,
+     " 5 Jan 1990*John SMITH and Mary JONES"},
+    {"wife RIN 0", kScreen, kRin, kMarriage, noWife, " 5 Jan 1990    45 John SMITH and Unknown"},
+    {"husband RIN 0", kScreen, kRin, kMarriage, noHusband,
+     " 5 Jan 1990    45 Unknown and Mary JONES"},
+    {"husband link past the file", kScreen, kRin, kMarriage, strayHusband,
+     " 5 Jan 1990    45 Unknown and Mary JONES"},
+    {"five-digit MRIN", kScreen, kRin, kMarriage, bigMrin,
+     "15 Nov 2001 12345 John SMITH and Mary JONES"},
+    // Comma-quote records.
+    {"comma-quote RIN", kCommaQuote, kRin, kBirth, johnsBirthday, "5,1,1990,123,\"SMITH, John\""},
+    {"comma-quote None", kCommaQuote, kNone, kBirth, johnsBirthday, "5,1,1990,\"SMITH, John\""},
+    {"comma-quote ID trimmed", kCommaQuote, kId, kBirth, johnsBirthday,
+     "5,1,1990,\"A-77\",\"SMITH, John\""},
+    {"comma-quote short year", kCommaQuote, kRin, kBirth, lateInMonth,
+     "23,12,999,123,\"SMITH, John\""},
+    {"comma-quote two-digit year", kCommaQuote, kNone, kBirth, shortYear, "7,3,57,\"SMITH, John\""},
+    {"comma-quote married name", kCommaQuote, kRin, kBirth, marriedMary,
+     "5,1,1990,2,\"SMITH, Mary (JONES)\"", true},
+    {"comma-quote marriage RIN", kCommaQuote, kRin, kMarriage, wedding,
+     "5,1,1990,45,\"SMITH, John\",\"JONES, Mary\""},
+    {"comma-quote marriage None", kCommaQuote, kNone, kMarriage, divorce,
+     "5,1,1990,\"SMITH, John\",\"JONES, Mary\""},
+    {"comma-quote marriage no wife", kCommaQuote, kRin, kMarriage, noWife,
+     "5,1,1990,45,\"SMITH, John\",\"Unknown\""},
+    // Calendar Creator Plus records, in the current year 1997.
+    {"calendar None", kCalendar, kNone, kBirth, johnsBirthday, " 5/1/1997,\"John SMITH (1990)\""},
+    {"calendar RIN", kCalendar, kRin, kBirth, johnsBirthday,
+     " 5/1/1997,\"  123 John SMITH (1990)\""},
+    {"calendar ID", kCalendar, kId, kBirth, johnsBirthday,
+     " 5/1/1997,\"  A-77     John SMITH (1990)\""},
+    {"calendar short year", kCalendar, kNone, kBirth, lateInMonth,
+     "23/12/1997,\"John SMITH (999)\""},
+    {"calendar marriage", kCalendar, kRin, kMarriage, wedding,
+     " 5/1/1997,\"John SMITH and Mary JONES (1990)\""},
+    {"calendar marriage no husband", kCalendar, kNone, kMarriage, noHusband,
+     " 5/1/1997,\"Unknown and Mary JONES (1990)\""},
+};
+
+TEST_F(ReportLineTest, EveryLayout) {
+  for (const LineCase& c : kLineCases) {
+    EXPECT_EQ(line(c.print, c.id, c.event, c.entry(*this), c.marriedNames), c.expected) << c.name;
+  }
+}
+
+TEST_F(ReportLineTest, LongLinesAreCutAt120Characters) {
+  // Each long name fits 62 only as form 3: three given names cut to
+  // "G1 G2 I3 SURNAME", 53 characters.
+  const std::string husband =
+      testing::kLongGiven1 + " " + testing::kLongGiven2 + " M " + "FEATHERSTONEHAUGH";
+  const std::string wife =
+      testing::kLongGiven3 + " " + testing::kLongGiven2 + " B " + "FEATHERSTONEHAUGH";
+  EventEntry longCouple = marriageEntry(dateKey(5, 1, 1990), 45, 3, 4);
+  std::string full = line(kScreen, kRin, kMarriage, longCouple);
+  EXPECT_EQ(full, " 5 Jan 1990    45 " + husband + " and " + wife);
+  ASSERT_GT(full.size(), 120u);
+  EXPECT_EQ(trimmedLine(toReportLine(full)), full.substr(0, 120));
+
+  std::string calendar = line(kCalendar, kNone, kMarriage, longCouple);
+  ASSERT_GT(calendar.size(), 120u);
+  std::string stored = trimmedLine(toReportLine(calendar));
+  EXPECT_EQ(stored.size(), 120u);
+  EXPECT_NE(stored.back(), '"');  // the closing quotation mark is lost
+}
+
+TEST(ReportLineArray, PadsCutsAndTrims) {
+  EXPECT_EQ(std::string(toReportLine("ab").data(), 120), "ab" + std::string(118, ' '));
+  EXPECT_EQ(trimmedLine(toReportLine(std::string(130, 'x'))), std::string(120, 'x'));
+  EXPECT_EQ(trimmedLine(toReportLine("  lead  ")), "  lead");
+}
+
+}  // namespace
+}  // namespace kelvor
