@@ -90,6 +90,9 @@ PafFiles descendants() {
   db.addMarriage(marriage(8, 14, "", {13}));
   PafFiles files = db.build();
   files.indiv[individualOffset(8) + kSexOffset] = 'D';
+  // The writer gives a child one family only; 5 is made a child of the
+  // second marriage too by chaining it after 6.
+  patchUint16(files.indiv, individualOffset(6) + kNextSiblingOffset, 5);
   return files;
 }
 
