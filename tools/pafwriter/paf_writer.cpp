@@ -90,6 +90,19 @@ int PafDatabase::addMarriage(const Marriage& marriage) {
   return mrin;
 }
 
+void PafDatabase::setMarriageOrder(int rin, const std::vector<int>& mrins) {
+  if (rin < 1 || rin > personCount()) return;
+  int* link = &people_[static_cast<size_t>(rin - 1)].firstMarriage;
+  for (int mrin : mrins) {
+    if (mrin < 1 || mrin > marriageCount()) continue;
+    MarriageEntry& e = marriages_[static_cast<size_t>(mrin - 1)];
+    if (e.marriage.husband != rin && e.marriage.wife != rin) continue;
+    *link = mrin;
+    link = e.marriage.husband == rin ? &e.husbandNext : &e.wifeNext;
+  }
+  *link = 0;
+}
+
 void PafDatabase::addName(const std::string& text) { extraNames_.push_back(text); }
 
 void PafDatabase::deletePerson(int rin) {
