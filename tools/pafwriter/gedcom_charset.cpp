@@ -171,9 +171,6 @@ bool declaredAs(const std::string& name, std::initializer_list<const char*> name
 
 // The plain letters of a character CP437 lacks; empty when there are none.
 std::string_view fallbackOf(char32_t c) {
-  for (const Fallback& f : kSameGlyph) {
-    if (f.code == c) return f.text;
-  }
   for (const Fallback& f : kLongFallbacks) {
     if (f.code == c) return f.text;
   }
@@ -187,6 +184,9 @@ std::string_view fallbackOf(char32_t c) {
 }
 
 int cp437ByteOf(char32_t c) {
+  for (const Fallback& f : kSameGlyph) {
+    if (f.code == c) return static_cast<uint8_t>(f.text[0]);
+  }
   for (size_t i = 0; i < kCp437High.size(); ++i) {
     if (kCp437High[i] == c && c != 0x00A0) return static_cast<int>(0x80 + i);
   }
@@ -279,7 +279,7 @@ std::string utf16ToUtf8(std::string_view bytes, bool bigEndian) {
   return out;
 }
 
-std::vector<char32_t> Cp437Converter::decode(std::string_view raw) const {
+std::vector<char32_t> Cp437Converter::decode(std::string_view raw) {
   std::vector<char32_t> out;
   out.reserve(raw.size());
   std::vector<char32_t> pendingMarks;  // ANSEL marks come before their letter
@@ -325,7 +325,8 @@ std::vector<char32_t> Cp437Converter::decode(std::string_view raw) const {
         break;
     }
   }
-  out.insert(out.end(), pendingMarks.begin(), pendingMarks.end());
+  // Marks at the very end belong to no letter.
+  replaced_ += static_cast<int64_t>(pendingMarks.size());
   return out;
 }
 

@@ -51,7 +51,7 @@ class Cp437Converter {
   int64_t replacedCharacters() const { return replaced_; }
 
  private:
-  std::vector<char32_t> decode(std::string_view raw) const;
+  std::vector<char32_t> decode(std::string_view raw);
   void encode(const std::vector<char32_t>& text, std::string& out);
   void encodeLetter(char32_t base, const std::vector<char32_t>& marks, std::string& out);
 

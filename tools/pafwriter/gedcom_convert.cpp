@@ -48,6 +48,18 @@ std::string marriageDate(const GedcomNode& family, IssueCounts& issues) {
   return {};
 }
 
+// PAF 2.x itself exports "DIV N" for a marriage that did not end in
+// divorce, so only a DIV line that does not say N marks one divorced.
+bool isDivorced(const GedcomNode& family) {
+  for (const GedcomNode& line : family.children) {
+    if (line.tag != "DIV") continue;
+    std::string value = trimmedCopy(line.value);
+    for (char& c : value) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    if (value != "N" && value != "NO") return true;
+  }
+  return false;
+}
+
 void addMarriages(const GedcomDocument& doc, const FamilyLinks& links, pafwriter::PafDatabase& db,
                   IssueCounts& issues) {
   for (size_t f = 0; f < doc.families.size(); ++f) {
@@ -57,7 +69,7 @@ void addMarriages(const GedcomDocument& doc, const FamilyLinks& links, pafwriter
     m.wife = links.wife[f] + 1;
     for (int c : links.children[f]) m.children.push_back(c + 1);
     m.date = marriageDate(family, issues);
-    m.divorced = family.child("DIV") != nullptr;
+    m.divorced = isDivorced(family);
     db.addMarriage(m);
   }
   for (size_t p = 0; p < links.marriages.size(); ++p) {

@@ -6,8 +6,9 @@
 // names split on blanks (three kept), the surname between slashes, the
 // title from NPFX, NSFX (or the text after the surname) or TITL, the first
 // present; places split on commas (four parts kept). Children keep their
-// CHIL order, each person's marriages their FAMS order, and DIV marks a
-// marriage divorced. REFN, else AFN, is the ID number.
+// CHIL order, each person's marriages their FAMS order, and a DIV line
+// marks a marriage divorced unless it says "N" (as PAF's own export writes
+// for marriages that were not). REFN, else AFN, is the ID number.
 //
 // The family records decide who belongs to a family; FAMS and FAMC lines
 // only give the order. Damage is repaired so that the database is sound:
