@@ -114,9 +114,9 @@ TEST_F(GedcomConvertTest, NamesTitlesAndSex) {
     const char* title;
     char sex;
   } cases[] = {
-      {1, "John", "Henry", "Charles", "Smith", "Jr", 'M'},  // fourth given name dropped
-      {2, "Mary", "", "", "Brown", "Dr.", 'F'},             // NPFX before TITL
-      {3, "Ann", "", "", "Green", "Sr", 'F'},               // NSFX before TITL
+      {1, "John", "Henry", "Charles", "Smith", "Jr", 'M'},       // fourth given name dropped
+      {2, "Mary", "", "", "Brown", "Dr.", 'F'},                  // NPFX before TITL
+      {3, "Ann", "", "", "Green", "Sr", 'F'},                    // NSFX before TITL
       {4, "Zo\x89", "", "", "Smith", "Lady of the Manor", ' '},  // cut to 17, unknown sex
       {5, "Ren\x82", "", "", "Smith", "", 'M'},
       {6, "Wilhelm", "Friedrich", "", "Mueller", "", 'M'},  // GIVN and SURN win
@@ -207,16 +207,21 @@ TEST_F(GedcomConvertTest, CharacterSetsBecomeCodePage437) {
       {"UTF-8, decomposed", "1 CHAR UTF-8\n", "Rene\xCC\x81", "Ren\x82", 0},
       {"UTF-8 without CHAR", "", "Ren\xC3\xA9", "Ren\x82", 0},
       {"UTF-8 byte order mark", "1 CHAR ANSEL\n", "Ren\xC3\xA9", "Ren\x82", 0},
-      {"ANSEL", "1 CHAR ANSEL\n", "Ren\xE2"
-                                  "e",
+      {"ANSEL", "1 CHAR ANSEL\n",
+       "Ren\xE2"
+       "e",
        "Ren\x82", 0},
       {"ANSEL letters", "1 CHAR ANSEL\n", "\xA5\xB5\xA2\xB2\xCF", "\x92\x91Oo\xE1", 2},
       {"ANSEL L stroke and caron", "1 CHAR ANSEL\n", "\xA1\xE9s", "Ls", 2},
-      {"ANSEL without CHAR", "", "Ren\xE2"
-                                 "e",
+      {"ANSEL without CHAR", "",
+       "Ren\xE2"
+       "e",
        "Ren\x82", 0},
       {"CP1252", "1 CHAR ANSI\n", "Ren\xE9", "Ren\x82", 0},
-      {"CP1252 quotes", "1 CHAR WINDOWS\n", "\x93" "Bo\x94", "\"Bo\"", 2},
+      {"CP1252 quotes", "1 CHAR WINDOWS\n",
+       "\x93"
+       "Bo\x94",
+       "\"Bo\"", 2},
       {"IBM PC", "1 CHAR IBMPC\n", "Ren\x82", "Ren\x82", 0},
       {"ASCII", "1 CHAR ASCII\n", "Rene", "Rene", 0},
   };
@@ -224,9 +229,9 @@ TEST_F(GedcomConvertTest, CharacterSetsBecomeCodePage437) {
     SCOPED_TRACE(c.label);
     std::string bom = std::string(c.label) == "UTF-8 byte order mark" ? "\xEF\xBB\xBF" : "";
     TempDir dir;
-    ConversionResult r = convertGedcom(bom + "0 HEAD\n" + c.head + "0 @I1@ INDI\n1 NAME " + c.name +
-                                           " /Smith/\n0 TRLR\n",
-                                       "x.ged");
+    ConversionResult r = convertGedcom(
+        bom + "0 HEAD\n" + c.head + "0 @I1@ INDI\n1 NAME " + c.name + " /Smith/\n0 TRLR\n",
+        "x.ged");
     ASSERT_TRUE(r.ok);
     ASSERT_TRUE(r.database.write(dir.path()));
     PafReadback db(dir.path());
@@ -236,9 +241,9 @@ TEST_F(GedcomConvertTest, CharacterSetsBecomeCodePage437) {
 }
 
 TEST_F(GedcomConvertTest, NotGedcomIsRefused) {
-  for (const std::string& text : {std::string(), std::string("hello\n"), std::string("1 HEAD\n"),
-                                  std::string("0 HEADER\n"), std::string("\0 HEAD\n", 8),
-                                  std::string("0HEAD\n")}) {
+  for (const std::string& text :
+       {std::string(), std::string("hello\n"), std::string("1 HEAD\n"), std::string("0 HEADER\n"),
+        std::string("\0 HEAD\n", 8), std::string("0HEAD\n")}) {
     ConversionResult r = convertGedcom(text, "notes.txt");
     EXPECT_FALSE(r.ok) << text;
     EXPECT_EQ(r.error, "notes.txt is not a GEDCOM file.");

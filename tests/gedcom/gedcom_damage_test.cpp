@@ -60,9 +60,10 @@ const std::string kHead = "0 HEAD\n1 CHAR UTF-8\n";
 INSTANTIATE_TEST_SUITE_P(
     Damage, GedcomDamageTest,
     ::testing::Values(
-        DamageCase{"PointerToNothing",
-                   kHead + "0 @I1@ INDI\n1 FAMS @F9@\n0 @F1@ FAM\n1 HUSB @I9@\n1 CHIL @F1@\n0 TRLR\n",
-                   Issue::BrokenPointer},
+        DamageCase{
+            "PointerToNothing",
+            kHead + "0 @I1@ INDI\n1 FAMS @F9@\n0 @F1@ FAM\n1 HUSB @I9@\n1 CHIL @F1@\n0 TRLR\n",
+            Issue::BrokenPointer},
         DamageCase{"ChildTwice",
                    kHead + "0 @I1@ INDI\n0 @I2@ INDI\n0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n"
                            "1 CHIL @I2@\n0 TRLR\n",
@@ -85,13 +86,15 @@ INSTANTIATE_TEST_SUITE_P(
                            "1 WIFE @I1@\n1 HUSB @I1@\n1 HUSB @I2@\n0 TRLR\n",
                    Issue::SpouseTwice},
         DamageCase{"WomanAsHusband",
-                   kHead + "0 @I1@ INDI\n1 SEX F\n1 FAMS @F1@\n1 FAMS @F2@\n0 @I2@ INDI\n1 SEX M\n"
-                           "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n0 @F2@ FAM\n1 WIFE @I1@\n0 TRLR\n",
+                   kHead +
+                       "0 @I1@ INDI\n1 SEX F\n1 FAMS @F1@\n1 FAMS @F2@\n0 @I2@ INDI\n1 SEX M\n"
+                       "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n0 @F2@ FAM\n1 WIFE @I1@\n0 TRLR\n",
                    Issue::SpousesSwapped},
         DamageCase{"OneSidedLinks",
                    kHead + "0 @I1@ INDI\n1 FAMS @F1@\n1 FAMC @F1@\n0 @F1@ FAM\n0 TRLR\n",
                    Issue::OneSidedLink},
-        DamageCase{"LevelJump", kHead + "0 @I1@ INDI\n3 NAME Jim /Jones/\n0 TRLR\n", Issue::LevelJump},
+        DamageCase{"LevelJump", kHead + "0 @I1@ INDI\n3 NAME Jim /Jones/\n0 TRLR\n",
+                   Issue::LevelJump},
         DamageCase{"LinesWithoutLevel",
                    kHead + "0 @I1@ INDI\nNAME Jim\n   \n@@@\n1 NAME Jim /Jones/\n0 TRLR\n",
                    Issue::LineWithoutLevel},
@@ -124,11 +127,36 @@ TEST(GedcomDamage, EveryPrefixOfASoundFileConverts) {
   }
 }
 
+TEST(GedcomDamage, RandomlyDamagedFilesStaySound) {
+  // Each round damages a few bytes of the sound file: digits, pointers,
+  // line ends and tags all get hit sooner or later.
+  const std::string sound = kSound;
+  uint32_t x = 2024;
+  auto next = [&] {
+    x = x * 1103515245u + 12345u;
+    return x >> 8;
+  };
+  const char alphabet[] = "0123@\n FAMCHILSWIBDT\r\0";
+  for (int round = 0; round < 200; ++round) {
+    std::string damaged = sound;
+    for (int k = 0; k < 4; ++k) {
+      damaged[7 + next() % (damaged.size() - 7)] = alphabet[next() % (sizeof alphabet - 1)];
+    }
+    ConversionResult r = convertGedcom(damaged, "x.ged");
+    ASSERT_TRUE(r.ok) << round;
+    TempDir dir;
+    ASSERT_TRUE(r.database.write(dir.path()));
+    SCOPED_TRACE("round " + std::to_string(round));
+    PafReadback(dir.path()).expectSound();
+  }
+}
+
 TEST(GedcomDamage, RepairsKeepTheRightLinks) {
   // Cain is named a child of two families: his FAMC line picks the second.
   ConversionResult r = convertGedcom(
-      kHead + "0 @I1@ INDI\n1 SEX M\n0 @I2@ INDI\n1 SEX M\n0 @I3@ INDI\n1 FAMC @F2@\n"
-              "0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I3@\n0 @F2@ FAM\n1 HUSB @I2@\n1 CHIL @I3@\n0 TRLR\n",
+      kHead +
+          "0 @I1@ INDI\n1 SEX M\n0 @I2@ INDI\n1 SEX M\n0 @I3@ INDI\n1 FAMC @F2@\n"
+          "0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I3@\n0 @F2@ FAM\n1 HUSB @I2@\n1 CHIL @I3@\n0 TRLR\n",
       "x");
   TempDir dir;
   ASSERT_TRUE(r.database.write(dir.path()));
@@ -139,10 +167,11 @@ TEST(GedcomDamage, RepairsKeepTheRightLinks) {
 
   // A woman recorded as husband is swapped into the wife's place, so her
   // marriages chain through the wife links.
-  ConversionResult swapped = convertGedcom(
-      kHead + "0 @I1@ INDI\n1 SEX F\n1 FAMS @F2@\n1 FAMS @F1@\n0 @I2@ INDI\n1 SEX M\n"
-              "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n0 @F2@ FAM\n1 WIFE @I1@\n0 TRLR\n",
-      "x");
+  ConversionResult swapped =
+      convertGedcom(kHead +
+                        "0 @I1@ INDI\n1 SEX F\n1 FAMS @F2@\n1 FAMS @F1@\n0 @I2@ INDI\n1 SEX M\n"
+                        "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n0 @F2@ FAM\n1 WIFE @I1@\n0 TRLR\n",
+                    "x");
   TempDir dir2;
   ASSERT_TRUE(swapped.database.write(dir2.path()));
   PafReadback db2(dir2.path());

@@ -69,9 +69,12 @@ TEST(GedcomDate, PafTextPacksToTheDate) {
     DecodedDate date;
     int qualifierBits;
   } cases[] = {
-      {"12 JAN 1900", {12, 1, 1900}, 2},  {"ABT 1900", {0, 0, 1900}, 1},
-      {"BEF JAN 1900", {0, 1, 1900}, 0},  {"AFT 20 JUL", {20, 7, 0}, 3},
-      {"DEC", {0, 12, 0}, 2},             {"BET 4 APR 1066 AND 1067", {4, 4, 1066}, 3},
+      {"12 JAN 1900", {12, 1, 1900}, 2},
+      {"ABT 1900", {0, 0, 1900}, 1},
+      {"BEF JAN 1900", {0, 1, 1900}, 0},
+      {"AFT 20 JUL", {20, 7, 0}, 3},
+      {"DEC", {0, 12, 0}, 2},
+      {"BET 4 APR 1066 AND 1067", {4, 4, 1066}, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);

@@ -11,6 +11,7 @@
 
 #include "paf/paf_date.h"
 #include "paf/paf_files.h"
+#include "platform/files.h"
 #include "support/temp_dir.h"
 
 namespace kelvor::testing {
@@ -22,7 +23,7 @@ class PafReadback {
     marrHeader_ = readPafHeader(dir, kMarriageFileName).header;
     indiv_.open(dir, kIndividualFileName, kIndividualRecordLength);
     marr_.open(dir, kMarriageFileName, kMarriageRecordLength);
-    names_ = readBytes(dir + kNameFileName);
+    names_ = readBytes(findFileInDirectory(dir, kNameFileName));
     if (names_.size() >= 21) nameCount_ = decodePafHeader(names_.data()).recordCount;
   }
 
@@ -44,7 +45,8 @@ class PafReadback {
   // The text of a name link: bytes 2-18 of its 21-byte record up to the
   // first zero byte; empty for link 0 or out of range.
   std::string name(int link) const {
-    if (link < 1 || link > nameCount_ || static_cast<size_t>(link + 1) * 21 > names_.size()) return {};
+    if (link < 1 || link > nameCount_ || static_cast<size_t>(link + 1) * 21 > names_.size())
+      return {};
     const uint8_t* p = names_.data() + static_cast<size_t>(link) * 21 + 2;
     size_t n = 0;
     while (n < 17 && p[n] != 0) ++n;

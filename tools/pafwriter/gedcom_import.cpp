@@ -111,7 +111,8 @@ ImportReport importGedcom(const std::string& gedcomPath, const std::string& dire
                           const ImportOptions& options) {
   const std::string dir = withSlash(directory);
   std::error_code ec;
-  if (fs::exists(dir, ec) && !fs::is_directory(dir, ec)) {
+  const fs::path given = fs::path(directory).lexically_normal();
+  if (fs::exists(given, ec) && !fs::is_directory(given, ec)) {
     return failure(ImportError::CannotWrite, directory + " is not a directory.");
   }
   std::vector<std::string> existing = existingDatabaseFiles(dir);
