@@ -41,6 +41,8 @@ struct DamageCase {
   Issue expected;  // counted at least once
 };
 
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.label; }
+
 class GedcomDamageTest : public ::testing::TestWithParam<DamageCase> {};
 
 TEST_P(GedcomDamageTest, GivesASoundDatabase) {
