@@ -93,8 +93,10 @@ int PafDatabase::addMarriage(const Marriage& marriage) {
 void PafDatabase::setMarriageOrder(int rin, const std::vector<int>& mrins) {
   if (rin < 1 || rin > personCount()) return;
   int* link = &people_[static_cast<size_t>(rin - 1)].firstMarriage;
+  std::vector<bool> chained(marriages_.size() + 1, false);  // a repeat would close a loop
   for (int mrin : mrins) {
-    if (mrin < 1 || mrin > marriageCount()) continue;
+    if (mrin < 1 || mrin > marriageCount() || chained[static_cast<size_t>(mrin)]) continue;
+    chained[static_cast<size_t>(mrin)] = true;
     MarriageEntry& e = marriages_[static_cast<size_t>(mrin - 1)];
     if (e.marriage.husband != rin && e.marriage.wife != rin) continue;
     *link = mrin;
