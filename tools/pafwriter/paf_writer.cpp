@@ -55,6 +55,21 @@ int PafDatabase::addMarriage(const Marriage& marriage) {
   return static_cast<int>(marriages_.size());
 }
 
+void PafDatabase::setMarriageOrder(int rin, const std::vector<int>& mrins) {
+  if (rin < 1 || rin > personCount()) return;
+  int* link = &people_[static_cast<size_t>(rin - 1)].firstMarriage;
+  std::vector<bool> chained(marriages_.size() + 1, false);  // a repeat would close a loop
+  for (int mrin : mrins) {
+    if (mrin < 1 || mrin > marriageCount() || chained[static_cast<size_t>(mrin)]) continue;
+    chained[static_cast<size_t>(mrin)] = true;
+    MarriageEntry& e = marriages_[static_cast<size_t>(mrin - 1)];
+    if (e.marriage.husband != rin && e.marriage.wife != rin) continue;
+    *link = mrin;
+    link = e.marriage.husband == rin ? &e.husbandNext : &e.wifeNext;
+  }
+  *link = 0;
+}
+
 void PafDatabase::addName(const std::string& text) { extraNames_.push_back(text); }
 
 void PafDatabase::deletePerson(int rin) {

@@ -91,6 +91,11 @@ class PafDatabase {
   int addMarriage(const Marriage& marriage);
   // Adds an extra text to the name file that no record refers to.
   void addName(const std::string& text);
+  // Rechains the person's own marriages in the given order (first to
+  // last). REQUIRES: the person is husband or wife of each listed marriage
+  // and the list names each of the person's marriages once; marriages left
+  // out drop off the person's chain.
+  void setMarriageOrder(int rin, const std::vector<int>& mrins);
   // Marks the record deleted and appends it to the deleted chain; its other
   // fields become zero. A deleted individual leaves every family: its
   // marriages lose that spouse and its parents' marriage that child. A

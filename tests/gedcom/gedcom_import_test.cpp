@@ -1,0 +1,156 @@
+#include "pafwriter/gedcom_import.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "gedcom/paf_readback.h"
+#include "support/temp_dir.h"
+
+namespace kelvor::gedcom {
+namespace {
+
+namespace fs = std::filesystem;
+using kelvor::testing::PafReadback;
+using kelvor::testing::readText;
+using kelvor::testing::TempDir;
+using kelvor::testing::writeText;
+
+const char* const kSmall =
+    "0 HEAD\n1 CHAR ANSEL\n"
+    "0 @I1@ INDI\n1 NAME Ren\xE2"
+    "e Paul Jean Marc /Dupont/\n1 SEX M\n1 FAMS @F1@\n"
+    "0 @I2@ INDI\n1 NAME Marie /Curie/\n1 SEX F\n1 FAMS @F1@\n1 BIRT\n2 DATE sometime\n"
+    "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I9@\n"
+    "0 TRLR\n";
+
+class GedcomImportTest : public ::testing::Test {
+ protected:
+  GedcomImportTest() : gedcom_(tmp_.file("family.ged")) { writeText(gedcom_, kSmall); }
+
+  std::vector<std::string> filesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  TempDir tmp_;
+  std::string gedcom_;
+};
+
+TEST_F(GedcomImportTest, WritesTheDatabaseIntoANewDirectory) {
+  const std::string dir = tmp_.path() + "a/b/c";
+  ImportReport report = importGedcom(gedcom_, dir, ImportOptions{});
+  ASSERT_TRUE(report.ok()) << report.message;
+  EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT"}));
+  PafReadback db(dir + "/");
+  db.expectSound();
+  EXPECT_EQ(db.name(db.individual(1).given1Link), "Ren\x82");
+  EXPECT_EQ(report.lines(),
+            (std::vector<std::string>{
+                "2 individuals, 1 marriage, 6 names.",
+                "Cut or dropped:",
+                "  1 given name after the third was dropped.",
+                "  1 date that could not be read was dropped.",
+                "Repaired or guessed:",
+                "  1 pointer to a record that does not exist or was dropped was ignored (first on "
+                "line 16).",
+            }));
+}
+
+TEST_F(GedcomImportTest, RefusesAnExistingDatabase) {
+  for (const char* existing : {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT", "name2.dat", "Marr2.Dat"}) {
+    SCOPED_TRACE(existing);
+    const std::string dir = tmp_.subdir(std::string("db-") + existing);
+    writeText(dir + existing, "keep me");
+    ImportReport report = importGedcom(gedcom_, dir, ImportOptions{});
+    EXPECT_EQ(report.error, ImportError::DatabaseExists);
+    EXPECT_EQ(report.message, dir + " already holds a PAF database (" + existing + ").");
+    EXPECT_EQ(filesIn(dir), std::vector<std::string>{existing});
+    EXPECT_EQ(readText(dir + existing), "keep me");
+  }
+}
+
+TEST_F(GedcomImportTest, ForceReplacesUnderTheExistingNames) {
+  const std::string dir = tmp_.subdir("db");
+  writeText(dir + "name2.dat", "old");
+  writeText(dir + "INDIV2.DAT", "old");
+  ImportReport report = importGedcom(gedcom_, dir, ImportOptions{true});
+  ASSERT_TRUE(report.ok()) << report.message;
+  EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"INDIV2.DAT", "MARR2.DAT", "name2.dat"}));
+  PafReadback db(dir);
+  EXPECT_EQ(db.individualCount(), 2);
+  EXPECT_EQ(db.name(db.individual(2).surnameLink), "Curie");
+}
+
+TEST_F(GedcomImportTest, FailuresAreToldInWords) {
+  const std::string text = tmp_.file("notes.txt");
+  writeText(text, "Dear diary\n");
+  const std::string target = tmp_.path() + "out";
+  struct Case {
+    std::string gedcom;
+    std::string dir;
+    ImportError error;
+    std::string message;
+  } cases[] = {
+      {text, target, ImportError::NotGedcom, text + " is not a GEDCOM file."},
+      {tmp_.file("missing.ged"), target, ImportError::CannotRead,
+       "Cannot read " + tmp_.file("missing.ged") + ": No such file or directory."},
+      {tmp_.path(), target, ImportError::CannotRead,
+       tmp_.path() + " is a directory, not a GEDCOM file."},
+      {gedcom_, gedcom_, ImportError::CannotWrite, gedcom_ + " is not a directory."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    ImportReport report = importGedcom(c.gedcom, c.dir, ImportOptions{});
+    EXPECT_EQ(report.error, c.error);
+    EXPECT_EQ(report.message, c.message);
+    EXPECT_EQ(report.lines(), std::vector<std::string>{c.message});
+    EXPECT_FALSE(fs::exists(target));
+  }
+}
+
+TEST_F(GedcomImportTest, FailedWriteLeavesNothingBehind) {
+  // A directory where the marriage file's temporary copy would go makes
+  // the third write fail after the first two.
+  const std::string dir = tmp_.subdir("db");
+  fs::create_directory(dir + ".kelvor-import-MARR2.DAT.tmp");
+  ImportReport report = importGedcom(gedcom_, dir, ImportOptions{});
+  EXPECT_EQ(report.error, ImportError::CannotWrite);
+  EXPECT_EQ(report.message.rfind("Cannot write " + dir + "MARR2.DAT: ", 0), 0u) << report.message;
+  EXPECT_EQ(filesIn(dir), std::vector<std::string>{});
+
+  ImportReport below = importGedcom(gedcom_, gedcom_ + "/sub", ImportOptions{});
+  EXPECT_EQ(below.error, ImportError::CannotWrite);
+  EXPECT_EQ(below.message.rfind("Cannot create the directory " + gedcom_ + "/sub: ", 0), 0u)
+      << below.message;
+}
+
+// The command-line tool, when it has been built beside the program.
+TEST_F(GedcomImportTest, ToolExitCodes) {
+  const std::string tool = fs::path(KELVOR_BINARY).parent_path().string() + "/kelvor-import";
+  if (!fs::exists(tool)) GTEST_SKIP() << tool << " is not built";
+  const std::string out = tmp_.file("out.txt");
+  auto run = [&](const std::string& args) {
+    int status = std::system((tool + " " + args + " >" + out + " 2>&1").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  const std::string dir = tmp_.path() + "db";
+  EXPECT_EQ(run(""), 2);
+  EXPECT_NE(readText(out).find("Usage: kelvor-import [--force] FAMILY.ged DIR"), std::string::npos);
+  EXPECT_EQ(run("--bogus " + gedcom_ + " " + dir), 2);
+  EXPECT_EQ(run(gedcom_ + " " + dir + " extra"), 2);
+  EXPECT_EQ(run(gedcom_ + " " + dir), 0);
+  EXPECT_NE(readText(out).find("2 individuals, 1 marriage, 6 names."), std::string::npos);
+  EXPECT_EQ(run(gedcom_ + " " + dir), 1);
+  EXPECT_NE(readText(out).find("already holds a PAF database"), std::string::npos);
+  EXPECT_EQ(run("--force " + gedcom_ + " " + dir), 0);
+  EXPECT_EQ(run(tmp_.file("missing.ged") + " " + dir + "2"), 1);
+}
+
+}  // namespace
+}  // namespace kelvor::gedcom

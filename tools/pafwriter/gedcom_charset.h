@@ -1,0 +1,62 @@
+// Character sets of GEDCOM files and their conversion to code page 437, the
+// character set of the texts in a PAF 2.x name file.
+//
+// Every text goes through Unicode: the file's bytes are decoded to code
+// points (combining marks after their base letter, as Unicode orders them),
+// then each letter with its marks is written as one CP437 byte where CP437
+// has that letter, otherwise as the plain letter ("Ł" becomes "L") or "?".
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvor::gedcom {
+
+enum class Charset { Utf8, Ansel, Cp1252, Cp437, Ascii };
+
+const char* charsetName(Charset charset);
+
+// True when the bytes are well-formed UTF-8 (no overlong forms, no
+// surrogates, nothing above U+10FFFF).
+bool isValidUtf8(std::string_view bytes);
+
+// True when some byte is above 127.
+bool hasHighBytes(std::string_view bytes);
+
+// The character set a file is read in, and why when that was a guess.
+struct CharsetChoice {
+  Charset charset = Charset::Utf8;
+  std::string note;  // in words, empty when the file's own declaration was followed
+};
+
+// `declared` is the value of HEAD.CHAR, empty when the file has none;
+// `body` the file's bytes, used to check a declaration or to guess when
+// there is none. A file that names no character set is read as UTF-8 when
+// its bytes are valid UTF-8, otherwise as ANSEL, the GEDCOM default.
+CharsetChoice chooseCharset(std::string_view declared, std::string_view body);
+
+// Bytes of a UTF-16 file (after its byte order mark) as UTF-8; an unpaired
+// surrogate becomes U+FFFD.
+std::string utf16ToUtf8(std::string_view bytes, bool bigEndian);
+
+// Converts texts of one file to CP437 and counts the characters that CP437
+// lacks (written as a plain letter or "?").
+class Cp437Converter {
+ public:
+  explicit Cp437Converter(Charset charset) : charset_(charset) {}
+
+  std::string convert(std::string_view raw);
+  int64_t replacedCharacters() const { return replaced_; }
+
+ private:
+  std::vector<char32_t> decode(std::string_view raw);
+  void encode(const std::vector<char32_t>& text, std::string& out);
+  void encodeLetter(char32_t base, const std::vector<char32_t>& marks, std::string& out);
+
+  Charset charset_;
+  int64_t replaced_ = 0;
+};
+
+}  // namespace kelvor::gedcom

@@ -1,0 +1,40 @@
+// GEDCOM date values read into the dates a PAF record can hold.
+//
+// PAF keeps one date with an optional qualifier (before, about, after), a
+// year 1..4095, a month and a day, any of which may be missing. So:
+// ABT, EST and CAL give "about", BEF "before", AFT "after"; BET x AND y
+// keeps x as "after" x, FROM x TO y keeps x; INT x (text) keeps x; a dual
+// year (1700/01) keeps its first year. Julian and Gregorian dates are kept
+// as written; dates in other calendars, date phrases, dates before Christ
+// and anything unreadable are dropped.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kelvor::gedcom {
+
+enum class DateQualifier { None, Before, About, After };
+
+enum class DateStatus {
+  Empty,          // no date given
+  Ok,             // read; see the fields
+  Unreadable,     // given but not a date PAF can hold
+  OtherCalendar,  // Hebrew, French republican, Roman or unknown calendar
+};
+
+struct GedcomDate {
+  DateStatus status = DateStatus::Empty;
+  DateQualifier qualifier = DateQualifier::None;
+  int day = 0;    // 0 or 1..31
+  int month = 0;  // 0 or 1..12
+  int year = 0;   // 0 or 1..4095
+
+  // The date as PAF's date entry reads it ("ABT 12 JAN 1900", "AFT 1900",
+  // "12 JAN"); empty unless the status is Ok.
+  std::string pafText() const;
+};
+
+GedcomDate parseGedcomDate(std::string_view value);
+
+}  // namespace kelvor::gedcom

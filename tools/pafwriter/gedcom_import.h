@@ -1,0 +1,47 @@
+// Imports a GEDCOM file into a PAF 2.x database directory: the one call
+// behind `kelvor-import FAMILY.ged DIR` and behind opening a GEDCOM file in
+// the program.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "pafwriter/gedcom_issues.h"
+
+namespace kelvor::gedcom {
+
+struct ImportOptions {
+  // Replace a database already in the directory; without it the import
+  // refuses to touch one.
+  bool force = false;
+};
+
+enum class ImportError { None, CannotRead, NotGedcom, DatabaseExists, CannotWrite };
+
+struct ImportReport {
+  ImportError error = ImportError::None;
+  std::string message;  // the reason in words when the import failed
+  int individuals = 0;
+  int marriages = 0;
+  int names = 0;  // records of the name file
+  IssueCounts issues;
+  std::vector<std::string> notes;
+
+  bool ok() const { return error == ImportError::None; }
+  // The report in words, one line each: the counts, what was cut or
+  // dropped, what was repaired.
+  std::vector<std::string> lines() const;
+};
+
+// The PAF files present in `directory`, found without regard to case.
+std::vector<std::string> existingDatabaseFiles(const std::string& directory);
+
+// Converts `gedcomPath` and writes NAME2.DAT, INDIV2.DAT and MARR2.DAT into
+// `directory`, which is created with its parents when missing. The three
+// files are written under temporary names and then renamed, so a failed
+// import leaves no half-written database. Files the directory already has
+// are replaced under their own names (case kept) when forced.
+ImportReport importGedcom(const std::string& gedcomPath, const std::string& directory,
+                          const ImportOptions& options);
+
+}  // namespace kelvor::gedcom
