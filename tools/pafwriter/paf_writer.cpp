@@ -1,5 +1,6 @@
 #include "pafwriter/paf_writer.h"
 
+#include <unordered_set>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -18,6 +19,20 @@ bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   ok = std::fclose(f) == 0 && ok;
   return ok;
+}
+
+// The person's marriages in the requested order, then those the request
+// left out, each once.
+std::vector<int> orderedMarriages(const std::vector<int>& requested, const std::vector<int>& own) {
+  if (requested.empty()) return own;
+  std::unordered_set<int> unused(own.begin(), own.end());
+  std::vector<int> order;
+  auto take = [&](int mrin) {
+    if (unused.erase(mrin) == 1) order.push_back(mrin);
+  };
+  for (int mrin : requested) take(mrin);
+  for (int mrin : own) take(mrin);
+  return order;
 }
 
 PafDate packedDate(const std::string& text) {
@@ -46,7 +61,7 @@ bool PafFiles::write(const std::string& directory, const std::string& nameFile,
 }
 
 int PafDatabase::addPerson(const Person& person) {
-  people_.push_back(PersonEntry{person});
+  people_.push_back(PersonEntry{person, false, {}});
   return static_cast<int>(people_.size());
 }
 
@@ -57,17 +72,7 @@ int PafDatabase::addMarriage(const Marriage& marriage) {
 
 void PafDatabase::setMarriageOrder(int rin, const std::vector<int>& mrins) {
   if (rin < 1 || rin > personCount()) return;
-  int* link = &people_[static_cast<size_t>(rin - 1)].firstMarriage;
-  std::vector<bool> chained(marriages_.size() + 1, false);  // a repeat would close a loop
-  for (int mrin : mrins) {
-    if (mrin < 1 || mrin > marriageCount() || chained[static_cast<size_t>(mrin)]) continue;
-    chained[static_cast<size_t>(mrin)] = true;
-    MarriageEntry& e = marriages_[static_cast<size_t>(mrin - 1)];
-    if (e.marriage.husband != rin && e.marriage.wife != rin) continue;
-    *link = mrin;
-    link = e.marriage.husband == rin ? &e.husbandNext : &e.wifeNext;
-  }
-  *link = 0;
+  people_[static_cast<size_t>(rin - 1)].marriageOrder = mrins;
 }
 
 void PafDatabase::addName(const std::string& text) { extraNames_.push_back(text); }
@@ -99,27 +104,38 @@ PafDatabase::FamilyLinks PafDatabase::familyLinks() const {
   for (std::vector<int>* v : {&l.husband, &l.wife, &l.firstChild, &l.husbandNext, &l.wifeNext}) {
     v->assign(marriages, 0);
   }
-  // The last marriage of each person's chain so far, to append the next.
-  std::vector<int> lastMarriage(people, 0);
-  auto append = [&](int rin, int mrin) {
-    int last = lastMarriage[static_cast<size_t>(rin)];
-    if (last == 0) {
-      l.firstMarriage[static_cast<size_t>(rin)] = mrin;
-    } else if (l.husband[static_cast<size_t>(last)] == rin) {
-      l.husbandNext[static_cast<size_t>(last)] = mrin;
-    } else {
-      l.wifeNext[static_cast<size_t>(last)] = mrin;
+  // Links a person's chain of own marriages in the given order.
+  auto chainMarriages = [&l](int rin, const std::vector<int>& order) {
+    int previous = 0;
+    for (int mrin : order) {
+      if (previous == 0) {
+        l.firstMarriage[static_cast<size_t>(rin)] = mrin;
+      } else if (l.husband[static_cast<size_t>(previous)] == rin) {
+        l.husbandNext[static_cast<size_t>(previous)] = mrin;
+      } else {
+        l.wifeNext[static_cast<size_t>(previous)] = mrin;
+      }
+      previous = mrin;
     }
-    lastMarriage[static_cast<size_t>(rin)] = mrin;
   };
+  // Each person's own marriages, in the order they were added.
+  std::vector<std::vector<int>> own(people);
   for (size_t i = 0; i < marriages_.size(); ++i) {
     if (marriages_[i].deleted) continue;
     const Marriage& m = marriages_[i].marriage;
     const int mrin = static_cast<int>(i + 1);
     l.husband[i + 1] = livePerson(m.husband) ? m.husband : 0;
     l.wife[i + 1] = livePerson(m.wife) && m.wife != m.husband ? m.wife : 0;
-    if (l.husband[i + 1] != 0) append(l.husband[i + 1], mrin);
-    if (l.wife[i + 1] != 0) append(l.wife[i + 1], mrin);
+    if (l.husband[i + 1] != 0) own[static_cast<size_t>(l.husband[i + 1])].push_back(mrin);
+    if (l.wife[i + 1] != 0) own[static_cast<size_t>(l.wife[i + 1])].push_back(mrin);
+  }
+  for (size_t rin = 1; rin < people; ++rin) {
+    chainMarriages(static_cast<int>(rin), orderedMarriages(people_[rin - 1].marriageOrder, own[rin]));
+  }
+  for (size_t i = 0; i < marriages_.size(); ++i) {
+    if (marriages_[i].deleted) continue;
+    const Marriage& m = marriages_[i].marriage;
+    const int mrin = static_cast<int>(i + 1);
     int previous = 0;
     for (int child : m.children) {
       if (!livePerson(child) || l.parentsMarriage[static_cast<size_t>(child)] != 0) continue;

@@ -91,10 +91,10 @@ class PafDatabase {
   int addMarriage(const Marriage& marriage);
   // Adds an extra text to the name file that no record refers to.
   void addName(const std::string& text);
-  // Rechains the person's own marriages in the given order (first to
-  // last). REQUIRES: the person is husband or wife of each listed marriage
-  // and the list names each of the person's marriages once; marriages left
-  // out drop off the person's chain.
+  // Chains the person's own marriages in the given order (first to last)
+  // instead of the order they were added. Marriages of which the person is
+  // not a spouse, and repeats, are ignored; the person's marriages the list
+  // leaves out follow at the end in the order they were added.
   void setMarriageOrder(int rin, const std::vector<int>& mrins);
   // Marks the record deleted and appends it to the deleted chain; its other
   // fields become zero. A deleted individual leaves every family: its
@@ -121,6 +121,7 @@ class PafDatabase {
   struct PersonEntry {
     Person person;
     bool deleted = false;
+    std::vector<int> marriageOrder;  // empty: the order of adding
   };
   struct MarriageEntry {
     Marriage marriage;
