@@ -1,0 +1,178 @@
+// Runs a program in a detached tmux pane, types at it and reads its screen.
+//
+// Each session has a private tmux server (its own socket), a pane of exactly
+// the asked size with TERM=xterm-256color and a UTF-8 locale, and is killed
+// with its server when the object goes. The pane stays after the program has
+// ended, so its last screen and its exit status can still be read.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace kelvor::testing {
+
+inline std::string shellQuoted(std::string_view text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+struct CommandResult {
+  int status = -1;
+  std::string output;
+};
+
+// Runs a shell command, returning its exit status and standard output.
+inline CommandResult runCommand(const std::string& command) {
+  CommandResult result;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return result;
+  std::array<char, 4096> buffer;
+  size_t got;
+  while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
+    result.output.append(buffer.data(), got);
+  }
+  int status = pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+inline bool tmuxInstalled() { return runCommand("tmux -V >/dev/null 2>&1").status == 0; }
+
+// Skips the test when tmux is not there to drive the terminal.
+#define KELVOR_REQUIRE_TMUX()                                                        \
+  do {                                                                               \
+    if (!::kelvor::testing::tmuxInstalled()) GTEST_SKIP() << "tmux is not installed"; \
+  } while (false)
+
+class TmuxSession {
+ public:
+  static constexpr std::chrono::milliseconds kTimeout{10000};
+
+  explicit TmuxSession(int columns = 80, int rows = 25) : columns_(columns), rows_(rows) {
+    static std::atomic<int> counter{0};
+    socket_ = "kelvor-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    std::ofstream config(dir_.file("tmux.conf"));
+    config << "set -g default-terminal xterm-256color\n"
+              "set -g remain-on-exit on\n"
+              "set -g status off\n"
+              "set -g escape-time 0\n"
+              "set -g history-limit 0\n";
+  }
+  ~TmuxSession() { tmux("kill-server"); }
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  // Starts the command (program and arguments) in the pane, with the given
+  // variables added to its environment.
+  bool start(const std::vector<std::string>& command,
+             const std::map<std::string, std::string>& environment = {}) {
+    std::string line = "new-session -d -s main -x " + std::to_string(columns_) + " -y " +
+                       std::to_string(rows_) + " -e LANG=C.UTF-8";
+    for (const auto& [name, value] : environment) line += " -e " + shellQuoted(name + "=" + value);
+    std::string program;
+    for (const std::string& word : command) program += shellQuoted(word) + " ";
+    line += " " + shellQuoted(program);
+    CommandResult result = tmux(line);
+    if (result.status != 0) ADD_FAILURE() << "tmux did not start: " << line;
+    return result.status == 0;
+  }
+
+  // Types the text as it is.
+  void type(std::string_view text) { tmux("send-keys -t main -l " + shellQuoted(text)); }
+  // Presses keys by their tmux names: Enter, Escape, F1, Up, BTab, C-q ...
+  void press(std::initializer_list<std::string_view> names) {
+    std::string line = "send-keys -t main";
+    for (std::string_view name : names) line += " " + shellQuoted(name);
+    tmux(line);
+  }
+
+  void resize(int columns, int rows) {
+    tmux("resize-window -t main -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+  }
+
+  // The pane as text, one line per row; with colours, as the escape
+  // sequences of capture-pane -e.
+  std::string capture(bool withColors = false) {
+    return tmux(std::string("capture-pane -p -t main") + (withColors ? " -e" : "")).output;
+  }
+
+  // A tmux format of the pane, such as "#{cursor_flag}".
+  std::string paneFormat(std::string_view format) {
+    std::string out = tmux("display-message -p -t main " + shellQuoted(format)).output;
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+  }
+
+  // Waits until the pane shows the text; fails the test with the last screen
+  // when it does not within the timeout.
+  bool waitForText(std::string_view text, std::chrono::milliseconds timeout = kTimeout) {
+    std::string screen;
+    if (pollUntil(timeout, [&] {
+          screen = capture();
+          return screen.find(text) != std::string::npos;
+        })) {
+      return true;
+    }
+    ADD_FAILURE() << "\"" << text << "\" did not appear; the pane shows:\n" << screen;
+    return false;
+  }
+
+  // Waits until the program in the pane has ended; its exit status, or
+  // nothing (and a failure) when it did not end within the timeout.
+  std::optional<int> waitForExit(std::chrono::milliseconds timeout = kTimeout) {
+    if (!pollUntil(timeout, [&] { return paneFormat("#{pane_dead}") == "1"; })) {
+      ADD_FAILURE() << "the program did not end; the pane shows:\n" << capture();
+      return std::nullopt;
+    }
+    std::string status = paneFormat("#{pane_dead_status}");
+    if (status.empty()) return std::nullopt;  // ended by a signal
+    return std::stoi(status);
+  }
+
+  // The process id of the pane's first process.
+  int panePid() { return std::stoi("0" + paneFormat("#{pane_pid}")); }
+
+ private:
+  CommandResult tmux(const std::string& arguments) {
+    return runCommand("tmux -L " + shellQuoted(socket_) + " -f " +
+                      shellQuoted(dir_.file("tmux.conf")) + " " + arguments + " 2>/dev/null");
+  }
+
+  template <typename Check>
+  static bool pollUntil(std::chrono::milliseconds timeout, Check check) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (true) {
+      if (check()) return true;
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+
+  TempDir dir_;
+  std::string socket_;
+  int columns_;
+  int rows_;
+};
+
+}  // namespace kelvor::testing
