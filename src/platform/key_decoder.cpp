@@ -22,27 +22,20 @@ struct SequenceKey {
 // What common terminals send for the keys the program uses, for when the
 // terminal description does not name them.
 constexpr SequenceKey kSequences[] = {
-    {"\033[1;5D", keys::kCtrlLeft}, {"\033[1;5C", keys::kCtrlRight},
-    {"\033[5D", keys::kCtrlLeft},   {"\033[5C", keys::kCtrlRight},
-    {"\033Od", keys::kCtrlLeft},    {"\033Oc", keys::kCtrlRight},
-    {"\033[A", keys::kUp},          {"\033OA", keys::kUp},
-    {"\033[B", keys::kDown},        {"\033OB", keys::kDown},
-    {"\033[C", keys::kRight},       {"\033OC", keys::kRight},
-    {"\033[D", keys::kLeft},        {"\033OD", keys::kLeft},
-    {"\033[H", keys::kHome},        {"\033OH", keys::kHome},
-    {"\033[1~", keys::kHome},       {"\033[7~", keys::kHome},
-    {"\033[F", keys::kEnd},         {"\033OF", keys::kEnd},
-    {"\033[4~", keys::kEnd},        {"\033[8~", keys::kEnd},
-    {"\033[2~", keys::kIns},        {"\033[3~", keys::kDel},
-    {"\033[5~", keys::kPgUp},       {"\033[6~", keys::kPgDn},
-    {"\033[Z", keys::kShiftTab},    {"\033OP", functionKey(1)},
-    {"\033OQ", functionKey(2)},     {"\033OR", functionKey(3)},
-    {"\033OS", functionKey(4)},     {"\033[11~", functionKey(1)},
-    {"\033[12~", functionKey(2)},   {"\033[13~", functionKey(3)},
-    {"\033[14~", functionKey(4)},   {"\033[15~", functionKey(5)},
-    {"\033[17~", functionKey(6)},   {"\033[18~", functionKey(7)},
-    {"\033[19~", functionKey(8)},   {"\033[20~", functionKey(9)},
-    {"\033[21~", functionKey(10)},
+    {"\033[1;5D", keys::kCtrlLeft}, {"\033[1;5C", keys::kCtrlRight}, {"\033[5D", keys::kCtrlLeft},
+    {"\033[5C", keys::kCtrlRight},  {"\033Od", keys::kCtrlLeft},     {"\033Oc", keys::kCtrlRight},
+    {"\033[A", keys::kUp},          {"\033OA", keys::kUp},           {"\033[B", keys::kDown},
+    {"\033OB", keys::kDown},        {"\033[C", keys::kRight},        {"\033OC", keys::kRight},
+    {"\033[D", keys::kLeft},        {"\033OD", keys::kLeft},         {"\033[H", keys::kHome},
+    {"\033OH", keys::kHome},        {"\033[1~", keys::kHome},        {"\033[7~", keys::kHome},
+    {"\033[F", keys::kEnd},         {"\033OF", keys::kEnd},          {"\033[4~", keys::kEnd},
+    {"\033[8~", keys::kEnd},        {"\033[2~", keys::kIns},         {"\033[3~", keys::kDel},
+    {"\033[5~", keys::kPgUp},       {"\033[6~", keys::kPgDn},        {"\033[Z", keys::kShiftTab},
+    {"\033OP", functionKey(1)},     {"\033OQ", functionKey(2)},      {"\033OR", functionKey(3)},
+    {"\033OS", functionKey(4)},     {"\033[11~", functionKey(1)},    {"\033[12~", functionKey(2)},
+    {"\033[13~", functionKey(3)},   {"\033[14~", functionKey(4)},    {"\033[15~", functionKey(5)},
+    {"\033[17~", functionKey(6)},   {"\033[18~", functionKey(7)},    {"\033[19~", functionKey(8)},
+    {"\033[20~", functionKey(9)},   {"\033[21~", functionKey(10)},
 };
 
 }  // namespace
@@ -52,21 +45,41 @@ KeyCode mapCursesKey(int code, const ExtendedKeys& extended) {
   if (extended.ctrlLeft != 0 && code == extended.ctrlLeft) return keys::kCtrlLeft;
   if (extended.ctrlRight != 0 && code == extended.ctrlRight) return keys::kCtrlRight;
   switch (code) {
-    case KEY_BACKSPACE: return keys::kBackspace;
-    case KEY_ENTER: return keys::kEnter;
-    case KEY_BTAB: return keys::kShiftTab;
-    case KEY_UP: return keys::kUp;
-    case KEY_DOWN: return keys::kDown;
-    case KEY_LEFT: return keys::kLeft;
-    case KEY_RIGHT: return keys::kRight;
+    case KEY_BACKSPACE:
+      return keys::kBackspace;
+    case KEY_ENTER:
+      return keys::kEnter;
+    case KEY_BTAB:
+      return keys::kShiftTab;
+    case KEY_UP:
+      return keys::kUp;
+    case KEY_DOWN:
+      return keys::kDown;
+    case KEY_LEFT:
+      return keys::kLeft;
+    case KEY_RIGHT:
+      return keys::kRight;
     // Terminals in the xterm family send Home and End as Find and Select.
-    case KEY_HOME: case KEY_FIND: case KEY_A1: return keys::kHome;
-    case KEY_END: case KEY_SELECT: case KEY_C1: return keys::kEnd;
-    case KEY_PPAGE: case KEY_A3: return keys::kPgUp;
-    case KEY_NPAGE: case KEY_C3: return keys::kPgDn;
-    case KEY_IC: return keys::kIns;
-    case KEY_DC: return keys::kDel;
-    default: return kNoKey;
+    case KEY_HOME:
+    case KEY_FIND:
+    case KEY_A1:
+      return keys::kHome;
+    case KEY_END:
+    case KEY_SELECT:
+    case KEY_C1:
+      return keys::kEnd;
+    case KEY_PPAGE:
+    case KEY_A3:
+      return keys::kPgUp;
+    case KEY_NPAGE:
+    case KEY_C3:
+      return keys::kPgDn;
+    case KEY_IC:
+      return keys::kIns;
+    case KEY_DC:
+      return keys::kDel;
+    default:
+      return kNoKey;
   }
 }
 

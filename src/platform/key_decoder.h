@@ -60,7 +60,7 @@ class KeyDecoder {
   void push(KeyCode key);
 
   ExtendedKeys extended_;
-  std::string sequence_;  // ESC and what followed it so far
+  std::string sequence_;   // ESC and what followed it so far
   bool overlong_ = false;  // the sequence outgrew any key's and is skipped
   std::deque<KeyCode> ready_;
 };

@@ -48,7 +48,7 @@ wchar_t glyph(uint8_t byte, bool unicode) {
 }  // namespace
 
 int cursesColor(int paletteColor) {
-  constexpr std::array<int, 8> kBase = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
+  constexpr std::array<int, 8> kBase = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                         COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
   return kBase[paletteColor & 7] + (paletteColor & 8);
 }
@@ -78,8 +78,7 @@ CellStyle cellStyle(ColorPair colors, ColorMode mode) {
 std::string sizeMessage(int columns, int rows) {
   std::ostringstream text;
   text << "kelvor needs a terminal of at least " << kScreenCols << " columns and " << kScreenRows
-       << " rows; this one has " << columns << " x " << rows
-       << ". Enlarge it, or press q to quit.";
+       << " rows; this one has " << columns << " x " << rows << ". Enlarge it, or press q to quit.";
   return text.str();
 }
 

@@ -107,7 +107,7 @@ void onCrash(int number) {
 }
 
 void installCrashHandlers() {
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = onCrash;
   sigemptyset(&action.sa_mask);
   for (size_t i = 0; i < kCrashSignals.size(); ++i) {
@@ -197,7 +197,7 @@ TerminalSession::TerminalSession(std::recursive_mutex& terminalLock) : lock_(ter
   if (g_screen == nullptr) {
     const char* term = std::getenv("TERM");
     throw TerminalUnusable(std::string("cannot use this terminal type (TERM=") +
-                             (term != nullptr ? term : "") + ")");
+                           (term != nullptr ? term : "") + ")");
   }
   set_term(g_screen);
   setModes();

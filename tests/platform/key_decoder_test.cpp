@@ -16,13 +16,13 @@ struct CursesCase {
 
 TEST(KeyMapping, CursesKeysBecomeExtendedKeyCodes) {
   const CursesCase cases[] = {
-      {KEY_F(1), 15104},       {KEY_F(2), 15360},        {KEY_F(3), 15616},
-      {KEY_F(10), 17408},      {KEY_BTAB, 3840},         {KEY_HOME, keys::kHome},
-      {KEY_FIND, keys::kHome}, {KEY_END, keys::kEnd},    {KEY_SELECT, keys::kEnd},
-      {KEY_PPAGE, 18688},      {KEY_NPAGE, 20736},       {KEY_UP, 18432},
-      {KEY_DOWN, 20480},       {KEY_LEFT, 19200},        {KEY_RIGHT, 19712},
-      {KEY_IC, 20992},         {KEY_DC, 21248},          {KEY_BACKSPACE, keys::kBackspace},
-      {KEY_ENTER, keys::kEnter}, {KEY_F(11), kNoKey},    {KEY_MOUSE, kNoKey},
+      {KEY_F(1), 15104},         {KEY_F(2), 15360},     {KEY_F(3), 15616},
+      {KEY_F(10), 17408},        {KEY_BTAB, 3840},      {KEY_HOME, keys::kHome},
+      {KEY_FIND, keys::kHome},   {KEY_END, keys::kEnd}, {KEY_SELECT, keys::kEnd},
+      {KEY_PPAGE, 18688},        {KEY_NPAGE, 20736},    {KEY_UP, 18432},
+      {KEY_DOWN, 20480},         {KEY_LEFT, 19200},     {KEY_RIGHT, 19712},
+      {KEY_IC, 20992},           {KEY_DC, 21248},       {KEY_BACKSPACE, keys::kBackspace},
+      {KEY_ENTER, keys::kEnter}, {KEY_F(11), kNoKey},   {KEY_MOUSE, kNoKey},
       {KEY_RESIZE, kNoKey},
   };
   for (const CursesCase& c : cases) {
@@ -44,11 +44,25 @@ struct CharacterCase {
 
 TEST(KeyMapping, CharactersBecomeTheirCodes) {
   const CharacterCase cases[] = {
-      {U'a', 97},       {U'A', 65},     {U' ', 32},       {U'~', 126},
-      {127, 8},         {8, 8},         {9, 9},           {10, 13},
-      {13, 13},         {27, 27},       {17, 17},         {25, 25},
-      {1, 1},           {0, kNoKey},    {U'\u00E9', 0x82}, {U'\u00FC', 0x81},
-      {U'\u2500', 0xC4}, {U'\u20AC', kNoKey}, {U'\u263A', kNoKey},
+      {U'a', 97},
+      {U'A', 65},
+      {U' ', 32},
+      {U'~', 126},
+      {127, 8},
+      {8, 8},
+      {9, 9},
+      {10, 13},
+      {13, 13},
+      {27, 27},
+      {17, 17},
+      {25, 25},
+      {1, 1},
+      {0, kNoKey},
+      {U'\u00E9', 0x82},
+      {U'\u00FC', 0x81},
+      {U'\u2500', 0xC4},
+      {U'\u20AC', kNoKey},
+      {U'\u263A', kNoKey},
   };
   for (const CharacterCase& c : cases) {
     EXPECT_EQ(mapCharacter(c.ch), c.key) << "U+" << std::hex << static_cast<int>(c.ch);
@@ -130,8 +144,8 @@ TEST(KeyDecoder, KeysTypedAheadComeBackInOrder) {
   decoder.feed(TerminalInput{false, 0x00E9});
   decoder.feed(TerminalInput{true, KEY_RESIZE});
   feedText(decoder, "\r");
-  EXPECT_EQ(drain(decoder), (std::vector<KeyCode>{'a', 'b', keys::kF1, keys::kEsc,
-                                                  keys::kCtrlLeft, 0x82, keys::kEnter}));
+  EXPECT_EQ(drain(decoder), (std::vector<KeyCode>{'a', 'b', keys::kF1, keys::kEsc, keys::kCtrlLeft,
+                                                  0x82, keys::kEnter}));
 }
 
 }  // namespace

@@ -9,10 +9,10 @@ namespace kelvor {
 namespace {
 
 TEST(TerminalColors, PaletteNumbersBecomeCursesColours) {
-  const int expected[16] = {COLOR_BLACK,      COLOR_BLUE,        COLOR_GREEN,      COLOR_CYAN,
-                            COLOR_RED,        COLOR_MAGENTA,     COLOR_YELLOW,     COLOR_WHITE,
-                            COLOR_BLACK + 8,  COLOR_BLUE + 8,    COLOR_GREEN + 8,  COLOR_CYAN + 8,
-                            COLOR_RED + 8,    COLOR_MAGENTA + 8, COLOR_YELLOW + 8, COLOR_WHITE + 8};
+  const int expected[16] = {COLOR_BLACK,     COLOR_BLUE,        COLOR_GREEN,      COLOR_CYAN,
+                            COLOR_RED,       COLOR_MAGENTA,     COLOR_YELLOW,     COLOR_WHITE,
+                            COLOR_BLACK + 8, COLOR_BLUE + 8,    COLOR_GREEN + 8,  COLOR_CYAN + 8,
+                            COLOR_RED + 8,   COLOR_MAGENTA + 8, COLOR_YELLOW + 8, COLOR_WHITE + 8};
   for (int color = 0; color < 16; ++color) {
     EXPECT_EQ(cursesColor(color), expected[color]) << "palette colour " << color;
   }

@@ -2,8 +2,10 @@
 //
 // Each session has a private tmux server (its own socket), a pane of exactly
 // the asked size with TERM=xterm-256color and a UTF-8 locale, and is killed
-// with its server when the object goes. The pane stays after the program has
-// ended, so its last screen and its exit status can still be read.
+// with its server when the object goes. The program runs under a small shell
+// that writes its exit status to a file and then stays, so that the last
+// screen can still be read after the program has ended (tmux itself may lose
+// both the last output and the status of a process that ends).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -60,10 +63,65 @@ inline CommandResult runCommand(const std::string& command) {
 inline bool tmuxInstalled() { return runCommand("tmux -V >/dev/null 2>&1").status == 0; }
 
 // Skips the test when tmux is not there to drive the terminal.
-#define KELVOR_REQUIRE_TMUX()                                                        \
-  do {                                                                               \
+#define KELVOR_REQUIRE_TMUX()                                                         \
+  do {                                                                                \
     if (!::kelvor::testing::tmuxInstalled()) GTEST_SKIP() << "tmux is not installed"; \
   } while (false)
+
+// The colours of a cell in a capture with escape sequences, as the SGR
+// numbers that set them: foreground 30-37 and 90-97, background 40-47 and
+// 100-107; 39 and 49 for the terminal's defaults.
+struct SgrColors {
+  int foreground = 39;
+  int background = 49;
+  bool operator==(const SgrColors&) const = default;
+};
+
+// tmux writes a colour only where it changes, so the state is followed from
+// the start of the capture. Rows and columns count from 1; every character
+// is one column wide.
+inline SgrColors colorsAt(const std::string& capture, int row, int col) {
+  SgrColors colors;
+  int r = 1;
+  int c = 1;
+  for (size_t i = 0; i < capture.size(); ++i) {
+    unsigned char byte = static_cast<unsigned char>(capture[i]);
+    if (byte == 0x1B && i + 1 < capture.size() && capture[i + 1] == '[') {
+      size_t end = capture.find_first_of(
+          "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~", i + 2);
+      if (end == std::string::npos) break;
+      if (capture[end] == 'm') {
+        std::vector<int> params;
+        std::string list = capture.substr(i + 2, end - i - 2);
+        size_t start = 0;
+        while (start <= list.size()) {
+          size_t semi = list.find(';', start);
+          if (semi == std::string::npos) semi = list.size();
+          params.push_back(semi > start ? std::stoi(list.substr(start, semi - start)) : 0);
+          start = semi + 1;
+        }
+        for (size_t k = 0; k < params.size(); ++k) {
+          int p = params[k];
+          if (p == 0) colors = SgrColors{};
+          if ((p >= 30 && p <= 37) || (p >= 90 && p <= 97) || p == 39) colors.foreground = p;
+          if ((p >= 40 && p <= 47) || (p >= 100 && p <= 107) || p == 49) colors.background = p;
+          if (p == 38 || p == 48) k += 2;  // 256-colour forms are not used here
+        }
+      }
+      i = end;
+      continue;
+    }
+    if (byte == '\n') {
+      ++r;
+      c = 1;
+      continue;
+    }
+    if ((byte & 0xC0) == 0x80) continue;  // inside a UTF-8 character
+    if (r == row && c == col) return colors;
+    ++c;
+  }
+  return colors;
+}
 
 class TmuxSession {
  public:
@@ -74,7 +132,6 @@ class TmuxSession {
     socket_ = "kelvor-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
     std::ofstream config(dir_.file("tmux.conf"));
     config << "set -g default-terminal xterm-256color\n"
-              "set -g remain-on-exit on\n"
               "set -g status off\n"
               "set -g escape-time 0\n"
               "set -g history-limit 0\n";
@@ -90,8 +147,11 @@ class TmuxSession {
     std::string line = "new-session -d -s main -x " + std::to_string(columns_) + " -y " +
                        std::to_string(rows_) + " -e LANG=C.UTF-8";
     for (const auto& [name, value] : environment) line += " -e " + shellQuoted(name + "=" + value);
-    std::string program;
-    for (const std::string& word : command) program += shellQuoted(word) + " ";
+    const std::string status = shellQuoted(dir_.file("status"));
+    std::string program =
+        "/bin/sh -c " + shellQuoted("\"$0\" \"$@\"; echo $? > " + status + ".new; mv " + status +
+                                    ".new " + status + "; exec sleep 100000");
+    for (const std::string& word : command) program += " " + shellQuoted(word);
     line += " " + shellQuoted(program);
     CommandResult result = tmux(line);
     if (result.status != 0) ADD_FAILURE() << "tmux did not start: " << line;
@@ -138,20 +198,35 @@ class TmuxSession {
     return false;
   }
 
-  // Waits until the program in the pane has ended; its exit status, or
-  // nothing (and a failure) when it did not end within the timeout.
+  // Waits until the program in the pane has ended; its exit status (128 + the
+  // signal for one ended by a signal), or nothing (and a failure) when it did
+  // not end within the timeout.
   std::optional<int> waitForExit(std::chrono::milliseconds timeout = kTimeout) {
-    if (!pollUntil(timeout, [&] { return paneFormat("#{pane_dead}") == "1"; })) {
+    std::string status;
+    if (!pollUntil(timeout, [&] {
+          status = readText(dir_.file("status"));
+          return !status.empty();
+        })) {
       ADD_FAILURE() << "the program did not end; the pane shows:\n" << capture();
       return std::nullopt;
     }
-    std::string status = paneFormat("#{pane_dead_status}");
-    if (status.empty()) return std::nullopt;  // ended by a signal
     return std::stoi(status);
   }
 
-  // The process id of the pane's first process.
-  int panePid() { return std::stoi("0" + paneFormat("#{pane_pid}")); }
+  // The process id of a process in the pane running the executable, or 0.
+  int findProcess(const std::string& executable) {
+    std::error_code error;
+    const auto wanted = std::filesystem::canonical(executable, error);
+    std::vector<std::string> pending{paneFormat("#{pane_pid}")};
+    for (size_t i = 0; i < pending.size() && i < 64; ++i) {
+      const std::string proc = "/proc/" + pending[i];
+      if (std::filesystem::read_symlink(proc + "/exe", error) == wanted)
+        return std::stoi(pending[i]);
+      std::ifstream children(proc + "/task/" + pending[i] + "/children");
+      for (std::string child; children >> child;) pending.push_back(child);
+    }
+    return 0;
+  }
 
  private:
   CommandResult tmux(const std::string& arguments) {
