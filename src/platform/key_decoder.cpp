@@ -38,49 +38,45 @@ constexpr SequenceKey kSequences[] = {
     {"\033[20~", functionKey(9)},   {"\033[21~", functionKey(10)},
 };
 
+struct CursesKey {
+  int code;
+  KeyCode key;
+};
+
+constexpr CursesKey kCursesKeys[] = {
+    {KEY_BACKSPACE, keys::kBackspace},
+    {KEY_ENTER, keys::kEnter},
+    {KEY_BTAB, keys::kShiftTab},
+    {KEY_UP, keys::kUp},
+    {KEY_DOWN, keys::kDown},
+    {KEY_LEFT, keys::kLeft},
+    {KEY_RIGHT, keys::kRight},
+    {KEY_IC, keys::kIns},
+    {KEY_DC, keys::kDel},
+    {KEY_HOME, keys::kHome},
+    {KEY_END, keys::kEnd},
+    {KEY_PPAGE, keys::kPgUp},
+    {KEY_NPAGE, keys::kPgDn},
+    // Terminals of the xterm family send Home and End as Find and Select.
+    {KEY_FIND, keys::kHome},
+    {KEY_SELECT, keys::kEnd},
+    // The keypad's corners.
+    {KEY_A1, keys::kHome},
+    {KEY_C1, keys::kEnd},
+    {KEY_A3, keys::kPgUp},
+    {KEY_C3, keys::kPgDn},
+};
+
 }  // namespace
 
 KeyCode mapCursesKey(int code, const ExtendedKeys& extended) {
   if (code >= KEY_F(1) && code <= KEY_F(10)) return functionKey(code - KEY_F0);
   if (extended.ctrlLeft != 0 && code == extended.ctrlLeft) return keys::kCtrlLeft;
   if (extended.ctrlRight != 0 && code == extended.ctrlRight) return keys::kCtrlRight;
-  switch (code) {
-    case KEY_BACKSPACE:
-      return keys::kBackspace;
-    case KEY_ENTER:
-      return keys::kEnter;
-    case KEY_BTAB:
-      return keys::kShiftTab;
-    case KEY_UP:
-      return keys::kUp;
-    case KEY_DOWN:
-      return keys::kDown;
-    case KEY_LEFT:
-      return keys::kLeft;
-    case KEY_RIGHT:
-      return keys::kRight;
-    // Terminals in the xterm family send Home and End as Find and Select.
-    case KEY_HOME:
-    case KEY_FIND:
-    case KEY_A1:
-      return keys::kHome;
-    case KEY_END:
-    case KEY_SELECT:
-    case KEY_C1:
-      return keys::kEnd;
-    case KEY_PPAGE:
-    case KEY_A3:
-      return keys::kPgUp;
-    case KEY_NPAGE:
-    case KEY_C3:
-      return keys::kPgDn;
-    case KEY_IC:
-      return keys::kIns;
-    case KEY_DC:
-      return keys::kDel;
-    default:
-      return kNoKey;
+  for (const CursesKey& known : kCursesKeys) {
+    if (known.code == code) return known.key;
   }
+  return kNoKey;
 }
 
 KeyCode mapCharacter(char32_t ch) {
