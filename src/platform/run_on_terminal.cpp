@@ -42,6 +42,9 @@ int runSession(Screen& screen, const TimeSource& time,
   ClockThread clock(screen, time);
   clock.start();
   int code = program(console);
+  // Terminals without a screen of their own for full-screen programs keep
+  // what was shown last: let that be what the program left.
+  screen.flush();
   clock.stop();
   session.restore();
   return code;

@@ -142,10 +142,15 @@ TEST(TerminalJourney, ResizingSwitchesBetweenTheMessageAndTheScreen) {
 
 struct KeyCase {
   const char* name;
-  std::vector<std::string> tmuxKeys;  // tmux key names, or one literal text
+  const char* keys;  // a tmux key name, or the text to type
   bool literal;
   int code;
+  // A terminal type without names for some keys, whose raw escape
+  // sequences the program recognises itself.
+  const char* term = nullptr;
 };
+
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
 
 class TerminalKeys : public ::testing::TestWithParam<KeyCase> {};
 
@@ -153,12 +158,16 @@ TEST_P(TerminalKeys, ReachTheProgramAsTheirKeyCodes) {
   KELVOR_REQUIRE_TMUX();
   const KeyCase& c = GetParam();
   TmuxSession tmux;
-  ASSERT_TRUE(tmux.start({KELVOR_BINARY}));
+  if (c.term != nullptr) {
+    ASSERT_TRUE(tmux.start({"env", std::string("TERM=") + c.term, KELVOR_BINARY}));
+  } else {
+    ASSERT_TRUE(tmux.start({KELVOR_BINARY}));
+  }
   ASSERT_TRUE(tmux.waitForText(kReady));
   if (c.literal) {
-    tmux.type(c.tmuxKeys.front());
+    tmux.type(c.keys);
   } else {
-    for (const std::string& key : c.tmuxKeys) tmux.press({key});
+    tmux.press({c.keys});
   }
   EXPECT_EQ(tmux.waitForExit(), 0);
   const std::string expected = "key " + std::to_string(c.code);
@@ -168,20 +177,24 @@ TEST_P(TerminalKeys, ReachTheProgramAsTheirKeyCodes) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, TerminalKeys,
     ::testing::Values(
-        KeyCase{"F1", {"F1"}, false, 15104}, KeyCase{"F2", {"F2"}, false, 15360},
-        KeyCase{"F3", {"F3"}, false, 15616}, KeyCase{"F10", {"F10"}, false, 17408},
-        KeyCase{"ShiftTab", {"BTab"}, false, 3840}, KeyCase{"Home", {"Home"}, false, 18176},
-        KeyCase{"End", {"End"}, false, 20224}, KeyCase{"PgUp", {"PPage"}, false, 18688},
-        KeyCase{"PgDn", {"NPage"}, false, 20736}, KeyCase{"Up", {"Up"}, false, 18432},
-        KeyCase{"Down", {"Down"}, false, 20480}, KeyCase{"Left", {"Left"}, false, 19200},
-        KeyCase{"Right", {"Right"}, false, 19712}, KeyCase{"Ins", {"IC"}, false, 20992},
-        KeyCase{"Del", {"DC"}, false, 21248}, KeyCase{"CtrlLeft", {"C-Left"}, false, 29440},
-        KeyCase{"CtrlRight", {"C-Right"}, false, 29696}, KeyCase{"Backspace", {"BSpace"}, false, 8},
-        KeyCase{"CtrlH", {"C-h"}, false, 8}, KeyCase{"Tab", {"Tab"}, false, 9},
-        KeyCase{"Enter", {"Enter"}, false, 13}, KeyCase{"Esc", {"Escape"}, false, 27},
-        KeyCase{"CtrlQ", {"C-q"}, false, 17}, KeyCase{"CtrlS", {"C-s"}, false, 19},
-        KeyCase{"CtrlY", {"C-y"}, false, 25}, KeyCase{"CtrlC", {"C-c"}, false, 3},
-        KeyCase{"Letter", {"A"}, true, 65}, KeyCase{"CodePageLetter", {"é"}, true, 130}),
+        KeyCase{"F1", "F1", false, 15104}, KeyCase{"F2", "F2", false, 15360},
+        KeyCase{"F3", "F3", false, 15616}, KeyCase{"F10", "F10", false, 17408},
+        KeyCase{"ShiftTab", "BTab", false, 3840}, KeyCase{"Home", "Home", false, 18176},
+        KeyCase{"End", "End", false, 20224}, KeyCase{"PgUp", "PPage", false, 18688},
+        KeyCase{"PgDn", "NPage", false, 20736}, KeyCase{"Up", "Up", false, 18432},
+        KeyCase{"Down", "Down", false, 20480}, KeyCase{"Left", "Left", false, 19200},
+        KeyCase{"Right", "Right", false, 19712}, KeyCase{"Ins", "IC", false, 20992},
+        KeyCase{"Del", "DC", false, 21248}, KeyCase{"CtrlLeft", "C-Left", false, 29440},
+        KeyCase{"CtrlRight", "C-Right", false, 29696}, KeyCase{"Backspace", "BSpace", false, 8},
+        KeyCase{"CtrlH", "C-h", false, 8}, KeyCase{"Tab", "Tab", false, 9},
+        KeyCase{"Enter", "Enter", false, 13}, KeyCase{"Esc", "Escape", false, 27},
+        KeyCase{"CtrlQ", "C-q", false, 17}, KeyCase{"CtrlS", "C-s", false, 19},
+        KeyCase{"CtrlY", "C-y", false, 25}, KeyCase{"CtrlC", "C-c", false, 3},
+        KeyCase{"Letter", "A", true, 65}, KeyCase{"CodePageLetter", "\u00e9", true, 130},
+        KeyCase{"RawCtrlLeft", "C-Left", false, 29440, "vt220"},
+        KeyCase{"RawCtrlRight", "C-Right", false, 29696, "vt220"},
+        KeyCase{"RawHome", "Home", false, 18176, "vt220"},
+        KeyCase{"RawEnd", "End", false, 20224, "vt220"}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 TEST(TerminalJourney, RefusesToRunWithoutATerminal) {
