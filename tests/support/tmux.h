@@ -1,6 +1,7 @@
 // Runs a program in a detached tmux pane, types at it and reads its screen.
 //
-// Each session has a private tmux server (its own socket), a pane of exactly
+// Each session has a private tmux server (its own socket in a temporary
+// directory), a pane of exactly
 // the asked size with TERM=xterm-256color and a UTF-8 locale, and is killed
 // with its server when the object goes. The program runs under a small shell
 // that writes its exit status to a file and then stays, so that the last
@@ -12,7 +13,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -128,8 +128,6 @@ class TmuxSession {
   static constexpr std::chrono::milliseconds kTimeout{10000};
 
   explicit TmuxSession(int columns = 80, int rows = 25) : columns_(columns), rows_(rows) {
-    static std::atomic<int> counter{0};
-    socket_ = "kelvor-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
     std::ofstream config(dir_.file("tmux.conf"));
     config << "set -g default-terminal xterm-256color\n"
               "set -g status off\n"
@@ -230,7 +228,7 @@ class TmuxSession {
 
  private:
   CommandResult tmux(const std::string& arguments) {
-    return runCommand("tmux -L " + shellQuoted(socket_) + " -f " +
+    return runCommand("tmux -S " + shellQuoted(dir_.file("tmux.socket")) + " -f " +
                       shellQuoted(dir_.file("tmux.conf")) + " " + arguments + " 2>/dev/null");
   }
 
@@ -244,8 +242,7 @@ class TmuxSession {
     }
   }
 
-  TempDir dir_;
-  std::string socket_;
+  TempDir dir_;  // holds the server's socket, so that it goes with the session
   int columns_;
   int rows_;
 };
