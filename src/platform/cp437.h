@@ -1,0 +1,21 @@
+// Code page 437, the character set of the screen buffer, and Unicode.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace kelvor {
+
+// The glyph a text screen shows for the byte. Every byte has a printable
+// glyph: 0x01-0x1F are the pictographs (U+263A for 1), 0x7F is U+2302 and
+// byte 0 is a blank, so no byte of the buffer reaches a terminal as a
+// control character.
+char32_t cp437ToUnicode(uint8_t byte);
+
+// The byte for a character typed on the keyboard: printable ASCII as itself,
+// the glyphs of 0x80-0xFF as their byte. Control characters, the pictographs
+// of 0x01-0x1F and 0x7F, and characters outside the code page give nothing,
+// because those codes stand for keys rather than letters.
+std::optional<uint8_t> cp437FromUnicode(char32_t ch);
+
+}  // namespace kelvor

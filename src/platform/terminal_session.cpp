@@ -1,0 +1,257 @@
+#define NCURSES_WIDECHAR 1
+#include "platform/terminal_session.h"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <signal.h>
+#include <term.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kelvor {
+
+namespace {
+
+// Long enough for a lone Esc to feel immediate, and for the bytes of a key's
+// escape sequence, which a terminal sends in one write, to arrive together.
+constexpr int kEscapeDelayMs = 25;
+
+constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+std::atomic<bool> g_active{false};
+TerminalSession* g_session = nullptr;
+SCREEN* g_screen = nullptr;
+bool g_unicode = false;
+const char* g_setStyle = nullptr;    // terminfo Ss
+const char* g_resetStyle = nullptr;  // terminfo Se
+
+// What a crash handler writes: it may only make async-signal-safe calls, so
+// the bytes and the terminal modes are ready beforehand.
+std::array<char, 512> g_crashReset{};
+size_t g_crashResetLength = 0;
+termios g_originalModes{};
+bool g_haveOriginalModes = false;
+std::array<struct sigaction, kCrashSignals.size()> g_previousCrashActions{};
+
+std::mutex g_cleanupMutex;
+std::vector<std::pair<CleanupId, std::function<void()>>> g_cleanups;
+CleanupId g_nextCleanup = 1;
+
+sigset_t terminationSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGHUP);
+  return set;
+}
+
+const char* capability(const char* name) {
+  char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return nullptr;
+  return value;
+}
+
+void writeAll(const char* bytes, size_t length) {
+  while (length > 0) {
+    ssize_t written = write(STDOUT_FILENO, bytes, length);
+    if (written <= 0) return;
+    bytes += written;
+    length -= static_cast<size_t>(written);
+  }
+}
+
+void writeAll(const char* text) {
+  if (text != nullptr) writeAll(text, std::strlen(text));
+}
+
+// DECSCUSR 0 is the terminal's own default shape; Se is the description's
+// reset, for terminals whose cursor styles are not DECSCUSR.
+const char* defaultStyleSequence() {
+  if (g_setStyle != nullptr) return tiparm(g_setStyle, 0);
+  return g_resetStyle;
+}
+
+void prepareCrashReset() {
+  std::string bytes;
+  for (const char* name : {"sgr0", "rmcup", "cnorm"}) {
+    if (const char* value = capability(name)) bytes += value;
+  }
+  if (const char* style = defaultStyleSequence()) bytes += style;
+  g_crashResetLength = std::min(bytes.size(), g_crashReset.size());
+  std::memcpy(g_crashReset.data(), bytes.data(), g_crashResetLength);
+}
+
+// Gives the terminal back, then lets the signal take the course it had
+// before the session (a core dump, or a sanitizer's report).
+void onCrash(int number) {
+  if (g_active.exchange(false)) {
+    writeAll(g_crashReset.data(), g_crashResetLength);
+    if (g_haveOriginalModes) tcsetattr(STDIN_FILENO, TCSANOW, &g_originalModes);
+  }
+  for (size_t i = 0; i < kCrashSignals.size(); ++i) {
+    if (kCrashSignals[i] == number) sigaction(number, &g_previousCrashActions[i], nullptr);
+  }
+  raise(number);
+}
+
+void installCrashHandlers() {
+  struct sigaction action {};
+  action.sa_handler = onCrash;
+  sigemptyset(&action.sa_mask);
+  for (size_t i = 0; i < kCrashSignals.size(); ++i) {
+    sigaction(kCrashSignals[i], &action, &g_previousCrashActions[i]);
+  }
+}
+
+void removeCrashHandlers() {
+  for (size_t i = 0; i < kCrashSignals.size(); ++i) {
+    sigaction(kCrashSignals[i], &g_previousCrashActions[i], nullptr);
+  }
+}
+
+void restoreAtExit() {
+  if (g_session != nullptr) g_session->restore();
+}
+
+// ncurses draws the code page's glyphs only through a UTF-8 locale. A user
+// whose locale names none (LANG=C is common over ssh and in containers) has
+// a UTF-8 terminal all the same on any current system.
+void chooseLocale() {
+  std::setlocale(LC_ALL, "");
+  // Numbers are formatted the same everywhere in the program's files.
+  std::setlocale(LC_NUMERIC, "C");
+  g_unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  if (!g_unicode && std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr) g_unicode = true;
+}
+
+void setModes() {
+  raw();
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  intrflush(stdscr, FALSE);
+  scrollok(stdscr, FALSE);
+  set_escdelay(kEscapeDelayMs);
+}
+
+}  // namespace
+
+bool stdioIsTerminal() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
+
+bool terminalActive() { return g_active.load(); }
+
+bool terminalSpeaksUnicode() { return g_unicode; }
+
+void setCursorStyle(int style) {
+  if (!g_active.load() || g_setStyle == nullptr) return;
+  writeAll(tiparm(g_setStyle, style));
+}
+
+CleanupId addCleanup(std::function<void()> cleanup) {
+  std::lock_guard lock(g_cleanupMutex);
+  CleanupId id = g_nextCleanup++;
+  g_cleanups.emplace_back(id, std::move(cleanup));
+  return id;
+}
+
+void removeCleanup(CleanupId id) {
+  std::lock_guard lock(g_cleanupMutex);
+  std::erase_if(g_cleanups, [id](const auto& entry) { return entry.first == id; });
+}
+
+void runCleanups() {
+  while (true) {
+    std::function<void()> cleanup;
+    {
+      std::lock_guard lock(g_cleanupMutex);
+      if (g_cleanups.empty()) return;
+      cleanup = std::move(g_cleanups.back().second);
+      g_cleanups.pop_back();
+    }
+    try {
+      cleanup();
+    } catch (...) {
+    }
+  }
+}
+
+TerminalSession::TerminalSession(std::recursive_mutex& terminalLock) : lock_(terminalLock) {
+  if (!stdioIsTerminal()) throw TerminalUnusable("standard input and output are not a terminal");
+  if (g_session != nullptr) throw std::logic_error("the terminal is taken already");
+  chooseLocale();
+  g_haveOriginalModes = tcgetattr(STDIN_FILENO, &g_originalModes) == 0;
+  g_screen = newterm(nullptr, stdout, stdin);
+  if (g_screen == nullptr) {
+    const char* term = std::getenv("TERM");
+    throw TerminalUnusable(std::string("cannot use this terminal type (TERM=") +
+                           (term != nullptr ? term : "") + ")");
+  }
+  set_term(g_screen);
+  setModes();
+  g_setStyle = capability("Ss");
+  g_resetStyle = capability("Se");
+  prepareCrashReset();
+  g_session = this;
+  g_active = true;
+
+  // The termination signals are taken by a thread of their own, so that the
+  // restore runs as ordinary code under the terminal lock. They are blocked
+  // before any other thread starts, and every later thread inherits that.
+  sigset_t signals = terminationSignals();
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  watcher_ = std::thread([this] { watchSignals(); });
+  installCrashHandlers();
+  static bool atExitRegistered = false;
+  if (!atExitRegistered) atExitRegistered = std::atexit(restoreAtExit) == 0;
+}
+
+TerminalSession::~TerminalSession() {
+  restore();
+  stopping_ = true;
+  if (watcher_.joinable()) watcher_.join();
+  removeCrashHandlers();
+  g_session = nullptr;
+  // A signal that came in the meantime takes its default course now.
+  sigset_t signals = terminationSignals();
+  pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+}
+
+void TerminalSession::restore() {
+  runCleanups();
+  std::lock_guard lock(lock_);
+  if (!g_active.exchange(false)) return;
+  curs_set(1);
+  endwin();
+  writeAll(defaultStyleSequence());
+}
+
+void TerminalSession::watchSignals() {
+  const sigset_t signals = terminationSignals();
+  const timespec pause{0, 100'000'000};
+  while (!stopping_) {
+    int number = sigtimedwait(&signals, nullptr, &pause);
+    if (number <= 0) continue;
+    restore();
+    std::signal(number, SIG_DFL);
+    sigset_t just;
+    sigemptyset(&just);
+    sigaddset(&just, number);
+    pthread_sigmask(SIG_UNBLOCK, &just, nullptr);
+    raise(number);
+  }
+}
+
+}  // namespace kelvor

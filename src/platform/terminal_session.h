@@ -1,0 +1,78 @@
+// The terminal taken for full-screen use, and always given back.
+//
+// While a TerminalSession lives the terminal is in ncurses' full-screen mode
+// (raw keys, no echo, no flow control, so Ctrl+Q and Ctrl+S reach the
+// program). The terminal is restored on every way out: the session's end,
+// std::exit, SIGINT, SIGTERM and SIGHUP (after which the signal is raised
+// again with its default action, so the exit status tells of it), and a
+// crash. Before the restore the registered cleanups run, so that work files
+// do not outlive an interrupted program.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+namespace kelvor {
+
+// True when standard input and standard output are both terminals.
+bool stdioIsTerminal();
+
+// True while a session has the terminal; ncurses must not be called otherwise.
+bool terminalActive();
+
+// True when the terminal is spoken to in UTF-8, so that every glyph of the
+// screen can be shown.
+bool terminalSpeaksUnicode();
+
+// Sends a DECSCUSR cursor style (2 steady block, 4 steady underline) when the
+// terminal description says the terminal has them; otherwise does nothing.
+// REQUIRES: called under the terminal lock, after ncurses' output is flushed.
+void setCursorStyle(int style);
+
+// Thrown when the terminal cannot be taken: not a terminal, or a terminal
+// type that ncurses does not know.
+class TerminalUnusable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+using CleanupId = int;
+
+// Registers work to be done when the program ends in any way but a crash,
+// such as deleting a work file. Cleanups run latest first, each at most once.
+CleanupId addCleanup(std::function<void()> cleanup);
+// Forgets a cleanup that is no longer needed; an unknown id is ignored.
+void removeCleanup(CleanupId id);
+// Runs the registered cleanups now and forgets them. A cleanup that throws is
+// passed over.
+void runCleanups();
+
+class TerminalSession {
+ public:
+  // Takes the terminal. `terminalLock` is the lock under which every ncurses
+  // call is made (the screen's); a signal is handled under it so that the
+  // terminal is never restored in the middle of a drawing.
+  // REQUIRES: no other session alive. Throws TerminalUnusable when the
+  // terminal cannot be used.
+  explicit TerminalSession(std::recursive_mutex& terminalLock);
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  // Runs the cleanups, then gives the terminal back as it was: the normal
+  // screen, a visible cursor of the default shape, the original modes. Safe
+  // to call more than once.
+  void restore();
+
+ private:
+  void watchSignals();
+
+  std::recursive_mutex& lock_;
+  std::thread watcher_;
+  std::atomic<bool> stopping_{false};
+};
+
+}  // namespace kelvor
