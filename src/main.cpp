@@ -1,36 +1,66 @@
-// A stand-in program until the shell is assembled: it shows the terminal
-// platform at work (colours, code page 437 glyphs, the clock), waits for one
-// key and, once the terminal is restored, prints that key's code.
+// kelvor: calendar lists of the family events of a PAF 2.x database.
 #include <cstdio>
 #include <string>
 
+#include "pafwriter/gedcom_cache.h"
+#include "platform/files.h"
 #include "platform/run_on_terminal.h"
+#include "platform/signal_cleanup.h"
+#include "platform/time_source.h"
+#include "shell/batch_mode.h"
+#include "shell/command_line.h"
+#include "shell/program.h"
 
 namespace {
 
-kelvor::KeyCode g_keyPressed = 0;
+std::string openGedcom(const std::string& path, std::string& error) {
+  return kelvor::gedcom::openGedcomCached(path, kelvor::cacheDirectory(), error);
+}
 
-int showDemo(kelvor::Console& console) {
-  kelvor::Screen& screen = console.screen;
-  screen.setColors(kelvor::ColorPair{7, 1});
-  screen.clear();
-  screen.writeAt(1, 1, "kelvor");
-  screen.writeAt(10, 20, "\xC9" + std::string(15, '\xCD') + "\xBB");
-  screen.writeAt(11, 20, "\xBA  kelvor demo  \xBA");
-  screen.writeAt(12, 20, "\xC8" + std::string(15, '\xCD') + "\xBC");
-  screen.setColors(kelvor::ColorPair{14, 4});
-  screen.writeAt(14, 20, "Bright yellow on red \xDF\xDC\xB0\xB1\xB2\xDB");
-  screen.setColors(kelvor::ColorPair{7, 1});
-  screen.writeAt(16, 20, "Press any key to end.");
-  g_keyPressed = console.waitKey();
-  screen.clear();
-  return 0;
+// The lines left on the screen by a failure that ended the program at once,
+// shown again once the terminal is restored.
+std::string screenMessage(const kelvor::Screen& screen) {
+  std::string text;
+  for (int row = 1; row <= kelvor::kScreenRows; ++row) {
+    std::string line = screen.rowTrimmed(row);
+    if (line.find_first_not_of(' ') != std::string::npos) text += line + "\n";
+  }
+  return text;
+}
+
+int runInteractive(const std::string& target) {
+  std::string leftMessage;
+  int code = kelvor::runOnTerminal([&](kelvor::Console& console) {
+    kelvor::ProgramState state = kelvor::initialState(console.time);
+    state.openGedcom = openGedcom;
+    int result = kelvor::runProgram(console, state, target);
+    if (result != 0) leftMessage = screenMessage(console.screen);
+    return result;
+  });
+  if (!leftMessage.empty()) std::fputs(leftMessage.c_str(), stderr);
+  return code;
 }
 
 }  // namespace
 
-int main() {
-  int code = kelvor::runOnTerminal(showDemo);
-  if (g_keyPressed != 0) std::printf("key %d\n", g_keyPressed);
-  return code;
+int main(int argc, char** argv) {
+  kelvor::SystemTime time;
+  const kelvor::CommandLine line =
+      kelvor::parseCommandLine(argc, argv, static_cast<int16_t>(time.now().year));
+  switch (line.mode) {
+    case kelvor::CommandLine::Mode::Help:
+      std::fputs(kelvor::usageText().c_str(), stdout);
+      return 0;
+    case kelvor::CommandLine::Mode::Error:
+      std::fprintf(stderr, "kelvor: %s\nTry 'kelvor --help' for more information.\n",
+                   line.error.c_str());
+      return 2;
+    case kelvor::CommandLine::Mode::Batch: {
+      kelvor::CleanupOnSignals cleanup;
+      return kelvor::runBatch(line, kelvor::BatchEnvironment{time, stdout, stderr, openGedcom});
+    }
+    case kelvor::CommandLine::Mode::Interactive:
+      break;
+  }
+  return runInteractive(line.target);
 }

@@ -85,6 +85,11 @@ void reportNoMatch(Context& context) {
 }  // namespace
 
 int32_t identifyStartingIndividual(Context& context, RunState& run) {
+  // A batch run names its starting individual on the command line.
+  if (context.state.presetStartRin != 0) {
+    const int32_t rin = context.state.presetStartRin;
+    return rin >= 1 && rin <= context.settings().indivHeader.recordCount ? rin : 0;
+  }
   Screen& screen = context.screen();
   while (true) {
     screen.setColors(context.settings().normalColors);

@@ -5,16 +5,24 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/terminal_session.h"
+
 namespace kelvor {
 
-WorkFile::~WorkFile() { close(); }
+// A work file still on disk when its owner goes (a run ended by an error
+// or by the program's end) is deleted: no run leaves one behind.
+WorkFile::~WorkFile() {
+  if (cleanup_ >= 0) remove();
+  close();
+}
 
 WorkFile::WorkFile(WorkFile&& other) noexcept
     : file_(std::exchange(other.file_, nullptr)),
       path_(std::move(other.path_)),
       position_(std::exchange(other.position_, -1)),
       lastReadEnd_(std::exchange(other.lastReadEnd_, -1)),
-      direction_(std::exchange(other.direction_, Direction::None)) {
+      direction_(std::exchange(other.direction_, Direction::None)),
+      cleanup_(std::exchange(other.cleanup_, -1)) {
   other.path_.clear();
 }
 
@@ -26,6 +34,8 @@ WorkFile& WorkFile::operator=(WorkFile&& other) noexcept {
     position_ = std::exchange(other.position_, -1);
     lastReadEnd_ = std::exchange(other.lastReadEnd_, -1);
     direction_ = std::exchange(other.direction_, Direction::None);
+    if (cleanup_ >= 0) removeCleanup(cleanup_);
+    cleanup_ = std::exchange(other.cleanup_, -1);
     other.path_.clear();
   }
   return *this;
@@ -39,7 +49,10 @@ bool WorkFile::create(const std::string& path) {
   position_ = 0;
   lastReadEnd_ = -1;
   direction_ = Direction::None;
-  return file_ != nullptr;
+  if (file_ == nullptr) return false;
+  if (cleanup_ >= 0) removeCleanup(cleanup_);
+  cleanup_ = addCleanup([path] { std::remove(path.c_str()); });
+  return true;
 }
 
 bool WorkFile::moveTo(int32_t number, Direction direction) {
@@ -121,6 +134,8 @@ bool WorkFile::close() {
 void WorkFile::remove() {
   close();
   if (!path_.empty()) std::remove(path_.c_str());
+  if (cleanup_ >= 0) removeCleanup(cleanup_);
+  cleanup_ = -1;
 }
 
 }  // namespace kelvor

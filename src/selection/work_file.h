@@ -54,6 +54,9 @@ class WorkFile {
   long position_ = -1;     // byte offset of the stream, -1 when unknown
   long lastReadEnd_ = -1;  // where the last read record ended
   Direction direction_ = Direction::None;
+  // The program's end (a signal included) deletes a work file that was
+  // created and not yet removed.
+  int cleanup_ = -1;
 };
 
 }  // namespace kelvor

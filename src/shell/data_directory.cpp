@@ -81,6 +81,7 @@ bool refuse(Context& context, const std::string& reason) {
 // The list is only worth keeping when it can be saved; when it cannot, the
 // user is told once per program run and the program goes on without it.
 void rememberDirectory(Context& context, const std::string& dir) {
+  if (!context.state.rememberDirectories) return;
   std::string path = recentFilePath(context.state);
   if (path.empty()) return;
   std::vector<std::string> list = readRecentFile(path);
@@ -218,11 +219,11 @@ std::vector<std::string> loadRecentDirectories(Context& context) {
 bool validateGedcomFile(Context& context) {
   ProgramState& state = context.state;
   const std::string gedcomPath = state.dataDirectory;
-  std::string error = "cannot be opened here.";
+  std::string error = "GEDCOM files cannot be opened here.";
   std::string directory = state.openGedcom ? state.openGedcom(gedcomPath, error) : std::string();
   if (directory.empty()) {
     showMessage(context.screen(), context.settings().normalColors,
-                {"The GEDCOM file " + gedcomPath + " could not be converted: " + error, "",
+                {"The GEDCOM file " + gedcomPath + " could not be opened.", error, "",
                  "Hit any key to try again."});
     state.dataDirectory.clear();
     context.waitKey();

@@ -29,6 +29,11 @@ struct ProgramState {
   // Set once the user was told that KELVOR.CFG cannot be written, so that
   // the message is not repeated at every validation.
   bool recentFileWarningShown = false;
+  // False for a batch run, which leaves the recent list as it is.
+  bool rememberDirectories = true;
+  // The starting individual of an ancestor or descendant run given in
+  // advance (batch runs); 0 means the user is asked.
+  int32_t presetStartRin = 0;
   // Text shown in place of the directory on the status line (a GEDCOM file
   // name), when not empty.
   std::string databaseLabel;

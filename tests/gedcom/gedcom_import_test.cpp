@@ -132,7 +132,7 @@ TEST_F(GedcomImportTest, FailedWriteLeavesNothingBehind) {
 
 // The command-line tool, when it has been built beside the program.
 TEST_F(GedcomImportTest, ToolExitCodes) {
-  const std::string tool = fs::path(KELVOR_BINARY).parent_path().string() + "/kelvor-import";
+  const std::string tool = KELVOR_IMPORT_BINARY;
   if (!fs::exists(tool)) GTEST_SKIP() << tool << " is not built";
   const std::string out = tmp_.file("out.txt");
   auto run = [&](const std::string& args) {

@@ -1,5 +1,5 @@
 // The terminal platform driven as a user would, in tmux, through the
-// stand-in program: it shows a blue screen, waits for one key and, with the
+// terminal demo tool: it shows a blue screen, waits for one key and, with the
 // terminal restored, prints "key N" with that key's code.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -36,7 +36,7 @@ std::vector<std::string> lines(const std::string& capture) {
 TEST(TerminalJourney, ShowsTheScreenAndRestoresTheTerminalAfterAKey) {
   KELVOR_REQUIRE_TMUX();
   TmuxSession tmux;
-  ASSERT_TRUE(tmux.start({"/bin/sh", "-c", kReportingShell, KELVOR_BINARY}));
+  ASSERT_TRUE(tmux.start({"/bin/sh", "-c", kReportingShell, KELVOR_DEMO_BINARY}));
   ASSERT_TRUE(tmux.waitForText(kReady));
 
   std::vector<std::string> rows = lines(tmux.capture());
@@ -79,7 +79,7 @@ TEST(TerminalJourney, SetsTheCursorShapeAndGivesBackTheDefaultOne) {
   testing::TempDir dir;
   const std::string record = dir.file("typescript");
   TmuxSession tmux;
-  ASSERT_TRUE(tmux.start({"script", "-q", "-e", "-c", KELVOR_BINARY, record}));
+  ASSERT_TRUE(tmux.start({"script", "-q", "-e", "-c", KELVOR_DEMO_BINARY, record}));
   ASSERT_TRUE(tmux.waitForText(kReady));
   tmux.type("x");
   ASSERT_EQ(tmux.waitForExit(), 0);
@@ -96,9 +96,9 @@ TEST(TerminalJourney, SetsTheCursorShapeAndGivesBackTheDefaultOne) {
 TEST(TerminalJourney, ATerminationSignalRestoresTheTerminalAndEndsByTheSignal) {
   KELVOR_REQUIRE_TMUX();
   TmuxSession tmux;
-  ASSERT_TRUE(tmux.start({"/bin/sh", "-c", kReportingShell, KELVOR_BINARY}));
+  ASSERT_TRUE(tmux.start({"/bin/sh", "-c", kReportingShell, KELVOR_DEMO_BINARY}));
   ASSERT_TRUE(tmux.waitForText(kReady));
-  int program = tmux.findProcess(KELVOR_BINARY);
+  int program = tmux.findProcess(KELVOR_DEMO_BINARY);
   ASSERT_GT(program, 0);
   ASSERT_EQ(kill(program, SIGTERM), 0);
   ASSERT_TRUE(tmux.waitForText("exit status 143"));
@@ -113,7 +113,7 @@ TEST(TerminalJourney, ATerminationSignalRestoresTheTerminalAndEndsByTheSignal) {
 TEST(TerminalJourney, ASmallTerminalGetsTheSizeMessageAndQQuits) {
   KELVOR_REQUIRE_TMUX();
   TmuxSession tmux(60, 20);
-  ASSERT_TRUE(tmux.start({KELVOR_BINARY}));
+  ASSERT_TRUE(tmux.start({KELVOR_DEMO_BINARY}));
   ASSERT_TRUE(tmux.waitForText("this one has 60 x 20. Enlarge it, or press q to quit."));
   const std::string shown = tmux.capture();
   EXPECT_EQ(lines(shown)[0], "kelvor needs a terminal of at least 80 columns and 25 rows;");
@@ -126,7 +126,7 @@ TEST(TerminalJourney, ASmallTerminalGetsTheSizeMessageAndQQuits) {
 TEST(TerminalJourney, ResizingSwitchesBetweenTheMessageAndTheScreen) {
   KELVOR_REQUIRE_TMUX();
   TmuxSession tmux(60, 20);
-  ASSERT_TRUE(tmux.start({KELVOR_BINARY}));
+  ASSERT_TRUE(tmux.start({KELVOR_DEMO_BINARY}));
   ASSERT_TRUE(tmux.waitForText("this one has 60 x 20."));
   tmux.resize(80, 25);
   ASSERT_TRUE(tmux.waitForText(kReady));
@@ -159,9 +159,9 @@ TEST_P(TerminalKeys, ReachTheProgramAsTheirKeyCodes) {
   const KeyCase& c = GetParam();
   TmuxSession tmux;
   if (c.term != nullptr) {
-    ASSERT_TRUE(tmux.start({"env", std::string("TERM=") + c.term, KELVOR_BINARY}));
+    ASSERT_TRUE(tmux.start({"env", std::string("TERM=") + c.term, KELVOR_DEMO_BINARY}));
   } else {
-    ASSERT_TRUE(tmux.start({KELVOR_BINARY}));
+    ASSERT_TRUE(tmux.start({KELVOR_DEMO_BINARY}));
   }
   ASSERT_TRUE(tmux.waitForText(kReady));
   if (c.literal) {
@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TerminalJourney, RefusesToRunWithoutATerminal) {
   testing::TempDir dir;
   testing::CommandResult result =
-      testing::runCommand(std::string(testing::shellQuoted(KELVOR_BINARY)) +
+      testing::runCommand(std::string(testing::shellQuoted(KELVOR_DEMO_BINARY)) +
                           " </dev/null >/dev/null 2>" + testing::shellQuoted(dir.file("stderr")));
   EXPECT_EQ(result.status, 2);
   EXPECT_NE(testing::readText(dir.file("stderr")).find("needs a terminal"), std::string::npos);

@@ -61,12 +61,12 @@ TEST(GedcomDirectory, TheRecentListEntryOpensTheFileAgain) {
 
 TEST(GedcomDirectory, AFailedConversionIsToldInWords) {
   GedcomHarness h;
-  h.failWith = "it is not a GEDCOM file.";
+  h.failWith = "Family.GED is not a GEDCOM file.";
   h.state.dataDirectory = h.gedcom;
   // The message waits for a key; with none left the screen still shows it.
   EXPECT_THROW(validateDataDirectory(h.context), KeysExhausted);
-  EXPECT_EQ(h.joinedRows(1, 2),
-            "The GEDCOM file " + h.gedcom + " could not be converted: it is not a GEDCOM file.");
+  EXPECT_EQ(h.screen().rowTrimmed(1), "The GEDCOM file " + h.gedcom + " could not be opened.");
+  EXPECT_EQ(h.screen().rowTrimmed(2), "Family.GED is not a GEDCOM file.");
   EXPECT_EQ(h.screen().rowTrimmed(4), "Hit any key to try again.");
   EXPECT_TRUE(h.state.dataDirectory.empty());
   EXPECT_TRUE(readRecentFile(h.state.configPath).empty());

@@ -1,0 +1,127 @@
+#include "shell/batch_mode.h"
+
+#include <stdexcept>
+#include <vector>
+
+#include "platform/files.h"
+#include "report/output_pass.h"
+#include "report/output_sink.h"
+#include "report/run_output.h"
+#include "selection/run_driver.h"
+#include "shell/data_directory.h"
+
+namespace kelvor {
+
+namespace {
+
+// Thrown where a run waits for a key after a message: in a batch run that
+// message is the error.
+struct MessageShown {
+  std::string text;
+};
+
+std::string shownMessage(const Screen& screen) {
+  std::string text;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    std::string line = screen.rowTrimmed(row);
+    size_t start = line.find_first_not_of(' ');
+    if (start == std::string::npos || line.find("Hit any key") != std::string::npos ||
+        line.find("Hit <Enter>") != std::string::npos) {
+      continue;
+    }
+    text += line.substr(start) + "\n";
+  }
+  return text;
+}
+
+// Answers every wait with Esc, so that the run takes its own way out of a
+// failure (closing and deleting its work files), and keeps the first
+// message it was shown. A run that keeps waiting is stopped.
+class BatchKeyboard : public Keyboard {
+ public:
+  explicit BatchKeyboard(const Screen& screen) : screen_(screen) {}
+  KeyCode waitKey() override {
+    if (message_.empty()) message_ = shownMessage(screen_);
+    if (++waits_ > kMostWaits) throw MessageShown{message_};
+    return keys::kEsc;
+  }
+  const std::string& message() const { return message_; }
+
+ private:
+  static constexpr int kMostWaits = 16;
+  const Screen& screen_;
+  std::string message_;
+  int waits_ = 0;
+};
+
+class SilentSound : public Sound {
+ public:
+  void bell() override {}
+  void tone(int, int) override {}
+};
+
+// Files by their path, or standard output when the run names no file.
+OutputDevices batchDevices(const BatchOptions& options, std::FILE* out) {
+  OutputDevices devices = systemOutputDevices();
+  if (options.outputFile.empty()) {
+    devices.openFile = [out](const std::string&) {
+      return SinkOpening{borrowedStreamSink(out), {}};
+    };
+  }
+  return devices;
+}
+
+// The whole run; throws MessageShown for what it would have shown.
+void runOnce(const CommandLine& line, const BatchEnvironment& env, Context& context,
+             const BatchKeyboard& keyboard) {
+  ProgramState& state = context.state;
+  const BatchOptions& options = line.batch;
+  state.dataDirectory = line.target;
+  if (!validateDataDirectory(context)) throw MessageShown{keyboard.message()};
+  if (options.startRin != 0 && options.startRin > state.settings.indivHeader.recordCount) {
+    throw MessageShown{"RINs must be between 1 and " +
+                       std::to_string(state.settings.indivHeader.recordCount) + ".\n"};
+  }
+  if (!options.outputFile.empty() && fileExists(options.outputFile) && !options.replaceOutput) {
+    throw MessageShown{options.outputFile + " already exists; give --force to replace it.\n"};
+  }
+
+  RunState run;
+  SelectionOutcome outcome = selectAndSort(context, run);
+  if (outcome != SelectionOutcome::Ready) {
+    throw MessageShown{outcome == SelectionOutcome::Cancelled ? "No starting individual.\n"
+                                                              : keyboard.message()};
+  }
+  PassOutcome pass = runOutputPass(context, run, batchDevices(options, env.out));
+  endRun(run);
+  if (!pass.delivered) throw MessageShown{pass.message + "\n"};
+  if (!keyboard.message().empty()) throw MessageShown{keyboard.message()};
+}
+
+}  // namespace
+
+int runBatch(const CommandLine& line, const BatchEnvironment& env) {
+  Screen screen;
+  BatchKeyboard keyboard(screen);
+  SilentSound sound;
+  Console console{screen, keyboard, sound, env.time};
+  ProgramState state;
+  state.settings = line.batch.settings;
+  state.reportTitle = line.batch.reportTitle;
+  state.outputFileName = line.batch.outputFile.empty() ? "-" : line.batch.outputFile;
+  state.rememberDirectories = false;
+  state.presetStartRin = line.batch.startRin;
+  state.openGedcom = env.openGedcom;
+  Context context{console, state};
+  try {
+    runOnce(line, env, context, keyboard);
+    return 0;
+  } catch (const MessageShown& shown) {
+    std::fprintf(env.err, "kelvor: %s", shown.text.empty() ? "the run failed\n" : shown.text.c_str());
+  } catch (const ProgramExit&) {
+    std::fprintf(env.err, "kelvor: %s", shownMessage(screen).c_str());
+  }
+  return 1;
+}
+
+}  // namespace kelvor

@@ -1,0 +1,29 @@
+// One run without the full-screen interface: the selection and one output
+// pass with the settings of the command line, through the same code as an
+// interactive run, on a virtual screen nobody sees. Whatever the run would
+// have shown as a message and waited on becomes an error on the error
+// stream.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "platform/time_source.h"
+#include "shell/command_line.h"
+
+namespace kelvor {
+
+struct BatchEnvironment {
+  const TimeSource& time;
+  std::FILE* out = stdout;  // the list when no output file is given
+  std::FILE* err = stderr;
+  // Converts a GEDCOM file (see ProgramState::openGedcom); may be empty.
+  std::function<std::string(const std::string&, std::string&)> openGedcom;
+};
+
+// Returns the exit code: 0 when the list was written, 1 when the run
+// failed (the reason on the error stream).
+int runBatch(const CommandLine& line, const BatchEnvironment& environment);
+
+}  // namespace kelvor
