@@ -42,6 +42,7 @@ void endRun(RunState& run) {
   run.workFile.remove();
   run.indivFile.close();
   run.marrFile.close();
+  run.lock.release();
 }
 
 void RunAgainScreen(Context& context, RunState& run, const OutputDevices& devices) {

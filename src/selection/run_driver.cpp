@@ -69,6 +69,12 @@ SelectionOutcome selectAndSort(Context& context, RunState& run) {
     showRunRefusal(context, kNoDatabaseMessage);
     return SelectionOutcome::NoDataDirectory;
   }
+  if (run.lock.acquire(context.state.dataDirectory) == DirectoryLock::Result::Busy) {
+    showRunRefusal(context, directoryBusyMessage(context.state.dataDirectory));
+    return SelectionOutcome::DirectoryBusy;
+  }
+  // A lock file that cannot be created means a directory the run cannot
+  // write in either; creating TEMP.FIL then tells the user so.
   WorkFile sorted;
   FileStatus status = openRunFiles(context, run);
   if (!status.ok()) return failRun(context, run, sorted, status);

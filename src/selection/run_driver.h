@@ -11,6 +11,7 @@ namespace kelvor {
 enum class SelectionOutcome {
   Ready,            // TEMP.DAT complete and open in run.workFile, eventCount >= 1
   NoDataDirectory,  // refused: no database chosen yet; nothing was opened
+  DirectoryBusy,    // refused: another program runs in the data directory
   FileFailure,      // a file of the run failed; the user was told
   Cancelled,        // no starting individual chosen
   NoEvents,         // nothing qualified; the user was told

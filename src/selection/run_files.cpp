@@ -67,6 +67,7 @@ void closeRunFiles(RunState& run) {
   run.indivFile.close();
   run.marrFile.close();
   run.workFile.remove();
+  run.lock.release();
 }
 
 }  // namespace kelvor

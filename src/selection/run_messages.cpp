@@ -6,6 +6,11 @@
 
 namespace kelvor {
 
+std::string directoryBusyMessage(const std::string& directory) {
+  return "Another kelvor is making a list from " + directory +
+         " now.  Try again when it has finished.";
+}
+
 namespace {
 
 constexpr size_t kMessageRows = 4;

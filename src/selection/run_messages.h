@@ -13,6 +13,8 @@ namespace kelvor {
 
 inline constexpr const char* kNoDatabaseMessage =
     "No PAF database has been chosen yet.  Choose one with Data directory first.";
+// Another program holds the lock of the data directory.
+std::string directoryBusyMessage(const std::string& directory);
 inline constexpr const char* kNoEventsMessage = "No events found.  Hit any key to continue.";
 inline constexpr const char* kHitAnyKey = "Hit any key to continue.";
 inline constexpr const char* kArrayCreationMessage =

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "paf/paf_files.h"
+#include "platform/directory_lock.h"
 #include "selection/work_file.h"
 
 namespace kelvor {
@@ -29,6 +30,9 @@ struct RunState {
   // scans and walks stop as soon as they see it.
   bool workFileFailed = false;
 
+  // Held while the run's work files exist, so that a second program in the
+  // same data directory cannot overwrite them.
+  DirectoryLock lock;
   PafFile indivFile;
   PafFile marrFile;
   WorkFile workFile;  // TEMP.FIL during selection, TEMP.DAT afterwards

@@ -1,0 +1,54 @@
+// A run holds the lock of its data directory while its work files exist: a
+// second program in the same directory is refused and its files untouched.
+#include <gtest/gtest.h>
+
+#include "platform/directory_lock.h"
+#include "platform/files.h"
+#include "support/temp_dir.h"
+#include "selection/run_driver.h"
+#include "selection/selection_fixture.h"
+
+namespace kelvor::testing {
+namespace {
+
+PafDatabase oneBirthday() {
+  PafDatabase db;
+  db.addPerson(person('M', "5 JAN 1990", "SMITH", "John"));
+  return db;
+}
+
+TEST(RunLock, ARunInABusyDirectoryIsRefusedAndTouchesNothing) {
+  SelectionFixture f;
+  f.use(oneBirthday());
+  DirectoryLock other;
+  ASSERT_EQ(other.acquire(f.state.dataDirectory), DirectoryLock::Result::Locked);
+  writeText(f.state.dataDirectory + "TEMP.DAT", "the other run's work");
+
+  CapturingKeyboard keys(f.vc.screen, {'x'});
+  Console console{f.vc.screen, keys, f.vc.sound, f.vc.clock};
+  Context context{console, f.state};
+  RunState run;
+  EXPECT_EQ(selectAndSort(context, run), SelectionOutcome::DirectoryBusy);
+  ASSERT_EQ(keys.seen.size(), 1u);
+  EXPECT_NE(keys.seen[0].find("Another kelvor is making a list from " + f.state.dataDirectory),
+            std::string::npos)
+      << keys.seen[0];
+  EXPECT_EQ(readText(f.state.dataDirectory + "TEMP.DAT"), "the other run's work");
+  EXPECT_FALSE(fileExists(f.state.dataDirectory + "TEMP.FIL"));
+}
+
+TEST(RunLock, TheLockIsHeldUntilTheRunEnds) {
+  SelectionFixture f;
+  f.use(oneBirthday());
+  {
+    RunState run;
+    ASSERT_EQ(selectAndSort(f.context, run), SelectionOutcome::Ready);
+    DirectoryLock second;
+    EXPECT_EQ(second.acquire(f.state.dataDirectory), DirectoryLock::Result::Busy);
+  }
+  DirectoryLock after;
+  EXPECT_EQ(after.acquire(f.state.dataDirectory), DirectoryLock::Result::Locked);
+}
+
+}  // namespace
+}  // namespace kelvor::testing
