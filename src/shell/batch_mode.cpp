@@ -9,6 +9,7 @@
 #include "report/run_output.h"
 #include "selection/run_driver.h"
 #include "shell/data_directory.h"
+#include "shell/screen_frame.h"
 
 namespace kelvor {
 
@@ -20,16 +21,44 @@ struct MessageShown {
   std::string text;
 };
 
+// The words of a message on the run's screen: the banner, the status
+// line, the progress display, the run's status words and the "Hit any
+// key" requests are left out.
+bool isScreenFurniture(const Screen& screen, int row, const std::string& text) {
+  if (row == 1 && text.find(kBannerTitle) != std::string::npos) return true;
+  if (row == kScreenRows && screen.cell(row, 1).colors == kBannerColors) return true;
+  if (text.find('\xDF') != std::string::npos || text.rfind("%  1 ", 0) == 0) {
+    return true;
+  }
+  static const char* const kStatusWords[] = {"Finding ", "Checking ", "Sorting", "Saving sorted",
+                                            "Gathering information", "Printing"};
+  for (const char* words : kStatusWords) {
+    if (text.rfind(words, 0) == 0) return true;
+  }
+  return false;
+}
+
+std::string withoutKeyRequest(std::string text) {
+  static const char* const kRequests[] = {"Hit any key to continue.", "Hit any key to try again.",
+                                         "Hit <Enter>"};
+  for (const char* request : kRequests) {
+    size_t at = text.find(request);
+    if (at != std::string::npos) text.erase(at, std::string(request).size());
+  }
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
 std::string shownMessage(const Screen& screen) {
   std::string text;
   for (int row = 1; row <= kScreenRows; ++row) {
     std::string line = screen.rowTrimmed(row);
     size_t start = line.find_first_not_of(' ');
-    if (start == std::string::npos || line.find("Hit any key") != std::string::npos ||
-        line.find("Hit <Enter>") != std::string::npos) {
-      continue;
-    }
-    text += line.substr(start) + "\n";
+    if (start == std::string::npos) continue;
+    line = line.substr(start);
+    if (isScreenFurniture(screen, row, line)) continue;
+    line = withoutKeyRequest(line);
+    if (!line.empty()) text += line + "\n";
   }
   return text;
 }
