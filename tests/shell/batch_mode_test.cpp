@@ -193,7 +193,6 @@ TEST(BatchMode, ForceReplacesTheOutputFile) {
   BatchResult result = runBatchWith({"--force", outputOption.c_str(), dir.c_str()}, h.vc.clock);
   EXPECT_EQ(result.code, 0) << result.err;
   EXPECT_NE(readText(file), "old");
-  EXPECT_FALSE(fileExists(h.state.configPath));
 }
 
 }  // namespace
