@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/signal_cleanup.h"
+
 namespace kelvor {
 
 namespace {
@@ -48,14 +50,6 @@ std::mutex g_cleanupMutex;
 std::vector<std::pair<CleanupId, std::function<void()>>> g_cleanups;
 CleanupId g_nextCleanup = 1;
 
-sigset_t terminationSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGINT);
-  sigaddset(&set, SIGTERM);
-  sigaddset(&set, SIGHUP);
-  return set;
-}
 
 const char* capability(const char* name) {
   char* value = tigetstr(name);
@@ -239,19 +233,7 @@ void TerminalSession::restore() {
 }
 
 void TerminalSession::watchSignals() {
-  const sigset_t signals = terminationSignals();
-  const timespec pause{0, 100'000'000};
-  while (!stopping_) {
-    int number = sigtimedwait(&signals, nullptr, &pause);
-    if (number <= 0) continue;
-    restore();
-    std::signal(number, SIG_DFL);
-    sigset_t just;
-    sigemptyset(&just);
-    sigaddset(&just, number);
-    pthread_sigmask(SIG_UNBLOCK, &just, nullptr);
-    raise(number);
-  }
+  watchTerminationSignals(stopping_, [this] { restore(); });
 }
 
 }  // namespace kelvor
