@@ -11,6 +11,9 @@ namespace kelvor {
 
 namespace {
 
+// Links are 16 bits wide: no record beyond 65535 can be reached.
+constexpr int kReachableSlots = 65536;
+
 int32_t headerNumber(const uint8_t* p, int width) {
   int i = 0;
   while (i < width && p[i] == ' ') ++i;
@@ -62,17 +65,26 @@ bool PafFile::open(const std::string& directory, const char* fileName, int recor
   if (!fileExists(path)) return false;
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr) return false;
-  file_.reset(f);
   recordLength_ = recordLength;
   if (std::fseek(f, 0, SEEK_END) == 0) {
     long size = std::ftell(f);
     size_ = size > 0 ? size : 0;
   }
+  const int64_t reachable = std::min<int64_t>(size_, int64_t{kReachableSlots} * recordLength);
+  bytes_.resize(static_cast<size_t>(reachable));
+  std::rewind(f);
+  // A short read (a file that shrank meanwhile) leaves the rest zero.
+  size_t got = std::fread(bytes_.data(), 1, bytes_.size(), f);
+  std::fill(bytes_.begin() + static_cast<std::ptrdiff_t>(got), bytes_.end(), 0);
+  std::fclose(f);
+  open_ = true;
   return true;
 }
 
 void PafFile::close() {
-  file_.reset();
+  open_ = false;
+  bytes_.clear();
+  bytes_.shrink_to_fit();
   size_ = 0;
 }
 
@@ -83,12 +95,11 @@ int64_t PafFile::recordsInFile() const {
 
 void PafFile::readSlot(int64_t number, uint8_t* out, int length) {
   std::memset(out, 0, static_cast<size_t>(length));
-  if (!file_ || number < 0) return;
-  int64_t offset = number * recordLength_;
-  if (offset >= size_) return;
-  if (std::fseek(file_.get(), static_cast<long>(offset), SEEK_SET) != 0) return;
-  size_t got = std::fread(out, 1, static_cast<size_t>(length), file_.get());
-  (void)got;  // a short read leaves the rest zero
+  if (!open_ || number < 0 || length <= 0) return;
+  const int64_t offset = number * recordLength_;
+  const int64_t available = static_cast<int64_t>(bytes_.size()) - offset;
+  if (available <= 0) return;
+  std::memcpy(out, bytes_.data() + offset, static_cast<size_t>(std::min<int64_t>(available, length)));
 }
 
 void decodeIndividual(const uint8_t* p, IndividualRecord& r) {

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "paf/paf_date.h"
 
@@ -48,6 +49,10 @@ HeaderResult readPafHeader(const std::string& directory, const char* fileName);
 
 // One open PAF file for record access. A slot beyond the end of the file, or
 // cut short by it, reads as zero bytes where the file has none.
+//
+// The file is read into memory once when it is opened: its first 65536
+// slots, all that 16-bit links can reach (at most 6 MB), so that the scans'
+// and walks' many scattered reads cost no system calls.
 class PafFile {
  public:
   PafFile() = default;
@@ -55,7 +60,7 @@ class PafFile {
   // reading; false when it cannot be opened.
   bool open(const std::string& directory, const char* fileName, int recordLength);
   void close();
-  bool isOpen() const { return file_ != nullptr; }
+  bool isOpen() const { return open_; }
   int recordLength() const { return recordLength_; }
   // Records that lie wholly or partly in the file.
   int64_t recordsInFile() const;
@@ -64,12 +69,10 @@ class PafFile {
   void readSlot(int64_t number, uint8_t* out, int length);
 
  private:
-  struct Closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-  std::unique_ptr<std::FILE, Closer> file_;
+  bool open_ = false;
+  std::vector<uint8_t> bytes_;  // the reachable slots
   int recordLength_ = 0;
-  int64_t size_ = 0;
+  int64_t size_ = 0;            // of the whole file
 };
 
 struct IndividualRecord {
