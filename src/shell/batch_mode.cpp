@@ -9,6 +9,7 @@
 #include "report/run_output.h"
 #include "selection/run_driver.h"
 #include "shell/data_directory.h"
+#include "shell/run_settings.h"
 
 namespace kelvor {
 
@@ -20,16 +21,24 @@ struct MessageShown {
   std::string text;
 };
 
+bool asksForAKey(const std::string& line) {
+  return line.find("Hit any key") != std::string::npos ||
+         line.find("Hit <Enter>") != std::string::npos;
+}
+
+// The message lines of the screen. The banner and the status line around a
+// run's message (both in the banner colours) and the lines that only ask
+// for a key are left out; a line that fills its row goes on in the next.
 std::string shownMessage(const Screen& screen) {
   std::string text;
+  std::string line;
   for (int row = 1; row <= kScreenRows; ++row) {
-    std::string line = screen.rowTrimmed(row);
+    if (screen.cell(row, 1).colors == kBannerColors) continue;
+    line += screen.rowTrimmed(row);
+    if (row < kScreenRows && screen.cell(row, kScreenCols).ch != ' ') continue;
     size_t start = line.find_first_not_of(' ');
-    if (start == std::string::npos || line.find("Hit any key") != std::string::npos ||
-        line.find("Hit <Enter>") != std::string::npos) {
-      continue;
-    }
-    text += line.substr(start) + "\n";
+    if (start != std::string::npos && !asksForAKey(line)) text += line.substr(start) + "\n";
+    line.clear();
   }
   return text;
 }
@@ -88,6 +97,9 @@ void runOnce(const CommandLine& line, const BatchEnvironment& env, Context& cont
 
   RunState run;
   SelectionOutcome outcome = selectAndSort(context, run);
+  // "No events found." stands over the scan's progress display, with the
+  // request for a key on the same row: it is told in its own words.
+  if (outcome == SelectionOutcome::NoEvents) throw MessageShown{"No events found.\n"};
   if (outcome != SelectionOutcome::Ready) {
     throw MessageShown{outcome == SelectionOutcome::Cancelled ? "No starting individual.\n"
                                                               : keyboard.message()};
