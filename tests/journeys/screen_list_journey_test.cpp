@@ -153,6 +153,7 @@ TEST(ScreenListJourney, PagesThroughTheListAndLeavesFromTheRunAgainOptions) {
 TEST(ScreenListJourney, RunOutputAgainWithoutIdentifiers) {
   KELVOR_REQUIRE_TMUX();
   JourneyHome home;
+  const testing::PafSnapshot before = testing::PafSnapshot::of(home.data());
   const JourneyHome::Run plain = home.batch({"--batch", "--identifier=none", home.data()});
   ASSERT_EQ(plain.status, 0) << plain.err;
   const PlainList list = plainList(plain.out);
@@ -181,6 +182,7 @@ TEST(ScreenListJourney, RunOutputAgainWithoutIdentifiers) {
   EXPECT_TRUE(testing::workFilesLeftIn(home.data()).empty());
   tmux.type("0");
   EXPECT_EQ(tmux.waitForExit(), 0);
+  EXPECT_TRUE(testing::PafSnapshot::of(home.data()) == before);
 }
 
 struct SignalCase {
