@@ -129,7 +129,8 @@ int runBatch(const CommandLine& line, const BatchEnvironment& env) {
     runOnce(line, env, context, keyboard);
     return 0;
   } catch (const MessageShown& shown) {
-    std::fprintf(env.err, "kelvor: %s", shown.text.empty() ? "the run failed\n" : shown.text.c_str());
+    std::fprintf(env.err, "kelvor: %s",
+                 shown.text.empty() ? "the run failed\n" : shown.text.c_str());
   } catch (const ProgramExit&) {
     std::fprintf(env.err, "kelvor: %s", shownMessage(screen).c_str());
   }

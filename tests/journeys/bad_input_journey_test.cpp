@@ -27,8 +27,8 @@ std::string padded(std::string text) {
 
 struct BadDirectory {
   const char* name;
-  const char* typed;   // relative to the journey's working directory
-  const char* reason;  // after "The directory you have selected " + typed + "/ "
+  const char* typed;               // relative to the journey's working directory
+  const char* reason;              // after "The directory you have selected " + typed + "/ "
   std::vector<const char*> files;  // of the sample, copied into it first
 };
 
@@ -212,7 +212,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--batch", "--before=19x0", "{data}"},
                  2,
                  "kelvor: option --before needs a year from 0 to 9999\n" + kTryHelp},
-        BadBatch{"NoDirectory", {"--batch"}, 2,
+        BadBatch{"NoDirectory",
+                 {"--batch"},
+                 2,
                  "kelvor: a batch run needs the data directory\n" + kTryHelp},
         BadBatch{"TwoDirectories",
                  {"--batch", "{data}", "{data}"},
@@ -221,8 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadBatch{"IdNumbersOfMarriages",
                  {"--batch", "--events=all-marriages", "--identifier=id", "{data}"},
                  2,
-                 "kelvor: ID numbers (--identifier=id) are shown for birthdays only\n" +
-                     kTryHelp}),
+                 "kelvor: ID numbers (--identifier=id) are shown for birthdays only\n" + kTryHelp}),
     [](const ::testing::TestParamInfo<BadBatch>& info) { return std::string(info.param.name); });
 
 // An output file that exists is replaced only with --force.
@@ -237,8 +238,7 @@ TEST(BadBatchJourney, AnExistingOutputFileIsKeptWithoutForce) {
   const JourneyHome::Run forced =
       home.batch({"--batch", "--force", "--output=" + output, home.data()});
   EXPECT_EQ(forced.status, 0) << forced.err;
-  EXPECT_EQ(testing::readText(output).substr(0, 36),
-            "                                  Al");
+  EXPECT_EQ(testing::readText(output).substr(0, 36), "                                  Al");
 }
 
 // A batch run while the menus show a list from the same directory: the

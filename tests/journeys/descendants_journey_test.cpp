@@ -86,8 +86,8 @@ TEST(DescendantsJourney, ThePersonFoundBySurnameStartsTheSameListAsTheBatchRun) 
   auto wantedAt = std::find_if(bearers.parents.begin(), bearers.parents.end(),
                                [&](int32_t rin) { return rin != bearers.all.front(); });
   ASSERT_FALSE(bearers.all.empty());
-  ASSERT_NE(wantedAt, bearers.parents.end()) << "the sample needs a second " << kSurname
-                                             << " with children";
+  ASSERT_NE(wantedAt, bearers.parents.end())
+      << "the sample needs a second " << kSurname << " with children";
   const int32_t wanted = *wantedAt;
   const std::string menuFile = home.file("descendants-menus.txt");
   const std::string batchFile = home.file("descendants-batch.txt");
@@ -149,9 +149,8 @@ TEST(DescendantsJourney, ThePersonFoundBySurnameStartsTheSameListAsTheBatchRun) 
   ASSERT_EQ(tmux.waitForExit(), 0);
   KELVOR_EXPECT_TERMINAL_RESTORED(tmux);
 
-  const JourneyHome::Run run =
-      home.batch({"--batch", "--descendants=" + std::to_string(wanted), "--to=plain",
-                  "--output=" + batchFile, home.data()});
+  const JourneyHome::Run run = home.batch({"--batch", "--descendants=" + std::to_string(wanted),
+                                           "--to=plain", "--output=" + batchFile, home.data()});
   ASSERT_EQ(run.status, 0) << run.err;
   std::string fromMenus = testing::readText(menuFile);
   std::string fromBatch = testing::readText(batchFile);
@@ -167,7 +166,9 @@ TEST(DescendantsJourney, ThePersonFoundBySurnameStartsTheSameListAsTheBatchRun) 
   // Only part of the database: the full list is longer.
   const JourneyHome::Run everyone = home.batch({"--batch", home.data()});
   ASSERT_EQ(everyone.status, 0) << everyone.err;
-  const auto lines = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
+  const auto lines = [](const std::string& text) {
+    return std::count(text.begin(), text.end(), '\n');
+  };
   EXPECT_GT(lines(fromMenus), 5);
   EXPECT_LT(lines(fromMenus), lines(everyone.out));
   EXPECT_TRUE(testing::PafSnapshot::of(home.data()) == before);

@@ -36,9 +36,7 @@ struct FileCase {
 void PrintTo(const FileCase& c, std::ostream* out) { *out << c.name; }
 
 std::vector<Step> plainFileSteps() {
-  return {{"C", "Print Options"},
-          {"D", "Location and name of file:"},
-          {kFileMarker, kMainMenu}};
+  return {{"C", "Print Options"}, {"D", "Location and name of file:"}, {kFileMarker, kMainMenu}};
 }
 
 std::vector<Step> concat(std::vector<Step> first, const std::vector<Step>& second) {
@@ -126,34 +124,36 @@ TEST_P(FileOutputJourney, TheMenusAndTheBatchRunWriteTheSameFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, FileOutputJourney,
-    ::testing::Values(
-        FileCase{"AllBirthdaysPlain", concat(kAllBirthdays, plainFileSteps()), "All birthdays   ",
-                 {"--to=plain"}, "   Date       RIN Name"},
-        FileCase{"AllBirthdaysPlainWithIndex",
-                 concat(concat(kAllBirthdays, {{"D", "Modifiers Menu"},
-                                               {"E", "Create index: Yes"},
-                                               {"0", kMainMenu}}),
-                        plainFileSteps()),
-                 "All birthdays   ",
-                 {"--to=plain", "--index"},
-                 "ASHVALE, Barnaby Aldous (23) - 22 Apr 1812"},
-        FileCase{"AllBirthdaysCommaQuote",
-                 concat(kAllBirthdays, {{"C", "Print Options"},
-                                        {"E", "Location and name of file:"},
-                                        {kFileMarker, kMainMenu}}),
-                 "All birthdays   ",
-                 {"--to=comma-quote"},
-                 "1,1,1868,83,\"CORVANE, Fenella Isolde\""},
-        FileCase{"AllMarriagesWithDivorcedPlain",
-                 concat({{"B", "Event Selection"},
-                         {"C", kMainMenu},
-                         {"D", "Modifiers Menu"},
-                         {"D", "Display marriages w/divorce: Yes"},
-                         {"0", kMainMenu}},
-                        plainFileSteps()),
-                 "All marriages   ",
-                 {"--to=plain", "--events=all-marriages", "--divorced"},
-                 "26 Dec 1922    51*Ambrose Tobias NETTLEFOLD and Elowen ASHVALE"}),
+    ::testing::Values(FileCase{"AllBirthdaysPlain",
+                               concat(kAllBirthdays, plainFileSteps()),
+                               "All birthdays   ",
+                               {"--to=plain"},
+                               "   Date       RIN Name"},
+                      FileCase{"AllBirthdaysPlainWithIndex",
+                               concat(concat(kAllBirthdays, {{"D", "Modifiers Menu"},
+                                                             {"E", "Create index: Yes"},
+                                                             {"0", kMainMenu}}),
+                                      plainFileSteps()),
+                               "All birthdays   ",
+                               {"--to=plain", "--index"},
+                               "ASHVALE, Barnaby Aldous (23) - 22 Apr 1812"},
+                      FileCase{"AllBirthdaysCommaQuote",
+                               concat(kAllBirthdays, {{"C", "Print Options"},
+                                                      {"E", "Location and name of file:"},
+                                                      {kFileMarker, kMainMenu}}),
+                               "All birthdays   ",
+                               {"--to=comma-quote"},
+                               "1,1,1868,83,\"CORVANE, Fenella Isolde\""},
+                      FileCase{"AllMarriagesWithDivorcedPlain",
+                               concat({{"B", "Event Selection"},
+                                       {"C", kMainMenu},
+                                       {"D", "Modifiers Menu"},
+                                       {"D", "Display marriages w/divorce: Yes"},
+                                       {"0", kMainMenu}},
+                                      plainFileSteps()),
+                               "All marriages   ",
+                               {"--to=plain", "--events=all-marriages", "--divorced"},
+                               "26 Dec 1922    51*Ambrose Tobias NETTLEFOLD and Elowen ASHVALE"}),
     [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

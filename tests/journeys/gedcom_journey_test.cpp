@@ -64,7 +64,7 @@ struct Stamps {
 Stamps stampsOf(const std::string& directory) {
   Stamps stamps;
   for (const std::string name : {"", "NAME2.DAT", "INDIV2.DAT", "MARR2.DAT"}) {
-    struct stat st{};
+    struct stat st {};
     if (::stat((directory + name).c_str(), &st) != 0) {
       stamps.times.push_back(-1);
       continue;

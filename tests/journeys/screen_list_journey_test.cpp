@@ -62,9 +62,9 @@ class ViewerPages {
   void expectPage(int top) {
     const int count = static_cast<int>(list_.lines.size());
     const std::string first = list_.lines[static_cast<size_t>(top)];
-    ASSERT_TRUE(tmux_.waitForText(first + "\n" +
-                                  (top + 1 < count ? list_.lines[static_cast<size_t>(top + 1)]
-                                                   : std::string())));
+    ASSERT_TRUE(tmux_.waitForText(
+        first + "\n" +
+        (top + 1 < count ? list_.lines[static_cast<size_t>(top + 1)] : std::string())));
     const std::string shown = tmux_.capture();
     for (int row = 2; row <= 24; ++row) {
       const int index = top + row - 2;
@@ -135,7 +135,7 @@ TEST(ScreenListJourney, PagesThroughTheListAndLeavesFromTheRunAgainOptions) {
   ASSERT_TRUE(tmux.waitForText("Run Again Options"));
   const std::string shown = tmux.capture();
   const char* const items[] = {"A. Change Print Option", "B. Change Identifier Option",
-                               "C. Run Output Again",    "D. Return to Main Menu",
+                               "C. Run Output Again", "D. Return to Main Menu",
                                "0. Return to System"};
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(screenText(shown, 11 + i, 20, std::string(items[i]).size()), items[i]);

@@ -52,8 +52,8 @@ TEST(StartJourney, MainMenuWithBannerClockAndStatusLineThenZeroEndsTheProgram) {
   const char* const items[] = {"A. Data directory", "B. Events",    "C. Print options",
                                "D. Modifiers",      "E. Execution", "0. Return to System"};
   for (int i = 0; i < 6; ++i) {
-    EXPECT_EQ(screenRow(shown, 11 + i), std::string(19, ' ') + items[i] +
-                                            std::string(61 - std::string(items[i]).size(), ' '))
+    EXPECT_EQ(screenRow(shown, 11 + i),
+              std::string(19, ' ') + items[i] + std::string(61 - std::string(items[i]).size(), ' '))
         << "row " << 11 + i;
   }
   EXPECT_EQ(screenText(shown, 25, 1, 30), testing::statusDirectory(home.data()));

@@ -76,7 +76,9 @@ TEST(BatchMode, TellsAFailedRunInItsOwnWords) {
       {"missing directory",
        {tmp.file("nowhere")},
        "kelvor: The directory you have selected " + tmp.file("nowhere") + "/ does not exist.\n"},
-      {"start outside the file", {"--descendants=3", dir}, "kelvor: RINs must be between 1 and 2.\n"},
+      {"start outside the file",
+       {"--descendants=3", dir},
+       "kelvor: RINs must be between 1 and 2.\n"},
   };
   for (const Case& c : cases) {
     const BatchResult result = runBatchOf(c.words);

@@ -152,8 +152,8 @@ class JourneyHome {
   };
   Run batch(const std::vector<std::string>& arguments,
             const std::string& workingDirectory = {}) const {
-    std::string line = "cd " + shellQuoted(workingDirectory.empty() ? root() : workingDirectory) +
-                       " && exec";
+    std::string line =
+        "cd " + shellQuoted(workingDirectory.empty() ? root() : workingDirectory) + " && exec";
     for (const std::string& word : environment()) line += " " + shellQuoted(word);
     line += " " + shellQuoted(KELVOR_BINARY);
     for (const std::string& word : arguments) line += " " + shellQuoted(word);
@@ -168,10 +168,7 @@ class JourneyHome {
 
  private:
   std::vector<std::string> environment() const {
-    return {"env",
-            "HOME=" + home_,
-            "XDG_CONFIG_HOME=" + config_,
-            "XDG_CACHE_HOME=" + cache_,
+    return {"env", "HOME=" + home_, "XDG_CONFIG_HOME=" + config_, "XDG_CACHE_HOME=" + cache_,
             "TERM=xterm-256color"};
   }
 
@@ -198,13 +195,12 @@ inline EndReport endReport(TmuxSession& tmux) {
 }
 
 // Checks that the terminal is as it was before the program started.
-#define KELVOR_EXPECT_TERMINAL_RESTORED(tmux)                                       \
-  do {                                                                              \
-    const ::kelvor::testing::EndReport end = ::kelvor::testing::endReport(tmux);    \
-    EXPECT_TRUE(end.modesRestored) << "stty -g differs after the program:\n"        \
-                                   << (tmux).capture();                             \
-    EXPECT_TRUE(end.normalScreen) << "the alternate screen is still on";            \
-    EXPECT_TRUE(end.cursorVisible) << "the cursor is still hidden";                 \
+#define KELVOR_EXPECT_TERMINAL_RESTORED(tmux)                                                     \
+  do {                                                                                            \
+    const ::kelvor::testing::EndReport end = ::kelvor::testing::endReport(tmux);                  \
+    EXPECT_TRUE(end.modesRestored) << "stty -g differs after the program:\n" << (tmux).capture(); \
+    EXPECT_TRUE(end.normalScreen) << "the alternate screen is still on";                          \
+    EXPECT_TRUE(end.cursorVisible) << "the cursor is still hidden";                               \
   } while (false)
 
 }  // namespace kelvor::testing
