@@ -9,6 +9,7 @@
 #include "report/run_output.h"
 #include "selection/run_driver.h"
 #include "shell/data_directory.h"
+#include "shell/run_settings.h"
 #include "shell/screen_frame.h"
 
 namespace kelvor {
@@ -21,15 +22,10 @@ struct MessageShown {
   std::string text;
 };
 
-// The words of a message on the run's screen: the banner, the status
-// line, the progress display, the run's status words and the "Hit any
-// key" requests are left out.
-bool isScreenFurniture(const Screen& screen, int row, const std::string& text) {
-  if (row == 1 && text.find(kBannerTitle) != std::string::npos) return true;
-  if (row == kScreenRows && screen.cell(row, 1).colors == kBannerColors) return true;
-  if (text.find('\xDF') != std::string::npos || text.rfind("%  1 ", 0) == 0) {
-    return true;
-  }
+// The progress display and the run's status words, which stand around a
+// message of the run.
+bool isProgressOrStatus(const std::string& text) {
+  if (text.find('\xDF') != std::string::npos || text.rfind("%  1 ", 0) == 0) return true;
   static const char* const kStatusWords[] = {"Finding ", "Checking ", "Sorting", "Saving sorted",
                                             "Gathering information", "Printing"};
   for (const char* words : kStatusWords) {
@@ -49,16 +45,23 @@ std::string withoutKeyRequest(std::string text) {
   return text;
 }
 
+// The message lines of the screen. The banner and the status line (both in
+// the banner colours), the progress display, the status words and the
+// requests for a key are left out; a line that fills its row goes on in
+// the next.
 std::string shownMessage(const Screen& screen) {
   std::string text;
+  std::string line;
   for (int row = 1; row <= kScreenRows; ++row) {
-    std::string line = screen.rowTrimmed(row);
+    if (screen.cell(row, 1).colors == kBannerColors) continue;
+    line += screen.rowTrimmed(row);
+    if (row < kScreenRows && screen.cell(row, kScreenCols).ch != ' ') continue;
     size_t start = line.find_first_not_of(' ');
-    if (start == std::string::npos) continue;
-    line = line.substr(start);
-    if (isScreenFurniture(screen, row, line)) continue;
-    line = withoutKeyRequest(line);
-    if (!line.empty()) text += line + "\n";
+    if (start != std::string::npos) {
+      std::string words = withoutKeyRequest(line.substr(start));
+      if (!words.empty() && !isProgressOrStatus(words)) text += words + "\n";
+    }
+    line.clear();
   }
   return text;
 }
@@ -146,7 +149,8 @@ int runBatch(const CommandLine& line, const BatchEnvironment& env) {
     runOnce(line, env, context, keyboard);
     return 0;
   } catch (const MessageShown& shown) {
-    std::fprintf(env.err, "kelvor: %s", shown.text.empty() ? "the run failed\n" : shown.text.c_str());
+    std::fprintf(env.err, "kelvor: %s",
+                 shown.text.empty() ? "the run failed\n" : shown.text.c_str());
   } catch (const ProgramExit&) {
     std::fprintf(env.err, "kelvor: %s", shownMessage(screen).c_str());
   }

@@ -78,6 +78,15 @@ bool refuse(Context& context, const std::string& reason) {
   throw ProgramExit{1};
 }
 
+// The recent list is read again by runs started from other working
+// directories, so a path typed relative to this one is stored in full.
+std::string fullPath(const std::string& path) {
+  if (path.empty() || path.front() == '/') return path;
+  std::error_code error;
+  std::filesystem::path full = std::filesystem::absolute(path, error);
+  return error ? path : full.lexically_normal().string();
+}
+
 // The list is only worth keeping when it can be saved; when it cannot, the
 // user is told once per program run and the program goes on without it.
 void rememberDirectory(Context& context, const std::string& dir) {
@@ -85,7 +94,7 @@ void rememberDirectory(Context& context, const std::string& dir) {
   std::string path = recentFilePath(context.state);
   if (path.empty()) return;
   std::vector<std::string> list = readRecentFile(path);
-  putFirst(list, dir);
+  putFirst(list, fullPath(dir));
   if (writeRecentFile(path, list) || context.state.recentFileWarningShown) return;
   context.state.recentFileWarningShown = true;
   showMessage(context.screen(), context.settings().normalColors,

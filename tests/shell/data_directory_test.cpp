@@ -284,6 +284,19 @@ TEST(ValidateDataDirectory, AcceptsLowerCaseFileNames) {
   EXPECT_EQ(readText(h.state.configPath), crlfLines({dir}));
 }
 
+// A later start from another working directory must still find the entry.
+TEST(ValidateDataDirectory, RemembersARelativeDirectoryByItsFullPath) {
+  ShellHarness h;
+  const std::string dir = writeCoupleDatabase(h.tmp, "work/paf");
+  {
+    testing::WorkingDirectory cwd(h.tmp.file("work"));
+    h.state.dataDirectory = "./paf";
+    EXPECT_TRUE(validateDataDirectory(h.context));
+  }
+  EXPECT_EQ(h.state.dataDirectory, "./paf/") << "the status line shows it as typed";
+  EXPECT_EQ(readText(h.state.configPath), crlfLines({dir}));
+}
+
 TEST(ValidateDataDirectory, TildeMeansTheHomeDirectory) {
   ShellHarness h;
   std::string dir = writeCoupleDatabase(h.tmp, "home/paf");

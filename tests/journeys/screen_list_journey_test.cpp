@@ -1,0 +1,245 @@
+// A user reads a list on the screen, pages through it, and leaves the
+// program from the run-again options; another is stopped by a signal in the
+// middle of a run.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/journey.h"
+#include "support/tmux.h"
+
+namespace kelvor {
+namespace {
+
+using testing::JourneyHome;
+using testing::screenRow;
+using testing::screenText;
+using testing::TmuxSession;
+
+constexpr const char* kMainMenu = "E. Execution";
+constexpr const char* kViewerPrompt =
+    "Select:  <Home>   <PageUp>   <PageDown>   <End>  or  <Esc> to exit";
+constexpr int kPageLines = 19;
+
+// The report lines of a plain file: everything after the four heading
+// lines, without the line ends.
+struct PlainList {
+  std::string columnHeader;
+  std::vector<std::string> lines;
+};
+
+PlainList plainList(const std::string& text) {
+  PlainList list;
+  std::vector<std::string> rows;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    rows.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  if (rows.size() < 4) return list;
+  list.columnHeader = rows[3];
+  list.lines.assign(rows.begin() + 4, rows.end());
+  return list;
+}
+
+std::string padded(std::string text) {
+  text.resize(80, ' ');
+  return text;
+}
+
+class ViewerPages {
+ public:
+  ViewerPages(TmuxSession& tmux, const PlainList& list) : tmux_(tmux), list_(list) {}
+
+  // Waits until the page that starts after `top` lines is shown and checks
+  // every row of it: the lines one to a row from row 2, nothing below them,
+  // the prompt on row 25.
+  void expectPage(int top) {
+    const int count = static_cast<int>(list_.lines.size());
+    const std::string first = list_.lines[static_cast<size_t>(top)];
+    ASSERT_TRUE(tmux_.waitForText(
+        first + "\n" +
+        (top + 1 < count ? list_.lines[static_cast<size_t>(top + 1)] : std::string())));
+    const std::string shown = tmux_.capture();
+    for (int row = 2; row <= 24; ++row) {
+      const int index = top + row - 2;
+      const bool listed = row - 2 < kPageLines && index < count;
+      EXPECT_EQ(screenRow(shown, row),
+                padded(listed ? list_.lines[static_cast<size_t>(index)] : std::string()))
+          << "row " << row << " of the page after " << top;
+    }
+    EXPECT_EQ(screenRow(shown, 25), padded(kViewerPrompt));
+  }
+
+ private:
+  TmuxSession& tmux_;
+  const PlainList& list_;
+};
+
+TEST(ScreenListJourney, PagesThroughTheListAndLeavesFromTheRunAgainOptions) {
+  KELVOR_REQUIRE_TMUX();
+  JourneyHome home;
+  const testing::PafSnapshot before = testing::PafSnapshot::of(home.data());
+  const JourneyHome::Run plain = home.batch({"--batch", home.data()});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  const PlainList list = plainList(plain.out);
+  const int count = static_cast<int>(list.lines.size());
+  ASSERT_GT(count, 3 * kPageLines);
+
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.start(home.command({home.data()})));
+  ASSERT_TRUE(tmux.waitForText(kMainMenu));
+  tmux.type("B");
+  ASSERT_TRUE(tmux.waitForText("Event Selection"));
+  tmux.type("A");
+  ASSERT_TRUE(tmux.waitForText(kMainMenu));
+  tmux.type("E");
+  ASSERT_TRUE(tmux.waitForText("<Esc> to exit"));
+
+  // The heading row: the column header, and the title ending in column 79
+  // (the clock stands over columns 73-80).
+  std::string heading = list.columnHeader;
+  heading.resize(79 - 13, ' ');
+  heading += "All birthdays";
+  EXPECT_EQ(screenText(tmux.capture(), 1, 1, 72), heading.substr(0, 72));
+  EXPECT_TRUE(testing::workFilesLeftIn(home.data()) == std::vector<std::string>{"TEMP.DAT"});
+
+  ViewerPages pages(tmux, list);
+  pages.expectPage(0);
+  tmux.press({"NPage"});
+  pages.expectPage(kPageLines);
+  tmux.press({"NPage"});
+  pages.expectPage(2 * kPageLines);
+  tmux.press({"PPage"});
+  pages.expectPage(kPageLines);
+  tmux.press({"End"});
+  pages.expectPage(count - kPageLines);
+  tmux.press({"Down"});
+  pages.expectPage(count - kPageLines + 1);
+  tmux.press({"NPage"});
+  pages.expectPage(count - kPageLines);
+  tmux.press({"Home"});
+  pages.expectPage(0);
+  tmux.press({"Up"});
+  pages.expectPage(0);
+  tmux.type("x");
+  tmux.press({"Down"});
+  pages.expectPage(1);
+
+  tmux.press({"Escape"});
+  ASSERT_TRUE(tmux.waitForText("Run Again Options"));
+  const std::string shown = tmux.capture();
+  const char* const items[] = {"A. Change Print Option", "B. Change Identifier Option",
+                               "C. Run Output Again", "D. Return to Main Menu",
+                               "0. Return to System"};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(screenText(shown, 11 + i, 20, std::string(items[i]).size()), items[i]);
+  }
+  tmux.type("0");
+  ASSERT_TRUE(tmux.waitForText("exit status 0"));
+  KELVOR_EXPECT_TERMINAL_RESTORED(tmux);
+  EXPECT_EQ(tmux.waitForExit(), 0);
+  EXPECT_TRUE(testing::workFilesLeftIn(home.data()).empty());
+  EXPECT_TRUE(testing::PafSnapshot::of(home.data()) == before);
+}
+
+// "Run Output Again" after "Change Identifier Option" to None shows the
+// same events again, the RIN column gone.
+TEST(ScreenListJourney, RunOutputAgainWithoutIdentifiers) {
+  KELVOR_REQUIRE_TMUX();
+  JourneyHome home;
+  const testing::PafSnapshot before = testing::PafSnapshot::of(home.data());
+  const JourneyHome::Run plain = home.batch({"--batch", "--identifier=none", home.data()});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  const PlainList list = plainList(plain.out);
+  ASSERT_GT(list.lines.size(), 20u);
+
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.start(home.command({home.data()})));
+  ASSERT_TRUE(tmux.waitForText(kMainMenu));
+  tmux.type("E");
+  ASSERT_TRUE(tmux.waitForText("<Esc> to exit"));
+  tmux.press({"Escape"});
+  ASSERT_TRUE(tmux.waitForText("Run Again Options"));
+  tmux.type("B");
+  ASSERT_TRUE(tmux.waitForText("Identifier Selection"));
+  tmux.type("C");
+  ASSERT_TRUE(tmux.waitForText("Run Again Options"));
+  tmux.type("C");
+  ViewerPages pages(tmux, list);
+  pages.expectPage(0);
+  EXPECT_EQ(screenText(tmux.capture(), 1, 1, 72), padded(list.columnHeader).substr(0, 72))
+      << "no title: Event Selection was never used";
+  tmux.press({"Escape"});
+  ASSERT_TRUE(tmux.waitForText("Run Again Options"));
+  tmux.type("D");
+  ASSERT_TRUE(tmux.waitForText(kMainMenu));
+  EXPECT_TRUE(testing::workFilesLeftIn(home.data()).empty());
+  tmux.type("0");
+  EXPECT_EQ(tmux.waitForExit(), 0);
+  EXPECT_TRUE(testing::PafSnapshot::of(home.data()) == before);
+}
+
+struct SignalCase {
+  const char* name;
+  int signal;
+  bool leaveTheViewer;  // signalled in the run-again options, else in the list viewer
+};
+
+void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
+
+class SignalJourney : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(SignalJourney, RestoresTheTerminalAndLeavesNoWorkFiles) {
+  KELVOR_REQUIRE_TMUX();
+  const SignalCase& c = GetParam();
+  JourneyHome home;
+  const testing::PafSnapshot before = testing::PafSnapshot::of(home.data());
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.start(home.command({home.data()})));
+  ASSERT_TRUE(tmux.waitForText(kMainMenu));
+  // The directory was accepted, so KELVOR.CFG was written before the run.
+  const std::string recent = testing::readText(home.recentFile());
+  ASSERT_EQ(recent, home.data() + "\r\n");
+  tmux.type("E");
+  ASSERT_TRUE(tmux.waitForText("<Esc> to exit"));
+  if (c.leaveTheViewer) {
+    tmux.press({"Escape"});
+    ASSERT_TRUE(tmux.waitForText("Run Again Options"));
+  }
+  EXPECT_TRUE(testing::workFilesLeftIn(home.data()) == std::vector<std::string>{"TEMP.DAT"});
+
+  const int program = tmux.findProcess(KELVOR_BINARY);
+  ASSERT_GT(program, 0);
+  ASSERT_EQ(kill(program, c.signal), 0);
+  ASSERT_TRUE(tmux.waitForText("exit status " + std::to_string(128 + c.signal)));
+  KELVOR_EXPECT_TERMINAL_RESTORED(tmux);
+  EXPECT_EQ(tmux.capture().find(c.leaveTheViewer ? "Run Again Options" : "<Esc> to exit"),
+            std::string::npos)
+      << "the normal screen is back";
+  EXPECT_EQ(tmux.waitForExit(), 128 + c.signal);
+
+  EXPECT_TRUE(testing::workFilesLeftIn(home.data()).empty());
+  EXPECT_EQ(testing::readText(home.recentFile()), recent);
+  std::vector<std::string> configFiles;
+  for (const auto& entry : std::filesystem::directory_iterator(home.configHome() + "kelvor")) {
+    configFiles.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(configFiles, std::vector<std::string>{"KELVOR.CFG"}) << "nothing half-written";
+  EXPECT_TRUE(testing::PafSnapshot::of(home.data()) == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, SignalJourney,
+    ::testing::Values(SignalCase{"TermInTheListViewer", SIGTERM, false},
+                      SignalCase{"HangUpInTheRunAgainOptions", SIGHUP, true},
+                      SignalCase{"InterruptInTheRunAgainOptions", SIGINT, true}),
+    [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kelvor

@@ -1,0 +1,104 @@
+#include "shell/batch_mode.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/directory_lock.h"
+#include "shell/shell_test_support.h"
+
+namespace kelvor {
+namespace {
+
+// A batch run of the command line, with what it wrote to standard output
+// and to the error stream.
+struct BatchResult {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string contents(std::FILE* file) {
+  std::string text;
+  std::rewind(file);
+  char buffer[4096];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+  std::fclose(file);
+  return text;
+}
+
+BatchResult runBatchOf(std::vector<std::string> words) {
+  words.insert(words.begin(), {"kelvor", "--batch"});
+  std::vector<const char*> argv;
+  for (const std::string& word : words) argv.push_back(word.c_str());
+  const CommandLine line = parseCommandLine(static_cast<int>(argv.size()), argv.data(), 1997);
+  FixedTime time(LocalTime{1997, 3, 5, 14, 30, 0});
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  BatchResult result;
+  result.code = runBatch(line, BatchEnvironment{time, out, err, {}});
+  result.out = contents(out);
+  result.err = contents(err);
+  return result;
+}
+
+TEST(BatchMessages, WritesTheListToStandardOutput) {
+  testing::TempDir tmp;
+  const std::string dir = testing::writeCoupleDatabase(tmp, "paf");
+  const BatchResult result = runBatchOf({dir});
+  EXPECT_EQ(result.code, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out,
+            "                                  All birthdays\r\n"
+            "                                   05 Mar 1997\r\n"
+            "\r\n"
+            "   Date       RIN Name\r\n"
+            "12 Jan 1900     1 John SMITH\r\n"
+            " 3 Mar 1902     2 Ann JONES\r\n");
+}
+
+// The failures of a run are told on the error stream in the words the
+// screen would have shown, without the banner, the status line or the
+// progress display around them.
+TEST(BatchMessages, TellsAFailedRunInItsOwnWords) {
+  testing::TempDir tmp;
+  const std::string dir = testing::writeCoupleDatabase(tmp, "paf");
+  struct Case {
+    const char* name;
+    std::vector<std::string> words;
+    std::string err;
+  };
+  const std::vector<Case> cases{
+      {"no events", {"--events=deaths", dir}, "kelvor: No events found.\n"},
+      {"missing directory",
+       {tmp.file("nowhere")},
+       "kelvor: The directory you have selected " + tmp.file("nowhere") + "/ does not exist.\n"},
+      {"start outside the file",
+       {"--descendants=3", dir},
+       "kelvor: RINs must be between 1 and 2.\n"},
+  };
+  for (const Case& c : cases) {
+    const BatchResult result = runBatchOf(c.words);
+    EXPECT_EQ(result.code, 1) << c.name;
+    EXPECT_EQ(result.err, c.err) << c.name;
+    EXPECT_EQ(result.out, "") << c.name;
+  }
+}
+
+TEST(BatchMessages, ABusyDirectoryIsToldWithoutTheBanner) {
+  testing::TempDir tmp;
+  const std::string dir = testing::writeCoupleDatabase(tmp, "paf");
+  DirectoryLock other;
+  ASSERT_EQ(other.acquire(dir), DirectoryLock::Result::Locked);
+  const BatchResult result = runBatchOf({dir});
+  EXPECT_EQ(result.code, 1);
+  EXPECT_EQ(result.err, "kelvor: Another kelvor is making a list from " + dir +
+                            " now.  Try again when it has finished.\n");
+  EXPECT_EQ(result.out, "");
+}
+
+}  // namespace
+}  // namespace kelvor
