@@ -19,9 +19,14 @@ std::string withoutTrailingBlanks(std::string text) {
 
 // Joins the parts from left to right, starting from the empty text, so that
 // empty parts vanish.
+// joinWords over the parts from left to right, built in one text.
 std::string joinAll(std::initializer_list<const std::string*> parts) {
   std::string out;
-  for (const std::string* part : parts) out = joinWords(out, *part);
+  for (const std::string* part : parts) {
+    if (part->empty()) continue;
+    if (!out.empty()) out += ' ';
+    out += *part;
+  }
   return out;
 }
 
@@ -153,25 +158,21 @@ std::string formatGivenFirst(NameFile& names, const NameFields& fields, int16_t 
   const std::string i1 = firstCharacter(g1), i2 = firstCharacter(g2), i3 = firstCharacter(g3);
 
   // Ever shorter: the title goes first, then the given names become
-  // initials from the last one forwards, then the initials go.
-  const std::string forms[] = {
-      joinAll({&g1, &g2, &g3, &s, &t}),
-      joinAll({&g1, &g2, &g3, &s}),
-      joinAll({&g1, &g2, &i3, &s}),
-      joinAll({&g1, &i2, &i3, &s}),
-      joinAll({&i1, &i2, &i3, &s}),
-      joinAll({&i1, &i2, &s}),
-      joinAll({&i1, &s}),
-      s,
+  // initials from the last one forwards, then the initials go. The first
+  // form that fits is taken; the surname part alone whatever its length.
+  const std::initializer_list<const std::string*> forms[] = {
+      {&g1, &g2, &g3, &s, &t}, {&g1, &g2, &g3, &s}, {&g1, &g2, &i3, &s}, {&g1, &i2, &i3, &s},
+      {&i1, &i2, &i3, &s},     {&i1, &i2, &s},      {&i1, &s},
   };
-  const std::string* chosen = &forms[std::size(forms) - 1];
-  for (const std::string& form : forms) {
+  std::string chosen = s;
+  for (const auto& parts : forms) {
+    std::string form = joinAll(parts);
     if (static_cast<int>(form.size()) <= width) {
-      chosen = &form;
+      chosen = std::move(form);
       break;
     }
   }
-  return identifierPrefix(fields, settings.identifierOption) + *chosen;
+  return identifierPrefix(fields, settings.identifierOption) + chosen;
 }
 
 int32_t findNameRecord(NameFile& names, std::string_view text) {

@@ -108,11 +108,17 @@ std::string Couple::text() const { return husband.displayName + " and " + wife.d
 
 Couple readCouple(LineSources& sources, const EventEntry& entry, int16_t nameWidth,
                   const RunSettings& settings) {
+  auto& last = sources.lastCouple;
+  if (last.valid && last.nameWidth == nameWidth && last.entry == entry) return last.couple;
   RunSettings plain = settings;
   plain.identifierOption = IdentifierOption::None;
   Couple couple;
   couple.husband = readSpouse(sources, entry.husbandLink(), nameWidth, plain);
   couple.wife = readSpouse(sources, entry.wifeLink(), nameWidth, plain);
+  last.valid = true;
+  last.entry = entry;
+  last.nameWidth = nameWidth;
+  last.couple = couple;
   return couple;
 }
 

@@ -16,15 +16,6 @@
 
 namespace kelvor {
 
-// What the builders read besides the entry: the name file, INDIV2.DAT for
-// the spouses of a marriage, and the year the calendar records are placed in.
-struct LineSources {
-  NameFile& names;
-  PafFile& indivFile;
-  int32_t indivCount = 0;   // recordCount of INDIV2.DAT
-  std::string currentYear;  // the last four characters of today's date
-};
-
 // One spouse of a marriage entry: read from INDIV2.DAT when the link lies
 // within the file, "Unknown" otherwise (no spouse, or a damaged link).
 struct Spouse {
@@ -39,6 +30,23 @@ struct Couple {
   Spouse wife;
   // The husband's display name, " and ", the wife's display name.
   std::string text() const;
+};
+
+// What the builders read besides the entry: the name file, INDIV2.DAT for
+// the spouses of a marriage, and the year the calendar records are placed in.
+struct LineSources {
+  NameFile& names;
+  PafFile& indivFile;
+  int32_t indivCount = 0;   // recordCount of INDIV2.DAT
+  std::string currentYear;  // the last four characters of today's date
+  // The couple of the last marriage entry read: the index lines of an event
+  // are built right after its report line, from the same two spouses.
+  struct {
+    bool valid = false;
+    EventEntry entry;
+    int16_t nameWidth = 0;
+    Couple couple;
+  } lastCouple;
 };
 
 // Reads both spouses of a marriage entry, the husband first. Names only:
