@@ -1,6 +1,7 @@
 #include "platform/screen.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace kelvor {
 
@@ -11,13 +12,18 @@ int clampCol(int col) { return std::clamp(col, 1, kScreenCols); }
 
 }  // namespace
 
-Screen::Screen() {
+namespace {
+std::atomic<uint64_t> g_nextScreenId{1};
+}  // namespace
+
+Screen::Screen() : id_(g_nextScreenId++) {
   for (auto& row : cells_) row.fill(Cell{' ', colors_});
 }
 
 void Screen::setColors(ColorPair colors) {
   std::lock_guard lock(mutex_);
   colors_ = colors;
+  ++changes_;
 }
 
 ColorPair Screen::colors() const {
@@ -29,7 +35,7 @@ void Screen::moveCursor(int row, int col) {
   std::lock_guard lock(mutex_);
   row_ = clampRow(row);
   col_ = clampCol(col);
-  dirty_ = true;
+  touched();
 }
 
 int Screen::cursorRow() const {
@@ -45,7 +51,7 @@ int Screen::cursorCol() const {
 void Screen::showCursor(bool visible) {
   std::lock_guard lock(mutex_);
   cursorVisible_ = visible;
-  dirty_ = true;
+  touched();
 }
 
 bool Screen::cursorVisible() const {
@@ -56,7 +62,7 @@ bool Screen::cursorVisible() const {
 void Screen::setCursorShape(CursorShape shape) {
   std::lock_guard lock(mutex_);
   cursorShape_ = shape;
-  dirty_ = true;
+  touched();
 }
 
 CursorShape Screen::cursorShape() const {
@@ -69,7 +75,7 @@ void Screen::clear() {
   for (auto& row : cells_) row.fill(Cell{' ', colors_});
   row_ = 1;
   col_ = 1;
-  dirty_ = true;
+  touched();
 }
 
 void Screen::scrollUp() {
@@ -95,7 +101,7 @@ void Screen::write(std::string_view bytes) {
   for (char c : bytes) putByte(static_cast<uint8_t>(c));
   // The cursor rests on column 80 after a write that filled the row, as a
   // text screen shows it; the next byte still goes to the next row.
-  dirty_ = true;
+  touched();
 }
 
 void Screen::writeAt(int row, int col, std::string_view bytes) {
@@ -112,7 +118,7 @@ void Screen::newLine() {
   } else {
     ++row_;
   }
-  dirty_ = true;
+  touched();
 }
 
 void Screen::blank(int row, int col, int count) {
@@ -129,7 +135,7 @@ void Screen::putCells(int row, int col, std::string_view bytes, ColorPair colors
     if (c > kScreenCols) break;
     cells_[row - 1][c - 1] = Cell{static_cast<uint8_t>(bytes[i]), colors};
   }
-  dirty_ = true;
+  touched();
 }
 
 Cell Screen::cell(int row, int col) const {
@@ -163,7 +169,7 @@ std::string Screen::dump() const {
 void Screen::setDisplay(Display* display) {
   std::lock_guard lock(mutex_);
   display_ = display;
-  dirty_ = true;
+  touched();
 }
 
 void Screen::flush() {
@@ -172,6 +178,11 @@ void Screen::flush() {
     display_->present(*this);
     dirty_ = false;
   }
+}
+
+uint64_t Screen::changes() const {
+  std::lock_guard lock(mutex_);
+  return changes_;
 }
 
 bool Screen::dirty() const {

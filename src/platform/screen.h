@@ -100,12 +100,22 @@ class Screen {
   void flush();
   bool dirty() const;
 
+  // A number that grows with every change of the cells, the cursor or the
+  // colours, and an identity no other screen of the process shares: a
+  // caller that wrote something can tell that the screen still shows it.
+  uint64_t changes() const;
+  uint64_t id() const { return id_; }
+
   // Lets a caller make several changes that no other thread sees half done.
   std::recursive_mutex& mutex() const { return mutex_; }
 
  private:
   void putByte(uint8_t byte);
   void scrollUp();
+  void touched() {
+    dirty_ = true;
+    ++changes_;
+  }
 
   mutable std::recursive_mutex mutex_;
   std::array<std::array<Cell, kScreenCols>, kScreenRows> cells_{};
@@ -116,6 +126,8 @@ class Screen {
   CursorShape cursorShape_ = CursorShape::Underline;
   Display* display_ = nullptr;
   bool dirty_ = true;
+  uint64_t changes_ = 0;
+  const uint64_t id_;
 };
 
 }  // namespace kelvor

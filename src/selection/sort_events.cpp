@@ -45,6 +45,9 @@ void createSortArray(Context& context, RunState& run) {
 }
 
 FileStatus storeSortElements(RunState& run) {
+  // TEMP.FIL is read once in order here and once at random by the rebuild
+  // of TEMP.DAT; nothing is written to it any more.
+  run.workFile.mapForReading();
   uint8_t bytes[kSortElementLength];
   for (int32_t i = 1; i <= run.eventCount; ++i) {
     EventEntry entry;

@@ -1,5 +1,7 @@
 #include "selection/work_file.h"
 
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -22,7 +24,9 @@ WorkFile::WorkFile(WorkFile&& other) noexcept
       position_(std::exchange(other.position_, -1)),
       lastReadEnd_(std::exchange(other.lastReadEnd_, -1)),
       direction_(std::exchange(other.direction_, Direction::None)),
-      cleanup_(std::exchange(other.cleanup_, -1)) {
+      cleanup_(std::exchange(other.cleanup_, -1)),
+      mapped_(std::exchange(other.mapped_, nullptr)),
+      mappedSize_(std::exchange(other.mappedSize_, 0)) {
   other.path_.clear();
 }
 
@@ -36,6 +40,8 @@ WorkFile& WorkFile::operator=(WorkFile&& other) noexcept {
     direction_ = std::exchange(other.direction_, Direction::None);
     if (cleanup_ >= 0) removeCleanup(cleanup_);
     cleanup_ = std::exchange(other.cleanup_, -1);
+    mapped_ = std::exchange(other.mapped_, nullptr);
+    mappedSize_ = std::exchange(other.mappedSize_, 0);
     other.path_.clear();
   }
   return *this;
@@ -70,9 +76,34 @@ bool WorkFile::moveTo(int32_t number, Direction direction) {
   return true;
 }
 
+bool WorkFile::mapForReading() {
+  unmap();
+  if (file_ == nullptr || !flush()) return false;
+  struct stat st{};
+  if (fstat(fileno(file_), &st) != 0 || st.st_size <= 0) return false;
+  void* map = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE,
+                   fileno(file_), 0);
+  if (map == MAP_FAILED) return false;
+  mapped_ = static_cast<const uint8_t*>(map);
+  mappedSize_ = static_cast<size_t>(st.st_size);
+  return true;
+}
+
+void WorkFile::unmap() {
+  if (mapped_ != nullptr) munmap(const_cast<uint8_t*>(mapped_), mappedSize_);
+  mapped_ = nullptr;
+  mappedSize_ = 0;
+}
+
 bool WorkFile::read(int32_t number, EventEntry& entry) {
   entry = EventEntry{};
   if (file_ == nullptr || number < 1) return false;
+  if (mapped_ != nullptr) {
+    const size_t offset = static_cast<size_t>(number - 1) * kEventEntryLength;
+    if (offset + kEventEntryLength > mappedSize_) return false;
+    entry = EventEntry::decode(mapped_ + offset);
+    return true;
+  }
   uint8_t bytes[kEventEntryLength];
   long offset = static_cast<long>(number - 1) * kEventEntryLength;
   bool sequential = offset == lastReadEnd_;
@@ -103,6 +134,7 @@ bool WorkFile::readAt(long offset, EventEntry& entry) {
 
 bool WorkFile::write(int32_t number, const EventEntry& entry) {
   if (file_ == nullptr || number < 1) return false;
+  unmap();
   uint8_t bytes[kEventEntryLength];
   entry.encode(bytes);
   if (!moveTo(number, Direction::Writing)) return false;
@@ -122,6 +154,7 @@ bool WorkFile::flush() {
 }
 
 bool WorkFile::close() {
+  unmap();
   if (file_ == nullptr) return true;
   bool ok = std::fclose(file_) == 0;
   file_ = nullptr;

@@ -33,6 +33,10 @@ class WorkFile {
   // Pushes buffered records to the file; false when they could not be
   // written.
   bool flush();
+  // Maps the file as it stands for reads at random, which then cost no
+  // system call; the next write or close ends the mapping. False (and the
+  // reads go to the file) when it cannot be mapped.
+  bool mapForReading();
   // Flushes and closes; false when buffered data could not be written.
   bool close();
   // Closes and deletes the file.
@@ -57,6 +61,9 @@ class WorkFile {
   // The program's end (a signal included) deletes a work file that was
   // created and not yet removed.
   int cleanup_ = -1;
+  const uint8_t* mapped_ = nullptr;
+  size_t mappedSize_ = 0;
+  void unmap();
 };
 
 }  // namespace kelvor
