@@ -92,6 +92,7 @@ void NameFile::close() {
   file_.close();
   recordCount_ = 0;
   records_.clear();
+  texts_.clear();
 }
 
 const NameRecord& NameFile::record(int32_t number) {
@@ -108,9 +109,15 @@ const NameRecord& NameFile::record(int32_t number) {
   return decoded;
 }
 
+const std::string& NameFile::text(int32_t number) {
+  auto found = texts_.find(number);
+  if (found != texts_.end()) return found->second;
+  return texts_[number] = withoutTrailingBlanks(storedText(record(number)));
+}
+
 std::string readNameText(NameFile& names, int32_t link) {
   if (link <= 0 || link > names.recordCount()) return {};
-  return withoutTrailingBlanks(storedText(names.record(link)));
+  return names.text(link);
 }
 
 std::string readNameText(const std::string& directory, int32_t link) {

@@ -56,11 +56,16 @@ class NameFile {
   // caller's to check; a slot past the end of the file, or cut short by it,
   // reads as zero bytes where the file has none.
   const NameRecord& record(int32_t number);
+  // The text of record `number` with trailing blanks removed, read once
+  // and kept: a report asks for the same few names again and again.
+  // REQUIRES: 1 <= number <= recordCount().
+  const std::string& text(int32_t number);
 
  private:
   PafFile file_;
   int32_t recordCount_ = 0;
   std::unordered_map<int32_t, NameRecord> records_;
+  std::unordered_map<int32_t, std::string> texts_;
 };
 
 // The text behind a name link, with trailing blanks removed (leading blanks
