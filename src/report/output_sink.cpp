@@ -195,6 +195,19 @@ SinkOpening openFileSink(const std::string& path) {
   return opening;
 }
 
+SinkOpening createWorkFileSink(const std::string& path) {
+  if (!path.empty()) ::unlink(path.c_str());
+  SinkOpening opening;
+  errno = 0;
+  std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "wbx");
+  if (file == nullptr) {
+    opening.error = errnoText(path.empty() ? ENOENT : (errno != 0 ? errno : EIO));
+    return opening;
+  }
+  opening.sink = std::make_unique<StreamSink>(file, true);
+  return opening;
+}
+
 std::unique_ptr<OutputSink> borrowedStreamSink(std::FILE* stream) {
   return std::make_unique<StreamSink>(stream, false);
 }

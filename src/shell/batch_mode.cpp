@@ -88,10 +88,11 @@ void runOnce(const CommandLine& line, const BatchEnvironment& env, Context& cont
 
   RunState run;
   SelectionOutcome outcome = selectAndSort(context, run);
-  if (outcome != SelectionOutcome::Ready) {
-    throw MessageShown{outcome == SelectionOutcome::Cancelled ? "No starting individual.\n"
-                                                              : keyboard.message()};
-  }
+  // The message of a run without events shares its row with "Hit any key",
+  // which the screen's text leaves out, so it is given here.
+  if (outcome == SelectionOutcome::Cancelled) throw MessageShown{"No starting individual.\n"};
+  if (outcome == SelectionOutcome::NoEvents) throw MessageShown{"No events found.\n"};
+  if (outcome != SelectionOutcome::Ready) throw MessageShown{keyboard.message()};
   PassOutcome pass = runOutputPass(context, run, batchDevices(options, env.out));
   endRun(run);
   if (!pass.delivered) throw MessageShown{pass.message + "\n"};
