@@ -52,7 +52,7 @@ inline pafwriter::PafDatabase familyDatabase() {
   int lost = add('M', "BAKER", "Infant", "1 MAY 1879");
   int half = add('F', "BAKER", "Jane", "9 SEP 1885");
   int wife = add('F', "COOPER", "Alice", "2 FEB 1977");
-  int grandson = add('M', "BAKER", "George", "25 DEC 2000");
+  int grandson = add('M', "BAKER", "George", "25 DEC 2000", "1 MAR 2020", "5 MAR 2020");
   int husband = add('M', "WRIGHT", "Edward", "10 OCT 1870");
   db.addMarriage(Marriage{.husband = grandfather,
                           .wife = first,
