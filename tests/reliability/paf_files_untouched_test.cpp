@@ -18,8 +18,8 @@
 namespace kelvor::testing {
 namespace {
 
-const char* const kEventKinds[] = {"all-birthdays", "living-birthdays", "all-marriages",
-                                   "living-marriages", "deaths", "burials"};
+const char* const kEventKinds[] = {"all-birthdays",    "living-birthdays", "all-marriages",
+                                   "living-marriages", "deaths",           "burials"};
 const char* const kScopes[] = {"", "--ancestors=", "--descendants="};
 // Standard output, then the three file layouts.
 const char* const kDestinations[] = {"", "plain", "comma-quote", "calendar"};
@@ -86,27 +86,32 @@ TEST_F(PafFilesUntouched, RunsThatFailHalfWay) {
     const char* message;
   };
   auto occupy = [&](const char* name) {
-    return [dir, name] {
-      std::filesystem::create_directories(dir + name + "/inside");
-    };
+    return [dir, name] { std::filesystem::create_directories(dir + name + "/inside"); };
   };
   auto linkTo = [&](const char* name, const char* target) {
-    return [dir, name, target] { ASSERT_EQ(::symlink((dir + target).c_str(), (dir + name).c_str()), 0); };
+    return [dir, name, target] {
+      ASSERT_EQ(::symlink((dir + target).c_str(), (dir + name).c_str()), 0);
+    };
   };
   const Case cases[] = {
       {"no events", [] {}, {"--after=100", "--before=101"}, "No events found."},
-      {"output in a missing directory", [] {},
-       {"--output=" + dir + "missing/list.txt"}, "could not be written"},
-      {"output is INDIV2.DAT", [] {},
-       {"--output=" + dir + kIndividualFileName, "--force"}, "database or work files in use"},
-      {"output is a link to MARR2.DAT", linkTo("link.txt", kMarriageFileName),
-       {"--output=" + dir + "link.txt", "--force"}, "database or work files in use"},
+      {"output in a missing directory",
+       [] {},
+       {"--output=" + dir + "missing/list.txt"},
+       "could not be written"},
+      {"output is INDIV2.DAT",
+       [] {},
+       {"--output=" + dir + kIndividualFileName, "--force"},
+       "database or work files in use"},
+      {"output is a link to MARR2.DAT",
+       linkTo("link.txt", kMarriageFileName),
+       {"--output=" + dir + "link.txt", "--force"},
+       "database or work files in use"},
       {"TEMP.FIL cannot be created", occupy(kUnsortedFileName), {}, "could not be created"},
       {"TEMP.DAT cannot be created", occupy(kSortedFileName), {}, "could not be created"},
       {"KV.IDX cannot be written", occupy(kIndexFileName), {"--index"}, "could not be written"},
       {"KV.IDX is a link to NAME2.DAT", linkTo(kIndexFileName, kNameFileName), {"--index"}, ""},
-      {"TEMP.FIL is a link to INDIV2.DAT", linkTo(kUnsortedFileName, kIndividualFileName), {},
-       ""},
+      {"TEMP.FIL is a link to INDIV2.DAT", linkTo(kUnsortedFileName, kIndividualFileName), {}, ""},
   };
   for (const Case& c : cases) {
     for (const char* name : {kUnsortedFileName, kSortedFileName, kIndexFileName, "link.txt"}) {
