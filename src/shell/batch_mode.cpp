@@ -20,6 +20,21 @@ struct MessageShown {
   std::string text;
 };
 
+// True when the text of `row` runs on into the next row: it fills the row
+// and the next one holds text, or it stops one short of the last column
+// (the break fell on a blank) and the next row goes on from its first.
+bool runsOnIntoNextRow(const Screen& screen, int row) {
+  if (row >= kScreenRows) return false;
+  const size_t length = screen.rowTrimmed(row).size();
+  const std::string next = screen.rowTrimmed(row + 1);
+  const size_t full = static_cast<size_t>(kScreenCols);
+  if (next.find_first_not_of(' ') == std::string::npos) return false;
+  return length == full || (length + 1 == full && next[0] != ' ');
+}
+
+// The screen's lines of text, one per line, without the prompts for a key.
+// A message longer than its row goes on in the next one; such rows are
+// joined again, so that no word is cut in two.
 std::string shownMessage(const Screen& screen) {
   std::string text;
   for (int row = 1; row <= kScreenRows; ++row) {
@@ -28,6 +43,10 @@ std::string shownMessage(const Screen& screen) {
     if (start == std::string::npos || line.find("Hit any key") != std::string::npos ||
         line.find("Hit <Enter>") != std::string::npos) {
       continue;
+    }
+    while (runsOnIntoNextRow(screen, row)) {
+      line += std::string(kScreenCols - line.size(), ' ');
+      line += screen.rowTrimmed(++row);
     }
     text += line.substr(start) + "\n";
   }
@@ -118,7 +137,8 @@ int runBatch(const CommandLine& line, const BatchEnvironment& env) {
     runOnce(line, env, context, keyboard);
     return 0;
   } catch (const MessageShown& shown) {
-    std::fprintf(env.err, "kelvor: %s", shown.text.empty() ? "the run failed\n" : shown.text.c_str());
+    std::fprintf(env.err, "kelvor: %s",
+                 shown.text.empty() ? "the run failed\n" : shown.text.c_str());
   } catch (const ProgramExit&) {
     std::fprintf(env.err, "kelvor: %s", shownMessage(screen).c_str());
   }
