@@ -196,12 +196,17 @@ SinkOpening openFileSink(const std::string& path) {
 }
 
 SinkOpening createWorkFileSink(const std::string& path) {
-  if (!path.empty()) ::unlink(path.c_str());
   SinkOpening opening;
+  // What keeps the old entry in place (a directory of that name) is the
+  // better reason than the "file exists" of the exclusive creation.
+  errno = 0;
+  int removeError = path.empty() || ::unlink(path.c_str()) == 0 ? 0 : errno;
+  if (removeError == ENOENT) removeError = 0;
   errno = 0;
   std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "wbx");
   if (file == nullptr) {
-    opening.error = errnoText(path.empty() ? ENOENT : (errno != 0 ? errno : EIO));
+    int error = path.empty() ? ENOENT : (removeError != 0 ? removeError : errno);
+    opening.error = errnoText(error != 0 ? error : EIO);
     return opening;
   }
   opening.sink = std::make_unique<StreamSink>(file, true);

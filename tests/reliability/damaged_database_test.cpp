@@ -9,7 +9,7 @@
 
 #include "reliability_fixture.h"
 
-namespace kelvor::testing {
+namespace kelvor::testing::reliability {
 namespace {
 
 using pafwriter::individualOffset;
@@ -242,4 +242,4 @@ TEST(DamagedDatabase, ThirtyTwoThousandGenerations) {
 }
 
 }  // namespace
-}  // namespace kelvor::testing
+}  // namespace kelvor::testing::reliability

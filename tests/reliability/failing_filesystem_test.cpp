@@ -20,7 +20,7 @@
 #include "shell/data_directory.h"
 #include "shell/program.h"
 
-namespace kelvor::testing {
+namespace kelvor::testing::reliability {
 namespace {
 
 // Runs `work` in a child whose files cannot grow beyond `limit` bytes, as on
@@ -225,4 +225,4 @@ TEST(RecentFileWrittenWhole, ValidationTellsWhenTheListCannotBeSaved) {
 }
 
 }  // namespace
-}  // namespace kelvor::testing
+}  // namespace kelvor::testing::reliability

@@ -19,7 +19,7 @@
 #include "selection/run_driver.h"
 #include "shell/program.h"
 
-namespace kelvor::testing {
+namespace kelvor::testing::reliability {
 namespace {
 
 // Calls `atFirstWait` the first time the run waits for a key, then leaves
@@ -217,4 +217,4 @@ TEST_F(InterruptedRun, ALockHeldByAnotherProcessRefusesTheRun) {
 }
 
 }  // namespace
-}  // namespace kelvor::testing
+}  // namespace kelvor::testing::reliability

@@ -15,7 +15,7 @@
 #include "selection/run_driver.h"
 #include "shell/program.h"
 
-namespace kelvor::testing {
+namespace kelvor::testing::reliability {
 namespace {
 
 const char* const kEventKinds[] = {"all-birthdays",    "living-birthdays", "all-marriages",
@@ -182,4 +182,4 @@ TEST_F(PafFilesUntouched, InteractiveRunsOfEveryKind) {
 }
 
 }  // namespace
-}  // namespace kelvor::testing
+}  // namespace kelvor::testing::reliability

@@ -26,7 +26,7 @@
 #include "shell/command_line.h"
 #include "support/temp_dir.h"
 
-namespace kelvor::testing {
+namespace kelvor::testing::reliability {
 
 // Three generations with a second marriage, a divorce, a deleted child, a
 // deleted marriage, deaths and burials: every event kind finds something,
@@ -185,4 +185,4 @@ inline void say(int fd, const std::string& text) {
   }
 }
 
-}  // namespace kelvor::testing
+}  // namespace kelvor::testing::reliability
