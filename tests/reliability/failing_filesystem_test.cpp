@@ -4,7 +4,9 @@
 // message in words, leaves the PAF files as they were and no work file, and
 // never leaves KELVOR.CFG half written.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/directory_lock.h"
 #include "reliability_fixture.h"
 #include "report/index_lines.h"
 #include "selection/run_driver.h"
@@ -81,6 +84,30 @@ TEST_F(FailingFileSystem, AFullDiskStopsTheRunWithAMessage) {
     EXPECT_TRUE(PafSnapshot::of(tmp.path()) == before) << c.label;
     EXPECT_TRUE(noWorkFiles(tmp.path())) << c.label;
   }
+}
+
+// A data directory on a read-only file system: the directory is mounted
+// read-only in a mount namespace of a child of its own (where the system
+// allows one; a test run as root cannot be kept from writing otherwise).
+TEST_F(FailingFileSystem, AReadOnlyDataDirectoryIsRefusedInWords) {
+  ChildResult child = inChild([&](int fd) {
+    const char* dir = tmp.path().c_str();
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) ||
+        mount(dir, dir, nullptr, MS_BIND, nullptr) != 0 ||
+        mount(nullptr, dir, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+      say(fd, "no mount namespace");
+      return;
+    }
+    BatchResult r = runBatchWith({"--index", "--output=" + tmp.file("list.txt")}, tmp.path());
+    say(fd, std::to_string(r.code) + "\n" + r.err);
+  });
+  if (child.said == "no mount namespace") GTEST_SKIP() << "no read-only mount can be made here";
+  EXPECT_EQ(child.said.substr(0, 2), "1\n") << child.said;
+  EXPECT_NE(child.said.find("The file " + tmp.file(kUnsortedFileName) + " could not be created."),
+            std::string::npos)
+      << child.said;
+  EXPECT_TRUE(PafSnapshot::of(tmp.path()) == before);
+  EXPECT_FALSE(fileExists(tmp.file(kLockFileName)));
 }
 
 TEST_F(FailingFileSystem, PathsThatCannotBeUsedAreRefusedInWords) {
