@@ -1,12 +1,14 @@
 // The record decoders, the header reader and the date conversions on
 // arbitrary bytes: an individual record, a marriage record and a header are
 // decoded from the input, every date is decoded and its key formatted, and
-// the input is also typed in as a date text.
+// the input is also typed in as a date text. The input is then read as a
+// whole file: its header and every slot, the last one cut short by the end.
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "paf/paf_date.h"
 #include "paf/paf_files.h"
 
@@ -36,6 +38,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (back.day < 0 || back.day > 31 || back.month < 0 || back.month > 12 || back.year < 0 ||
       back.year > 4095) {
     __builtin_trap();
+  }
+
+  const std::string dir = fuzzing::freshDirectory("records");
+  fuzzing::writeBytes(dir + kIndividualFileName, std::vector<uint8_t>(data, data + size));
+  HeaderResult read = readPafHeader(dir, kIndividualFileName);
+  if ((read.status == HeaderStatus::Ok) != (size >= 21)) __builtin_trap();
+  if (read.status == HeaderStatus::Ok && !(read.header == header)) __builtin_trap();
+  PafFile file;
+  if (!file.open(dir, kIndividualFileName, kIndividualRecordLength)) __builtin_trap();
+  if (file.recordsInFile() != static_cast<int64_t>((size + 91) / 92)) __builtin_trap();
+  for (int64_t rin = 0; rin <= file.recordsInFile() + 1; ++rin) {
+    readIndividual(file, static_cast<int32_t>(rin), individual);
+    // A slot lying wholly in the file reads as its bytes.
+    if (static_cast<size_t>(rin + 1) * 92 <= size) {
+      IndividualRecord direct;
+      decodeIndividual(data + rin * 92, direct);
+      if (direct.nextSiblingLink != individual.nextSiblingLink) __builtin_trap();
+    }
   }
   return 0;
 }

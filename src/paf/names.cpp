@@ -1,5 +1,6 @@
 #include "paf/names.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -186,10 +187,12 @@ int32_t findNameRecord(NameFile& names, std::string_view text) {
   const std::string wanted = upperCaseAscii(text);
   if (wanted.empty()) return 0;
   const int32_t count = names.recordCount();
+  // A sound tree is never deeper than the records it has; a longer walk has
+  // met a cycle. The header's count alone is no bound: a damaged one may
+  // claim two thousand million records for a file of a few.
+  const int64_t steps = std::min<int64_t>(count, names.slotsInFile());
   int32_t current = 1;
-  // A sound tree is never deeper than its record count; a longer walk has
-  // met a cycle.
-  for (int32_t steps = 0; steps < count && current > 0 && current <= count; ++steps) {
+  for (int64_t step = 0; step < steps && current > 0 && current <= count; ++step) {
     const NameRecord& record = names.record(current);
     // std::string compares its bytes as unsigned char, the byte order of
     // the tree.

@@ -52,6 +52,8 @@ class NameFile {
   void close();
   bool isOpen() const { return file_.isOpen(); }
   int32_t recordCount() const { return recordCount_; }
+  // Slots that lie wholly or partly in the file, the header included.
+  int64_t slotsInFile() const { return file_.recordsInFile(); }
   // Slot `number` decoded. Whether the number lies within recordCount is the
   // caller's to check; a slot past the end of the file, or cut short by it,
   // reads as zero bytes where the file has none.
@@ -113,8 +115,8 @@ std::string formatGivenFirst(NameFile& names, const NameFields& fields, int16_t 
 // The record number of `text` in the name tree, or 0 when it is not there.
 // The walk starts at record 1 and compares upper-case forms byte by byte.
 // The empty text is never found. In a damaged file (a cycle in the tree, a
-// link past recordCount) the walk ends as "not found" after at most
-// recordCount steps.
+// link past recordCount) the walk ends as "not found" after at most as many
+// steps as the file has records, whatever its header claims.
 int32_t findNameRecord(NameFile& names, std::string_view text);
 
 }  // namespace kelvor

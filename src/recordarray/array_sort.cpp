@@ -96,6 +96,27 @@ int64_t partition(SortableElements& elements, int64_t left, int64_t right) {
   return place;
 }
 
+// After a partition of [left, right + 1) whose pivot was a greatest element
+// and now stands at `greatest` (= right): while the middle element of
+// [left, right) equals it, partitioning that part would only swap the middle
+// element to the end and cut it off, so those steps are done here directly,
+// with the stack kept as partition steps keep it. A run of equal keys then
+// costs one step per element instead of a scan per element, which made a
+// list of one date quadratic. False when the stack overflows: the caller
+// then hands the range to the comb sort, as the partition steps would have.
+bool peelGreatest(SortableElements& elements, int64_t left, int64_t& right, int64_t greatest,
+                  int64_t& depth, int64_t capacity, std::vector<int32_t>& rightBound) {
+  while (right - left >= kSmallestPartition) {
+    const int64_t pivot = (left - 1 + right) / 2;
+    if (elements.precedes(pivot, greatest)) return true;
+    elements.swap(pivot, right - 1);
+    if (++depth > capacity) return false;
+    rightBound[depth] = static_cast<int32_t>(right - 1);
+    --right;
+  }
+  return true;
+}
+
 // One gap of the comb sort after `gap`.
 int64_t nextGap(int64_t gap) {
   gap = gap * 16 / 21;
@@ -198,7 +219,12 @@ void quickSort(SortableElements& elements, int32_t first, int32_t last, int64_t 
         return;
       }
       rightBound[depth] = static_cast<int32_t>(pivot);
+      const bool greatest = pivot == right - 1;
       right = pivot;  // the left part first
+      if (greatest && !peelGreatest(elements, left, right, pivot, depth, capacity, rightBound)) {
+        combSort(elements, first, last);
+        return;
+      }
       continue;
     }
     if (right - left == 2 && elements.precedes(left + 1, left)) elements.swap(left, left + 1);

@@ -70,7 +70,7 @@ class OutputPass {
     const std::string indexPath = runFilePath(context_.state, kIndexFileName);
     std::unique_ptr<OutputSink> indexFile;
     if (settings_.createIndex) {
-      SinkOpening opening = openFileSink(indexPath);
+      SinkOpening opening = createWorkFileSink(indexPath);
       if (!opening.sink) return PassOutcome::failure(fileWriteFailure(indexPath, opening.error));
       indexFile = std::move(opening.sink);
     }

@@ -195,6 +195,24 @@ SinkOpening openFileSink(const std::string& path) {
   return opening;
 }
 
+SinkOpening createWorkFileSink(const std::string& path) {
+  SinkOpening opening;
+  // What keeps the old entry in place (a directory of that name) is the
+  // better reason than the "file exists" of the exclusive creation.
+  errno = 0;
+  int removeError = path.empty() || ::unlink(path.c_str()) == 0 ? 0 : errno;
+  if (removeError == ENOENT) removeError = 0;
+  errno = 0;
+  std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "wbx");
+  if (file == nullptr) {
+    int error = path.empty() ? ENOENT : (removeError != 0 ? removeError : errno);
+    opening.error = errnoText(error != 0 ? error : EIO);
+    return opening;
+  }
+  opening.sink = std::make_unique<StreamSink>(file, true);
+  return opening;
+}
+
 std::unique_ptr<OutputSink> borrowedStreamSink(std::FILE* stream) {
   return std::make_unique<StreamSink>(stream, false);
 }

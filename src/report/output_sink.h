@@ -64,6 +64,10 @@ struct SinkOpening {
 
 // Creates (or replaces) a file for writing bytes.
 SinkOpening openFileSink(const std::string& path);
+// Creates a new file for a work file of the program (KV.IDX): whatever has
+// the name is deleted first and the file is created exclusively, so a link
+// planted under the name (to a PAF file, say) is never written through.
+SinkOpening createWorkFileSink(const std::string& path);
 // Writes to a stream the caller owns and keeps open (standard output).
 std::unique_ptr<OutputSink> borrowedStreamSink(std::FILE* stream);
 // Starts a command through the shell and writes to its standard input. The

@@ -45,23 +45,35 @@ std::string withoutKeyRequest(std::string text) {
   return text;
 }
 
+// True when the text of `row` runs on into the next row: it fills the row
+// and the next one holds text, or it stops one short of the last column
+// (the break fell on a blank) and the next row goes on from its first.
+bool runsOnIntoNextRow(const Screen& screen, int row) {
+  if (row >= kScreenRows) return false;
+  const size_t length = screen.rowTrimmed(row).size();
+  const std::string next = screen.rowTrimmed(row + 1);
+  const size_t full = static_cast<size_t>(kScreenCols);
+  if (next.find_first_not_of(' ') == std::string::npos) return false;
+  return length == full || (length + 1 == full && next[0] != ' ');
+}
+
 // The message lines of the screen. The banner and the status line (both in
 // the banner colours), the progress display, the status words and the
-// requests for a key are left out; a line that fills its row goes on in
-// the next.
+// requests for a key are left out; rows that a long message ran on into
+// are joined again, so that no word is cut in two.
 std::string shownMessage(const Screen& screen) {
   std::string text;
-  std::string line;
   for (int row = 1; row <= kScreenRows; ++row) {
     if (screen.cell(row, 1).colors == kBannerColors) continue;
-    line += screen.rowTrimmed(row);
-    if (row < kScreenRows && screen.cell(row, kScreenCols).ch != ' ') continue;
-    size_t start = line.find_first_not_of(' ');
-    if (start != std::string::npos) {
-      std::string words = withoutKeyRequest(line.substr(start));
-      if (!words.empty() && !isProgressOrStatus(words)) text += words + "\n";
+    std::string line = screen.rowTrimmed(row);
+    while (runsOnIntoNextRow(screen, row)) {
+      line.resize(kScreenCols, ' ');
+      line += screen.rowTrimmed(++row);
     }
-    line.clear();
+    size_t start = line.find_first_not_of(' ');
+    if (start == std::string::npos) continue;
+    std::string words = withoutKeyRequest(line.substr(start));
+    if (!words.empty() && !isProgressOrStatus(words)) text += words + "\n";
   }
   return text;
 }

@@ -365,6 +365,7 @@ TEST(FindNameRecord, DamagedTreeEndsTheWalkAsNotFound) {
       {"link past the end of the file", true, count + 5, count + 100, "Zzz"},
       {"empty slot past the end of the file", false, count + 5, count + 100, ""},
       {"link with the top bit set", true, 0xFFFF, count, "Zzz"},
+      {"cycle under a header claiming 2147483647 records", true, 1, 2147483647, "Zzz"},
   };
   for (const Case& c : cases) {
     PafFiles files = good;

@@ -455,5 +455,108 @@ TEST(ArraySort, RandomElementsComeOutInKeyOrderForEveryKeyType) {
   }
 }
 
+// --- runs of equal keys --------------------------------------------------------
+
+// The quicksort as its steps read, one partition per part: what quickSort
+// must reproduce exactly (the order of equal keys included) however it
+// takes short cuts.
+void stepByStepQuickSort(SortableElements& elements, int32_t first, int32_t last,
+                         int64_t capacity) {
+  std::vector<int64_t> rightBound(static_cast<size_t>(capacity) + 2);
+  int64_t depth = 1;
+  rightBound[1] = int64_t{last} + 1;
+  int64_t left = first;
+  int64_t right = int64_t{last} + 1;
+  for (;;) {
+    if (right - left >= 3) {
+      const int64_t pivot = (left - 1 + right) / 2;
+      int64_t i = left - 1;
+      int64_t j = right;
+      for (;;) {
+        do ++i;
+        while (i != j && !elements.precedes(pivot, i));
+        if (i == j) break;
+        do --j;
+        while (j != i && !elements.precedes(j, pivot));
+        if (j == i) break;
+        elements.swap(i, j);
+      }
+      const int64_t place = pivot < i ? i - 1 : i;
+      if (pivot != i) elements.swap(pivot, place);
+      if (++depth > capacity) {
+        combSort(elements, first, last);
+        return;
+      }
+      rightBound[depth] = place;
+      right = place;
+      continue;
+    }
+    if (right - left == 2 && elements.precedes(left + 1, left)) elements.swap(left, left + 1);
+    left = rightBound[depth] + 1;
+    if (--depth == 0) return;
+    right = rightBound[depth];
+  }
+}
+
+TEST(ArraySort, RunsOfEqualKeysComeOutInTheOrderOfThePartitionSteps) {
+  std::mt19937 rng(77);
+  struct Shape {
+    const char* name;
+    int distinct;    // keys 0 .. distinct-1
+    int greatShare;  // percent of elements with the greatest key
+  };
+  const Shape shapes[] = {
+      {"all equal", 1, 0},         {"two keys", 2, 0},     {"one date in nine", 9, 90},
+      {"a few below many", 5, 97}, {"many keys", 1000, 0}, {"one above many", 2, 1},
+  };
+  for (const Shape& shape : shapes) {
+    for (int32_t n : {3, 4, 10, 257, 2500}) {
+      for (int64_t capacity :
+           {int64_t{1}, int64_t{3}, int64_t{40}, quickSortStackCapacity(0, n - 1)}) {
+        for (bool descending : {false, true}) {
+          std::vector<Tagged> items;
+          for (int32_t k = 0; k < n; ++k) {
+            bool great = static_cast<int>(rng() % 100) < shape.greatShare;
+            int32_t key = great ? shape.distinct - 1 : static_cast<int32_t>(rng() % shape.distinct);
+            items.push_back({key, k});
+          }
+          std::vector<uint8_t> actual = taggedBuffer(items);
+          std::vector<uint8_t> expected = actual;
+          SortableElements a(actual.data(), kTaggedSize, int32Key(descending));
+          SortableElements e(expected.data(), kTaggedSize, int32Key(descending));
+          quickSort(a, 0, n - 1, capacity);
+          stepByStepQuickSort(e, 0, n - 1, capacity);
+          ASSERT_EQ(tagsOf(actual), tagsOf(expected))
+              << shape.name << " n=" << n << " capacity=" << capacity
+              << (descending ? " descending" : "");
+        }
+      }
+    }
+  }
+}
+
+// 65535 events of one date (a damaged or odd database): once a scan per
+// element, which took seconds; the order stays that of the steps, which for
+// equal keys moves the middle element of ever shorter parts to their end.
+TEST(ArraySort, AWholeArrayOfOneKeyIsSortedInOneStepPerElement) {
+  const int32_t n = 65535;
+  std::vector<Tagged> items;
+  for (int32_t k = 0; k < n; ++k) items.push_back({1011990, k});
+  std::vector<uint8_t> bytes = taggedBuffer(items);
+  SortableElements elements(bytes.data(), kTaggedSize, int32Key());
+  sortRange(elements, 0, n - 1);
+
+  std::vector<int32_t> expected(static_cast<size_t>(n));
+  for (int32_t k = 0; k < n; ++k) expected[static_cast<size_t>(k)] = k;
+  const int64_t capacity = quickSortStackCapacity(0, n - 1);
+  int64_t right = n;
+  for (int64_t depth = 2; right >= 3; ++depth, --right) {
+    std::swap(expected[static_cast<size_t>((right - 1) / 2)],
+              expected[static_cast<size_t>(right - 1)]);
+    if (depth > capacity) break;  // the comb sort moves nothing among equal keys
+  }
+  EXPECT_EQ(tagsOf(bytes), expected);
+}
+
 }  // namespace
 }  // namespace kelvor

@@ -36,6 +36,23 @@ TEST(OutputSink, FileReplacesAnOldFile) {
   EXPECT_EQ(readText(dir.file("out.txt")), "new");
 }
 
+// KV.IDX in the data directory: a link planted under its name must not lead
+// the index into NAME2.DAT; an old index is replaced.
+TEST(OutputSink, WorkFileIsNeverWrittenThroughAPlantedLink) {
+  TempDir dir;
+  writeText(dir.file("NAME2.DAT"), "the database");
+  ASSERT_EQ(symlink(dir.file("NAME2.DAT").c_str(), dir.file("KV.IDX").c_str()), 0);
+  for (int pass = 0; pass < 2; ++pass) {
+    SinkOpening opening = createWorkFileSink(dir.file("KV.IDX"));
+    ASSERT_TRUE(opening.sink) << opening.error;
+    EXPECT_TRUE(opening.sink->write(kBytes));
+    EXPECT_TRUE(opening.sink->close());
+    EXPECT_EQ(readText(dir.file("KV.IDX")), kBytes) << pass;
+  }
+  EXPECT_EQ(readText(dir.file("NAME2.DAT")), "the database");
+  EXPECT_FALSE(createWorkFileSink(dir.file("missing/KV.IDX")).sink);
+}
+
 TEST(OutputSink, UnwritablePathsSayWhyInWords) {
   TempDir dir;
   writeText(dir.file("plain"), "x");

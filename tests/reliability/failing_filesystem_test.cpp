@@ -1,0 +1,255 @@
+// File systems that fail under the program: a full disk (a file size limit
+// in a forked child), a data directory that is a file, an output directory
+// that does not exist, KELVOR.CFG that cannot be written. Each gives a
+// message in words, leaves the PAF files as they were and no work file, and
+// never leaves KELVOR.CFG half written.
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/directory_lock.h"
+#include "reliability_fixture.h"
+#include "report/index_lines.h"
+#include "selection/run_driver.h"
+#include "shell/data_directory.h"
+#include "shell/program.h"
+
+namespace kelvor::testing::reliability {
+namespace {
+
+// Runs `work` in a child whose files cannot grow beyond `limit` bytes, as on
+// a disk that is full; a write past it fails with EFBIG instead of a signal.
+// The limit is lifted again before the child reports.
+ChildResult withFileSizeLimit(rlim_t limit, const std::function<std::string()>& work) {
+  return inChild([&](int fd) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = limit;
+    setrlimit(RLIMIT_FSIZE, &small);
+    std::string said = work();
+    setrlimit(RLIMIT_FSIZE, &old);
+    say(fd, said);
+  });
+}
+
+class FailingFileSystem : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    writeAged(familyDatabase().build(), tmp.path());
+    before = PafSnapshot::of(tmp.path());
+  }
+  TempDir tmp;
+  PafSnapshot before;
+};
+
+TEST_F(FailingFileSystem, AFullDiskStopsTheRunWithAMessage) {
+  struct Case {
+    const char* label;
+    rlim_t limit;
+    std::vector<std::string> options;
+    const char* file;  // named in the message
+  };
+  // The family's 9 birthdays make TEMP.FIL and TEMP.DAT of 378 bytes; the
+  // list with its index is longer than that. Its 4 marriages take 168
+  // bytes, their 8 index lines more than 260.
+  const Case cases[] = {
+      {"TEMP.FIL", 100, {}, kUnsortedFileName},
+      {"output file", 600, {"--index", "--force", "--output=" + tmp.file("list.txt")}, "list.txt"},
+      {"KV.IDX",
+       260,
+       {"--events=all-marriages", "--divorced", "--index", "--force",
+        "--output=" + tmp.file("list.txt")},
+       kIndexFileName},
+  };
+  for (const Case& c : cases) {
+    ChildResult child = withFileSizeLimit(c.limit, [&] {
+      BatchResult r = runBatchWith(c.options, tmp.path());
+      return std::to_string(r.code) + "\n" + r.err;
+    });
+    ASSERT_TRUE(WIFEXITED(child.status)) << c.label;
+    EXPECT_EQ(child.said.substr(0, 2), "1\n") << c.label << ": " << child.said;
+    EXPECT_NE(child.said.find("could not be written"), std::string::npos) << c.label << child.said;
+    EXPECT_NE(child.said.find(c.file), std::string::npos) << c.label << child.said;
+    EXPECT_TRUE(PafSnapshot::of(tmp.path()) == before) << c.label;
+    EXPECT_TRUE(noWorkFiles(tmp.path())) << c.label;
+  }
+}
+
+// A data directory on a read-only file system: the directory is mounted
+// read-only in a mount namespace of a child of its own (where the system
+// allows one; a test run as root cannot be kept from writing otherwise).
+TEST_F(FailingFileSystem, AReadOnlyDataDirectoryIsRefusedInWords) {
+  ChildResult child = inChild([&](int fd) {
+    const char* dir = tmp.path().c_str();
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) ||
+        mount(dir, dir, nullptr, MS_BIND, nullptr) != 0 ||
+        mount(nullptr, dir, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+      say(fd, "no mount namespace");
+      return;
+    }
+    BatchResult r = runBatchWith({"--index", "--output=" + tmp.file("list.txt")}, tmp.path());
+    say(fd, std::to_string(r.code) + "\n" + r.err);
+  });
+  if (child.said == "no mount namespace") GTEST_SKIP() << "no read-only mount can be made here";
+  EXPECT_EQ(child.said.substr(0, 2), "1\n") << child.said;
+  EXPECT_NE(child.said.find("The file " + tmp.file(kUnsortedFileName) + " could not be created."),
+            std::string::npos)
+      << child.said;
+  EXPECT_TRUE(PafSnapshot::of(tmp.path()) == before);
+  EXPECT_FALSE(fileExists(tmp.file(kLockFileName)));
+}
+
+TEST_F(FailingFileSystem, PathsThatCannotBeUsedAreRefusedInWords) {
+  const std::string asFile = tmp.file("plain-file");
+  writeText(asFile, "not a directory");
+  struct Case {
+    const char* label;
+    std::string directory;
+    std::vector<std::string> options;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"data directory is a file", asFile, {}, "does not exist"},
+      {"data directory below a file", asFile + "/db", {}, "does not exist"},
+      {"data directory without a database", tmp.subdir("empty"), {}, "does not contain a PAF"},
+      {"output in a missing directory",
+       tmp.path(),
+       {"--output=" + tmp.file("missing/list.txt")},
+       "could not be written: no such file or directory"},
+      {"output below a file",
+       tmp.path(),
+       {"--output=" + asFile + "/list.txt"},
+       "could not be written: not a directory"},
+      {"output is a directory",
+       tmp.path(),
+       {"--output=" + tmp.subdir("folder"), "--force"},
+       "could not be written"},
+      {"output on a full device",
+       tmp.path(),
+       {"--output=/dev/full", "--force"},
+       "could not be written: no space left on device"},
+  };
+  for (const Case& c : cases) {
+    BatchResult r = runBatchWith(c.options, c.directory);
+    EXPECT_EQ(r.code, 1) << c.label;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.label << ": " << r.err;
+    EXPECT_TRUE(PafSnapshot::of(tmp.path()) == before) << c.label;
+    EXPECT_TRUE(noWorkFiles(tmp.path())) << c.label;
+  }
+}
+
+// The interactive run says the same on the screen and goes on to the
+// run-again options.
+TEST_F(FailingFileSystem, AnOutputFileThatCannotBeWrittenIsShownOnTheScreen) {
+  VirtualConsole vc(LocalTime{2024, 6, 15, 12, 0, 0});
+  ProgramState state = initialState(vc.clock);
+  state.dataDirectory = tmp.path();
+  state.settings.indivHeader = readPafHeader(tmp.path(), kIndividualFileName).header;
+  state.settings.marrHeader = readPafHeader(tmp.path(), kMarriageFileName).header;
+  state.settings.printOption = PrintOption::PlainFile;
+  state.outputFileName = tmp.file("missing/list.txt");
+  std::string shown;
+  struct Recorder : Keyboard {
+    Recorder(const Screen& s, std::string& shown) : screen(s), text(shown) {}
+    KeyCode waitKey() override {
+      if (text.empty()) {
+        for (int row = 1; row <= kScreenRows; ++row) text += screen.rowText(row);
+        return ' ';
+      }
+      return 'd';  // "Return to Main Menu"
+    }
+    const Screen& screen;
+    std::string& text;
+  } keys(vc.screen, shown);
+  Console console{vc.screen, keys, vc.sound, vc.clock};
+  Context recorded{console, state};
+  runSelection(recorded);
+  EXPECT_NE(shown.find("The file " + tmp.file("missing/list.txt") + " could not be written"),
+            std::string::npos)
+      << shown;
+  EXPECT_TRUE(noWorkFiles(tmp.path()));
+  EXPECT_TRUE(PafSnapshot::of(tmp.path()) == before);
+}
+
+// ----------------------------------------------------------------- KELVOR.CFG
+
+const std::vector<std::string> kOldList = {"/old/one/", "/old/two/"};
+const std::vector<std::string> kNewList = {"/new/" + std::string(300, 'x') + "/", "/old/one/"};
+
+std::vector<std::string> leftovers(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
+TEST(RecentFileWrittenWhole, AFailedWriteLeavesTheOldFile) {
+  TempDir tmp;
+  const std::string path = tmp.file(kRecentFileName);
+  ASSERT_TRUE(writeRecentFile(path, kOldList));
+  const std::string old = readText(path);
+  ChildResult child =
+      withFileSizeLimit(64, [&] { return writeRecentFile(path, kNewList) ? "written" : "failed"; });
+  EXPECT_EQ(child.said, "failed");
+  EXPECT_EQ(readText(path), old);
+  EXPECT_EQ(readRecentFile(path), kOldList);
+  EXPECT_EQ(leftovers(tmp.path()), std::vector<std::string>{kRecentFileName})
+      << "a temporary file was left";
+
+  ASSERT_TRUE(writeRecentFile(path, kNewList));
+  EXPECT_EQ(readRecentFile(path), kNewList);
+}
+
+TEST(RecentFileWrittenWhole, AFolderThatIsAFileFailsWithoutHarm) {
+  TempDir tmp;
+  writeText(tmp.file("config"), "a file where the folder should be");
+  EXPECT_FALSE(writeRecentFile(tmp.file("config/KELVOR.CFG"), kOldList));
+  EXPECT_EQ(readText(tmp.file("config")), "a file where the folder should be");
+}
+
+// Choosing a directory still works when its list cannot be saved; the user
+// is told once.
+TEST(RecentFileWrittenWhole, ValidationTellsWhenTheListCannotBeSaved) {
+  TempDir tmp;
+  const std::string db = tmp.subdir("db");
+  ASSERT_TRUE(familyDatabase().write(db));
+  writeText(tmp.file("config"), "a file where the folder should be");
+  VirtualConsole vc;
+  ProgramState state = initialState(vc.clock);
+  state.configPath = tmp.file("config/KELVOR.CFG");
+  std::string shown;
+  struct Recorder : Keyboard {
+    Recorder(const Screen& s, std::string& shown) : screen(s), text(shown) {}
+    KeyCode waitKey() override {
+      for (int row = 1; row <= kScreenRows; ++row) text += screen.rowText(row);
+      return ' ';
+    }
+    const Screen& screen;
+    std::string& text;
+  } keys(vc.screen, shown);
+  Console console{vc.screen, keys, vc.sound, vc.clock};
+  Context context{console, state};
+  for (int time = 0; time < 2; ++time) {
+    state.dataDirectory = db;
+    EXPECT_TRUE(validateDataDirectory(context)) << time;
+  }
+  const std::string message =
+      "The list of recent directories could not be saved in " + tmp.file("config/KELVOR.CFG");
+  EXPECT_NE(shown.find(message), std::string::npos) << shown;
+  EXPECT_EQ(shown.find(message), shown.rfind(message)) << "told more than once";
+}
+
+}  // namespace
+}  // namespace kelvor::testing::reliability

@@ -1,0 +1,59 @@
+// The messages of failed batch runs, as the error stream shows them.
+#include "shell/batch_mode.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "shell/shell_test_support.h"
+
+namespace kelvor::testing {
+namespace {
+
+// The error text of `kelvor --batch OPTIONS DIR`, and the exit code.
+std::pair<int, std::string> batchError(std::vector<std::string> args) {
+  args.insert(args.begin(), {"kelvor", "--batch"});
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  CommandLine line = parseCommandLine(static_cast<int>(argv.size()), argv.data(), 1997);
+  FixedTime time(LocalTime{1997, 3, 5, 14, 30, 15});
+  char* text = nullptr;
+  size_t size = 0;
+  std::FILE* err = open_memstream(&text, &size);
+  std::FILE* out = std::fopen("/dev/null", "w");
+  int code = runBatch(line, BatchEnvironment{time, out, err, {}});
+  std::fclose(out);
+  std::fclose(err);
+  std::string said(text, size);
+  std::free(text);
+  return {code, said};
+}
+
+TEST(BatchFailures, ARunWithoutEventsSaysSo) {
+  TempDir tmp;
+  std::string dir = writeCoupleDatabase(tmp, "db");
+  auto [code, said] = batchError({"--after=100", "--before=101", dir});
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(said, "kelvor: No events found.\n");
+}
+
+// A message longer than a screen row is one line again, with no word cut
+// at the end of a row, whether the row broke inside a word or at a blank.
+TEST(BatchFailures, LongMessagesAreNotCutAtTheEndOfARow) {
+  TempDir tmp;
+  // Directories of every length that puts the end of the first row
+  // somewhere in "/missing/ does not exist."
+  for (size_t extra = 0; extra < 30; ++extra) {
+    const std::string dir = tmp.path() + std::string(extra, 'd') + "/missing/";
+    auto [code, said] = batchError({dir});
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(said, "kelvor: The directory you have selected " + dir + " does not exist.\n")
+        << extra;
+  }
+}
+
+}  // namespace
+}  // namespace kelvor::testing
