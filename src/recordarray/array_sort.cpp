@@ -1,6 +1,7 @@
 #include "recordarray/array_sort.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstddef>
 #include <exception>
 #include <utility>
@@ -177,7 +178,22 @@ bool SortableElements::precedes(int64_t x, int64_t y) const {
 
 void SortableElements::swap(int64_t x, int64_t y) {
   if (x == y) return;
-  std::swap_ranges(at(x), at(x) + elementSize_, at(y));
+  // Large elements go in blocks through a buffer: a byte-by-byte exchange
+  // of the 120-byte index lines was most of the sort's time.
+  uint8_t* a = at(x);
+  uint8_t* b = at(y);
+  if (elementSize_ <= 16) {
+    std::swap_ranges(a, a + elementSize_, b);
+    return;
+  }
+  uint8_t buffer[256];
+  for (size_t done = 0; done < elementSize_;) {
+    const size_t n = std::min<size_t>(sizeof buffer, elementSize_ - done);
+    std::memcpy(buffer, a + done, n);
+    std::memcpy(a + done, b + done, n);
+    std::memcpy(b + done, buffer, n);
+    done += n;
+  }
 }
 
 int64_t quickSortStackCapacity(int32_t first, int32_t last) {
