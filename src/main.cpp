@@ -17,24 +17,13 @@ std::string openGedcom(const std::string& path, std::string& error) {
   return kelvor::gedcom::openGedcomCached(path, kelvor::cacheDirectory(), error);
 }
 
-// The lines left on the screen by a failure that ended the program at once,
-// shown again once the terminal is restored.
-std::string screenMessage(const kelvor::Screen& screen) {
-  std::string text;
-  for (int row = 1; row <= kelvor::kScreenRows; ++row) {
-    std::string line = screen.rowTrimmed(row);
-    if (line.find_first_not_of(' ') != std::string::npos) text += line + "\n";
-  }
-  return text;
-}
-
 int runInteractive(const std::string& target) {
   std::string leftMessage;
   int code = kelvor::runOnTerminal([&](kelvor::Console& console) {
     kelvor::ProgramState state = kelvor::initialState(console.time);
     state.openGedcom = openGedcom;
     int result = kelvor::runProgram(console, state, target);
-    if (result != 0) leftMessage = screenMessage(console.screen);
+    if (result != 0) leftMessage = kelvor::shownMessage(console.screen);
     return result;
   });
   if (!leftMessage.empty()) std::fputs(leftMessage.c_str(), stderr);

@@ -57,26 +57,6 @@ bool runsOnIntoNextRow(const Screen& screen, int row) {
   return length == full || (length + 1 == full && next[0] != ' ');
 }
 
-// The message lines of the screen. The banner and the status line (both in
-// the banner colours), the progress display, the status words and the
-// requests for a key are left out; rows that a long message ran on into
-// are joined again, so that no word is cut in two.
-std::string shownMessage(const Screen& screen) {
-  std::string text;
-  for (int row = 1; row <= kScreenRows; ++row) {
-    if (screen.cell(row, 1).colors == kBannerColors) continue;
-    std::string line = screen.rowTrimmed(row);
-    while (runsOnIntoNextRow(screen, row)) {
-      line.resize(kScreenCols, ' ');
-      line += screen.rowTrimmed(++row);
-    }
-    size_t start = line.find_first_not_of(' ');
-    if (start == std::string::npos) continue;
-    std::string words = withoutKeyRequest(line.substr(start));
-    if (!words.empty() && !isProgressOrStatus(words)) text += words + "\n";
-  }
-  return text;
-}
 
 // Answers every wait with Esc, so that the run takes its own way out of a
 // failure (closing and deleting its work files), and keeps the first
@@ -143,6 +123,23 @@ void runOnce(const CommandLine& line, const BatchEnvironment& env, Context& cont
 }
 
 }  // namespace
+
+std::string shownMessage(const Screen& screen) {
+  std::string text;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    if (screen.cell(row, 1).colors == kBannerColors) continue;
+    std::string line = screen.rowTrimmed(row);
+    while (runsOnIntoNextRow(screen, row)) {
+      line.resize(kScreenCols, ' ');
+      line += screen.rowTrimmed(++row);
+    }
+    size_t start = line.find_first_not_of(' ');
+    if (start == std::string::npos) continue;
+    std::string words = withoutKeyRequest(line.substr(start));
+    if (!words.empty() && !isProgressOrStatus(words)) text += words + "\n";
+  }
+  return text;
+}
 
 int runBatch(const CommandLine& line, const BatchEnvironment& env) {
   Screen screen;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/screen.h"
 #include "platform/time_source.h"
 #include "shell/command_line.h"
 
@@ -21,6 +22,12 @@ struct BatchEnvironment {
   // Converts a GEDCOM file (see ProgramState::openGedcom); may be empty.
   std::function<std::string(const std::string&, std::string&)> openGedcom;
 };
+
+// The words of the message a screen shows, one line each: the banner, the
+// status line, the progress display, the status words of a run and the
+// requests for a key are left out, and rows a long message ran on into are
+// joined again.
+std::string shownMessage(const Screen& screen);
 
 // Returns the exit code: 0 when the list was written, 1 when the run
 // failed (the reason on the error stream).
