@@ -10,8 +10,8 @@
 #include "pafwriter/paf_writer.h"
 #include "platform/console.h"
 #include "recordarray/record_array.h"
+#include "run/run_files.h"
 #include "selection/run_driver.h"
-#include "selection/run_files.h"
 
 namespace kelvor {
 namespace {
@@ -91,7 +91,7 @@ void selectAll(benchmark::State& state, EventType type) {
   int32_t events = 0;
   for (auto _ : state) {
     RunState run;
-    if (selectAndSort(context, run) != SelectionOutcome::Ready) {
+    if (selectAndSort(context, run, presetStart(0)) != SelectionOutcome::Ready) {
       state.SkipWithError("the selection did not complete");
       break;
     }

@@ -62,13 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The name forms on links from the input, in every identifier and width.
   InputReader in(data, size);
-  RunSettings settings;
   for (int round = 0; round < 8; ++round) {
     NameFields fields = fieldsFrom(in);
-    settings.marriedNames = (round & 1) != 0;
-    settings.identifierOption = static_cast<IdentifierOption>(1 + round % 3);
+    const bool marriedNames = (round & 1) != 0;
+    const auto identifier = static_cast<IdentifierOption>(1 + round % 3);
     formatSurnameFirst(names, fields);
-    for (int16_t width : {0, 1, 20, 31, 120}) formatGivenFirst(names, fields, width, settings);
+    for (int16_t width : {0, 1, 20, 31, 120}) {
+      formatGivenFirst(names, fields, width, identifier, marriedNames);
+    }
   }
 
   // Texts from the input: windows of up to 17 bytes at every 7th offset,

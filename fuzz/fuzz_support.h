@@ -20,7 +20,7 @@
 #include "paf/paf_files.h"
 #include "platform/time_source.h"
 #include "recordarray/record_array.h"
-#include "selection/run_files.h"
+#include "run/run_files.h"
 #include "shell/batch_mode.h"
 #include "shell/command_line.h"
 

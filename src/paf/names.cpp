@@ -157,8 +157,8 @@ std::string formatSurnameFirst(NameFile& names, const NameFields& fields) {
 }
 
 std::string formatGivenFirst(NameFile& names, const NameFields& fields, int16_t width,
-                             const RunSettings& settings) {
-  const std::string s = surnamePart(names, fields, settings.marriedNames);
+                             IdentifierOption identifier, bool marriedNames) {
+  const std::string s = surnamePart(names, fields, marriedNames);
   const std::string g1 = readNameText(names, fields.given1Link);
   const std::string g2 = readNameText(names, fields.given2Link);
   const std::string g3 = readNameText(names, fields.given3Link);
@@ -180,7 +180,7 @@ std::string formatGivenFirst(NameFile& names, const NameFields& fields, int16_t 
       break;
     }
   }
-  return identifierPrefix(fields, settings.identifierOption) + chosen;
+  return identifierPrefix(fields, identifier) + chosen;
 }
 
 int32_t findNameRecord(NameFile& names, std::string_view text) {

@@ -15,11 +15,13 @@
 #include <unordered_map>
 
 #include "paf/paf_files.h"
-#include "shell/run_settings.h"
 
 namespace kelvor {
 
 constexpr int kNameTextLength = 17;
+
+// What precedes a name given first: the RIN (or MRIN), the ID number, or nothing.
+enum class IdentifierOption : int16_t { RinMrin = 1, IdNumber = 2, None = 3 };
 
 struct NameRecord {
   int32_t smallerLink = 0;  // subtree of the texts that sort before this one, 0 = none
@@ -104,13 +106,13 @@ std::string formatSurnameFirst(NameFile& names, const NameFields& fields);
 
 // Given names first and the surname in capitals, fitted to `width` by the
 // first of eight ever shorter forms that fits (the last, the surname part
-// alone, is taken whatever its length), then preceded by the identifier of
-// settings.identifierOption: the RIN right-aligned in 5 and a blank, the
-// 10-character ID number as stored and a blank, or nothing. With
-// settings.marriedNames and a married surname whose text is not empty the
-// surname part is "(SMITH) JONES". The width limits the name, not the prefix.
+// alone, is taken whatever its length), then preceded by the identifier:
+// the RIN right-aligned in 5 and a blank, the 10-character ID number as
+// stored and a blank, or nothing. With marriedNames and a married surname
+// whose text is not empty the surname part is "(SMITH) JONES". The width
+// limits the name, not the prefix.
 std::string formatGivenFirst(NameFile& names, const NameFields& fields, int16_t width,
-                             const RunSettings& settings);
+                             IdentifierOption identifier, bool marriedNames);
 
 // The record number of `text` in the name tree, or 0 when it is not there.
 // The walk starts at record 1 and compares upper-case forms byte by byte.

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/run_settings.h"
+#include "core/run_settings.h"
 
 namespace kelvor {
 

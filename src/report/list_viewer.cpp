@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "core/screen_frame.h"
 #include "report/report_line_array.h"
-#include "shell/screen_frame.h"
 
 namespace kelvor {
 

@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
+#include "core/program_state.h"
 #include "platform/keyboard.h"
-#include "selection/run_state.h"
-#include "shell/program_state.h"
+#include "run/run_state.h"
 
 namespace kelvor {
 

@@ -6,7 +6,7 @@
 #include "platform/files.h"
 #include "platform/screen.h"
 #include "report/index_lines.h"
-#include "selection/run_files.h"
+#include "run/run_files.h"
 
 namespace kelvor {
 

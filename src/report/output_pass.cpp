@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "core/progress_display.h"
+#include "core/screen_frame.h"
 #include "paf/names.h"
 #include "recordarray/record_array.h"
 #include "report/column_header.h"
@@ -14,9 +16,7 @@
 #include "report/printer_pages.h"
 #include "report/report_line.h"
 #include "report/report_line_array.h"
-#include "selection/progress_display.h"
-#include "selection/run_files.h"
-#include "shell/screen_frame.h"
+#include "run/run_files.h"
 
 namespace kelvor {
 
@@ -83,8 +83,8 @@ class OutputPass {
 
   PassOutcome buildLines(OutputSink* indexFile) {
     NameFile names(runFilePath(context_.state, ""));
-    LineSources sources{names, run_.indivFile, run_.indivCount,
-                        currentYearText(context_.console.time), {}};
+    LineSources sources{
+        names, run_.indivFile, run_.indivCount, currentYearText(context_.console.time), {}};
     std::unique_ptr<LineWriter> index;
     if (indexFile != nullptr) index = std::make_unique<LineWriter>(*indexFile);
     showProgressScale(context_);

@@ -13,10 +13,10 @@
 #include <functional>
 #include <string>
 
+#include "core/program_state.h"
 #include "report/output_failure.h"
 #include "report/output_sink.h"
-#include "selection/run_state.h"
-#include "shell/program_state.h"
+#include "run/run_state.h"
 
 namespace kelvor {
 

@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
+#include "core/progress_display.h"
 #include "recordarray/record_array.h"
 #include "report/index_lines.h"
 #include "report/list_viewer.h"
 #include "report/report_line_array.h"
-#include "selection/progress_display.h"
-#include "selection/run_files.h"
-#include "selection/run_messages.h"
+#include "run/run_files.h"
+#include "run/run_messages.h"
 
 namespace kelvor {
 

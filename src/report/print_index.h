@@ -6,11 +6,11 @@
 
 #include <string>
 
+#include "core/program_state.h"
 #include "report/line_writer.h"
 #include "report/output_failure.h"
 #include "report/printer_pages.h"
-#include "selection/run_state.h"
-#include "shell/program_state.h"
+#include "run/run_state.h"
 
 namespace kelvor {
 

@@ -47,7 +47,8 @@ Spouse readSpouse(LineSources& sources, int32_t link, int16_t nameWidth, const R
   readIndividual(sources.indivFile, link, individual);
   spouse.known = true;
   spouse.fields = nameFieldsOf(link, individual);
-  spouse.displayName = formatGivenFirst(sources.names, spouse.fields, nameWidth, plain);
+  spouse.displayName = formatGivenFirst(sources.names, spouse.fields, nameWidth,
+                                        plain.identifierOption, plain.marriedNames);
   spouse.indexName = formatSurnameFirst(sources.names, spouse.fields);
   return spouse;
 }
@@ -68,10 +69,12 @@ std::string individualLine(LineSources& sources, int16_t nameWidth, const RunSet
     }
     case PrintOption::CalendarFile:
       return calendarRecord(sources, key,
-                            formatGivenFirst(sources.names, fields, kCalendarNameWidth, settings));
+                            formatGivenFirst(sources.names, fields, kCalendarNameWidth,
+                                             settings.identifierOption, settings.marriedNames));
     default:
       return formatDateKey(key) + " " +
-             formatGivenFirst(sources.names, fields, nameWidth, settings);
+             formatGivenFirst(sources.names, fields, nameWidth, settings.identifierOption,
+                              settings.marriedNames);
   }
 }
 

@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <string>
 
+#include "core/run_settings.h"
 #include "paf/names.h"
 #include "paf/paf_files.h"
-#include "selection/event_entry.h"
-#include "shell/run_settings.h"
+#include "run/event_entry.h"
 
 namespace kelvor {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "recordarray/record_array.h"
-#include "selection/run_messages.h"
+#include "run/run_messages.h"
 
 namespace kelvor {
 

@@ -1,9 +1,9 @@
 // One individual's texts written into the Individual Search form.
 #pragma once
 
+#include "core/program_state.h"
 #include "paf/names.h"
 #include "paf/paf_files.h"
-#include "shell/program_state.h"
 
 namespace kelvor {
 

@@ -3,14 +3,14 @@
 #include <optional>
 #include <string>
 
+#include "core/menu.h"
+#include "core/yes_no.h"
 #include "paf/names.h"
 #include "platform/line_input.h"
 #include "search/form_individual.h"
 #include "search/search_form.h"
 #include "search/search_individual.h"
 #include "search/whole_number.h"
-#include "search/yes_no.h"
-#include "shell/menu.h"
 
 namespace kelvor {
 
@@ -85,11 +85,6 @@ void reportNoMatch(Context& context) {
 }  // namespace
 
 int32_t identifyStartingIndividual(Context& context, RunState& run) {
-  // A batch run names its starting individual on the command line.
-  if (context.state.presetStartRin != 0) {
-    const int32_t rin = context.state.presetStartRin;
-    return rin >= 1 && rin <= context.settings().indivHeader.recordCount ? rin : 0;
-  }
   Screen& screen = context.screen();
   while (true) {
     screen.setColors(context.settings().normalColors);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/edit_field.h"
+#include "core/edit_field.h"
 
 namespace kelvor {
 

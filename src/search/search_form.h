@@ -9,7 +9,7 @@
 
 #include <array>
 
-#include "shell/program_state.h"
+#include "core/program_state.h"
 
 namespace kelvor {
 

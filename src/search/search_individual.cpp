@@ -4,12 +4,12 @@
 #include <array>
 #include <string>
 
+#include "core/edit_field.h"
+#include "core/yes_no.h"
 #include "paf/names.h"
 #include "search/form_individual.h"
 #include "search/search_criteria.h"
 #include "search/search_form.h"
-#include "search/yes_no.h"
-#include "shell/edit_field.h"
 
 namespace kelvor {
 

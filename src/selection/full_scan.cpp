@@ -1,7 +1,7 @@
 #include "selection/full_scan.h"
 
+#include "core/progress_display.h"
 #include "paf/paf_files.h"
-#include "selection/progress_display.h"
 
 namespace kelvor {
 

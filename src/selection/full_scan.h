@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "selection/run_state.h"
-#include "shell/program_state.h"
+#include "core/program_state.h"
+#include "run/run_state.h"
 
 namespace kelvor {
 

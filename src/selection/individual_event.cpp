@@ -1,6 +1,6 @@
 #include "selection/individual_event.h"
 
-#include "selection/run_files.h"
+#include "run/run_files.h"
 
 namespace kelvor {
 

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
+#include "core/program_state.h"
 #include "paf/paf_files.h"
-#include "selection/run_state.h"
-#include "shell/program_state.h"
+#include "run/run_state.h"
 
 namespace kelvor {
 

@@ -1,11 +1,10 @@
 #include "selection/individual_scan.h"
 
-#include "search/identify_individual.h"
+#include "core/screen_frame.h"
 #include "selection/full_scan.h"
 #include "selection/individual_event.h"
 #include "selection/individual_walks.h"
 #include "selection/walk_screen.h"
-#include "shell/screen_frame.h"
 
 namespace kelvor {
 
@@ -22,7 +21,7 @@ const FullScan kIndividualScan{"Finding individuals......", "Checking Individual
 
 }  // namespace
 
-bool selectIndividualEvents(Context& context, RunState& run) {
+bool selectIndividualEvents(Context& context, RunState& run, const StartChooser& chooseStart) {
   Screen& screen = context.screen();
   screen.setColors(context.settings().normalColors);
   screen.clear();
@@ -32,7 +31,7 @@ bool selectIndividualEvents(Context& context, RunState& run) {
     runFullScan(context, run, kIndividualScan);
     return true;
   }
-  run.startRin = identifyStartingIndividual(context, run);
+  run.startRin = chooseStart(context, run);
   if (run.startRin == 0) return false;
   if (scope == FamilyScope::AncestorsOnly) {
     prepareWalkScreen(context, kFindingAncestors);

@@ -3,15 +3,16 @@
 // the user chooses.
 #pragma once
 
-#include "selection/run_state.h"
-#include "shell/program_state.h"
+#include "core/program_state.h"
+#include "run/run_state.h"
+#include "selection/start_chooser.h"
 
 namespace kelvor {
 
 // Appends the entries of the qualifying individuals to TEMP.FIL. Returns
-// false when the user did not choose a starting individual (the run ends
-// there), true otherwise.
+// false when `chooseStart` gave no starting individual (the run ends there),
+// true otherwise.
 // REQUIRES: the run's files open and its flags and counters prepared.
-bool selectIndividualEvents(Context& context, RunState& run);
+bool selectIndividualEvents(Context& context, RunState& run, const StartChooser& chooseStart);
 
 }  // namespace kelvor

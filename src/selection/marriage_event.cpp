@@ -1,7 +1,7 @@
 #include "selection/marriage_event.h"
 
+#include "run/run_files.h"
 #include "selection/individual_event.h"
-#include "selection/run_files.h"
 
 namespace kelvor {
 

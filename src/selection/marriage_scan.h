@@ -1,8 +1,8 @@
 // The selection of a marriage run over every marriage of MARR2.DAT.
 #pragma once
 
-#include "selection/run_state.h"
-#include "shell/program_state.h"
+#include "core/program_state.h"
+#include "run/run_state.h"
 
 namespace kelvor {
 

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "selection/event_entry.h"
-#include "selection/run_state.h"
-#include "shell/program_state.h"
+#include "core/program_state.h"
+#include "run/event_entry.h"
+#include "run/run_state.h"
 
 namespace kelvor {
 

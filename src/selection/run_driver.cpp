@@ -1,16 +1,14 @@
 #include "selection/run_driver.h"
 
+#include "core/screen_frame.h"
 #include "recordarray/record_array.h"
-#include "report/run_output.h"
-#include "search/identify_individual.h"
+#include "run/run_files.h"
+#include "run/run_messages.h"
 #include "selection/individual_scan.h"
 #include "selection/marriage_scan.h"
 #include "selection/marriage_walks.h"
-#include "selection/run_files.h"
-#include "selection/run_messages.h"
 #include "selection/sort_events.h"
 #include "selection/walk_screen.h"
-#include "shell/screen_frame.h"
 
 namespace kelvor {
 
@@ -25,13 +23,13 @@ void prepareScanScreen(Context& context) {
 }
 
 // Returns false when the user chose no starting individual.
-bool selectMarriageEvents(Context& context, RunState& run) {
+bool selectMarriageEvents(Context& context, RunState& run, const StartChooser& chooseStart) {
   FamilyScope scope = context.settings().familyScope;
   if (scope != FamilyScope::AncestorsOnly && scope != FamilyScope::DescendantsOnly) {
     selectAllMarriages(context, run);
     return true;
   }
-  run.startRin = identifyStartingIndividual(context, run);
+  run.startRin = chooseStart(context, run);
   if (run.startRin == 0) return false;
   if (scope == FamilyScope::AncestorsOnly) {
     prepareWalkScreen(context, kFindingAncestors);
@@ -43,11 +41,11 @@ bool selectMarriageEvents(Context& context, RunState& run) {
   return true;
 }
 
-bool selectEvents(Context& context, RunState& run) {
+bool selectEvents(Context& context, RunState& run, const StartChooser& chooseStart) {
   if (context.settings().eventType == EventType::Marriages) {
-    return selectMarriageEvents(context, run);
+    return selectMarriageEvents(context, run, chooseStart);
   }
-  return selectIndividualEvents(context, run);
+  return selectIndividualEvents(context, run, chooseStart);
 }
 
 SelectionOutcome failRun(Context& context, RunState& run, WorkFile& sorted,
@@ -62,7 +60,13 @@ SelectionOutcome failRun(Context& context, RunState& run, WorkFile& sorted,
 
 }  // namespace
 
-SelectionOutcome selectAndSort(Context& context, RunState& run) {
+StartChooser presetStart(int32_t rin) {
+  return [rin](Context& context, RunState&) {
+    return rin >= 1 && rin <= context.settings().indivHeader.recordCount ? rin : 0;
+  };
+}
+
+SelectionOutcome selectAndSort(Context& context, RunState& run, const StartChooser& chooseStart) {
   // Without a directory the run's files would be looked for, and TEMP.FIL
   // created, in whatever directory the program was started from.
   if (context.state.dataDirectory.empty()) {
@@ -80,7 +84,7 @@ SelectionOutcome selectAndSort(Context& context, RunState& run) {
   if (!status.ok()) return failRun(context, run, sorted, status);
 
   prepareScanScreen(context);
-  if (!selectEvents(context, run)) {
+  if (!selectEvents(context, run, chooseStart)) {
     closeRunFiles(run);
     context.screen().setColors(context.settings().normalColors);
     context.screen().clear();
@@ -102,11 +106,6 @@ SelectionOutcome selectAndSort(Context& context, RunState& run) {
   run.workFile.remove();
   run.workFile = std::move(sorted);
   return SelectionOutcome::Ready;
-}
-
-void runSelection(Context& context) {
-  RunState run;
-  if (selectAndSort(context, run) == SelectionOutcome::Ready) runOutput(context, run);
 }
 
 }  // namespace kelvor

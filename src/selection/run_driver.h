@@ -3,8 +3,9 @@
 // output phase.
 #pragma once
 
-#include "selection/run_state.h"
-#include "shell/program_state.h"
+#include "core/program_state.h"
+#include "run/run_state.h"
+#include "selection/start_chooser.h"
 
 namespace kelvor {
 
@@ -23,9 +24,7 @@ enum class SelectionOutcome {
 // menu. On Ready the PAF files stay open, TEMP.FIL is deleted and
 // run.sortHandle holds the sort array for the output phase to release.
 // Ends the program when the sort array cannot be created or sorted.
-SelectionOutcome selectAndSort(Context& context, RunState& run);
-
-// selectAndSort, then the output phase when there is something to show.
-void runSelection(Context& context);
+// `chooseStart` is called only for ancestor and descendant runs.
+SelectionOutcome selectAndSort(Context& context, RunState& run, const StartChooser& chooseStart);
 
 }  // namespace kelvor

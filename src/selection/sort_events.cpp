@@ -1,10 +1,10 @@
 #include "selection/sort_events.h"
 
+#include "core/progress_display.h"
+#include "core/screen_frame.h"
 #include "recordarray/record_array.h"
+#include "run/run_messages.h"
 #include "selection/married_surname.h"
-#include "selection/progress_display.h"
-#include "selection/run_messages.h"
-#include "shell/screen_frame.h"
 
 namespace kelvor {
 

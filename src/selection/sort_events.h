@@ -3,10 +3,10 @@
 // copied in that order to TEMP.DAT, with the married surnames filled in.
 #pragma once
 
-#include "selection/run_files.h"
-#include "selection/run_state.h"
-#include "selection/work_file.h"
-#include "shell/program_state.h"
+#include "core/program_state.h"
+#include "run/run_files.h"
+#include "run/run_state.h"
+#include "run/work_file.h"
 
 namespace kelvor {
 

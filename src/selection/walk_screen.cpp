@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "selection/progress_display.h"
-#include "shell/screen_frame.h"
+#include "core/progress_display.h"
+#include "core/screen_frame.h"
 
 namespace kelvor {
 

@@ -3,8 +3,8 @@
 // individuals or marriages visited at row 15, column 33.
 #pragma once
 
-#include "selection/run_state.h"
-#include "shell/program_state.h"
+#include "core/program_state.h"
+#include "run/run_state.h"
 
 namespace kelvor {
 

@@ -3,14 +3,14 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/run_settings.h"
+#include "core/screen_frame.h"
 #include "platform/files.h"
 #include "report/output_pass.h"
 #include "report/output_sink.h"
-#include "report/run_output.h"
 #include "selection/run_driver.h"
 #include "shell/data_directory.h"
-#include "shell/run_settings.h"
-#include "shell/screen_frame.h"
+#include "shell/run_output.h"
 
 namespace kelvor {
 
@@ -26,8 +26,8 @@ struct MessageShown {
 // message of the run.
 bool isProgressOrStatus(const std::string& text) {
   if (text.find('\xDF') != std::string::npos || text.rfind("%  1 ", 0) == 0) return true;
-  static const char* const kStatusWords[] = {"Finding ", "Checking ", "Sorting", "Saving sorted",
-                                            "Gathering information", "Printing"};
+  static const char* const kStatusWords[] = {
+      "Finding ", "Checking ", "Sorting", "Saving sorted", "Gathering information", "Printing"};
   for (const char* words : kStatusWords) {
     if (text.rfind(words, 0) == 0) return true;
   }
@@ -36,7 +36,7 @@ bool isProgressOrStatus(const std::string& text) {
 
 std::string withoutKeyRequest(std::string text) {
   static const char* const kRequests[] = {"Hit any key to continue.", "Hit any key to try again.",
-                                         "Hit <Enter>"};
+                                          "Hit <Enter>"};
   for (const char* request : kRequests) {
     size_t at = text.find(request);
     if (at != std::string::npos) text.erase(at, std::string(request).size());
@@ -56,7 +56,6 @@ bool runsOnIntoNextRow(const Screen& screen, int row) {
   if (next.find_first_not_of(' ') == std::string::npos) return false;
   return length == full || (length + 1 == full && next[0] != ' ');
 }
-
 
 // Answers every wait with Esc, so that the run takes its own way out of a
 // failure (closing and deleting its work files), and keeps the first
@@ -111,7 +110,7 @@ void runOnce(const CommandLine& line, const BatchEnvironment& env, Context& cont
   }
 
   RunState run;
-  SelectionOutcome outcome = selectAndSort(context, run);
+  SelectionOutcome outcome = selectAndSort(context, run, presetStart(options.startRin));
   if (outcome != SelectionOutcome::Ready) {
     throw MessageShown{outcome == SelectionOutcome::Cancelled ? "No starting individual.\n"
                                                               : keyboard.message()};
@@ -151,7 +150,6 @@ int runBatch(const CommandLine& line, const BatchEnvironment& env) {
   state.reportTitle = line.batch.reportTitle;
   state.outputFileName = line.batch.outputFile.empty() ? "-" : line.batch.outputFile;
   state.rememberDirectories = false;
-  state.presetStartRin = line.batch.startRin;
   state.openGedcom = env.openGedcom;
   Context context{console, state};
   try {

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "shell/run_settings.h"
+#include "core/run_settings.h"
 
 namespace kelvor {
 
 struct BatchOptions {
-  RunSettings settings;      // defaults of the current year, changed by the options
-  std::string reportTitle;   // the Event Selection item the options stand for
-  std::string outputFile;    // empty: the plain layout on standard output
-  int32_t startRin = 0;      // ancestors or descendants of this RIN
+  RunSettings settings;     // defaults of the current year, changed by the options
+  std::string reportTitle;  // the Event Selection item the options stand for
+  std::string outputFile;   // empty: the plain layout on standard output
+  int32_t startRin = 0;     // ancestors or descendants of this RIN
   bool replaceOutput = false;
 };
 

@@ -10,11 +10,11 @@
 #include <fstream>
 #include <utility>
 
+#include "core/menu.h"
+#include "core/screen_frame.h"
 #include "paf/paf_files.h"
 #include "platform/files.h"
 #include "platform/line_input.h"
-#include "shell/menu.h"
-#include "shell/screen_frame.h"
 
 namespace kelvor {
 

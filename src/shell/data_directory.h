@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/program_state.h"
+#include "core/program_state.h"
 
 namespace kelvor {
 

@@ -1,7 +1,7 @@
 // The constant menu lists of the program.
 #pragma once
 
-#include "shell/menu.h"
+#include "core/menu.h"
 
 namespace kelvor {
 

@@ -1,9 +1,9 @@
 #include "shell/program.h"
 
-#include "selection/run_driver.h"
+#include "core/screen_frame.h"
 #include "shell/data_directory.h"
+#include "shell/execution.h"
 #include "shell/menus.h"
-#include "shell/screen_frame.h"
 #include "shell/settings_screens.h"
 
 namespace kelvor {

@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "core/program_state.h"
 #include "platform/console.h"
-#include "shell/program_state.h"
 
 namespace kelvor {
 

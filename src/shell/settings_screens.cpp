@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/screen_frame.h"
 #include "platform/files.h"
 #include "platform/line_input.h"
 #include "shell/menus.h"
-#include "shell/screen_frame.h"
 
 namespace kelvor {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/menu.h"
-#include "shell/program_state.h"
+#include "core/menu.h"
+#include "core/program_state.h"
 
 namespace kelvor {
 

@@ -182,10 +182,9 @@ TEST_F(NameForms, GivenFirstShortensStepByStep) {
       {0, "SMITH"},
       {-4, "SMITH"},
   };
-  RunSettings settings = RunSettings::defaults(1997);
-  settings.identifierOption = IdentifierOption::None;
   for (const Case& c : cases) {
-    EXPECT_EQ(formatGivenFirst(names_, fields(kJohn), static_cast<int16_t>(c.width), settings),
+    EXPECT_EQ(formatGivenFirst(names_, fields(kJohn), static_cast<int16_t>(c.width),
+                               IdentifierOption::None, false),
               c.name)
         << "width " << c.width;
   }
@@ -226,11 +225,8 @@ TEST_F(NameForms, GivenFirstCases) {
   };
   // clang-format on
   for (const Case& c : cases) {
-    RunSettings settings = RunSettings::defaults(1997);
-    settings.marriedNames = c.marriedNames;
-    settings.identifierOption = c.identifier;
     EXPECT_EQ(formatGivenFirst(names_, fields(c.parts, c.rin, c.id), static_cast<int16_t>(c.width),
-                               settings),
+                               c.identifier, c.marriedNames),
               c.expected)
         << c.label;
   }

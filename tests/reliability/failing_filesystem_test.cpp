@@ -21,6 +21,7 @@
 #include "report/index_lines.h"
 #include "selection/run_driver.h"
 #include "shell/data_directory.h"
+#include "shell/execution.h"
 #include "shell/program.h"
 
 namespace kelvor::testing::reliability {

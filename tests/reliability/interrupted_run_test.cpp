@@ -17,6 +17,7 @@
 #include "platform/terminal_session.h"
 #include "reliability_fixture.h"
 #include "selection/run_driver.h"
+#include "shell/execution.h"
 #include "shell/program.h"
 
 namespace kelvor::testing::reliability {

@@ -13,6 +13,7 @@
 #include "reliability_fixture.h"
 #include "report/index_lines.h"
 #include "selection/run_driver.h"
+#include "shell/execution.h"
 #include "shell/program.h"
 
 namespace kelvor::testing::reliability {
@@ -168,11 +169,10 @@ TEST_F(PafFilesUntouched, InteractiveRunsOfEveryKind) {
           state.settings.familyScope = scope;
           state.settings.createIndex = index;
           state.settings.printOption = to;
-          state.presetStartRin = kStartRin;
           state.outputFileName = tmp.file("interactive" + std::to_string(++run) + ".txt");
           Context context{console, state};
           const std::string label = "run " + std::to_string(run);
-          ASSERT_NO_THROW(runSelection(context)) << label;
+          ASSERT_NO_THROW(runSelection(context, presetStart(kStartRin))) << label;
           expectUntouched(label);
           EXPECT_EQ(to == PrintOption::Screen, !fileExists(state.outputFileName)) << label;
         }

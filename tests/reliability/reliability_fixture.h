@@ -21,7 +21,7 @@
 #include "pafwriter/paf_writer.h"
 #include "platform/files.h"
 #include "platform/time_source.h"
-#include "selection/run_files.h"
+#include "run/run_files.h"
 #include "shell/batch_mode.h"
 #include "shell/command_line.h"
 #include "support/temp_dir.h"

@@ -9,9 +9,10 @@
 #include "platform/files.h"
 #include "recordarray/record_array.h"
 #include "report/index_lines.h"
+#include "run/run_files.h"
 #include "run_fixture.h"
 #include "selection/run_driver.h"
-#include "selection/run_files.h"
+#include "shell/execution.h"
 #include "shell/program.h"
 #include "support/paf_fixture.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/screen_frame.h"
 #include "platform/console.h"
-#include "shell/screen_frame.h"
 
 namespace kelvor {
 namespace {

@@ -8,7 +8,7 @@
 #include "paf/names.h"
 #include "pafwriter/paf_writer.h"
 #include "report/report_line.h"
-#include "selection/event_entry.h"
+#include "run/event_entry.h"
 #include "support/paf_fixture.h"
 
 namespace kelvor::testing {

@@ -12,8 +12,8 @@
 #include "recordarray/record_array.h"
 #include "report/output_pass.h"
 #include "report_fixture.h"
-#include "selection/run_files.h"
-#include "selection/run_state.h"
+#include "run/run_files.h"
+#include "run/run_state.h"
 #include "shell/program.h"
 #include "support/temp_dir.h"
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "core/program_state.h"
 #include "paf/paf_files.h"
 #include "pafwriter/paf_writer.h"
-#include "selection/run_state.h"
-#include "shell/program_state.h"
+#include "run/run_state.h"
 #include "support/paf_fixture.h"
 
 namespace kelvor::testing {

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
+#include "core/progress_display.h"
 #include "selection/individual_scan.h"
 #include "selection/marriage_scan.h"
-#include "selection/progress_display.h"
 #include "selection/selection_fixture.h"
 
 namespace kelvor {
@@ -47,7 +47,7 @@ TEST(FullScan, DeletedIndividualsAreCountedOffAndNeverTested) {
   SelectionFixture f;
   f.use(fivePeopleTwoDeleted());
   f.open();
-  ASSERT_TRUE(selectIndividualEvents(f.context, f.run));
+  ASSERT_TRUE(selectIndividualEvents(f.context, f.run, presetStart(0)));
 
   EXPECT_EQ(f.unsortedNumbers(), (std::vector<int32_t>{1, 3, 5}));
   EXPECT_EQ(f.run.recordFlags, (std::vector<int16_t>{0, 0, -1, 0, -1, 0}));
@@ -105,7 +105,7 @@ TEST(FullScan, DamagedDeletedChainsEnd) {
     patchUint16(files.indiv, individualOffset(4), c.lastLink);
     f.use(files);
     f.open();
-    ASSERT_TRUE(selectIndividualEvents(f.context, f.run)) << c.name;
+    ASSERT_TRUE(selectIndividualEvents(f.context, f.run, presetStart(0))) << c.name;
     EXPECT_EQ(f.vc.screen.rowTrimmed(15), findingRow("Finding individuals......", c.expectedCount))
         << c.name;
     EXPECT_EQ(f.unsortedNumbers(), (std::vector<int32_t>{1, 3, 5})) << c.name;
@@ -121,7 +121,7 @@ TEST(FullScan, HugeHeaderCountIsCutToWhatLinksCanReach) {
   EXPECT_EQ(f.run.scannedCount, 65535);
   EXPECT_EQ(f.run.indivCount, 65535);
   EXPECT_EQ(f.run.recordFlags.size(), 65536u);
-  ASSERT_TRUE(selectIndividualEvents(f.context, f.run));
+  ASSERT_TRUE(selectIndividualEvents(f.context, f.run, presetStart(0)));
   EXPECT_EQ(f.unsortedNumbers(), (std::vector<int32_t>{1, 3, 5}));
   EXPECT_EQ(f.vc.screen.rowTrimmed(15), findingRow("Finding individuals......", 65533));
 }
@@ -133,7 +133,7 @@ TEST(FullScan, NegativeHeaderCountScansNothing) {
   f.use(files);
   f.open();
   EXPECT_EQ(f.run.scannedCount, 0);
-  ASSERT_TRUE(selectIndividualEvents(f.context, f.run));
+  ASSERT_TRUE(selectIndividualEvents(f.context, f.run, presetStart(0)));
   EXPECT_TRUE(f.unsorted().empty());
 }
 
@@ -145,7 +145,7 @@ TEST(FullScan, TruncatedIndividualFileReadsMissingRecordsAsEmpty) {
   files.indiv.resize(individualOffset(3) + 20);
   f.use(files);
   f.open();
-  ASSERT_TRUE(selectIndividualEvents(f.context, f.run));
+  ASSERT_TRUE(selectIndividualEvents(f.context, f.run, presetStart(0)));
   EXPECT_EQ(f.unsortedNumbers(), (std::vector<int32_t>{1, 3}));
 }
 

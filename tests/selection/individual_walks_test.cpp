@@ -4,7 +4,7 @@
 
 #include <numeric>
 
-#include "selection/progress_display.h"
+#include "core/progress_display.h"
 #include "selection/selection_fixture.h"
 #include "selection/walk_screen.h"
 

@@ -9,8 +9,10 @@
 
 #include "paf/bytes.h"
 #include "recordarray/record_array.h"
-#include "selection/run_messages.h"
+#include "run/run_messages.h"
+#include "search/identify_individual.h"
 #include "selection/selection_fixture.h"
+#include "shell/execution.h"
 
 namespace kelvor {
 namespace {
@@ -40,7 +42,7 @@ CapturedRun runCapturing(SelectionFixture& f, std::vector<KeyCode> keys = {}) {
   CapturingKeyboard keyboard(f.vc.screen, std::move(keys));
   Console console{f.vc.screen, keyboard, f.vc.sound, f.vc.clock};
   Context context{console, f.state};
-  SelectionOutcome outcome = selectAndSort(context, f.run);
+  SelectionOutcome outcome = selectAndSort(context, f.run, identifyStartingIndividual);
   return CapturedRun{outcome, keyboard.seen};
 }
 
@@ -224,7 +226,8 @@ TEST(RunDriver, NoStartingIndividualEndsTheRunQuietly) {
     // "0" leaves the choice of the starting individual (then Enter, for a
     // choice that reads a whole line).
     f.vc.keyboard.press({'0', keys::kEnter});
-    EXPECT_EQ(selectAndSort(f.context, f.run), SelectionOutcome::Cancelled);
+    EXPECT_EQ(selectAndSort(f.context, f.run, identifyStartingIndividual),
+              SelectionOutcome::Cancelled);
     EXPECT_EQ(f.run.startRin, 0);
     EXPECT_FALSE(f.exists(kUnsortedFileName));
     EXPECT_FALSE(f.run.indivFile.isOpen());

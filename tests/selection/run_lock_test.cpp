@@ -4,9 +4,9 @@
 
 #include "platform/directory_lock.h"
 #include "platform/files.h"
-#include "support/temp_dir.h"
 #include "selection/run_driver.h"
 #include "selection/selection_fixture.h"
+#include "support/temp_dir.h"
 
 namespace kelvor::testing {
 namespace {
@@ -28,7 +28,7 @@ TEST(RunLock, ARunInABusyDirectoryIsRefusedAndTouchesNothing) {
   Console console{f.vc.screen, keys, f.vc.sound, f.vc.clock};
   Context context{console, f.state};
   RunState run;
-  EXPECT_EQ(selectAndSort(context, run), SelectionOutcome::DirectoryBusy);
+  EXPECT_EQ(selectAndSort(context, run, presetStart(0)), SelectionOutcome::DirectoryBusy);
   ASSERT_EQ(keys.seen.size(), 1u);
   EXPECT_NE(keys.seen[0].find("Another kelvor is making a list from " + f.state.dataDirectory),
             std::string::npos)
@@ -42,7 +42,7 @@ TEST(RunLock, TheLockIsHeldUntilTheRunEnds) {
   f.use(oneBirthday());
   {
     RunState run;
-    ASSERT_EQ(selectAndSort(f.context, run), SelectionOutcome::Ready);
+    ASSERT_EQ(selectAndSort(f.context, run, presetStart(0)), SelectionOutcome::Ready);
     DirectoryLock second;
     EXPECT_EQ(second.acquire(f.state.dataDirectory), DirectoryLock::Result::Busy);
   }

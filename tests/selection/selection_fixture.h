@@ -9,13 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "core/program_state.h"
 #include "pafwriter/paf_writer.h"
 #include "platform/console.h"
 #include "recordarray/record_array.h"
-#include "selection/event_entry.h"
-#include "selection/run_files.h"
-#include "selection/run_state.h"
-#include "shell/program_state.h"
+#include "run/event_entry.h"
+#include "run/run_files.h"
+#include "run/run_state.h"
 #include "support/temp_dir.h"
 
 namespace kelvor::testing {

@@ -2,8 +2,8 @@
 // converter and its database used; the recent list keeps the file's path.
 #include <gtest/gtest.h>
 
+#include "core/screen_frame.h"
 #include "shell/data_directory.h"
-#include "shell/screen_frame.h"
 #include "shell_test_support.h"
 
 namespace kelvor::testing {

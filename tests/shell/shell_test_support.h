@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <string>
 
+#include "core/program_state.h"
 #include "pafwriter/paf_writer.h"
 #include "platform/console.h"
 #include "shell/program.h"
-#include "shell/program_state.h"
 #include "support/temp_dir.h"
 
 namespace kelvor::testing {

@@ -1,17 +1,17 @@
-#include "report/run_output.h"
+#include "shell/run_output.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
+#include "core/screen_frame.h"
 #include "platform/files.h"
 #include "report/index_lines.h"
 #include "report/list_viewer.h"
 #include "report/print_index.h"
 #include "report/printer_device.h"
-#include "run_fixture.h"
-#include "shell/screen_frame.h"
+#include "report/run_fixture.h"
 
 namespace kelvor {
 namespace {

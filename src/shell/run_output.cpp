@@ -1,9 +1,9 @@
-#include "report/run_output.h"
+#include "shell/run_output.h"
 
+#include "core/screen_frame.h"
 #include "recordarray/record_array.h"
-#include "selection/run_messages.h"
+#include "run/run_messages.h"
 #include "shell/menus.h"
-#include "shell/screen_frame.h"
 #include "shell/settings_screens.h"
 
 namespace kelvor {

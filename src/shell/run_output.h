@@ -2,9 +2,9 @@
 // viewer, the printer or a file, the name index, and the run-again options.
 #pragma once
 
+#include "core/program_state.h"
 #include "report/output_pass.h"
-#include "selection/run_state.h"
-#include "shell/program_state.h"
+#include "run/run_state.h"
 
 namespace kelvor {
 

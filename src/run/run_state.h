@@ -8,7 +8,7 @@
 
 #include "paf/paf_files.h"
 #include "platform/directory_lock.h"
-#include "selection/work_file.h"
+#include "run/work_file.h"
 
 namespace kelvor {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/program_state.h"
+#include "core/program_state.h"
 
 namespace kelvor {
 

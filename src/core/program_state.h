@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/run_settings.h"
 #include "platform/console.h"
-#include "shell/run_settings.h"
 
 namespace kelvor {
 
@@ -31,9 +31,6 @@ struct ProgramState {
   bool recentFileWarningShown = false;
   // False for a batch run, which leaves the recent list as it is.
   bool rememberDirectories = true;
-  // The starting individual of an ancestor or descendant run given in
-  // advance (batch runs); 0 means the user is asked.
-  int32_t presetStartRin = 0;
   // Text shown in place of the directory on the status line (a GEDCOM file
   // name), when not empty.
   std::string databaseLabel;

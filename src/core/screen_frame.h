@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "core/program_state.h"
 #include "platform/time_source.h"
-#include "shell/program_state.h"
 
 namespace kelvor {
 

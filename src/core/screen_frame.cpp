@@ -1,4 +1,4 @@
-#include "shell/screen_frame.h"
+#include "core/screen_frame.h"
 
 #include <cstdio>
 
@@ -66,11 +66,12 @@ void drawBanner(Context& context, const std::string& directory) {
   std::lock_guard lock(screen.mutex());
   screen.setColors(kBannerColors);
   LocalTime now = context.console.time.now();
-  std::string time = twoDigits(now.hour) + ":" + twoDigits(now.minute) + ":" + twoDigits(now.second);
+  std::string time =
+      twoDigits(now.hour) + ":" + twoDigits(now.minute) + ":" + twoDigits(now.second);
   screen.writeAt(1, 1, padded(todayText(context.console.time), 12) + kBannerTitle + time);
 
-  std::string shown = directory.size() > 30 ? directory.substr(directory.size() - 30)
-                                            : padded(directory, 30);
+  std::string shown =
+      directory.size() > 30 ? directory.substr(directory.size() - 30) : padded(directory, 30);
   screen.blank(25, 1, kScreenCols);
   screen.writeAt(25, 1, shown);
   screen.writeAt(25, 35, eventLabel(context.settings()));

@@ -1,4 +1,4 @@
-#include "shell/edit_field.h"
+#include "core/edit_field.h"
 
 #include <algorithm>
 #include <utility>

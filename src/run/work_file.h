@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "selection/event_entry.h"
+#include "run/event_entry.h"
 
 namespace kelvor {
 

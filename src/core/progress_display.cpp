@@ -1,4 +1,4 @@
-#include "selection/progress_display.h"
+#include "core/progress_display.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "selection/run_messages.h"
+#include "run/run_messages.h"
 
 #include <algorithm>
 
-#include "shell/screen_frame.h"
+#include "core/screen_frame.h"
 
 namespace kelvor {
 

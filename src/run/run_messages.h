@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "selection/run_files.h"
-#include "shell/program_state.h"
+#include "core/program_state.h"
+#include "run/run_files.h"
 
 namespace kelvor {
 

@@ -1,4 +1,4 @@
-#include "search/yes_no.h"
+#include "core/yes_no.h"
 
 namespace kelvor {
 

@@ -1,4 +1,4 @@
-#include "selection/event_entry.h"
+#include "run/event_entry.h"
 
 #include <cstring>
 

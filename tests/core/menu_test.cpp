@@ -1,4 +1,4 @@
-#include "shell/menu.h"
+#include "core/menu.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "selection/work_file.h"
+#include "run/work_file.h"
 
 #include <gtest/gtest.h>
 

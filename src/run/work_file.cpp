@@ -1,4 +1,4 @@
-#include "selection/work_file.h"
+#include "run/work_file.h"
 
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -79,10 +79,10 @@ bool WorkFile::moveTo(int32_t number, Direction direction) {
 bool WorkFile::mapForReading() {
   unmap();
   if (file_ == nullptr || !flush()) return false;
-  struct stat st{};
+  struct stat st {};
   if (fstat(fileno(file_), &st) != 0 || st.st_size <= 0) return false;
-  void* map = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE,
-                   fileno(file_), 0);
+  void* map =
+      mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fileno(file_), 0);
   if (map == MAP_FAILED) return false;
   mapped_ = static_cast<const uint8_t*>(map);
   mappedSize_ = static_cast<size_t>(st.st_size);

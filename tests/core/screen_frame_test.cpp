@@ -1,4 +1,4 @@
-#include "shell/screen_frame.h"
+#include "core/screen_frame.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "selection/run_files.h"
+#include "run/run_files.h"
 
 #include <algorithm>
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "paf/names.h"
 #include "paf/paf_files.h"
 #include "platform/screen.h"
 
@@ -20,7 +21,6 @@ enum class PrintOption : int16_t {
   CommaQuoteFile = 4,
   CalendarFile = 5
 };
-enum class IdentifierOption : int16_t { RinMrin = 1, IdNumber = 2, None = 3 };
 enum class FamilyScope : int16_t { All = 1, AncestorsOnly = 2, DescendantsOnly = 3 };
 
 // Colour pairs, foreground on background.
