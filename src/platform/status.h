@@ -1,0 +1,49 @@
+// The one way a failure travels: what kind of failure it is and the words
+// the user is told. Screens draw message(); batch runs print the same words
+// on standard error. A Status says nothing about how the failure is shown.
+#pragma once
+
+#include <string>
+#include <utility>
+
+namespace kelvor {
+
+class Status {
+ public:
+  enum class Code {
+    Ok,
+    NotFound,         // a file or directory that is not there
+    Corruption,       // input that cannot be what it claims to be
+    IOError,          // the system refused a read, a write or an open
+    Busy,             // another program holds what this one needs
+    InvalidArgument,  // the user asked for something that cannot be done
+    Cancelled,        // the user chose to stop
+    NothingFound,     // the run found nothing to show
+  };
+
+  Status() = default;
+  static Status ok() { return Status(); }
+  static Status notFound(std::string message) { return {Code::NotFound, std::move(message)}; }
+  static Status corruption(std::string message) { return {Code::Corruption, std::move(message)}; }
+  static Status ioError(std::string message) { return {Code::IOError, std::move(message)}; }
+  static Status busy(std::string message) { return {Code::Busy, std::move(message)}; }
+  static Status invalidArgument(std::string message) {
+    return {Code::InvalidArgument, std::move(message)};
+  }
+  static Status cancelled(std::string message = {}) { return {Code::Cancelled, std::move(message)}; }
+  static Status nothingFound(std::string message) { return {Code::NothingFound, std::move(message)}; }
+
+  bool isOk() const { return code_ == Code::Ok; }
+  explicit operator bool() const { return isOk(); }
+  Code code() const { return code_; }
+  // The words for the user, one sentence or more; empty for Ok.
+  const std::string& message() const { return message_; }
+
+ private:
+  Status(Code code, std::string message) : code_(code), message_(std::move(message)) {}
+
+  Code code_ = Code::Ok;
+  std::string message_;
+};
+
+}  // namespace kelvor
