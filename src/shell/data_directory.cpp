@@ -133,7 +133,9 @@ bool isGedcomFile(const std::string& text) {
   if (path.size() < 4) return false;
   std::string extension = path.substr(path.size() - 4);
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extension == ".ged" && fileExists(path);
+  // A missing FILE.ged is still a GEDCOM file, so that it is reported as a
+  // missing file rather than as a missing directory.
+  return extension == ".ged" && !directoryExists(path + "/");
 }
 
 std::string directoryText(const std::string& text) {
@@ -229,11 +231,17 @@ bool validateGedcomFile(Context& context) {
   ProgramState& state = context.state;
   const std::string gedcomPath = state.dataDirectory;
   std::string error = "GEDCOM files cannot be opened here.";
-  std::string directory = state.openGedcom ? state.openGedcom(gedcomPath, error) : std::string();
+  const bool missing = !fileExists(gedcomPath);
+  std::string directory =
+      missing || !state.openGedcom ? std::string() : state.openGedcom(gedcomPath, error);
   if (directory.empty()) {
-    showMessage(context.screen(), context.settings().normalColors,
-                {"The GEDCOM file " + gedcomPath + " could not be opened.", error, "",
-                 "Hit any key to try again."});
+    showMessage(
+        context.screen(), context.settings().normalColors,
+        missing
+            ? std::vector<std::string>{"The GEDCOM file " + gedcomPath + " does not exist.", "",
+                                       "Hit any key to try again."}
+            : std::vector<std::string>{"The GEDCOM file " + gedcomPath + " could not be opened.",
+                                       error, "", "Hit any key to try again."});
     state.dataDirectory.clear();
     context.waitKey();
     context.screen().clear();
