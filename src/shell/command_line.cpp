@@ -1,32 +1,20 @@
 #include "shell/command_line.h"
 
+#include <algorithm>
 #include <charconv>
-#include <map>
 #include <optional>
+#include <sstream>
 
+#include "core/destinations.h"
+#include "core/event_kinds.h"
 #include "shell/program.h"
 
 namespace kelvor {
 
 namespace {
 
-struct EventChoice {
-  EventType type;
-  bool living;
-  const char* title;
-};
-
-const std::map<std::string, EventChoice>& eventChoices() {
-  static const std::map<std::string, EventChoice> choices{
-      {"all-birthdays", {EventType::Birthdays, false, "All birthdays"}},
-      {"living-birthdays", {EventType::Birthdays, true, "Living birthdays"}},
-      {"all-marriages", {EventType::Marriages, false, "All marriages"}},
-      {"living-marriages", {EventType::Marriages, true, "Living marriages"}},
-      {"deaths", {EventType::Deaths, false, "Deaths"}},
-      {"burials", {EventType::Burials, false, "Burials"}},
-  };
-  return choices;
-}
+// A batch run without --to writes the plain layout.
+constexpr PrintOption kBatchPrintOption = PrintOption::PlainFile;
 
 std::optional<long> wholeNumber(const std::string& text, long low, long high) {
   long value = 0;
@@ -34,6 +22,82 @@ std::optional<long> wholeNumber(const std::string& text, long low, long high) {
   if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
   if (value < low || value > high) return std::nullopt;
   return value;
+}
+
+// The command words of the kinds, the default one marked.
+std::string eventKindWords() {
+  const EventKind& standard = eventKindOf(RunSettings::defaults(0));
+  std::string words;
+  for (const EventKind& kind : eventKinds()) {
+    if (!words.empty()) words += ", ";
+    words += kind.commandWord;
+    if (&kind == &standard) words += " (default)";
+  }
+  return words;
+}
+
+// The command words of the destinations, those written to a file first
+// (a batch run writes a file unless it prints), the default one marked.
+std::string destinationWords() {
+  std::vector<const Destination*> listed;
+  for (bool toFile : {true, false}) {
+    for (const Destination& destination : destinations()) {
+      if (destination.commandWord != nullptr && destination.writesFile() == toFile) {
+        listed.push_back(&destination);
+      }
+    }
+  }
+  std::string words;
+  for (const Destination* destination : listed) {
+    if (!words.empty()) words += ", ";
+    words += destination->commandWord;
+    if (destination->option == kBatchPrintOption) words += " (default)";
+  }
+  return words;
+}
+
+// "plain, comma-quote and calendar": the destinations standard output can take.
+std::string fileLayoutWords() {
+  std::vector<std::string> names;
+  for (const Destination& destination : destinations()) {
+    if (destination.commandWord != nullptr && destination.writesFile()) {
+      names.push_back(destination.commandWord);
+    }
+  }
+  std::string words;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) words += i + 1 == names.size() ? " and " : ", ";
+    words += names[i];
+  }
+  return words;
+}
+
+// One option of the help: the option from column 3, its description from
+// column 23, broken at blanks so that no line is longer than 79 characters.
+std::string optionHelp(const std::string& option, const std::string& description) {
+  constexpr size_t kIndent = 22;
+  constexpr size_t kWidth = 79;
+  std::string text = "  " + option;
+  text.resize(std::max(text.size() + 1, kIndent), ' ');
+  size_t lineLength = text.size();
+  bool lineEmpty = true;
+  std::istringstream words(description);
+  std::string word;
+  while (words >> word) {
+    if (!lineEmpty && lineLength + 1 + word.size() > kWidth) {
+      text += "\n" + std::string(kIndent, ' ');
+      lineLength = kIndent;
+      lineEmpty = true;
+    }
+    if (!lineEmpty) {
+      text += ' ';
+      ++lineLength;
+    }
+    text += word;
+    lineLength += word.size();
+    lineEmpty = false;
+  }
+  return text + "\n";
 }
 
 // Applies one "--name=value" or "--flag" option; returns an error text or
@@ -45,28 +109,15 @@ std::string applyOption(BatchOptions& b, const std::string& name, const std::str
   auto noValue = [&]() { return "option --" + name + " takes no value"; };
   if (name == "events") {
     if (!hasValue) return needsValue();
-    auto it = eventChoices().find(value);
-    if (it == eventChoices().end()) return "unknown event kind '" + value + "'";
-    s.eventType = it->second.type;
-    s.livingOnly = it->second.living;
-    b.reportTitle = it->second.title;
+    const EventKind* kind = eventKindNamed(value);
+    if (kind == nullptr) return "unknown event kind '" + value + "'";
+    applyEventKind(s, *kind);
+    b.reportTitle = kind->menuLabel;
   } else if (name == "to") {
     if (!hasValue) return needsValue();
-    if (value == "plain") {
-      s.printOption = PrintOption::PlainFile;
-    } else if (value == "comma-quote") {
-      s.printOption = PrintOption::CommaQuoteFile;
-    } else if (value == "calendar") {
-      s.printOption = PrintOption::CalendarFile;
-    } else if (value == "printer") {
-      s.printOption = PrintOption::Printer;
-      s.compressedPrint = false;
-    } else if (value == "printer-compressed") {
-      s.printOption = PrintOption::Printer;
-      s.compressedPrint = true;
-    } else {
-      return "unknown destination '" + value + "'";
-    }
+    const Destination* destination = destinationNamed(value);
+    if (destination == nullptr) return "unknown destination '" + value + "'";
+    applyDestination(s, *destination);
   } else if (name == "output") {
     if (!hasValue || value.empty()) return needsValue();
     b.outputFile = value;
@@ -117,7 +168,7 @@ std::string checkCombination(const BatchOptions& b) {
     }
     if (s.marriedNames) return "--married-names does not apply to marriages";
   }
-  if (s.printOption == PrintOption::Printer && !b.outputFile.empty()) {
+  if (!destinationOf(s).writesFile() && !b.outputFile.empty()) {
     return "--output does not apply to the printer (set KELVOR_PRINTER)";
   }
   return {};
@@ -146,8 +197,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv, int16_t currentY
   line.mode = CommandLine::Mode::Batch;
   BatchOptions& b = line.batch;
   b.settings = RunSettings::defaults(currentYear);
-  b.settings.printOption = PrintOption::PlainFile;
-  b.reportTitle = "All birthdays";
+  b.settings.printOption = kBatchPrintOption;
+  b.reportTitle = eventKindOf(b.settings).menuLabel;
   std::vector<std::string> operands;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -179,7 +230,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, int16_t currentY
 }
 
 std::string usageText() {
-  return R"(Usage: kelvor [DIRECTORY | FILE.ged]
+  return std::string(R"(Usage: kelvor [DIRECTORY | FILE.ged]
        kelvor --batch [OPTIONS] DIRECTORY
        kelvor --help
 
@@ -190,13 +241,12 @@ With --batch, kelvor makes one list without the full-screen interface and
 writes it to a file, to standard output or to the printer.
 
 Options of a batch run:
-  --events=KIND       all-birthdays (default), living-birthdays, all-marriages,
-                      living-marriages, deaths, burials
-  --to=DEST           plain (default), comma-quote, calendar, printer,
-                      printer-compressed
-  --output=FILE       the output file; without it the list goes to standard
-                      output (plain, comma-quote and calendar layouts)
-  --force             replace FILE when it exists
+)") + optionHelp("--events=KIND", eventKindWords()) +
+         optionHelp("--to=DEST", destinationWords()) +
+         optionHelp("--output=FILE",
+                    "the output file; without it the list goes to standard output (" +
+                        fileLayoutWords() + " layouts)") +
+         R"(  --force             replace FILE when it exists
   --before=YEAR       only events of YEAR and earlier (default: this year)
   --after=YEAR        only events of YEAR and later (default: 100)
   --married-names     show women with their married surname (not marriages)

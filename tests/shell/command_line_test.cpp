@@ -4,6 +4,9 @@
 
 #include <vector>
 
+#include "core/destinations.h"
+#include "core/event_kinds.h"
+
 namespace kelvor {
 namespace {
 
@@ -37,11 +40,35 @@ TEST(CommandLine, BatchDefaultsAreThoseOfTheMenus) {
   EXPECT_TRUE(line.batch.outputFile.empty());
 }
 
+// Every row of the two tables is a word of the command line and of --help.
+TEST(CommandLine, EveryEventKindAndDestinationWordIsAcceptedAndListed) {
+  const std::string help = usageText();
+  for (const EventKind& kind : eventKinds()) {
+    const std::string option = std::string("--events=") + kind.commandWord;
+    CommandLine line = parse({"--batch", option.c_str(), "/data/paf"});
+    ASSERT_EQ(line.mode, CommandLine::Mode::Batch) << option << ": " << line.error;
+    EXPECT_EQ(&eventKindOf(line.batch.settings), &kind) << option;
+    EXPECT_EQ(line.batch.reportTitle, kind.menuLabel) << option;
+    EXPECT_NE(help.find(kind.commandWord), std::string::npos) << option;
+  }
+  for (const Destination& destination : destinations()) {
+    if (destination.commandWord == nullptr) continue;
+    const std::string option = std::string("--to=") + destination.commandWord;
+    CommandLine line = parse({"--batch", option.c_str(), "/data/paf"});
+    ASSERT_EQ(line.mode, CommandLine::Mode::Batch) << option << ": " << line.error;
+    EXPECT_EQ(line.batch.settings.printOption, destination.option) << option;
+    EXPECT_NE(help.find(destination.commandWord), std::string::npos) << option;
+  }
+  for (size_t start = 0, end; start < help.size(); start = end + 1) {
+    end = help.find('\n', start);
+    EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+  }
+}
+
 TEST(CommandLine, BatchOptionsSetTheRunSettings) {
-  CommandLine line = parse({"--batch", "--events=living-marriages", "--to=printer",
-                            "--before=1990", "--after=1900", "--divorced", "--index",
-                            "--identifier=none", "--margin=5", "--descendants=12", "--no-spouses",
-                            "dir"});
+  CommandLine line = parse({"--batch", "--events=living-marriages", "--to=printer", "--before=1990",
+                            "--after=1900", "--divorced", "--index", "--identifier=none",
+                            "--margin=5", "--descendants=12", "--no-spouses", "dir"});
   ASSERT_EQ(line.mode, CommandLine::Mode::Batch) << line.error;
   const RunSettings& s = line.batch.settings;
   EXPECT_EQ(s.eventType, EventType::Marriages);
