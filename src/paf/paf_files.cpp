@@ -49,7 +49,7 @@ HeaderResult readPafHeader(const std::string& directory, const char* fileName) {
   HeaderResult result;
   std::string path = findFileInDirectory(directory, fileName);
   if (!fileExists(path)) return result;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = openRegularFile(path);
   if (f == nullptr) return result;
   uint8_t bytes[21] = {};
   size_t n = std::fread(bytes, 1, sizeof bytes, f);
@@ -63,7 +63,7 @@ bool PafFile::open(const std::string& directory, const char* fileName, int recor
   close();
   std::string path = findFileInDirectory(directory, fileName);
   if (!fileExists(path)) return false;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = openRegularFile(path);
   if (f == nullptr) return false;
   recordLength_ = recordLength;
   if (std::fseek(f, 0, SEEK_END) == 0) {
@@ -99,7 +99,8 @@ void PafFile::readSlot(int64_t number, uint8_t* out, int length) {
   const int64_t offset = number * recordLength_;
   const int64_t available = static_cast<int64_t>(bytes_.size()) - offset;
   if (available <= 0) return;
-  std::memcpy(out, bytes_.data() + offset, static_cast<size_t>(std::min<int64_t>(available, length)));
+  std::memcpy(out, bytes_.data() + offset,
+              static_cast<size_t>(std::min<int64_t>(available, length)));
 }
 
 void decodeIndividual(const uint8_t* p, IndividualRecord& r) {
