@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "core/menu.h"
+#include "core/message_screen.h"
 #include "core/screen_frame.h"
 #include "paf/paf_files.h"
 #include "platform/files.h"
@@ -49,20 +50,9 @@ MenuList directoryMenuList(const std::vector<std::string>& recent) {
   return list;
 }
 
-// Clears the screen and shows the lines from row 1, column 1; a line longer
-// than the row goes on in the next.
-void showMessage(Screen& screen, ColorPair colors, const std::vector<std::string>& lines) {
-  screen.setColors(colors);
-  screen.clear();
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) screen.newLine();
-    screen.write(lines[i]);
-  }
-}
-
 bool refuse(Context& context, const std::string& reason) {
   std::string& dir = context.state.dataDirectory;
-  showMessage(
+  showMessageLines(
       context.screen(), context.settings().normalColors,
       {"The directory you have selected " + dir + " " + reason, "", "Hit any key to try again."});
   dir.clear();
@@ -72,7 +62,7 @@ bool refuse(Context& context, const std::string& reason) {
 }
 
 [[noreturn]] void failNoHome(Context& context) {
-  showMessage(context.screen(), context.settings().normalColors,
+  showMessageLines(context.screen(), context.settings().normalColors,
               {"Failed to find original directory"});
   context.screen().flush();
   throw ProgramExit{1};
@@ -97,7 +87,7 @@ void rememberDirectory(Context& context, const std::string& dir) {
   putFirst(list, fullPath(dir));
   if (writeRecentFile(path, list) || context.state.recentFileWarningShown) return;
   context.state.recentFileWarningShown = true;
-  showMessage(context.screen(), context.settings().normalColors,
+  showMessageLines(context.screen(), context.settings().normalColors,
               {"The list of recent directories could not be saved in " + path + ".", "",
                "Hit any key to continue."});
   context.waitKey();
@@ -231,7 +221,7 @@ bool validateGedcomFile(Context& context) {
   std::string error = "GEDCOM files cannot be opened here.";
   std::string directory = state.openGedcom ? state.openGedcom(gedcomPath, error) : std::string();
   if (directory.empty()) {
-    showMessage(context.screen(), context.settings().normalColors,
+    showMessageLines(context.screen(), context.settings().normalColors,
                 {"The GEDCOM file " + gedcomPath + " could not be opened.", error, "",
                  "Hit any key to try again."});
     state.dataDirectory.clear();

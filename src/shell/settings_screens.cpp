@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kFileRow = 18;
 constexpr int kFileColumn = 15;
+constexpr int kFileHintRow = kFileRow + 1;
 constexpr int kNumberRow = 22;
 constexpr int kNumberColumn = 35;
 constexpr int kYearDigits = 4;
@@ -264,9 +265,18 @@ bool askOutputFileName(Context& context) {
   Screen& screen = context.screen();
   ProgramState& state = context.state;
   screen.setColors(context.settings().normalColors);
-  screen.moveCursor(kFileRow, kFileColumn);
-  state.outputFileName = readLine(context.console, "Location and name of file: ");
-  screen.blank(kFileRow, 1, kScreenCols);
+  std::string typed;
+  while (true) {
+    screen.moveCursor(kFileRow, kFileColumn);
+    typed = readLine(context.console, "Location and name of file: ");
+    screen.blank(kFileRow, 1, kScreenCols);
+    screen.blank(kFileHintRow, 1, kScreenCols);
+    if (!typed.empty()) break;
+    // No file can be made of an empty name: say so now, not after the run.
+    context.console.sound.bell();
+    screen.writeAt(kFileHintRow, kFileColumn, kFileNameNeeded);
+  }
+  state.outputFileName = expandHome(typed);
   state.outputFileRefused = fileExists(state.outputFileName) && !overwriteAccepted(context);
   return state.outputFileRefused;
 }

@@ -43,8 +43,13 @@ std::string readNumberField(Context& context, int width);
 // gives 0. The fields are at most 4 digits, so the value fits 16 bits.
 int16_t numberFieldValue(const std::string& text);
 
+// Shown on row 19 when the answer to the file question was empty.
+inline constexpr const char* kFileNameNeeded = "A file name is needed: type one, then Enter.";
+
 // Asks "Location and name of file: " at row 18, column 15, into
-// state.outputFileName (an empty answer too). When that file exists, asks
+// state.outputFileName, a leading "~/" meaning the home directory. An empty
+// answer is refused on the spot with kFileNameNeeded and the question is
+// asked again. When that file exists, asks
 // whether to overwrite it: "Y" or "y" accepts, any other key refuses.
 // Returns true when the user refused, and sets state.outputFileRefused to
 // the same answer.
