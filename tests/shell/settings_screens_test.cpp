@@ -341,7 +341,7 @@ TEST(ModifiersScreen, ItemsShowTheChangedSettings) {
   s.familyScope = FamilyScope::DescendantsOnly;
   s.includeSpouses = false;
   s.leftMargin = 5;
-  MenuList list = modifiersMenuList(s);
+  MenuList list = modifiersMenu(s).list();
   ASSERT_EQ(list.size(), 12u);
   EXPECT_EQ(list[1], "Only before: 2026");
   EXPECT_EQ(list[2], "Only after:  0");
@@ -353,7 +353,7 @@ TEST(ModifiersScreen, ItemsShowTheChangedSettings) {
   EXPECT_EQ(list[10], "Left margin (in characters): 5");
   s.identifierOption = IdentifierOption::None;
   s.familyScope = FamilyScope::AncestorsOnly;
-  list = modifiersMenuList(s);
+  list = modifiersMenu(s).list();
   EXPECT_EQ(list[6], "Display RIN/MRINs, ID #s, or None: None");
   EXPECT_EQ(list[7], "Ancestors only: Yes");
   EXPECT_EQ(list[8], "Descendants only:  No");
