@@ -74,9 +74,9 @@ class KeyDecoder {
   void push(KeyCode key);
 
   ExtendedKeys extended_;
-  std::string sequence_;   // ESC and what followed it so far
+  std::string sequence_;       // ESC and what followed it so far
   bool escEndedRead_ = false;  // the ESC of sequence_ came at the end of a read
-  bool overlong_ = false;  // the sequence outgrew any key's and is skipped
+  bool overlong_ = false;      // the sequence outgrew any key's and is skipped
   std::deque<KeyCode> ready_;
 };
 

@@ -100,9 +100,8 @@ void viewList(Context& context, const std::string& heading, int32_t count,
   int32_t top = 0;
   int32_t last = drawPage(context, headingRow, top, count, pageSize, lines);
   while (true) {
-    ViewerMove move = viewerMove(context.waitKey(), top, last, count, [&](int32_t end) {
-      return pageStart(end, pageSize, lines);
-    });
+    ViewerMove move = viewerMove(context.waitKey(), top, last, count,
+                                 [&](int32_t end) { return pageStart(end, pageSize, lines); });
     if (move.kind == ViewerMove::Kind::Leave) return;
     if (move.kind == ViewerMove::Kind::Ignore) continue;
     top = move.top;

@@ -72,7 +72,7 @@ bool refuse(Context& context, const std::string& reason) {
 
 [[noreturn]] void failNoHome(Context& context) {
   showMessageLines(context.screen(), context.settings().normalColors,
-              {"Failed to find original directory"});
+                   {"Failed to find original directory"});
   context.screen().flush();
   throw ProgramExit{1};
 }
@@ -97,8 +97,8 @@ void rememberDirectory(Context& context, const std::string& dir) {
   if (writeRecentFile(path, list) || context.state.recentFileWarningShown) return;
   context.state.recentFileWarningShown = true;
   showMessageLines(context.screen(), context.settings().normalColors,
-              {"The list of recent directories could not be saved in " + path + ".", "",
-               "Hit any key to continue."});
+                   {"The list of recent directories could not be saved in " + path + ".", "",
+                    "Hit any key to continue."});
   context.waitKey();
   context.screen().clear();
 }

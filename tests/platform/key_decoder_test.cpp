@@ -98,7 +98,7 @@ TEST(KeyDecoder, AssemblesRawEscapeSequences) {
       {"\033[1;2Px", {'x'}},  // a key of no use to the program
       {"\033x", {256 * 45}},  // Alt+X
       {"\033\033OQ", {keys::kEsc, keys::kF2}},
-      {"\033\033", {keys::kEsc}},  // and the second ESC waits for what follows
+      {"\033\033", {keys::kEsc}},        // and the second ESC waits for what follows
       {"\033[1\tz", {keys::kTab, 'z'}},  // a control character breaks a sequence
   };
   for (const SequenceCase& c : cases) {
@@ -119,9 +119,12 @@ struct AltCase {
 // Alt+Z 44 .. Alt+M 50, Alt+1 120 .. Alt+0 129.
 TEST(KeyMapping, AltKeysBecomeThePcsExtendedCodes) {
   const AltCase cases[] = {
-      {U'q', 256 * 16}, {U'P', 256 * 25}, {U'a', 256 * 30}, {U'A', 256 * 30},
-      {U'b', 256 * 48}, {U'x', 256 * 45}, {U'm', 256 * 50}, {U'1', 256 * 120},
-      {U'0', 256 * 129}, {U'=', 256 * 131}, {13, 256 * 0x1C}, {127, 256 * 0x0E},
+      {U'q', 256 * 16},        {U'P', 256 * 25},
+      {U'a', 256 * 30},        {U'A', 256 * 30},
+      {U'b', 256 * 48},        {U'x', 256 * 45},
+      {U'm', 256 * 50},        {U'1', 256 * 120},
+      {U'0', 256 * 129},       {U'=', 256 * 131},
+      {13, 256 * 0x1C},        {127, 256 * 0x0E},
       {U'!', keys::kAltOther}, {U'\u00E9', keys::kAltOther},
   };
   for (const AltCase& c : cases) {

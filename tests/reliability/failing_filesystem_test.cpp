@@ -166,7 +166,7 @@ TEST_F(FailingFileSystem, AnOutputFileThatCannotBeWrittenIsShownOnTheScreen) {
     KeyCode waitKey() override {
       if (text.empty()) {
         // The rows joined again by one blank: the message is broken at blanks.
-      for (int row = 1; row <= kScreenRows; ++row) text += screen.rowTrimmed(row) + " ";
+        for (int row = 1; row <= kScreenRows; ++row) text += screen.rowTrimmed(row) + " ";
         return ' ';
       }
       return 'd';  // "Return to Main Menu"

@@ -188,7 +188,8 @@ TEST(ListViewer, EveryKeyReachesTheFirstAndLastLinesWhenLinesWrap) {
       {"End, then PageUp to the start",
        {keys::kEnd, keys::kPgUp, keys::kPgUp, keys::kPgUp},
        {{1, 17}, {29, 45}, {12, 28}, {1, 17}, {1, 17}}},
-      {"Down from the last page, then Up", {keys::kEnd, keys::kDown, keys::kUp},
+      {"Down from the last page, then Up",
+       {keys::kEnd, keys::kDown, keys::kUp},
        {{1, 17}, {29, 45}, {30, 45}, {29, 45}}},
       {"Home", {keys::kEnd, keys::kHome}, {{1, 17}, {29, 45}, {1, 17}}},
   };
@@ -203,8 +204,8 @@ TEST(ListViewer, EveryKeyReachesTheFirstAndLastLinesWhenLinesWrap) {
     for (const std::string& p : viewer.keyboard.pages) shown.push_back(shownLines(p));
     ASSERT_EQ(shown.size(), c.pages.size()) << c.keys;
     for (size_t i = 0; i < shown.size(); ++i) {
-      EXPECT_EQ(shown[i], c.pages[i]) << c.keys << ", page " << i << ": lines " << shown[i].first
-                                      << "-" << shown[i].last;
+      EXPECT_EQ(shown[i], c.pages[i])
+          << c.keys << ", page " << i << ": lines " << shown[i].first << "-" << shown[i].last;
       EXPECT_EQ(viewer.keyboard.pages[i].substr(viewer.keyboard.pages[i].rfind('\n') + 1),
                 listViewPrompt())
           << c.keys << ", page " << i;
