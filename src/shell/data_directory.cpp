@@ -75,9 +75,29 @@ bool refuse(Context& context, const std::string& reason) {
       context.screen(), context.settings().normalColors,
       {"The directory you have selected " + dir + " " + reason, "", "Hit any key to try again."});
   dir.clear();
+  context.state.databaseLock.reset();
   context.waitKey();
   context.screen().clear();
   return false;
+}
+
+// Holds the database's NAME2.DAT with a shared lock from now on, so that no
+// conversion replaces the files while this program reads them.
+Status holdDatabase(ProgramState& state, const std::string& directory) {
+  auto lock = std::make_shared<FileLock>();
+  Status status =
+      lock->acquire(findFileInDirectory(directory, kNameFileName), FileLock::Mode::Shared);
+  if (status) state.databaseLock = std::move(lock);
+  return status;
+}
+
+// The reason, for "The directory you have selected ...", why the database
+// could not be held.
+std::string notHeldReason(const Status& status) {
+  if (status.code() == Status::Code::Busy) {
+    return "is being replaced by a conversion now.  Try again when it has finished.";
+  }
+  return "cannot be locked for reading: " + status.message();
 }
 
 [[noreturn]] void failNoHome(Context& context) {
@@ -142,7 +162,9 @@ bool isGedcomFile(const std::string& text) {
   if (path.size() < 4) return false;
   std::string extension = path.substr(path.size() - 4);
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extension == ".ged" && fileExists(path);
+  // A missing FILE.ged is still a GEDCOM file, so that it is reported as a
+  // missing file rather than as a missing directory.
+  return extension == ".ged" && !directoryExists(path + "/");
 }
 
 std::string directoryText(const std::string& text) {
@@ -238,11 +260,25 @@ bool validateGedcomFile(Context& context) {
   ProgramState& state = context.state;
   const std::string gedcomPath = state.dataDirectory;
   std::string error = "GEDCOM files cannot be opened here.";
-  std::string directory = state.openGedcom ? state.openGedcom(gedcomPath, error) : std::string();
+  const bool missing = !fileExists(gedcomPath);
+  std::string directory;
+  Status held;
+  // A conversion that another program has just replaced (and removed,
+  // since nobody held it yet) is looked up again.
+  for (int attempt = 0; attempt < 3 && !missing && state.openGedcom; ++attempt) {
+    directory = state.openGedcom(gedcomPath, error);
+    if (directory.empty()) break;
+    held = holdDatabase(state, directory);
+    if (held.code() != Status::Code::NotFound) break;
+  }
   if (directory.empty()) {
-    showMessage(context.screen(), context.settings().normalColors,
-                {"The GEDCOM file " + gedcomPath + " could not be opened.", error, "",
-                 "Hit any key to try again."});
+    showMessage(
+        context.screen(), context.settings().normalColors,
+        missing
+            ? std::vector<std::string>{"The GEDCOM file " + gedcomPath + " does not exist.", "",
+                                       "Hit any key to try again."}
+            : std::vector<std::string>{"The GEDCOM file " + gedcomPath + " could not be opened.",
+                                       error, "", "Hit any key to try again."});
     state.dataDirectory.clear();
     context.waitKey();
     context.screen().clear();
@@ -253,6 +289,7 @@ bool validateGedcomFile(Context& context) {
   if (indiv.status != HeaderStatus::Ok || marr.status != HeaderStatus::Ok) {
     return refuse(context, "is not a complete PAF database.");
   }
+  if (!held) return refuse(context, notHeldReason(held));
   context.settings().indivHeader = indiv.header;
   context.settings().marrHeader = marr.header;
   state.dataDirectory = directory;
@@ -268,6 +305,9 @@ bool validateDataDirectory(Context& context) {
   if (!directoryExists(dir)) return refuse(context, "does not exist.");
   if (!fileExists(findFileInDirectory(dir, kNameFileName))) {
     return refuse(context, "does not contain a PAF database.");
+  }
+  if (Status held = holdDatabase(context.state, dir); !held) {
+    return refuse(context, notHeldReason(held));
   }
   HeaderResult indiv = readPafHeader(dir, kIndividualFileName);
   HeaderResult marr = readPafHeader(dir, kMarriageFileName);

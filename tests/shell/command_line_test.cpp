@@ -111,5 +111,67 @@ TEST(CommandLine, BadBatchCommandLinesAreRefused) {
   }
 }
 
+TEST(CommandLine, HelpAndVersionNeedNoBatch) {
+  EXPECT_EQ(parse({"--version"}).mode, CommandLine::Mode::Version);
+  EXPECT_EQ(parse({"--batch", "--version"}).mode, CommandLine::Mode::Version);
+  EXPECT_EQ(parse({"-h"}).mode, CommandLine::Mode::Help);
+  EXPECT_EQ(parse({"dir", "--help"}).mode, CommandLine::Mode::Help);
+  EXPECT_EQ(versionText().rfind("kelvor ", 0), 0u);
+}
+
+// Without --batch nothing that looks like an option is taken for a
+// directory.
+TEST(CommandLine, OptionsWithoutBatchAreRefused) {
+  const struct {
+    std::vector<const char*> args;
+    const char* error;
+  } cases[] = {
+      {{"--colour"}, "unknown option --colour"},
+      {{"-x", "dir"}, "unknown option -x"},
+      {{"dir", "--bogus=1"}, "unknown option --bogus"},
+      {{"--events=deaths", "dir"}, "option --events needs --batch"},
+      {{"--index", "dir"}, "option --index needs --batch"},
+  };
+  for (const auto& c : cases) {
+    CommandLine line = parse(c.args);
+    EXPECT_EQ(line.mode, CommandLine::Mode::Error) << c.error;
+    EXPECT_EQ(line.error, c.error);
+  }
+  CommandLine dashed = parse({"--", "-odd dir"});
+  EXPECT_EQ(dashed.mode, CommandLine::Mode::Interactive);
+  EXPECT_EQ(dashed.target, "-odd dir");
+  EXPECT_EQ(parse({"-"}).target, "-");
+}
+
+TEST(CommandLine, ContradictoryOptionsAreRefused) {
+  const struct {
+    std::vector<const char*> args;
+    const char* error;
+  } cases[] = {
+      {{"--batch", "--ancestors=1", "--descendants=2", "d"},
+       "--ancestors and --descendants cannot be combined"},
+      {{"--batch", "--no-spouses", "d"}, "--no-spouses applies only with --descendants"},
+      {{"--batch", "--ancestors=3", "--no-spouses", "d"},
+       "--no-spouses applies only with --descendants"},
+      {{"--batch", "--to=printer", "--output=-", "d"},
+       "--output does not apply to the printer (set KELVOR_PRINTER)"},
+      {{"--batch", "-q", "d"}, "unknown option -q"},
+  };
+  for (const auto& c : cases) {
+    CommandLine line = parse(c.args);
+    EXPECT_EQ(line.mode, CommandLine::Mode::Error) << c.error;
+    EXPECT_EQ(line.error, c.error);
+  }
+}
+
+TEST(CommandLine, OutputDashIsStandardOutput) {
+  CommandLine line = parse({"--batch", "--output=-", "d"});
+  ASSERT_EQ(line.mode, CommandLine::Mode::Batch) << line.error;
+  EXPECT_TRUE(line.batch.outputFile.empty());
+  CommandLine ended = parse({"--batch", "--", "--dir"});
+  ASSERT_EQ(ended.mode, CommandLine::Mode::Batch) << ended.error;
+  EXPECT_EQ(ended.target, "--dir");
+}
+
 }  // namespace
 }  // namespace kelvor
