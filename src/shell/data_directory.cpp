@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "core/menu.h"
+#include "core/message_screen.h"
 #include "core/screen_frame.h"
 #include "paf/paf_files.h"
 #include "platform/files.h"
@@ -58,20 +59,9 @@ Menu<DirectoryChoice> directoryMenu(const std::vector<std::string>& recent) {
   return menu;
 }
 
-// Clears the screen and shows the lines from row 1, column 1; a line longer
-// than the row goes on in the next.
-void showMessage(Screen& screen, ColorPair colors, const std::vector<std::string>& lines) {
-  screen.setColors(colors);
-  screen.clear();
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) screen.newLine();
-    screen.write(lines[i]);
-  }
-}
-
 bool refuse(Context& context, const std::string& reason) {
   std::string& dir = context.state.dataDirectory;
-  showMessage(
+  showMessageLines(
       context.screen(), context.settings().normalColors,
       {"The directory you have selected " + dir + " " + reason, "", "Hit any key to try again."});
   dir.clear();
@@ -101,8 +91,8 @@ std::string notHeldReason(const Status& status) {
 }
 
 [[noreturn]] void failNoHome(Context& context) {
-  showMessage(context.screen(), context.settings().normalColors,
-              {"Failed to find original directory"});
+  showMessageLines(context.screen(), context.settings().normalColors,
+                   {"Failed to find original directory"});
   context.screen().flush();
   throw ProgramExit{1};
 }
@@ -126,9 +116,9 @@ void rememberDirectory(Context& context, const std::string& dir) {
   putFirst(list, fullPath(dir));
   if (writeRecentFile(path, list) || context.state.recentFileWarningShown) return;
   context.state.recentFileWarningShown = true;
-  showMessage(context.screen(), context.settings().normalColors,
-              {"The list of recent directories could not be saved in " + path + ".", "",
-               "Hit any key to continue."});
+  showMessageLines(context.screen(), context.settings().normalColors,
+                   {"The list of recent directories could not be saved in " + path + ".", "",
+                    "Hit any key to continue."});
   context.waitKey();
   context.screen().clear();
 }
@@ -272,7 +262,7 @@ bool validateGedcomFile(Context& context) {
     if (held.code() != Status::Code::NotFound) break;
   }
   if (directory.empty()) {
-    showMessage(
+    showMessageLines(
         context.screen(), context.settings().normalColors,
         missing
             ? std::vector<std::string>{"The GEDCOM file " + gedcomPath + " does not exist.", "",

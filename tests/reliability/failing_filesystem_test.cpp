@@ -235,7 +235,8 @@ TEST_F(FailingFileSystem, AnOutputFileThatCannotBeWrittenIsShownOnTheScreen) {
     Recorder(const Screen& s, std::string& shown) : screen(s), text(shown) {}
     KeyCode waitKey() override {
       if (text.empty()) {
-        for (int row = 1; row <= kScreenRows; ++row) text += screen.rowText(row);
+        // The rows joined again by one blank: the message is broken at blanks.
+        for (int row = 1; row <= kScreenRows; ++row) text += screen.rowTrimmed(row) + " ";
         return ' ';
       }
       return 'd';  // "Return to Main Menu"
@@ -304,7 +305,8 @@ TEST(RecentFileWrittenWhole, ValidationTellsWhenTheListCannotBeSaved) {
   struct Recorder : Keyboard {
     Recorder(const Screen& s, std::string& shown) : screen(s), text(shown) {}
     KeyCode waitKey() override {
-      for (int row = 1; row <= kScreenRows; ++row) text += screen.rowText(row);
+      // The rows joined again by one blank: the message is broken at blanks.
+      for (int row = 1; row <= kScreenRows; ++row) text += screen.rowTrimmed(row) + " ";
       return ' ';
     }
     const Screen& screen;
