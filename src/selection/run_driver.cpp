@@ -48,14 +48,12 @@ bool selectEvents(Context& context, RunState& run, const StartChooser& chooseSta
   return selectIndividualEvents(context, run, chooseStart);
 }
 
-SelectionOutcome failRun(Context& context, RunState& run, WorkFile& sorted,
-                         const FileStatus& status) {
+Status failRun(RunState& run, WorkFile& sorted, Status status) {
   if (run.sortHandle > 0) freeArray(run.sortHandle);
   run.sortHandle = 0;
   sorted.remove();
   closeRunFiles(run);
-  showRunRefusal(context, fileFaultMessage(status));
-  return SelectionOutcome::FileFailure;
+  return status;
 }
 
 }  // namespace
@@ -66,46 +64,37 @@ StartChooser presetStart(int32_t rin) {
   };
 }
 
-SelectionOutcome selectAndSort(Context& context, RunState& run, const StartChooser& chooseStart) {
+Status selectAndSort(Context& context, RunState& run, const StartChooser& chooseStart) {
   // Without a directory the run's files would be looked for, and TEMP.FIL
   // created, in whatever directory the program was started from.
-  if (context.state.dataDirectory.empty()) {
-    showRunRefusal(context, kNoDatabaseMessage);
-    return SelectionOutcome::NoDataDirectory;
-  }
+  if (context.state.dataDirectory.empty()) return Status::invalidArgument(kNoDatabaseMessage);
   if (run.lock.acquire(context.state.dataDirectory) == DirectoryLock::Result::Busy) {
-    showRunRefusal(context, directoryBusyMessage(context.state.dataDirectory));
-    return SelectionOutcome::DirectoryBusy;
+    return Status::busy(directoryBusyMessage(context.state.dataDirectory));
   }
   // A lock file that cannot be created means a directory the run cannot
   // write in either; creating TEMP.FIL then tells the user so.
   WorkFile sorted;
-  FileStatus status = openRunFiles(context, run);
-  if (!status.ok()) return failRun(context, run, sorted, status);
+  Status status = openRunFiles(context, run);
+  if (!status) return failRun(run, sorted, status);
 
   prepareScanScreen(context);
   if (!selectEvents(context, run, chooseStart)) {
     closeRunFiles(run);
-    context.screen().setColors(context.settings().normalColors);
-    context.screen().clear();
-    return SelectionOutcome::Cancelled;
+    return Status::cancelled(kNoStartMessage);
   }
   if (run.workFileFailed || !run.workFile.flush()) {
-    return failRun(context, run, sorted, FileStatus{FileFault::CannotWrite, run.workFile.path()});
+    return failRun(run, sorted, fileWriteFailed(run.workFile.path()));
   }
   if (run.eventCount < 1) {
-    showNoEvents(context);
     closeRunFiles(run);
-    context.screen().setColors(context.settings().normalColors);
-    context.screen().clear();
-    return SelectionOutcome::NoEvents;
+    return Status::nothingFound(kNoEventsMessage);
   }
 
   status = writeSortedEvents(context, run, sorted);
-  if (!status.ok()) return failRun(context, run, sorted, status);
+  if (!status) return failRun(run, sorted, status);
   run.workFile.remove();
   run.workFile = std::move(sorted);
-  return SelectionOutcome::Ready;
+  return Status::ok();
 }
 
 }  // namespace kelvor

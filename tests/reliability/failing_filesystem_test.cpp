@@ -156,8 +156,8 @@ TEST_F(FailingFileSystem, AnOutputFileThatCannotBeWrittenIsShownOnTheScreen) {
   VirtualConsole vc(LocalTime{2024, 6, 15, 12, 0, 0});
   ProgramState state = initialState(vc.clock);
   state.dataDirectory = tmp.path();
-  state.settings.indivHeader = readPafHeader(tmp.path(), kIndividualFileName).header;
-  state.settings.marrHeader = readPafHeader(tmp.path(), kMarriageFileName).header;
+  state.settings.indivHeader = readPafHeader(tmp.path(), kIndividualFileName).value();
+  state.settings.marrHeader = readPafHeader(tmp.path(), kMarriageFileName).value();
   state.settings.printOption = PrintOption::PlainFile;
   state.outputFileName = tmp.file("missing/list.txt");
   std::string shown;
