@@ -94,7 +94,7 @@ Status printIndex(Context& context, RunState& run, const IndexTarget& target) {
   freeArray(run.sortHandle);
   run.sortHandle = 0;
   run.sortHandle = createLineArray(context, expected, ArrayPlacement::ConventionalOnly);
-  const std::string path = runFilePath(context.state, kIndexFileName);
+  const std::string path = workFilePath(context.state, kIndexFileName);
   const int32_t count = loadIndexLines(path, run.sortHandle, expected);
   if (count < 0) return fileReadFailed(path);
   if (count > 1) sortIndex(context, run.sortHandle, count);

@@ -17,6 +17,13 @@ std::string runFilePath(const ProgramState& state, const std::string& name) {
   return directory + name;
 }
 
+std::string workFilePath(const ProgramState& state, const std::string& name) {
+  if (state.workDirectory.empty()) return runFilePath(state, name);
+  std::string directory = state.workDirectory;
+  if (directory.back() != '/') directory += '/';
+  return directory + name;
+}
+
 namespace {
 
 std::string directoryOf(const ProgramState& state) { return runFilePath(state, ""); }
@@ -64,7 +71,7 @@ Status openRunFiles(Context& context, RunState& run) {
     closeRunFiles(run);
     return status;
   }
-  std::string unsorted = runFilePath(state, kUnsortedFileName);
+  std::string unsorted = workFilePath(state, kUnsortedFileName);
   if (!run.workFile.create(unsorted)) {
     closeRunFiles(run);
     return fileCreateFailed(unsorted);
@@ -81,6 +88,7 @@ void closeRunFiles(RunState& run) {
   run.indivFile.close();
   run.marrFile.close();
   run.workFile.remove();
+  run.privateWork.remove();
   run.lock.release();
 }
 

@@ -1,5 +1,7 @@
 #include "selection/run_driver.h"
 
+#include <unistd.h>
+
 #include "core/screen_frame.h"
 #include "recordarray/record_array.h"
 #include "run/run_files.h"
@@ -56,6 +58,36 @@ Status failRun(RunState& run, WorkFile& sorted, Status status) {
   return status;
 }
 
+// True when the program may create and delete files in the directory.
+bool writableDirectory(const std::string& directory) {
+  return ::access(directory.c_str(), W_OK | X_OK) == 0;
+}
+
+// Work files stand in the data directory under its lock, so that a second
+// program there cannot overwrite them. A batch run, or a directory this
+// program cannot write in (read-only media, another user's database), gets
+// a private directory instead, which needs no lock. A directory that
+// cannot be locked refuses the run: unlocked work files would be shared.
+Status chooseWorkDirectory(Context& context, RunState& run) {
+  ProgramState& state = context.state;
+  const std::string& data = state.dataDirectory;
+  if (state.privateWorkFiles || !writableDirectory(data)) {
+    Status made = run.privateWork.create();
+    if (made) state.workDirectory = run.privateWork.path();
+    return made;
+  }
+  switch (run.lock.acquire(data)) {
+    case DirectoryLock::Result::Locked:
+      state.workDirectory = data;
+      return Status::ok();
+    case DirectoryLock::Result::Busy:
+      return Status::busy(directoryBusyMessage(data));
+    case DirectoryLock::Result::Failed:
+      break;
+  }
+  return Status::busy(directoryUnlockableMessage(data, run.lock.failure()));
+}
+
 }  // namespace
 
 StartChooser presetStart(int32_t rin) {
@@ -68,13 +100,10 @@ Status selectAndSort(Context& context, RunState& run, const StartChooser& choose
   // Without a directory the run's files would be looked for, and TEMP.FIL
   // created, in whatever directory the program was started from.
   if (context.state.dataDirectory.empty()) return Status::invalidArgument(kNoDatabaseMessage);
-  if (run.lock.acquire(context.state.dataDirectory) == DirectoryLock::Result::Busy) {
-    return Status::busy(directoryBusyMessage(context.state.dataDirectory));
-  }
-  // A lock file that cannot be created means a directory the run cannot
-  // write in either; creating TEMP.FIL then tells the user so.
+  Status status = chooseWorkDirectory(context, run);
+  if (!status) return status;
   WorkFile sorted;
-  Status status = openRunFiles(context, run);
+  status = openRunFiles(context, run);
   if (!status) return failRun(run, sorted, status);
 
   prepareScanScreen(context);

@@ -18,7 +18,8 @@ namespace kelvor {
 // TEMP.FIL and TEMP.DAT are gone, no record array is held, the screen is
 // left as the scan left it, and the Status is one of
 //   InvalidArgument  no database chosen yet (nothing was opened),
-//   Busy             another program runs in the data directory,
+//   Busy             no safe place for the work files (another program runs
+//                    in the data directory, or it cannot be locked),
 //   IOError          a file of the run failed (its words name the file),
 //   Cancelled        no starting individual chosen,
 //   NothingFound     no event qualified.

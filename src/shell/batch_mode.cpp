@@ -74,6 +74,7 @@ int runBatch(const CommandLine& line, const BatchEnvironment& env) {
   state.reportTitle = line.batch.reportTitle;
   state.outputFileName = line.batch.outputFile.empty() ? "-" : line.batch.outputFile;
   state.rememberDirectories = false;
+  state.privateWorkFiles = true;
   state.openGedcom = env.openGedcom;
   Context context{console, state};
   Status status;

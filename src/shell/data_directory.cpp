@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "core/menu.h"
+#include "core/message_screen.h"
 #include "core/screen_frame.h"
 #include "paf/paf_files.h"
 #include "platform/files.h"
@@ -58,17 +59,6 @@ Menu<DirectoryChoice> directoryMenu(const std::vector<std::string>& recent) {
   return menu;
 }
 
-// Clears the screen and shows the lines from row 1, column 1; a line longer
-// than the row goes on in the next.
-void showMessage(Screen& screen, ColorPair colors, const std::vector<std::string>& lines) {
-  screen.setColors(colors);
-  screen.clear();
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) screen.newLine();
-    screen.write(lines[i]);
-  }
-}
-
 // The lines of a message: a line end starts the next line.
 std::vector<std::string> messageLines(const std::string& message) {
   std::vector<std::string> lines;
@@ -85,12 +75,32 @@ Status refusal(Context& context, const std::string& reason) {
   std::string& dir = context.state.dataDirectory;
   Status refused = Status::invalidArgument("The directory you have selected " + dir + " " + reason);
   dir.clear();
+  context.state.databaseLock.reset();
   return refused;
+}
+
+// Holds the database's NAME2.DAT with a shared lock from now on, so that no
+// conversion replaces the files while this program reads them.
+Status holdDatabase(ProgramState& state, const std::string& directory) {
+  auto lock = std::make_shared<FileLock>();
+  Status status =
+      lock->acquire(findFileInDirectory(directory, kNameFileName), FileLock::Mode::Shared);
+  if (status) state.databaseLock = std::move(lock);
+  return status;
+}
+
+// The reason, for "The directory you have selected ...", why the database
+// could not be held.
+std::string notHeldReason(const Status& status) {
+  if (status.code() == Status::Code::Busy) {
+    return "is being replaced by a conversion now.  Try again when it has finished.";
+  }
+  return "cannot be locked for reading: " + status.message();
 }
 
 [[noreturn]] void failNoHome(Context& context) {
   const Status status = Status::notFound("Failed to find original directory");
-  showMessage(context.screen(), context.settings().normalColors, {status.message()});
+  showMessageLines(context.screen(), context.settings().normalColors, {status.message()});
   context.screen().flush();
   throw ProgramExit{1, status};
 }
@@ -114,9 +124,9 @@ void rememberDirectory(Context& context, const std::string& dir) {
   putFirst(list, fullPath(dir));
   if (writeRecentFile(path, list) || context.state.recentFileWarningShown) return;
   context.state.recentFileWarningShown = true;
-  showMessage(context.screen(), context.settings().normalColors,
-              {"The list of recent directories could not be saved in " + path + ".", "",
-               "Hit any key to continue."});
+  showMessageLines(context.screen(), context.settings().normalColors,
+                   {"The list of recent directories could not be saved in " + path + ".", "",
+                    "Hit any key to continue."});
   context.waitKey();
   context.screen().clear();
 }
@@ -261,8 +271,16 @@ Status openGedcomFile(Context& context) {
   const std::string gedcomPath = state.dataDirectory;
   std::string error = "GEDCOM files cannot be opened here.";
   const bool missing = !fileExists(gedcomPath);
-  std::string directory =
-      missing || !state.openGedcom ? std::string() : state.openGedcom(gedcomPath, error);
+  std::string directory;
+  Status held;
+  // A conversion that another program has just replaced (and removed,
+  // since nobody held it yet) is looked up again.
+  for (int attempt = 0; attempt < 3 && !missing && state.openGedcom; ++attempt) {
+    directory = state.openGedcom(gedcomPath, error);
+    if (directory.empty()) break;
+    held = holdDatabase(state, directory);
+    if (held.code() != Status::Code::NotFound) break;
+  }
   if (directory.empty()) {
     state.dataDirectory.clear();
     if (missing) return Status::notFound("The GEDCOM file " + gedcomPath + " does not exist.");
@@ -271,6 +289,7 @@ Status openGedcomFile(Context& context) {
   }
   Status headers = readHeaders(context, directory);
   if (!headers) return headers;
+  if (!held) return refusal(context, notHeldReason(held));
   state.dataDirectory = directory;
   state.databaseLabel = gedcomPath.substr(gedcomPath.find_last_of('/') + 1);
   rememberDirectory(context, gedcomPath);
@@ -287,6 +306,9 @@ Status openDataDirectory(Context& context) {
   if (!fileExists(findFileInDirectory(dir, kNameFileName))) {
     return refusal(context, "does not contain a PAF database.");
   }
+  if (Status held = holdDatabase(context.state, dir); !held) {
+    return refusal(context, notHeldReason(held));
+  }
   Status headers = readHeaders(context, dir);
   if (!headers) return headers;
   context.state.databaseLabel.clear();
@@ -299,7 +321,7 @@ bool validateDataDirectory(Context& context) {
   if (opened) return true;
   std::vector<std::string> lines = messageLines(opened.message());
   lines.insert(lines.end(), {"", "Hit any key to try again."});
-  showMessage(context.screen(), context.settings().normalColors, lines);
+  showMessageLines(context.screen(), context.settings().normalColors, lines);
   context.waitKey();
   context.screen().clear();
   return false;
