@@ -194,34 +194,27 @@ class PipeSink : public OutputSink {
 
 }  // namespace
 
-SinkOpening openFileSink(const std::string& path) {
-  SinkOpening opening;
-  if (path.empty()) {
-    opening.error = errnoText(ENOENT);
-    return opening;
-  }
+OpenedSink openFileSink(const std::string& path) {
+  if (path.empty()) return Status::ioError(errnoText(ENOENT));
   // Opened without waiting: a named pipe (or a device) that nobody reads
   // would hold the run for ever. Once open, writes wait as usual.
   int fd =
       ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) {
     const int error = errno;
-    opening.error = error == ENXIO ? "nobody is reading " + path : errnoText(error);
-    return opening;
+    return Status::ioError(error == ENXIO ? "nobody is reading " + path : errnoText(error));
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   std::FILE* file = ::fdopen(fd, "wb");
   if (file == nullptr) {
-    opening.error = errnoText(errno != 0 ? errno : EIO);
+    const int error = errno != 0 ? errno : EIO;
     ::close(fd);
-    return opening;
+    return Status::ioError(errnoText(error));
   }
-  opening.sink = std::make_unique<StreamSink>(file, true);
-  return opening;
+  return OpenedSink(std::make_unique<StreamSink>(file, true));
 }
 
-SinkOpening createWorkFileSink(const std::string& path) {
-  SinkOpening opening;
+OpenedSink createWorkFileSink(const std::string& path) {
   // What keeps the old entry in place (a directory of that name) is the
   // better reason than the "file exists" of the exclusive creation.
   errno = 0;
@@ -231,19 +224,16 @@ SinkOpening createWorkFileSink(const std::string& path) {
   std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "wbx");
   if (file == nullptr) {
     int error = path.empty() ? ENOENT : (removeError != 0 ? removeError : errno);
-    opening.error = errnoText(error != 0 ? error : EIO);
-    return opening;
+    return Status::ioError(errnoText(error != 0 ? error : EIO));
   }
-  opening.sink = std::make_unique<StreamSink>(file, true);
-  return opening;
+  return OpenedSink(std::make_unique<StreamSink>(file, true));
 }
 
 std::unique_ptr<OutputSink> borrowedStreamSink(std::FILE* stream) {
   return std::make_unique<StreamSink>(stream, false);
 }
 
-SinkOpening openPipeSink(const std::string& command) {
-  SinkOpening opening;
+OpenedSink openPipeSink(const std::string& command) {
   struct sigaction ignore {};
   struct sigaction previous {};
   ignore.sa_handler = SIG_IGN;
@@ -258,12 +248,10 @@ SinkOpening openPipeSink(const std::string& command) {
   if (pipe == nullptr) {
     sigaction(SIGPIPE, &previous, nullptr);
     if (!errorFile.empty()) std::remove(errorFile.c_str());
-    opening.error = command.empty() ? std::string("no printer command is set")
-                                    : errnoText(errno != 0 ? errno : EIO);
-    return opening;
+    return Status::ioError(command.empty() ? std::string("no printer command is set")
+                                           : errnoText(errno != 0 ? errno : EIO));
   }
-  opening.sink = std::make_unique<PipeSink>(pipe, command, errorFile, previous);
-  return opening;
+  return OpenedSink(std::make_unique<PipeSink>(pipe, command, errorFile, previous));
 }
 
 }  // namespace kelvor
