@@ -40,9 +40,12 @@ int main(int argc, char** argv) {
     case kelvor::CommandLine::Mode::Help:
       std::fputs(kelvor::usageText().c_str(), stdout);
       return 0;
+    case kelvor::CommandLine::Mode::Version:
+      std::fputs(kelvor::versionText().c_str(), stdout);
+      return 0;
     case kelvor::CommandLine::Mode::Error:
-      std::fprintf(stderr, "kelvor: %s\nTry 'kelvor --help' for more information.\n",
-                   line.error.c_str());
+      std::fprintf(stderr, "kelvor: %s\n%sTry 'kelvor --help' for more information.\n",
+                   line.error.c_str(), kelvor::usageLines().c_str());
       return 2;
     case kelvor::CommandLine::Mode::Batch: {
       kelvor::CleanupOnSignals cleanup;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/destinations.h"
+#include "core/event_kinds.h"
 #include "paf/paf_date.h"
 
 namespace kelvor {
@@ -33,33 +35,10 @@ std::string todayText(const TimeSource& time) {
   return twoDigits(now.day) + " " + monthAbbreviation(now.month) + " " + year;
 }
 
-std::string eventLabel(const RunSettings& s) {
-  switch (s.eventType) {
-    case EventType::Birthdays:
-      return s.livingOnly ? "Living birthdays" : "All birthdays   ";
-    case EventType::Marriages:
-      return s.livingOnly ? "Living marriages" : "All marriages   ";
-    case EventType::Deaths:
-      return "Deaths          ";
-    case EventType::Burials:
-      return "Burials         ";
-  }
-  return std::string(16, ' ');
-}
+std::string eventLabel(const RunSettings& s) { return padded(eventKindOf(s).statusLabel, 16); }
 
 std::string destinationLabel(const RunSettings& s) {
-  switch (s.printOption) {
-    case PrintOption::Printer:
-      return "to Printer";
-    case PrintOption::PlainFile:
-    case PrintOption::CommaQuoteFile:
-    case PrintOption::CalendarFile:
-    case PrintOption::IcsFile:
-      return "to File   ";
-    case PrintOption::Screen:
-      return "to Screen ";
-  }
-  return std::string(10, ' ');
+  return padded(destinationOf(s).statusLabel, 10);
 }
 
 void drawBanner(Context& context, const std::string& directory) {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
@@ -49,7 +50,6 @@ std::array<struct sigaction, kCrashSignals.size()> g_previousCrashActions{};
 std::mutex g_cleanupMutex;
 std::vector<std::pair<CleanupId, std::function<void()>>> g_cleanups;
 CleanupId g_nextCleanup = 1;
-
 
 const char* capability(const char* name) {
   char* value = tigetstr(name);
@@ -206,7 +206,7 @@ TerminalSession::TerminalSession(std::recursive_mutex& terminalLock) : lock_(ter
   // before any other thread starts, and every later thread inherits that.
   sigset_t signals = terminationSignals();
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-  watcher_ = std::thread([this] { watchSignals(); });
+  watcher_ = std::make_unique<TerminationSignalWatcher>([this] { restore(); });
   installCrashHandlers();
   static bool atExitRegistered = false;
   if (!atExitRegistered) atExitRegistered = std::atexit(restoreAtExit) == 0;
@@ -214,8 +214,7 @@ TerminalSession::TerminalSession(std::recursive_mutex& terminalLock) : lock_(ter
 
 TerminalSession::~TerminalSession() {
   restore();
-  stopping_ = true;
-  if (watcher_.joinable()) watcher_.join();
+  watcher_.reset();
   removeCrashHandlers();
   g_session = nullptr;
   // A signal that came in the meantime takes its default course now.
@@ -230,10 +229,6 @@ void TerminalSession::restore() {
   curs_set(1);
   endwin();
   writeAll(defaultStyleSequence());
-}
-
-void TerminalSession::watchSignals() {
-  watchTerminationSignals(stopping_, [this] { restore(); });
 }
 
 }  // namespace kelvor

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "core/destinations.h"
 #include "core/progress_display.h"
 #include "core/screen_frame.h"
 #include "paf/names.h"
@@ -107,16 +108,14 @@ class OutputPass {
   }
 
   PassOutcome deliver() {
-    switch (settings_.printOption) {
-      case PrintOption::Screen:
+    switch (destinationOf(settings_).writer) {
+      case Destination::Writer::ListViewer:
         return toScreen();
-      case PrintOption::Printer:
+      case Destination::Writer::Printer:
         return toPrinter();
-      case PrintOption::PlainFile:
-      case PrintOption::CommaQuoteFile:
-      case PrintOption::CalendarFile:
+      case Destination::Writer::LineFile:
         return toFile();
-      case PrintOption::IcsFile:
+      case Destination::Writer::ICalendarFile:
         return toIcsFile();
     }
     return toScreen();

@@ -150,8 +150,7 @@ void runIcs(const CommandLine& line, const BatchEnvironment& env, Context& conte
                                          }
                                        });
   if (!gathered) {
-    throw MessageShown{gathered.message().empty() ? keyboard.message()
-                                                  : gathered.message() + "\n"};
+    throw MessageShown{gathered.message().empty() ? keyboard.message() : gathered.message() + "\n"};
   }
   if (!keyboard.message().empty()) throw MessageShown{keyboard.message()};
 
@@ -198,7 +197,7 @@ int runBatch(const CommandLine& line, const BatchEnvironment& env) {
   state.openGedcom = env.openGedcom;
   Context context{console, state};
   try {
-    if (line.batch.settings.printOption == PrintOption::IcsFile) {
+    if (line.batch.settings.printOption == PrintOption::ICalendarFile) {
       runIcs(line, env, context, keyboard);
     } else {
       runOnce(line, env, context, keyboard);

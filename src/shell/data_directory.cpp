@@ -38,15 +38,24 @@ std::string userConfigDirectory() {
 // Room for an item text on its row after "B. " at column 20.
 constexpr size_t kItemRoom = kScreenCols - 19 - 3;
 
-MenuList directoryMenuList(const std::vector<std::string>& recent) {
-  MenuList list{"Data Directory Selection", "Open a database          "};
+struct DirectoryChoice {
+  enum class Action { Ask, Recent, Return };
+  Action action;
+  std::string directory;  // of Action::Recent
+};
+
+Menu<DirectoryChoice> directoryMenu(const std::vector<std::string>& recent) {
+  using Action = DirectoryChoice::Action;
+  Menu<DirectoryChoice> menu{"Data Directory Selection",
+                             {{"Open a database          ", {Action::Ask, {}}}},
+                             {"Return to Main Menu", {Action::Return, {}}}};
   // A directory too long for its row shows its end, as the status line
   // does, instead of running into the rows below.
   for (const std::string& dir : recent) {
-    list.push_back(dir.size() > kItemRoom ? dir.substr(dir.size() - kItemRoom) : dir);
+    menu.items.push_back(
+        {dir.size() > kItemRoom ? dir.substr(dir.size() - kItemRoom) : dir, {Action::Recent, dir}});
   }
-  list.push_back("Return to Main Menu");
-  return list;
+  return menu;
 }
 
 // Clears the screen and shows the lines from row 1, column 1; a line longer
@@ -133,7 +142,9 @@ bool isGedcomFile(const std::string& text) {
   if (path.size() < 4) return false;
   std::string extension = path.substr(path.size() - 4);
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extension == ".ged" && fileExists(path);
+  // A missing FILE.ged is still a GEDCOM file, so that it is reported as a
+  // missing file rather than as a missing directory.
+  return extension == ".ged" && !directoryExists(path + "/");
 }
 
 std::string directoryText(const std::string& text) {
@@ -229,11 +240,17 @@ bool validateGedcomFile(Context& context) {
   ProgramState& state = context.state;
   const std::string gedcomPath = state.dataDirectory;
   std::string error = "GEDCOM files cannot be opened here.";
-  std::string directory = state.openGedcom ? state.openGedcom(gedcomPath, error) : std::string();
+  const bool missing = !fileExists(gedcomPath);
+  std::string directory =
+      missing || !state.openGedcom ? std::string() : state.openGedcom(gedcomPath, error);
   if (directory.empty()) {
-    showMessage(context.screen(), context.settings().normalColors,
-                {"The GEDCOM file " + gedcomPath + " could not be opened.", error, "",
-                 "Hit any key to try again."});
+    showMessage(
+        context.screen(), context.settings().normalColors,
+        missing
+            ? std::vector<std::string>{"The GEDCOM file " + gedcomPath + " does not exist.", "",
+                                       "Hit any key to try again."}
+            : std::vector<std::string>{"The GEDCOM file " + gedcomPath + " could not be opened.",
+                                       error, "", "Hit any key to try again."});
     state.dataDirectory.clear();
     context.waitKey();
     context.screen().clear();
@@ -277,13 +294,13 @@ void DataDirectoryScreen(Context& context) {
   while (true) {
     drawScreenFrame(context);
     std::vector<std::string> recent = loadRecentDirectories(context);
-    int choice = MenuSelector(context.console, directoryMenuList(recent));
-    if (choice == 0) return;
-    if (choice == 1) {
+    const DirectoryChoice choice = MenuSelector(context.console, directoryMenu(recent));
+    if (choice.action == DirectoryChoice::Action::Return) return;
+    if (choice.action == DirectoryChoice::Action::Ask) {
       state.dataDirectory = askDirectory(context);
       if (state.dataDirectory.empty()) continue;
     } else {
-      state.dataDirectory = recent[static_cast<size_t>(choice - 2)];
+      state.dataDirectory = choice.directory;
     }
     if (validateDataDirectory(context)) return;
   }

@@ -178,7 +178,12 @@ TEST_P(BadBatchJourney, FailsWithTheReasonOnTheErrorStream) {
   EXPECT_TRUE(testing::PafSnapshot::of(home.data()) == before);
 }
 
-const std::string kTryHelp = "Try 'kelvor --help' for more information.\n";
+// A refused command line is followed by the usage lines.
+const std::string kTryHelp =
+    "Usage: kelvor [DIRECTORY | FILE.ged]\n"
+    "       kelvor --batch [OPTIONS] DIRECTORY\n"
+    "       kelvor --help | --version\n"
+    "Try 'kelvor --help' for more information.\n";
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, BadBatchJourney,

@@ -90,9 +90,9 @@ TEST(EventRuns, RecordsCarryWhatTheListShowsUnfittedAndInUtf8) {
 
   const EventRecord& born = r[2];
   EXPECT_EQ(born.kind, EventType::Birthdays);
-  EXPECT_EQ(born.name, "Hans Peter M\u00fcLLER");
+  EXPECT_EQ(born.name, "Hans Peter M\u00dcLLER");
   ASSERT_EQ(born.people.size(), 1u);
-  EXPECT_EQ(born.people[0].indexName, "M\u00fcLLER, Hans Peter");
+  EXPECT_EQ(born.people[0].indexName, "M\u00dcLLER, Hans Peter");
   EXPECT_EQ(born.people[0].rin, 1);
   EXPECT_EQ(born.qualifier, DateQualifier::About);
   EXPECT_EQ(born.dateText, "abt 24 May 1819");
@@ -105,7 +105,7 @@ TEST(EventRuns, RecordsCarryWhatTheListShowsUnfittedAndInUtf8) {
 
   const EventRecord& married = r[3];  // 10 Feb comes before 3 Mar
   EXPECT_EQ(married.kind, EventType::Marriages);
-  EXPECT_EQ(married.name, "Hans Peter M\u00fcLLER and Ann JONES");
+  EXPECT_EQ(married.name, "Hans Peter M\u00dcLLER and Ann JONES");
   EXPECT_EQ(married.dateText, "bef 10 Feb 1840");
   EXPECT_TRUE(married.divorced);
   ASSERT_EQ(married.people.size(), 2u);
@@ -123,7 +123,7 @@ TEST(EventRuns, AMissingSpouseIsUnknownAndADualYearKeepsItsFirstYear) {
   ASSERT_TRUE(h.gather({kMarriages}).isOk());
   ASSERT_EQ(h.events.records.size(), 2u);
   const EventRecord& second = h.events.records[1];
-  EXPECT_EQ(second.name, "Hans Peter M\u00fcLLER and Unknown");
+  EXPECT_EQ(second.name, "Hans Peter M\u00dcLLER and Unknown");
   EXPECT_FALSE(second.people[1].known);
   EXPECT_EQ(second.people[1].rin, 0);
   EXPECT_EQ(second.year, 1700);
@@ -138,8 +138,8 @@ TEST(EventRuns, TheSameSettingsSelectTheSameEvents) {
   ASSERT_TRUE(h.gather({kBirthdays, kMarriages}).isOk());
   std::vector<std::string> names;
   for (const EventRecord& r : h.events.records) names.push_back(r.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"Ann JONES", "Hans Peter M\u00fcLLER",
-                                             "Hans Peter M\u00fcLLER and Unknown"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Ann JONES", "Hans Peter M\u00dcLLER",
+                                             "Hans Peter M\u00dcLLER and Unknown"}));
 }
 
 TEST(EventRuns, TheEventSettingsAndTitleAreRestored) {
