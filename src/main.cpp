@@ -13,8 +13,11 @@
 
 namespace {
 
+// The conversion last opened stays held until another is opened, so that
+// no other program's conversion removes it before it is validated.
 std::string openGedcom(const std::string& path, std::string& error) {
-  return kelvor::gedcom::openGedcomCached(path, kelvor::cacheDirectory(), error);
+  static kelvor::FileLock held;
+  return kelvor::gedcom::openGedcomCached(path, kelvor::cacheDirectory(), error, &held);
 }
 
 int runInteractive(const std::string& target) {
