@@ -215,9 +215,10 @@ TEST(AskOutputFileName, AnEmptyAnswerIsRefusedAndAskedAgain) {
   h.keys().press(keys::kEnter);
   EXPECT_THROW(askOutputFileName(h.context), KeysExhausted);
   EXPECT_EQ(h.vc.sound.bells, 1);
-  EXPECT_EQ(h.screen().rowTrimmed(19), std::string(14, ' ') + kFileNameNeeded);
-  EXPECT_EQ(h.screen().rowTrimmed(18), std::string(14, ' ') + "Location and name of file:");
-  EXPECT_EQ(h.screen().cursorRow(), 18);
+  const int row = fileQuestionRow();
+  EXPECT_EQ(h.screen().rowTrimmed(row + 1), std::string(14, ' ') + kFileNameNeeded);
+  EXPECT_EQ(h.screen().rowTrimmed(row), std::string(14, ' ') + "Location and name of file:");
+  EXPECT_EQ(h.screen().cursorRow(), row);
 
   ShellHarness again;
   WorkingDirectory there(again.tmp.path());
@@ -225,8 +226,8 @@ TEST(AskOutputFileName, AnEmptyAnswerIsRefusedAndAskedAgain) {
   again.keys().typeLine("LIST.TXT");
   EXPECT_FALSE(askOutputFileName(again.context));
   EXPECT_EQ(again.state.outputFileName, "LIST.TXT");
-  EXPECT_EQ(again.screen().rowTrimmed(19), "") << "the message goes with the answer";
-  EXPECT_EQ(again.screen().rowTrimmed(18), "");
+  EXPECT_EQ(again.screen().rowTrimmed(row + 1), "") << "the message goes with the answer";
+  EXPECT_EQ(again.screen().rowTrimmed(row), "");
 }
 
 TEST(AskOutputFileName, TildeMeansTheHomeDirectory) {
