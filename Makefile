@@ -8,7 +8,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_TIME ?= 60
-FUZZ_TARGETS ?= records names batch gedcom
+FUZZ_TARGETS ?= records names batch gedcom links
 SAMPLE ?= samples/family
 
 .PHONY: all build run test test-normal test-asan bench clean format fuzz fuzz-build
