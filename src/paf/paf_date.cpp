@@ -65,14 +65,14 @@ PafDate encodePafDate(std::string_view input) {
   }
   writeBinary(bits, 18, 5, day);
 
-  static const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL",
-                                        "AUG", "SEP", "OCT", "NOV", "DEC"};
+  static const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                        "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
   int month = 0;
   for (int m = 0; m < 12 && month == 0; ++m) {
     if (s.find(kMonths[m]) != std::string::npos) month = m + 1;
   }
-  if (month == 0 && (s.find("SEENOTE") != std::string::npos ||
-                     s.find("SEE NOTE") != std::string::npos)) {
+  if (month == 0 &&
+      (s.find("SEENOTE") != std::string::npos || s.find("SEE NOTE") != std::string::npos)) {
     month = 13;
   }
   writeBinary(bits, 13, 5, month);
@@ -97,8 +97,8 @@ PafDate encodePafDate(std::string_view input) {
 
   PafDate out{};
   for (int i = 0; i < 3; ++i) {
-    out[static_cast<size_t>(i)] =
-        static_cast<uint8_t>(bitsToWord(std::string_view(bits).substr(8 * static_cast<size_t>(i), 8)));
+    out[static_cast<size_t>(i)] = static_cast<uint8_t>(
+        bitsToWord(std::string_view(bits).substr(8 * static_cast<size_t>(i), 8)));
   }
   out[3] = 0;
   return out;

@@ -58,7 +58,7 @@ PathParts pathPart(const std::string& path) {
 
 bool directoryExists(const std::string& path) {
   if (path.empty()) return false;
-  struct stat st{};
+  struct stat st {};
   if (stat(withoutTrailingSlash(path).c_str(), &st) != 0) return false;
   return S_ISDIR(st.st_mode);
 }
@@ -67,7 +67,7 @@ bool fileExists(const std::string& path) {
   if (path.empty()) return false;
   std::string name = withoutTrailingSlash(path);
   if (name.empty() || name == "/") return false;
-  struct stat st{};
+  struct stat st {};
   if (stat(name.c_str(), &st) != 0) return false;
   return !S_ISDIR(st.st_mode);
 }

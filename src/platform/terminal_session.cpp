@@ -50,7 +50,6 @@ std::mutex g_cleanupMutex;
 std::vector<std::pair<CleanupId, std::function<void()>>> g_cleanups;
 CleanupId g_nextCleanup = 1;
 
-
 const char* capability(const char* name) {
   char* value = tigetstr(name);
   if (value == nullptr || value == reinterpret_cast<char*>(-1)) return nullptr;

@@ -3,14 +3,14 @@
 namespace kelvor {
 
 const MenuList& mainMenuList() {
-  static const MenuList list{"Main Menu", "Data directory", "Events", "Print options",
-                             "Modifiers", "Execution", "Return to System"};
+  static const MenuList list{"Main Menu", "Data directory", "Events",          "Print options",
+                             "Modifiers", "Execution",      "Return to System"};
   return list;
 }
 
 const MenuList& eventsMenuList() {
-  static const MenuList list{"Event Selection", "All birthdays",    "Living birthdays",
-                             "All marriages",   "Living marriages", "Deaths",
+  static const MenuList list{"Event Selection", "All birthdays",      "Living birthdays",
+                             "All marriages",   "Living marriages",   "Deaths",
                              "Burials",         "Return to Main Menu"};
   return list;
 }
@@ -34,9 +34,8 @@ const MenuList& identifierMenuList() {
 }
 
 const MenuList& runAgainMenuList() {
-  static const MenuList list{"Run Again Options",        "Change Print Option",
-                             "Change Identifier Option", "Run Output Again",
-                             "Return to Main Menu",      "Return to System"};
+  static const MenuList list{"Run Again Options", "Change Print Option", "Change Identifier Option",
+                             "Run Output Again",  "Return to Main Menu", "Return to System"};
   return list;
 }
 

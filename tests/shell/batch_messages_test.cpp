@@ -1,5 +1,3 @@
-#include "shell/batch_mode.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "platform/directory_lock.h"
+#include "shell/batch_mode.h"
 #include "shell/shell_test_support.h"
 
 namespace kelvor {

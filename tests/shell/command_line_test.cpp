@@ -38,10 +38,9 @@ TEST(CommandLine, BatchDefaultsAreThoseOfTheMenus) {
 }
 
 TEST(CommandLine, BatchOptionsSetTheRunSettings) {
-  CommandLine line = parse({"--batch", "--events=living-marriages", "--to=printer",
-                            "--before=1990", "--after=1900", "--divorced", "--index",
-                            "--identifier=none", "--margin=5", "--descendants=12", "--no-spouses",
-                            "dir"});
+  CommandLine line = parse({"--batch", "--events=living-marriages", "--to=printer", "--before=1990",
+                            "--after=1900", "--divorced", "--index", "--identifier=none",
+                            "--margin=5", "--descendants=12", "--no-spouses", "dir"});
   ASSERT_EQ(line.mode, CommandLine::Mode::Batch) << line.error;
   const RunSettings& s = line.batch.settings;
   EXPECT_EQ(s.eventType, EventType::Marriages);

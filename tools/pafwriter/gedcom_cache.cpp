@@ -69,7 +69,7 @@ std::string openGedcomCached(const std::string& gedcomPath, const std::string& c
                              std::string& error) {
   std::error_code ec;
   std::string absolute = std::filesystem::canonical(gedcomPath, ec).string();
-  struct stat st{};
+  struct stat st {};
   if (ec || ::stat(absolute.c_str(), &st) != 0) {
     error = "it cannot be read.";
     return {};
