@@ -52,7 +52,10 @@ test-tsan:
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target kelvor_tests
 	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --output-on-failure -j $(JOBS)
 
+# `make bench` times whole kelvor processes against the I/O floor
+# (bench/whole_runs.py), then runs the in-process benchmarks.
 bench: build
+	python3 bench/whole_runs.py $(BUILD)
 	./$(BUILD)/bench/kelvor_bench
 
 # Inputs up to 1 MB for the whole-database targets, smaller for the others.

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace kelvor {
 
@@ -17,5 +19,17 @@ char32_t cp437ToUnicode(uint8_t byte);
 // of 0x01-0x1F and 0x7F, and characters outside the code page give nothing,
 // because those codes stand for keys rather than letters.
 std::optional<uint8_t> cp437FromUnicode(char32_t ch);
+
+// The capital of a code page 437 letter that has one in the code page:
+// a-z, the accented letters (\x81 u-umlaut gives \x9A U-umlaut) and the two
+// Greek letters with a capital among the Greek glyphs; every other byte as
+// it is. Letters whose capital the code page lacks (a-acute) stay small.
+uint8_t cp437Capital(uint8_t byte);
+
+// The small letter whose capital is `byte`, or `byte` when it is none.
+uint8_t cp437Small(uint8_t byte);
+
+// Every byte of a code page 437 text through cp437Capital.
+std::string upperCaseCp437(std::string_view text);
 
 }  // namespace kelvor

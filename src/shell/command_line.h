@@ -18,7 +18,7 @@ struct BatchOptions {
 };
 
 struct CommandLine {
-  enum class Mode { Interactive, Batch, Help, Error };
+  enum class Mode { Interactive, Batch, Help, Version, Error };
   Mode mode = Mode::Interactive;
   // The data directory or GEDCOM file: the command tail in interactive mode.
   std::string target;
@@ -31,5 +31,11 @@ CommandLine parseCommandLine(int argc, const char* const* argv, int16_t currentY
 
 // The text of `kelvor --help`.
 std::string usageText();
+
+// The usage lines alone, shown under the reason a command line is refused.
+std::string usageLines();
+
+// The text of `kelvor --version`.
+std::string versionText();
 
 }  // namespace kelvor

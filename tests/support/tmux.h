@@ -217,6 +217,29 @@ class TmuxSession {
     return false;
   }
 
+  // Waits until `shows` holds for the pane's capture; `what` names it in the
+  // failure. Like waitForText, it fails when the screen before the last
+  // keys already satisfied it.
+  template <typename Shows>
+  bool waitUntil(std::string_view what, Shows shows, std::chrono::milliseconds timeout = kTimeout) {
+    const std::optional<std::string> before = takeScreenBeforeInput();
+    if (before && shows(*before)) {
+      ADD_FAILURE() << "ambiguous wait: " << what
+                    << " was true already before the last keys; the screen showed:\n"
+                    << *before;
+      return false;
+    }
+    std::string screen;
+    if (pollUntil(timeout, [&] {
+          screen = capture();
+          return shows(screen);
+        })) {
+      return true;
+    }
+    ADD_FAILURE() << what << " did not come; the pane shows:\n" << screen;
+    return false;
+  }
+
   // Waits until the pane shows exactly these rows (each padded with blanks
   // to the width of the pane; rows not given are blank). With `clockShown`
   // the 8 cells of the clock (row 1, columns 73-80) may show any time. The
