@@ -1,6 +1,8 @@
 #include "paf/paf_date.h"
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
 
 namespace kelvor {
 
@@ -112,13 +114,22 @@ std::string monthAbbreviation(int32_t month) {
 }
 
 std::string formatDateKey(DateKey key) {
+  static const char* const kNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   int32_t month = key / 1000000;
   int32_t rest = key % 1000000;
   int32_t day = rest / 10000;
   int32_t year = rest % 10000;
-  std::string text = std::to_string(day) + " " + monthAbbreviation(month);
-  if (text.size() < 6) text = " " + text;
-  return text + " " + std::to_string(year);
+  // Built in place: every line of a report starts with its date.
+  char text[32];
+  char* end = std::to_chars(text + 1, text + sizeof text, day).ptr;
+  *end++ = ' ';
+  if (month >= 1 && month <= 12) end = std::copy_n(kNames[month - 1], 3, end);
+  char* start = text + 1;
+  if (end - start < 6) *--start = ' ';
+  *end++ = ' ';
+  end = std::to_chars(end, text + sizeof text, year).ptr;
+  return std::string(start, end);
 }
 
 std::string byteToBits(uint8_t value) {

@@ -60,9 +60,10 @@ TEST(TerminalMendsJourney, AltKeysAreIgnoredByMenusAndALoneEscStaysEsc) {
   tmux.press({"M-0"});
   tmux.type("0");
   ASSERT_TRUE(waitForMenu(tmux, "Main Menu"));
-  // The Esc changes nothing, which no wait can see: the b after it opens
-  // Event Selection.
+  // The Esc changes nothing, which no wait can see: once the program has
+  // read it alone, the b after it opens Event Selection.
   tmux.press({"Escape"});
+  ASSERT_TRUE(tmux.waitUntilInputRead());
   tmux.type("b");
   ASSERT_TRUE(waitForMenu(tmux, "Event Selection"));
   tmux.type("00");

@@ -9,7 +9,9 @@
 // both the last output and the status of a process that ends).
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <array>
@@ -215,6 +217,32 @@ class TmuxSession {
     }
     ADD_FAILURE() << "\"" << text << "\" did not appear; the pane shows:\n" << screen;
     return false;
+  }
+
+  // After a key that shows nothing (an Esc the screen ignores): waits until
+  // the program has read every byte sent to the pane's terminal, then for
+  // longer than the program waits for the rest of an escape sequence, so
+  // that the next key cannot be read as part of it. False (and a failure)
+  // when the input is not read within the timeout.
+  bool waitUntilInputRead(std::chrono::milliseconds timeout = kTimeout) {
+    takeScreenBeforeInput();
+    const std::string tty = paneFormat("#{pane_tty}");
+    const int fd = ::open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+      ADD_FAILURE() << "the pane's terminal " << tty << " cannot be opened";
+      return false;
+    }
+    const bool read = pollUntil(timeout, [&] {
+      int waiting = 0;
+      return ::ioctl(fd, FIONREAD, &waiting) == 0 && waiting == 0;
+    });
+    ::close(fd);
+    if (!read) {
+      ADD_FAILURE() << "the program did not read its keys; the pane shows:\n" << capture();
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    return true;
   }
 
   // Waits until `shows` holds for the pane's capture; `what` names it in the
