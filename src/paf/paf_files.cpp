@@ -99,7 +99,8 @@ void PafFile::readSlot(int64_t number, uint8_t* out, int length) {
   const int64_t offset = number * recordLength_;
   const int64_t available = static_cast<int64_t>(bytes_.size()) - offset;
   if (available <= 0) return;
-  std::memcpy(out, bytes_.data() + offset, static_cast<size_t>(std::min<int64_t>(available, length)));
+  std::memcpy(out, bytes_.data() + offset,
+              static_cast<size_t>(std::min<int64_t>(available, length)));
 }
 
 void decodeIndividual(const uint8_t* p, IndividualRecord& r) {

@@ -72,7 +72,7 @@ class PafFile {
   bool open_ = false;
   std::vector<uint8_t> bytes_;  // the reachable slots
   int recordLength_ = 0;
-  int64_t size_ = 0;            // of the whole file
+  int64_t size_ = 0;  // of the whole file
 };
 
 struct IndividualRecord {

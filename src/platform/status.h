@@ -30,8 +30,12 @@ class Status {
   static Status invalidArgument(std::string message) {
     return {Code::InvalidArgument, std::move(message)};
   }
-  static Status cancelled(std::string message = {}) { return {Code::Cancelled, std::move(message)}; }
-  static Status nothingFound(std::string message) { return {Code::NothingFound, std::move(message)}; }
+  static Status cancelled(std::string message = {}) {
+    return {Code::Cancelled, std::move(message)};
+  }
+  static Status nothingFound(std::string message) {
+    return {Code::NothingFound, std::move(message)};
+  }
 
   bool isOk() const { return code_ == Code::Ok; }
   explicit operator bool() const { return isOk(); }

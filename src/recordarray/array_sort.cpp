@@ -1,8 +1,8 @@
 #include "recordarray/array_sort.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cstddef>
+#include <cstring>
 #include <exception>
 #include <utility>
 #include <vector>

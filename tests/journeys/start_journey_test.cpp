@@ -26,7 +26,11 @@ std::string clockCells(TmuxSession& tmux, const std::regex& twelveHour) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (std::chrono::steady_clock::now() < deadline) {
     cells = screenText(tmux.capture(), 1, 73, 8);
-    if (std::regex_match(cells, twelveHour)) return cells;
+    // From 10:00 to 12:59 the banner's own 24-hour time has the same form:
+    // the clock's cells are told by their colours, black on light grey.
+    const bool clockColors =
+        testing::colorsAt(tmux.capture(true), 1, 73) == (testing::SgrColors{30, 47});
+    if (clockColors && std::regex_match(cells, twelveHour)) return cells;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return cells;
