@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/program_state.h"
 #include "pafwriter/gedcom_cache.h"
 #include "platform/files.h"
 #include "platform/run_on_terminal.h"
@@ -15,9 +16,13 @@ namespace {
 
 // The conversion last opened stays held until another is opened, so that
 // no other program's conversion removes it before it is validated.
-std::string openGedcom(const std::string& path, std::string& error) {
+kelvor::StatusOr<std::string> openGedcom(const std::string& path) {
   static kelvor::FileLock held;
-  return kelvor::gedcom::openGedcomCached(path, kelvor::cacheDirectory(), error, &held);
+  std::string error;
+  std::string directory =
+      kelvor::gedcom::openGedcomCached(path, kelvor::cacheDirectory(), error, &held);
+  if (directory.empty()) return kelvor::Status::invalidArgument(error);
+  return directory;
 }
 
 int runInteractive(const std::string& target) {
@@ -25,9 +30,9 @@ int runInteractive(const std::string& target) {
   int code = kelvor::runOnTerminal([&](kelvor::Console& console) {
     kelvor::ProgramState state = kelvor::initialState(console.time);
     state.openGedcom = openGedcom;
-    int result = kelvor::runProgram(console, state, target);
-    if (result != 0) leftMessage = kelvor::shownMessage(console.screen);
-    return result;
+    const kelvor::ProgramExit end = kelvor::runProgramToItsEnd(console, state, target);
+    if (end.code != 0 && !end.status.message().empty()) leftMessage = end.status.message() + "\n";
+    return end.code;
   });
   if (!leftMessage.empty()) std::fputs(leftMessage.c_str(), stderr);
   return code;

@@ -9,6 +9,7 @@
 #include "core/run_settings.h"
 #include "platform/console.h"
 #include "platform/directory_lock.h"
+#include "platform/status.h"
 
 namespace kelvor {
 
@@ -49,9 +50,9 @@ struct ProgramState {
   // name), when not empty.
   std::string databaseLabel;
   // Converts a GEDCOM file into a PAF database and returns the directory
-  // that holds it, or an empty text with the reason in `error`. Set by the
-  // program; without it a GEDCOM file is refused like any other file.
-  std::function<std::string(const std::string& gedcomPath, std::string& error)> openGedcom;
+  // that holds it, or the failure in words. Set by the program; without it
+  // a GEDCOM file is refused like any other file.
+  std::function<StatusOr<std::string>(const std::string& gedcomPath)> openGedcom;
 };
 
 struct Context {
@@ -64,10 +65,12 @@ struct Context {
 };
 
 // Thrown to end the program: by exitProgram (code 0, screen cleared) and by
-// the failures that end it at once, leaving their message on the screen.
-// main() catches it, restores the terminal and exits with the code.
+// the failures that end it at once, leaving their message on the screen and
+// in `status`. main() catches it, restores the terminal, tells the message
+// of a failure on standard error and exits with the code.
 struct ProgramExit {
   int code = 0;
+  Status status;
 };
 
 }  // namespace kelvor
