@@ -1,9 +1,9 @@
 #include "pafwriter/paf_writer.h"
 
-#include <unordered_set>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <unordered_set>
 #include <utility>
 
 #include "paf/bytes.h"
@@ -58,6 +58,11 @@ bool PafFiles::write(const std::string& directory, const std::string& nameFile,
                      const std::string& indivFile, const std::string& marrFile) const {
   return writeFile(directory + nameFile, name) && writeFile(directory + indivFile, indiv) &&
          writeFile(directory + marrFile, marr);
+}
+
+void PafDatabase::reserve(size_t people, size_t marriages) {
+  people_.reserve(people);
+  marriages_.reserve(marriages);
 }
 
 int PafDatabase::addPerson(const Person& person) {
@@ -130,7 +135,8 @@ PafDatabase::FamilyLinks PafDatabase::familyLinks() const {
     if (l.wife[i + 1] != 0) own[static_cast<size_t>(l.wife[i + 1])].push_back(mrin);
   }
   for (size_t rin = 1; rin < people; ++rin) {
-    chainMarriages(static_cast<int>(rin), orderedMarriages(people_[rin - 1].marriageOrder, own[rin]));
+    chainMarriages(static_cast<int>(rin),
+                   orderedMarriages(people_[rin - 1].marriageOrder, own[rin]));
   }
   for (size_t i = 0; i < marriages_.size(); ++i) {
     if (marriages_[i].deleted) continue;
