@@ -50,7 +50,9 @@ void showSelectionFailure(Context& context, const Status& status);
 [[noreturn]] void endWithArrayFailure(Context& context, int16_t code);
 
 // Clears the screen and shows the sort failure, an empty line and
-// "Hit any key to continue."; after a key the program ends (exitProgram).
+// "Hit any key to continue.", and ends the program with code 0 and the
+// failure's Status; the program's top waits for the key and clears the
+// screen (finishProgramExit).
 [[noreturn]] void endWithSortFailure(Context& context, int16_t code);
 
 }  // namespace kelvor
