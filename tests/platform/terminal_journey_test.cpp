@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"CtrlH", "C-h", false, 8}, KeyCase{"Tab", "Tab", false, 9},
         KeyCase{"Enter", "Enter", false, 13}, KeyCase{"Esc", "Escape", false, 27},
         KeyCase{"CtrlQ", "C-q", false, 17}, KeyCase{"CtrlS", "C-s", false, 19},
-        KeyCase{"CtrlY", "C-y", false, 25}, KeyCase{"CtrlC", "C-c", false, 3},
+        KeyCase{"CtrlY", "C-y", false, 25}, KeyCase{"CtrlBackslash", "C-\\", false, 28},
         KeyCase{"Letter", "A", true, 65}, KeyCase{"CodePageLetter", "\u00e9", true, 130},
         KeyCase{"RawCtrlLeft", "C-Left", false, 29440, "vt220"},
         KeyCase{"RawCtrlRight", "C-Right", false, 29696, "vt220"},
