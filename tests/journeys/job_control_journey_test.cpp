@@ -187,14 +187,15 @@ TEST_P(CtrlC, EndsTheProgramCleanlyWithStatus130) {
   EXPECT_TRUE(testing::PafSnapshot::of(home.data()) == before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    JobControlJourney, CtrlC,
-    ::testing::Values(InterruptCase{"InTheMainMenu", toMainMenu},
-                      InterruptCase{"InTheListViewer", toListViewer},
-                      InterruptCase{"InTheRunAgainOptions", toRunAgainOptions},
-                      InterruptCase{"InASearchField", toSearchField},
-                      InterruptCase{"AtTheFileQuestion", toFileQuestion}),
-    [](const ::testing::TestParamInfo<InterruptCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(JobControlJourney, CtrlC,
+                         ::testing::Values(InterruptCase{"InTheMainMenu", toMainMenu},
+                                           InterruptCase{"InTheListViewer", toListViewer},
+                                           InterruptCase{"InTheRunAgainOptions", toRunAgainOptions},
+                                           InterruptCase{"InASearchField", toSearchField},
+                                           InterruptCase{"AtTheFileQuestion", toFileQuestion}),
+                         [](const ::testing::TestParamInfo<InterruptCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // The screen as far as the program draws it: every row, without the clock.
 std::string withoutClock(const std::string& capture) {
@@ -224,9 +225,8 @@ TEST(JobControlJourney, CtrlZSuspendsAndFgRedrawsTheScreen) {
   shell.enter("echo between");
   ASSERT_TRUE(shell.tmux.waitForText("between\n"));
   shell.enter("fg");
-  ASSERT_TRUE(shell.waitFor("the list page again", [&](const std::string& shown) {
-    return withoutClock(shown) == page;
-  }));
+  ASSERT_TRUE(shell.waitFor("the list page again",
+                            [&](const std::string& shown) { return withoutClock(shown) == page; }));
   EXPECT_EQ(shell.tmux.paneFormat("#{alternate_on}"), "1");
 
   // And the program goes on where it was.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/golden_screen.h"
 #include "support/temp_dir.h"
 #include "support/tmux.h"
 
@@ -114,7 +115,7 @@ TEST(TerminalJourney, ASmallTerminalGetsTheSizeMessageAndQQuits) {
   KELVOR_REQUIRE_TMUX();
   TmuxSession tmux(60, 20);
   ASSERT_TRUE(tmux.start({KELVOR_DEMO_BINARY}));
-  ASSERT_TRUE(tmux.waitForText("this one has 60 x 20. Enlarge it, or press q to quit."));
+  ASSERT_TRUE(tmux.waitForScreen(testing::goldenTextRows("small_terminal")));
   const std::string shown = tmux.capture();
   EXPECT_EQ(lines(shown)[0], "kelvor needs a terminal of at least 80 columns and 25 rows;");
   EXPECT_EQ(shown.find(kReady), std::string::npos) << shown;
