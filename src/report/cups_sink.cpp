@@ -87,9 +87,9 @@ class CupsSink : public OutputSink {
 }  // namespace
 
 std::vector<CupsOption> cupsJobOptions(bool compressed) {
-  return {{"cpi", compressed ? "17" : "10"},  {"lpi", "6"},
-          {"page-top", kTopBottomMargin},     {"page-bottom", kTopBottomMargin},
-          {"page-left", kSideMargin},         {"page-right", kSideMargin}};
+  return {{"cpi", compressed ? "17" : "10"}, {"lpi", "6"},
+          {"page-top", kTopBottomMargin},    {"page-bottom", kTopBottomMargin},
+          {"page-left", kSideMargin},        {"page-right", kSideMargin}};
 }
 
 std::string textJobBytes(std::string_view stream) {

@@ -12,13 +12,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <cmath>
-#include <algorithm>
 #include <regex>
 #include <string>
 #include <string_view>
@@ -74,10 +74,10 @@ class PrivateCups {
                                               "    Order deny,allow\n  </Limit>\n</Policy>\n";
     std::ofstream(dir_.file("cups-files.conf"))
         << "ServerRoot " << dir_.file("root") << "\nRequestRoot " << dir_.file("spool")
-        << "\nTempDir " << dir_.file("tmp") << "\nCacheDir " << dir_.file("cache")
-        << "\nStateDir " << dir_.file("state") << "\nAccessLog " << dir_.file("log/access_log")
-        << "\nErrorLog " << dir_.file("log/error_log") << "\nPageLog "
-        << dir_.file("log/page_log") << "\nFileDevice Yes\n";
+        << "\nTempDir " << dir_.file("tmp") << "\nCacheDir " << dir_.file("cache") << "\nStateDir "
+        << dir_.file("state") << "\nAccessLog " << dir_.file("log/access_log") << "\nErrorLog "
+        << dir_.file("log/error_log") << "\nPageLog " << dir_.file("log/page_log")
+        << "\nFileDevice Yes\n";
   }
   ~PrivateCups() { stop(); }
   PrivateCups(const PrivateCups&) = delete;
@@ -159,8 +159,9 @@ struct BatchRun {
 // A batch run of the program, its printer CUPS's (or `printer` when given).
 BatchRun printBatch(const PrivateCups& cups, const std::string& destination,
                     const std::string& printer = {}) {
-  std::string line = "env -u KELVOR_PRINTER -u PRINTER -u LPDEST HOME=" +
-                     shellQuoted(cups.file("")) + " CUPS_SERVER=" + shellQuoted(cups.socket());
+  std::string line =
+      "env -u KELVOR_PRINTER -u PRINTER -u LPDEST HOME=" + shellQuoted(cups.file("")) +
+      " CUPS_SERVER=" + shellQuoted(cups.socket());
   if (!printer.empty()) line += " KELVOR_PRINTER=" + shellQuoted(printer);
   line += " " + shellQuoted(KELVOR_BINARY) + " --batch --to=" + destination + " " +
           shellQuoted(kSample) + " 2>" + shellQuoted(cups.file("stderr")) + " >/dev/null";
@@ -212,13 +213,13 @@ bool toolsPresent() {
          std::filesystem::exists(kCupsPdfPpd);
 }
 
-#define KELVOR_START_CUPS(cups)                                                             \
-  do {                                                                                      \
-    if (!toolsPresent() || !(cups).start()) {                                               \
-      if (runningInCi()) FAIL() << "cupsd could not be started:\n" << (cups).errorLog();    \
-      GTEST_SKIP() << "cupsd cannot start here (cups, printer-driver-cups-pdf and "         \
-                      "poppler-utils are needed); CI=true makes this a failure";            \
-    }                                                                                       \
+#define KELVOR_START_CUPS(cups)                                                          \
+  do {                                                                                   \
+    if (!toolsPresent() || !(cups).start()) {                                            \
+      if (runningInCi()) FAIL() << "cupsd could not be started:\n" << (cups).errorLog(); \
+      GTEST_SKIP() << "cupsd cannot start here (cups, printer-driver-cups-pdf and "      \
+                      "poppler-utils are needed); CI=true makes this a failure";         \
+    }                                                                                    \
   } while (false)
 
 TEST(CupsPrinting, NormalAndCompressedPrintComeOutOneSheetAPage) {
@@ -290,9 +291,10 @@ TEST(CupsPrinting, FailuresAreToldInWords) {
   cups.stop();
   BatchRun stopped = printBatch(cups, "printer");
   EXPECT_EQ(stopped.status, 1);
-  EXPECT_EQ(stopped.err, "kelvor: The printer could not be reached: CUPS, the print service, is "
-                         "not running (no answer at " +
-                             cups.socket() + ").\n");
+  EXPECT_EQ(stopped.err,
+            "kelvor: The printer could not be reached: CUPS, the print service, is "
+            "not running (no answer at " +
+                cups.socket() + ").\n");
 }
 
 }  // namespace
