@@ -20,7 +20,8 @@ int weekdayOfDate(int year, int month, int day) {
 
 long langinfoNumber(locale_t locale, nl_item item) {
   // glibc hands these items back as a 32-bit word in the pointer's place.
-  return static_cast<long>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(nl_langinfo_l(item, locale))));
+  return static_cast<long>(
+      static_cast<uint32_t>(reinterpret_cast<uintptr_t>(nl_langinfo_l(item, locale))));
 }
 
 }  // namespace

@@ -23,6 +23,10 @@ constexpr double kFootSize = 6.5;
 constexpr double kFootShare = 0.3;  // of the height below the weekday names
 constexpr double kFootGap = 6;
 constexpr double kParagraphGap = 2;
+// Between the names of a foot list; a line of a death or burial has a
+// comma of its own ("Victoria HANOVER, died 1901").
+constexpr const char* kItemSeparator = "; ";
+constexpr size_t kItemSeparatorLength = 2;
 
 struct Area {
   double x = 0, y = 0, width = 0, height = 0;
@@ -83,7 +87,7 @@ struct FootParagraph {
 };
 
 std::string footText(const FootParagraph& p, size_t count) {
-  return p.lead + joined(p.items, 0, count, ", ");
+  return p.lead + joined(p.items, 0, count, kItemSeparator);
 }
 
 // How many items of the paragraph end on the lines that lie within `room`.
@@ -95,7 +99,7 @@ size_t itemsWithin(const FootParagraph& p, const std::vector<TextLine>& lines, d
   size_t end = p.lead.size();
   size_t count = 0;
   for (const std::string& item : p.items) {
-    end += (count > 0 ? 2 : 0) + item.size();
+    end += (count > 0 ? kItemSeparatorLength : 0) + item.size();
     if (end > cut) break;
     ++count;
   }
@@ -105,14 +109,15 @@ size_t itemsWithin(const FootParagraph& p, const std::vector<TextLine>& lines, d
 // Places paragraphs from the front of the queue into the area until it is
 // full. An area that takes nothing still takes one item when `mustTake` is
 // set, so the pages that continue a list always come to an end.
-void fillFoot(std::deque<FootParagraph>& queue, const Area& area, bool mustTake,
-              CalendarPage& page, TextMeasure& measure) {
+void fillFoot(std::deque<FootParagraph>& queue, const Area& area, bool mustTake, CalendarPage& page,
+              TextMeasure& measure) {
   const TextStyle style{kFootSize};
   double y = area.y;
   while (!queue.empty()) {
     FootParagraph& p = queue.front();
     const double room = area.y + area.height - y;
-    const std::vector<TextLine> lines = measure.lines(footText(p, p.items.size()), style, area.width);
+    const std::vector<TextLine> lines =
+        measure.lines(footText(p, p.items.size()), style, area.width);
     size_t count = itemsWithin(p, lines, room);
     const bool whole = count == p.items.size() && blockHeight(lines) <= room;
     if (!whole && count == 0) {
@@ -149,17 +154,21 @@ struct Grid {
   Area area;
   double cellWidth = 0, cellHeight = 0;
   Area cell(size_t week, int column) const {
-    return {area.x + column * cellWidth, area.y + static_cast<double>(week) * cellHeight,
-            cellWidth, cellHeight};
+    return {area.x + column * cellWidth, area.y + static_cast<double>(week) * cellHeight, cellWidth,
+            cellHeight};
   }
 };
 
-Grid makeGrid(const MonthContent& content, const PageSetup& setup, bool withFoot) {
+double belowWeekdays(const PageSetup& setup) {
+  return setup.height - kMargin - (kMargin + kHeaderHeight + kWeekdayRow);
+}
+
+// The grid above a foot of `footHeight` points.
+Grid makeGrid(const MonthContent& content, const PageSetup& setup, double footHeight) {
   Grid grid;
   grid.weeks = monthWeeks(content.year, content.month, setup.firstWeekday);
   const double top = kMargin + kHeaderHeight + kWeekdayRow;
-  const double below = setup.height - kMargin - top;
-  const double height = withFoot ? below * (1 - kFootShare) : below;
+  const double height = belowWeekdays(setup) - footHeight;
   grid.area = {kMargin, top, setup.width - 2 * kMargin, height};
   grid.cellWidth = grid.area.width / 7;
   grid.cellHeight = height / static_cast<double>(grid.weeks.size());
@@ -177,7 +186,9 @@ std::vector<FootParagraph> drawGrid(const Grid& grid, const MonthContent& conten
                                     TextMeasure& measure) {
   for (int column = 0; column < 7; ++column) {
     const Area cell = grid.cell(0, column);
-    page.texts.push_back({cell.x + kPad, grid.area.y - kWeekdayRow + 2, cell.width - 2 * kPad,
+    page.texts.push_back({cell.x + kPad,
+                          grid.area.y - kWeekdayRow + 2,
+                          cell.width - 2 * kPad,
                           {kWeekdaySize, true},
                           weekdayName((setup.firstWeekday + column) % 7)});
   }
@@ -187,7 +198,9 @@ std::vector<FootParagraph> drawGrid(const Grid& grid, const MonthContent& conten
       const GridDay day = grid.weeks[week][column];
       const Area cell = grid.cell(week, column);
       page.boxes.push_back({cell.x, cell.y, cell.width, cell.height, !day.inMonth});
-      page.texts.push_back({cell.x + kPad, cell.y + 2, cell.width - 2 * kPad,
+      page.texts.push_back({cell.x + kPad,
+                            cell.y + 2,
+                            cell.width - 2 * kPad,
                             {kDayNumberSize, true, false, !day.inMonth},
                             std::to_string(day.day)});
       if (!day.inMonth || content.days[day.day].empty()) continue;
@@ -199,29 +212,57 @@ std::vector<FootParagraph> drawGrid(const Grid& grid, const MonthContent& conten
       page.texts.push_back({area.x, area.y, area.width, style, shown});
       if (fit.shown == lines.size()) continue;
       const size_t rest = lines.size() - fit.shown;
-      page.texts.push_back({area.x, area.y + blockHeight(measure.lines(shown, style, area.width)),
-                            area.width, {kSmallestEventSize, false, true},
+      page.texts.push_back({area.x,
+                            area.y + blockHeight(measure.lines(shown, style, area.width)),
+                            area.width,
+                            {kSmallestEventSize, false, true},
                             "+" + std::to_string(rest) + " more below"});
       const std::string date = std::to_string(day.day) + " " + monthName(content.month);
-      overflow.push_back({"Also on " + date + ": ", "Also on " + date + " (continued): ",
-                          std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(fit.shown),
-                                                   lines.end())});
+      overflow.push_back(
+          {"Also on " + date + ": ", "Also on " + date + " (continued): ",
+           std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(fit.shown),
+                                    lines.end())});
     }
   }
   return overflow;
+}
+
+// The height of the foot that holds the notes and the lists whole.
+double footHeight(const std::vector<std::string>& notes, const std::vector<FootParagraph>& lists,
+                  const PageSetup& setup, TextMeasure& measure) {
+  const double width = setup.width - 2 * kMargin;
+  double height = kFootGap;
+  for (const std::string& note : notes) {
+    height += blockHeight(measure.lines(note, {kFootSize}, width)) + kParagraphGap;
+  }
+  for (const FootParagraph& list : lists) {
+    height += blockHeight(measure.lines(footText(list, list.items.size()), {kFootSize}, width)) +
+              kParagraphGap;
+  }
+  return height;
 }
 
 }  // namespace
 
 std::vector<CalendarPage> layoutMonth(const MonthContent& content, const PageSetup& setup,
                                       TextMeasure& measure) {
+  // A foot only when something goes there, as high as its lists need but
+  // no more than kFootShare of the page: boxes taller by the room the foot
+  // leaves can only hold more, so the lists only get shorter.
   std::vector<CalendarPage> pages(1);
-  Grid grid = makeGrid(content, setup, !content.notes.empty());
+  Grid grid = makeGrid(content, setup, 0);
   std::vector<FootParagraph> overflow = drawGrid(grid, content, setup, pages[0], measure);
-  if (!overflow.empty() && content.notes.empty()) {
+  if (!overflow.empty() || !content.notes.empty()) {
+    const double most = belowWeekdays(setup) * kFootShare;
     pages[0] = CalendarPage{};
-    grid = makeGrid(content, setup, true);
+    grid = makeGrid(content, setup, most);
     overflow = drawGrid(grid, content, setup, pages[0], measure);
+    const double needed = footHeight(content.notes, overflow, setup, measure);
+    if (needed < most) {
+      pages[0] = CalendarPage{};
+      grid = makeGrid(content, setup, needed);
+      overflow = drawGrid(grid, content, setup, pages[0], measure);
+    }
   }
   addHeader(monthTitle(content), setup, pages[0]);
 

@@ -71,11 +71,11 @@ struct MonthContent {
 };
 
 struct PageSetup {
-  double width = 841.89;   // points, landscape A4
+  double width = 841.89;  // points, landscape A4
   double height = 595.28;
-  int firstWeekday = 1;    // 0 = Sunday
-  std::string treeName;    // shown at the top right
-  std::string kinds;       // the event kinds shown, under the tree name
+  int firstWeekday = 1;  // 0 = Sunday
+  std::string treeName;  // shown at the top right
+  std::string kinds;     // the event kinds shown, under the tree name
 };
 
 inline constexpr double kLargestEventSize = 7.5;

@@ -25,8 +25,8 @@ std::string monthName(int month);
 std::string weekdayName(int weekday);
 
 struct GridDay {
-  int day = 0;          // 1..31
-  bool inMonth = false; // false for a day of the month before or after
+  int day = 0;           // 1..31
+  bool inMonth = false;  // false for a day of the month before or after
 };
 
 // REQUIRES: 1 <= year <= 9999, 1 <= month <= 12, 0 <= firstWeekday <= 6.

@@ -28,15 +28,18 @@ using LayoutPtr = std::unique_ptr<PangoLayout, Deleter<void, freeGObject>>;
 using ContextPtr = std::unique_ptr<PangoContext, Deleter<void, freeGObject>>;
 using FontPtr = std::unique_ptr<PangoFontDescription,
                                 Deleter<PangoFontDescription, pango_font_description_free>>;
-using SurfacePtr = std::unique_ptr<cairo_surface_t, Deleter<cairo_surface_t, cairo_surface_destroy>>;
+using SurfacePtr =
+    std::unique_ptr<cairo_surface_t, Deleter<cairo_surface_t, cairo_surface_destroy>>;
 using CairoPtr = std::unique_ptr<cairo_t, Deleter<cairo_t, cairo_destroy>>;
 
 FontPtr fontFor(const TextStyle& style) {
   FontPtr font(pango_font_description_new());
   pango_font_description_set_family(font.get(), kFontFamily);
   pango_font_description_set_absolute_size(font.get(), style.size * PANGO_SCALE);
-  pango_font_description_set_weight(font.get(), style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-  pango_font_description_set_style(font.get(), style.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  pango_font_description_set_weight(font.get(),
+                                    style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_style(font.get(),
+                                   style.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
   return font;
 }
 
@@ -128,8 +131,7 @@ struct StreamTarget {
 
 cairo_status_t writeToSink(void* closure, const unsigned char* data, unsigned int length) {
   OutputSink* sink = static_cast<StreamTarget*>(closure)->sink;
-  const bool written =
-      sink->write(std::string_view(reinterpret_cast<const char*>(data), length));
+  const bool written = sink->write(std::string_view(reinterpret_cast<const char*>(data), length));
   return written ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
@@ -170,7 +172,9 @@ std::string creationDateFrom(const char* sourceDateEpoch) {
   return text;
 }
 
-std::string reproducibleCreationDate() { return creationDateFrom(std::getenv("SOURCE_DATE_EPOCH")); }
+std::string reproducibleCreationDate() {
+  return creationDateFrom(std::getenv("SOURCE_DATE_EPOCH"));
+}
 
 Status writePdfCalendar(const PdfCalendar& calendar, OutputSink& sink) {
   StreamTarget target{&sink};

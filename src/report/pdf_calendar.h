@@ -40,7 +40,6 @@ Status writePdfCalendar(const PdfCalendar& calendar, OutputSink& sink);
 
 // The layout of one month with the fonts the PDF is written in, for tests
 // that compare it with what a PDF reader finds in the file.
-std::vector<CalendarPage> layoutMonthWithFonts(const MonthContent& content,
-                                               const PageSetup& setup);
+std::vector<CalendarPage> layoutMonthWithFonts(const MonthContent& content, const PageSetup& setup);
 
 }  // namespace kelvor

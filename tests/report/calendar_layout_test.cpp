@@ -40,10 +40,11 @@ class FixedWidthMeasure : public TextMeasure {
 TEST(MonthGrid, WeekdaysOfKnownDates) {
   struct Case {
     int year, month, day, weekday;
-  } cases[] = {{1819, 5, 24, kMonday}, {2000, 1, 1, 6}, {2000, 2, 29, 2},
+  } cases[] = {{1819, 5, 24, kMonday}, {2000, 1, 1, 6},    {2000, 2, 29, 2},
                {2027, 5, 24, kMonday}, {1, 1, 1, kMonday}, {9999, 12, 31, 5}};
   for (const Case& c : cases) {
-    EXPECT_EQ(weekdayOf(c.year, c.month, c.day), c.weekday) << c.day << "." << c.month << "." << c.year;
+    EXPECT_EQ(weekdayOf(c.year, c.month, c.day), c.weekday)
+        << c.day << "." << c.month << "." << c.year;
   }
 }
 
@@ -53,11 +54,11 @@ TEST(MonthGrid, WeeksStartOnTheChosenDay) {
     size_t weeks;
     GridDay firstCell;
   } cases[] = {
-      {2027, 2, kMonday, 4, {1, true}},      // February 2027 starts on a Monday
-      {2027, 2, kSunday, 5, {31, false}},    // ... and leaves Sunday 31 January before it
-      {2027, 5, kMonday, 6, {26, false}},    // May 2027: Saturday 1st, Monday 31st
+      {2027, 2, kMonday, 4, {1, true}},    // February 2027 starts on a Monday
+      {2027, 2, kSunday, 5, {31, false}},  // ... and leaves Sunday 31 January before it
+      {2027, 5, kMonday, 6, {26, false}},  // May 2027: Saturday 1st, Monday 31st
       {2027, 5, kSunday, 6, {25, false}},
-      {2024, 2, kMonday, 5, {29, false}},    // a leap year: 29 days
+      {2024, 2, kMonday, 5, {29, false}},  // a leap year: 29 days
   };
   for (const Case& c : cases) {
     const auto weeks = monthWeeks(c.year, c.month, c.firstWeekday);
@@ -150,7 +151,7 @@ size_t occurrences(const std::vector<CalendarPage>& pages, const std::string& na
       for (size_t at = block.text.find(name); at != std::string::npos;
            at = block.text.find(name, at + 1)) {
         const size_t end = at + name.size();
-        if (end == block.text.size() || block.text[end] == '\n' || block.text[end] == ',') ++count;
+        if (end == block.text.size() || block.text[end] == '\n' || block.text[end] == ';') ++count;
       }
     }
   }

@@ -38,8 +38,9 @@ struct PdfPage {
 };
 
 inline std::string unescapeXml(std::string text) {
-  static const std::pair<const char*, const char*> kEntities[] = {
-      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&#39;", "'"}, {"&amp;", "&"}};
+  static const std::pair<const char*, const char*> kEntities[] = {{"&lt;", "<"},    {"&gt;", ">"},
+                                                                  {"&quot;", "\""}, {"&apos;", "'"},
+                                                                  {"&#39;", "'"},   {"&amp;", "&"}};
   for (const auto& [entity, plain] : kEntities) {
     for (size_t at = text.find(entity); at != std::string::npos; at = text.find(entity, at + 1)) {
       text.replace(at, std::string(entity).size(), plain);
@@ -53,7 +54,7 @@ inline std::vector<PdfPage> pdfWords(const std::string& path) {
   const std::string xhtml = commandOutput("pdftotext -bbox-layout '" + path + "' - 2>/dev/null");
   std::vector<PdfPage> pages;
   static const std::regex kToken(
-      R"(<page width="([0-9.]+)" height="([0-9.]+)">|<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)");
+      R"re(<page width="([0-9.]+)" height="([0-9.]+)">|<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
   for (auto it = std::sregex_iterator(xhtml.begin(), xhtml.end(), kToken);
        it != std::sregex_iterator(); ++it) {
     const std::smatch& m = *it;
