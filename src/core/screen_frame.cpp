@@ -54,6 +54,7 @@ std::string destinationLabel(const RunSettings& s) {
     case PrintOption::PlainFile:
     case PrintOption::CommaQuoteFile:
     case PrintOption::CalendarFile:
+    case PrintOption::IcsFile:
       return "to File   ";
     case PrintOption::Screen:
       return "to Screen ";

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace kelvor {
 
@@ -17,5 +19,13 @@ char32_t cp437ToUnicode(uint8_t byte);
 // of 0x01-0x1F and 0x7F, and characters outside the code page give nothing,
 // because those codes stand for keys rather than letters.
 std::optional<uint8_t> cp437FromUnicode(char32_t ch);
+
+// The bytes as UTF-8, each through the screen's glyph table, so that a
+// file for another program shows what the screen shows ("M\x81ller" is
+// "Müller") and no byte of a database becomes a control character.
+std::string utf8FromCp437(std::string_view bytes);
+
+// One character as UTF-8 (1 to 4 bytes).
+void appendUtf8(std::string& out, char32_t ch);
 
 }  // namespace kelvor

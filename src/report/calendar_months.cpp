@@ -1,48 +1,52 @@
 #include "report/calendar_months.h"
 
+#include "report/event_occurrence.h"
 #include "report/month_grid.h"
 
 namespace kelvor {
 
 namespace {
 
-bool dateExists(const CalendarEvent& e) {
-  if (e.month < 1 || e.month > 12 || e.day < 1) return false;
-  // Without a year the day only has to exist in some year.
-  return e.day <= (e.year > 0 ? daysInMonth(e.year, e.month) : daysInMonth(2000, e.month));
-}
-
-std::string dateText(const CalendarEvent& e) {
-  std::string text = std::to_string(e.day) + " " + monthName(e.month);
-  return e.year > 0 ? text + " " + std::to_string(e.year) : text;
-}
-
-// The month and day the event falls on in `year`.
-std::pair<int, int> occurrence(const CalendarEvent& e, int year, bool feb29OnMarch1) {
-  if (e.month == 2 && e.day == 29 && !isLeapYear(year)) {
-    return feb29OnMarch1 ? std::pair{3, 1} : std::pair{2, 28};
-  }
-  return {e.month, e.day};
-}
+// The first word of a name given first: the first given name, or the
+// surname when there is none.
+std::string firstWord(const std::string& name) { return name.substr(0, name.find(' ')); }
 
 }  // namespace
 
-std::string calendarLine(const CalendarEvent& event, int calendarYear) {
-  const int reached = event.year > 0 ? calendarYear - event.year : 0;
-  const std::string year = event.year > 0 ? std::to_string(event.year) : "";
-  switch (event.kind) {
-    case CalendarKind::Birth:
-    case CalendarKind::Marriage:
-      return reached > 0 ? event.name + " " + std::to_string(reached) : event.name;
-    case CalendarKind::Death:
-      return event.name + ", died" + (year.empty() ? "" : " " + year);
-    case CalendarKind::Burial:
-      return event.name + ", buried" + (year.empty() ? "" : " " + year);
+std::string dayBoxName(const EventRecord& record) {
+  if (record.kind != EventType::Marriages || record.people.size() != 2) return record.name;
+  std::string couple;
+  for (const RecordPerson& spouse : record.people) {
+    const std::string first = firstWord(spouse.givenFirst);
+    couple += (couple.empty() ? "" : " and ") + (first.empty() ? "Unknown" : first);
   }
-  return event.name;
+  return couple;
 }
 
-std::vector<MonthContent> calendarMonths(const std::vector<CalendarEvent>& events,
+std::string calendarLine(const EventRecord& record, int calendarYear) {
+  std::string line = dayBoxName(record);
+  const std::string year = record.year > 0 ? " " + std::to_string(record.year) : "";
+  switch (record.kind) {
+    case EventType::Birthdays:
+    case EventType::Marriages:
+      if (const auto reached = yearsReachedIn(record, calendarYear); reached && *reached > 0) {
+        line += " " + std::to_string(*reached);
+      }
+      break;
+    case EventType::Deaths:
+      line += ", died" + year;
+      break;
+    case EventType::Burials:
+      line += ", buried" + year;
+      break;
+  }
+  if (record.month == 2 && record.day == 29 && !isLeapYear(calendarYear)) {
+    line += " (29 February)";
+  }
+  return line;
+}
+
+std::vector<MonthContent> calendarMonths(const std::vector<EventRecord>& records,
                                          const CalendarRange& range) {
   std::vector<MonthContent> months;
   for (int month = range.firstMonth; month <= range.lastMonth; ++month) {
@@ -54,32 +58,25 @@ std::vector<MonthContent> calendarMonths(const std::vector<CalendarEvent>& event
     if (month < range.firstMonth || month > range.lastMonth) return nullptr;
     return &months[static_cast<size_t>(month - range.firstMonth)];
   };
-  int undated = 0;
-  for (const CalendarEvent& event : events) {
-    if (event.month < 1 || event.month > 12 || event.day < 1) {
-      ++undated;
-      continue;
-    }
-    if (!dateExists(event)) {
-      if (MonthContent* content = monthContent(event.month)) {
-        content->notes.push_back("Left out, no such date: " + dateText(event) + ", " +
-                                 calendarLine(event, range.year));
+  for (const EventRecord& record : records) {
+    const std::optional<CalendarDay> day = occurrenceIn(record, range.year, range.feb29);
+    if (!day) {
+      if (MonthContent* content = monthContent(record.month)) {
+        content->notes.push_back(leftOutNote(record));
       }
       continue;
     }
-    const auto [month, day] = occurrence(event, range.year, range.feb29OnMarch1);
-    MonthContent* content = monthContent(month);
-    if (content == nullptr) continue;
-    std::string line = calendarLine(event, range.year);
-    if (month != event.month || day != event.day) line += " (29 February)";
-    content->days[static_cast<size_t>(day)].push_back(line);
-  }
-  if (undated > 0 && !months.empty()) {
-    months.front().notes.push_back(
-        undated == 1 ? "1 event has no day or month and is not shown."
-                     : std::to_string(undated) + " events have no day or month and are not shown.");
+    if (MonthContent* content = monthContent(day->month)) {
+      content->days[static_cast<size_t>(day->day)].push_back(calendarLine(record, range.year));
+    }
   }
   return months;
+}
+
+std::vector<std::string> allNotes(const std::vector<MonthContent>& months) {
+  std::vector<std::string> notes;
+  for (const MonthContent& month : months) notes.insert(notes.end(), month.notes.begin(), month.notes.end());
+  return notes;
 }
 
 }  // namespace kelvor

@@ -2,14 +2,6 @@
 
 namespace kelvor {
 
-bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int daysInMonth(int year, int month) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12) return 0;
-  return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
-}
-
 int weekdayOf(int year, int month, int day) {
   // Sakamoto's method: January and February count as months of the year
   // before, so the leap day falls at the end of the counted year.

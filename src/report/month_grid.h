@@ -7,17 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "report/event_occurrence.h"  // isLeapYear, daysInMonth
+
 namespace kelvor {
 
 // Weekdays count from Sunday = 0 to Saturday = 6.
 constexpr int kSunday = 0;
 constexpr int kMonday = 1;
 
-// Gregorian calendar (proleptic before 1582, as PAF dates are read).
-bool isLeapYear(int year);
-// 28..31 for months 1..12; 0 for anything else.
-int daysInMonth(int year, int month);
-// The weekday of a valid date, year 1..9999.
+// The weekday of a valid date of the Gregorian calendar (proleptic before
+// 1582), year 1..9999.
 int weekdayOf(int year, int month, int day);
 
 // "January".."December", "Sunday".."Saturday"; empty outside the range.

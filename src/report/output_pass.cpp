@@ -8,6 +8,8 @@
 #include "paf/names.h"
 #include "recordarray/record_array.h"
 #include "report/column_header.h"
+#include "report/event_record.h"
+#include "report/ics_export.h"
 #include "report/index_lines.h"
 #include "report/line_writer.h"
 #include "report/list_viewer.h"
@@ -17,6 +19,7 @@
 #include "report/report_line.h"
 #include "report/report_line_array.h"
 #include "run/run_files.h"
+#include "run/run_messages.h"
 
 namespace kelvor {
 
@@ -113,6 +116,8 @@ class OutputPass {
       case PrintOption::CommaQuoteFile:
       case PrintOption::CalendarFile:
         return toFile();
+      case PrintOption::IcsFile:
+        return toIcsFile();
     }
     return toScreen();
   }
@@ -187,6 +192,27 @@ class OutputPass {
       }
     }
     if (!sink.close()) return PassOutcome::failure(fileWriteFailure(name, sink.error()));
+    return {};
+  }
+
+  // The events of the run as records, written by libical; the dates no
+  // calendar has are named on the screen once the file is written.
+  PassOutcome toIcsFile() {
+    const std::string name = context_.state.outputFileName;
+    if (isFileInUse(context_.state, name)) {
+      return PassOutcome::failure(fileWriteFailure(name, kFileInUseReason));
+    }
+    showStatus({22, 25}, 32, "Printing to file");
+    GatheredEvents events;
+    if (!gatherEventRecords(context_, run_, events)) {
+      return PassOutcome::failure(fileReadFailure(run_.workFile.path()));
+    }
+    SinkOpening opening = devices_.openFile(name);
+    if (!opening.sink) return PassOutcome::failure(fileWriteFailure(name, opening.error));
+    const RunKind kind{settings_.eventType, settings_.livingOnly, context_.state.reportTitle};
+    IcsOutcome outcome = exportIcs(context_, *opening.sink, name, {kind}, events);
+    if (!outcome.status) return PassOutcome::failure(outcome.status.message());
+    if (!outcome.notes.empty()) showRunRefusal(context_, leftOutMessage(outcome.notes, 3));
     return {};
   }
 

@@ -6,10 +6,12 @@
 #include "core/run_settings.h"
 #include "core/screen_frame.h"
 #include "platform/files.h"
+#include "report/ics_export.h"
 #include "report/output_pass.h"
 #include "report/output_sink.h"
 #include "selection/run_driver.h"
 #include "shell/data_directory.h"
+#include "shell/event_runs.h"
 #include "shell/run_output.h"
 
 namespace kelvor {
@@ -69,6 +71,12 @@ class BatchKeyboard : public Keyboard {
     return keys::kEsc;
   }
   const std::string& message() const { return message_; }
+  // After a message that does not fail the run: a kind without events
+  // among several.
+  void forget() {
+    message_.clear();
+    waits_ = 0;
+  }
 
  private:
   static constexpr int kMostWaits = 16;
@@ -94,9 +102,9 @@ OutputDevices batchDevices(const BatchOptions& options, std::FILE* out) {
   return devices;
 }
 
-// The whole run; throws MessageShown for what it would have shown.
-void runOnce(const CommandLine& line, const BatchEnvironment& env, Context& context,
-             const BatchKeyboard& keyboard) {
+// The checks before any run: the database, the starting RIN, the output
+// file. Throws MessageShown.
+void checkBeforeRun(const CommandLine& line, Context& context, const BatchKeyboard& keyboard) {
   ProgramState& state = context.state;
   const BatchOptions& options = line.batch;
   state.dataDirectory = line.target;
@@ -108,7 +116,13 @@ void runOnce(const CommandLine& line, const BatchEnvironment& env, Context& cont
   if (!options.outputFile.empty() && fileExists(options.outputFile) && !options.replaceOutput) {
     throw MessageShown{options.outputFile + " already exists; give --force to replace it.\n"};
   }
+}
 
+// The whole run; throws MessageShown for what it would have shown.
+void runOnce(const CommandLine& line, const BatchEnvironment& env, Context& context,
+             const BatchKeyboard& keyboard) {
+  const BatchOptions& options = line.batch;
+  checkBeforeRun(line, context, keyboard);
   RunState run;
   SelectionOutcome outcome = selectAndSort(context, run, presetStart(options.startRin));
   if (outcome != SelectionOutcome::Ready) {
@@ -119,6 +133,37 @@ void runOnce(const CommandLine& line, const BatchEnvironment& env, Context& cont
   endRun(run);
   if (!pass.delivered) throw MessageShown{pass.message + "\n"};
   if (!keyboard.message().empty()) throw MessageShown{keyboard.message()};
+}
+
+// One run per kind of --events, all their events in one iCalendar file. A
+// kind without events is passed over; dates no calendar has are named on
+// the error stream and do not fail the run.
+void runIcs(const CommandLine& line, const BatchEnvironment& env, Context& context,
+            BatchKeyboard& keyboard) {
+  const BatchOptions& options = line.batch;
+  checkBeforeRun(line, context, keyboard);
+  GatheredEvents events;
+  Status gathered = gatherEventsOfRuns(context, options.kinds, presetStart(options.startRin),
+                                       events, [&](const RunKind&, SelectionOutcome outcome) {
+                                         if (outcome == SelectionOutcome::NoEvents) {
+                                           keyboard.forget();
+                                         }
+                                       });
+  if (!gathered) {
+    throw MessageShown{gathered.message().empty() ? keyboard.message()
+                                                  : gathered.message() + "\n"};
+  }
+  if (!keyboard.message().empty()) throw MessageShown{keyboard.message()};
+
+  const std::string name = context.state.outputFileName;
+  if (isFileInUse(context.state, name)) {
+    throw MessageShown{fileWriteFailure(name, kFileInUseReason) + "\n"};
+  }
+  SinkOpening opening = batchDevices(options, env.out).openFile(name);
+  if (!opening.sink) throw MessageShown{fileWriteFailure(name, opening.error) + "\n"};
+  IcsOutcome outcome = exportIcs(context, *opening.sink, name, options.kinds, events);
+  for (const std::string& note : outcome.notes) std::fprintf(env.err, "kelvor: %s\n", note.c_str());
+  if (!outcome.status) throw MessageShown{outcome.status.message() + "\n"};
 }
 
 }  // namespace
@@ -153,7 +198,11 @@ int runBatch(const CommandLine& line, const BatchEnvironment& env) {
   state.openGedcom = env.openGedcom;
   Context context{console, state};
   try {
-    runOnce(line, env, context, keyboard);
+    if (line.batch.settings.printOption == PrintOption::IcsFile) {
+      runIcs(line, env, context, keyboard);
+    } else {
+      runOnce(line, env, context, keyboard);
+    }
     return 0;
   } catch (const MessageShown& shown) {
     std::fprintf(env.err, "kelvor: %s",

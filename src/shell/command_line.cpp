@@ -36,6 +36,18 @@ std::optional<long> wholeNumber(const std::string& text, long low, long high) {
   return value;
 }
 
+// The words of "a,b,c"; an empty text gives one empty word.
+std::vector<std::string> commaSeparated(const std::string& text) {
+  std::vector<std::string> words;
+  size_t start = 0;
+  while (true) {
+    size_t comma = text.find(',', start);
+    words.push_back(text.substr(start, comma == std::string::npos ? comma : comma - start));
+    if (comma == std::string::npos) return words;
+    start = comma + 1;
+  }
+}
+
 // Applies one "--name=value" or "--flag" option; returns an error text or
 // an empty one.
 std::string applyOption(BatchOptions& b, const std::string& name, const std::string& value,
@@ -45,11 +57,32 @@ std::string applyOption(BatchOptions& b, const std::string& name, const std::str
   auto noValue = [&]() { return "option --" + name + " takes no value"; };
   if (name == "events") {
     if (!hasValue) return needsValue();
-    auto it = eventChoices().find(value);
-    if (it == eventChoices().end()) return "unknown event kind '" + value + "'";
-    s.eventType = it->second.type;
-    s.livingOnly = it->second.living;
-    b.reportTitle = it->second.title;
+    std::vector<RunKind> kinds;
+    for (const std::string& word : commaSeparated(value)) {
+      auto it = eventChoices().find(word);
+      if (it == eventChoices().end()) return "unknown event kind '" + word + "'";
+      RunKind kind{it->second.type, it->second.living, it->second.title};
+      for (const RunKind& k : kinds) {
+        if (k == kind) return "event kind '" + word + "' is given twice";
+      }
+      kinds.push_back(kind);
+    }
+    s.eventType = kinds.front().type;
+    s.livingOnly = kinds.front().living;
+    b.reportTitle = kinds.front().title;
+    b.kinds = kinds;
+  } else if (name == "feb29") {
+    if (value == "feb28") {
+      s.feb29 = Feb29Rule::Feb28;
+    } else if (value == "mar1") {
+      s.feb29 = Feb29Rule::Mar1;
+    } else {
+      return "option --feb29 needs feb28 or mar1";
+    }
+  } else if (name == "ics-from") {
+    auto year = hasValue ? wholeNumber(value, 1, 9999) : std::nullopt;
+    if (!year) return "option --ics-from needs a year from 1 to 9999";
+    s.icsFromYear = static_cast<int16_t>(*year);
   } else if (name == "to") {
     if (!hasValue) return needsValue();
     if (value == "plain") {
@@ -58,6 +91,8 @@ std::string applyOption(BatchOptions& b, const std::string& name, const std::str
       s.printOption = PrintOption::CommaQuoteFile;
     } else if (value == "calendar") {
       s.printOption = PrintOption::CalendarFile;
+    } else if (value == "ics") {
+      s.printOption = PrintOption::IcsFile;
     } else if (value == "printer") {
       s.printOption = PrintOption::Printer;
       s.compressedPrint = false;
@@ -111,7 +146,11 @@ std::string applyOption(BatchOptions& b, const std::string& name, const std::str
 // The combinations the menus never allow are refused rather than changed.
 std::string checkCombination(const BatchOptions& b) {
   const RunSettings& s = b.settings;
-  if (s.eventType == EventType::Marriages) {
+  if (b.kinds.size() > 1 && !takesSeveralKinds(b)) {
+    return "several event kinds (--events=a,b) need --to=ics";
+  }
+  // With several kinds the married names apply to the individual events.
+  if (s.eventType == EventType::Marriages && b.kinds.size() == 1) {
     if (s.identifierOption == IdentifierOption::IdNumber) {
       return "ID numbers (--identifier=id) are shown for birthdays only";
     }
@@ -124,6 +163,10 @@ std::string checkCombination(const BatchOptions& b) {
 }
 
 }  // namespace
+
+bool takesSeveralKinds(const BatchOptions& options) {
+  return options.settings.printOption == PrintOption::IcsFile;
+}
 
 CommandLine parseCommandLine(int argc, const char* const* argv, int16_t currentYear) {
   CommandLine line;
@@ -148,6 +191,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, int16_t currentY
   b.settings = RunSettings::defaults(currentYear);
   b.settings.printOption = PrintOption::PlainFile;
   b.reportTitle = "All birthdays";
+  b.kinds = {RunKind{EventType::Birthdays, false, b.reportTitle}};
   std::vector<std::string> operands;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -191,11 +235,12 @@ writes it to a file, to standard output or to the printer.
 
 Options of a batch run:
   --events=KIND       all-birthdays (default), living-birthdays, all-marriages,
-                      living-marriages, deaths, burials
-  --to=DEST           plain (default), comma-quote, calendar, printer,
-                      printer-compressed
+                      living-marriages, deaths, burials; with --to=ics
+                      several, separated by commas
+  --to=DEST           plain (default), comma-quote, calendar, ics (an
+                      iCalendar file), printer, printer-compressed
   --output=FILE       the output file; without it the list goes to standard
-                      output (plain, comma-quote and calendar layouts)
+                      output (plain, comma-quote, calendar and ics layouts)
   --force             replace FILE when it exists
   --before=YEAR       only events of YEAR and earlier (default: this year)
   --after=YEAR        only events of YEAR and later (default: 100)
@@ -207,6 +252,10 @@ Options of a batch run:
   --ancestors=RIN     only the ancestors of the individual RIN
   --descendants=RIN   only the descendants of the individual RIN
   --no-spouses        leave out the spouses of descendants
+  --ics-from=YEAR     the first year of the iCalendar recurrences (default:
+                      this year)
+  --feb29=RULE        29 February events in other years: feb28 (default) or
+                      mar1
 
 Environment:
   KELVOR_PRINTER      the printer: a device or file path, or |command to pipe

@@ -99,40 +99,65 @@ TEST(CalendarLocale, FirstWeekdayFromTheLocaleNumbers) {
   EXPECT_EQ(paperFromMillimetres(0, 0), PaperSize::A4);
 }
 
-TEST(CalendarMonths, EachEventOnOneDayOrInOneNote) {
-  const std::vector<CalendarEvent> events = {
-      {CalendarKind::Birth, 24, 5, 1819, "Victoria HANOVER"},
-      {CalendarKind::Marriage, 10, 2, 1840, "Albert and Victoria"},
-      {CalendarKind::Death, 22, 1, 1901, "Victoria HANOVER"},
-      {CalendarKind::Burial, 2, 2, 1901, "Victoria HANOVER"},
-      {CalendarKind::Birth, 31, 4, 1850, "Nobody APRIL"},
-      {CalendarKind::Birth, 29, 2, 1900, "Nobody LEAP"},  // 1900 is a common year
-      {CalendarKind::Birth, 29, 2, 2000, "Leap DAY"},
-      {CalendarKind::Birth, 0, 0, 1800, "No DATE"},
-      {CalendarKind::Birth, 5, 5, 2027, "New BORN"},
-  };
-  const auto months = calendarMonths(events, {2027, 1, 12, false});
-  ASSERT_EQ(months.size(), 12u);
-  EXPECT_EQ(months[4].days[24], std::vector<std::string>{"Victoria HANOVER 208"});
-  EXPECT_EQ(months[1].days[10], std::vector<std::string>{"Albert and Victoria 187"});
-  EXPECT_EQ(months[0].days[22], std::vector<std::string>{"Victoria HANOVER, died 1901"});
-  EXPECT_EQ(months[1].days[2], std::vector<std::string>{"Victoria HANOVER, buried 1901"});
-  EXPECT_EQ(months[1].days[28], std::vector<std::string>{"Leap DAY 27 (29 February)"});
-  EXPECT_EQ(months[4].days[5], std::vector<std::string>{"New BORN"});
-  EXPECT_TRUE(months[3].days[30].empty());
-  EXPECT_EQ(months[3].notes,
-            std::vector<std::string>{"Left out, no such date: 31 April 1850, Nobody APRIL 177"});
-  EXPECT_EQ(months[1].notes,
-            std::vector<std::string>{"Left out, no such date: 29 February 1900, Nobody LEAP 127"});
-  EXPECT_EQ(months[0].notes,
-            std::vector<std::string>{"1 event has no day or month and is not shown."});
+EventRecord record(EventType kind, int day, int month, int year, const std::string& name) {
+  EventRecord r;
+  r.kind = kind;
+  r.day = static_cast<int16_t>(day);
+  r.month = static_cast<int16_t>(month);
+  r.year = static_cast<int16_t>(year);
+  r.dateText = std::to_string(day) + " " + std::to_string(month) + " " + std::to_string(year);
+  r.name = name;
+  r.recordNumber = 7;
+  return r;
+}
 
-  const auto march = calendarMonths(events, {2027, 2, 3, true});
+EventRecord couple(int day, int month, int year, const std::string& husband,
+                   const std::string& wife) {
+  EventRecord r = record(EventType::Marriages, day, month, year, husband + " and " + wife);
+  r.people = {{1, true, husband, ""}, {2, true, wife, ""}};
+  return r;
+}
+
+TEST(CalendarMonths, EachEventOnOneDayOrInOneNote) {
+  const std::vector<EventRecord> events = {
+      record(EventType::Birthdays, 24, 5, 1819, "Victoria HANOVER"),
+      couple(10, 2, 1840, "Albert SAXE-COBURG", "Victoria HANOVER"),
+      couple(11, 2, 1840, "Albert SAXE-COBURG", "Unknown"),
+      couple(12, 2, 1840, "SMITH", "Mary JONES"),  // a spouse known by the surname alone
+      record(EventType::Deaths, 22, 1, 1901, "Victoria HANOVER"),
+      record(EventType::Burials, 2, 2, 1901, "Victoria HANOVER"),
+      record(EventType::Birthdays, 31, 4, 1850, "Nobody APRIL"),
+      record(EventType::Birthdays, 29, 2, 1901, "Nobody LEAP"),  // 1901 has no 29 February
+      record(EventType::Birthdays, 29, 2, 2000, "Leap DAY"),
+      record(EventType::Birthdays, 5, 5, 2027, "New BORN"),
+      record(EventType::Birthdays, 6, 5, 0, "No YEAR"),
+  };
+  const auto months = calendarMonths(events, {2027, 1, 12, Feb29Rule::Feb28});
+  ASSERT_EQ(months.size(), 12u);
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(months[4].days[24], Lines{"Victoria HANOVER 208"});
+  EXPECT_EQ(months[1].days[10], Lines{"Albert and Victoria 187"});
+  EXPECT_EQ(months[1].days[11], Lines{"Albert and Unknown 187"});
+  EXPECT_EQ(months[1].days[12], Lines{"SMITH and Mary 187"});
+  EXPECT_EQ(months[0].days[22], Lines{"Victoria HANOVER, died 1901"});
+  EXPECT_EQ(months[1].days[2], Lines{"Victoria HANOVER, buried 1901"});
+  EXPECT_EQ(months[1].days[28], Lines{"Leap DAY 27 (29 February)"});
+  EXPECT_EQ(months[4].days[5], Lines{"New BORN"});
+  EXPECT_EQ(months[4].days[6], Lines{"No YEAR"});
+  EXPECT_TRUE(months[3].days[30].empty());
+  ASSERT_EQ(months[3].notes.size(), 1u);
+  EXPECT_NE(months[3].notes[0].find("Nobody APRIL"), std::string::npos);
+  ASSERT_EQ(months[1].notes.size(), 1u);
+  EXPECT_NE(months[1].notes[0].find("Nobody LEAP"), std::string::npos);
+  EXPECT_EQ(allNotes(months).size(), 2u);
+
+  const auto march = calendarMonths(events, {2027, 2, 3, Feb29Rule::Mar1});
   ASSERT_EQ(march.size(), 2u);
   EXPECT_TRUE(march[0].days[28].empty());
-  EXPECT_EQ(march[1].days[1], std::vector<std::string>{"Leap DAY 27 (29 February)"});
-  const auto leapYear = calendarMonths(events, {2028, 2, 2, false});
-  EXPECT_EQ(leapYear[0].days[29], std::vector<std::string>{"Leap DAY 28"});
+  EXPECT_EQ(march[1].days[1], Lines{"Leap DAY 27 (29 February)"});
+  const auto leapYear = calendarMonths(events, {2028, 2, 2, Feb29Rule::Feb28});
+  EXPECT_EQ(leapYear[0].days[29], Lines{"Leap DAY 28"});
+  EXPECT_TRUE(calendarMonths(events, {2027, 6, 8, Feb29Rule::Feb28})[0].notes.empty());
 }
 
 // Every text block of the pages, with the page it is on.

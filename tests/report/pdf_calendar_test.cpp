@@ -16,18 +16,24 @@ using testing::PdfPage;
 using testing::PdfWord;
 
 PdfCalendar crowdedCalendar(int count, PaperSize paper = PaperSize::A4) {
-  std::vector<CalendarEvent> events;
-  events.push_back({CalendarKind::Birth, 24, 5, 1819, "Victoria HANOVER"});
+  auto birth = [](int year, const std::string& name) {
+    EventRecord r;
+    r.day = 24;
+    r.month = 5;
+    r.year = static_cast<int16_t>(year);
+    r.name = name;
+    return r;
+  };
+  std::vector<EventRecord> events{birth(1819, "Victoria HANOVER")};
   for (int i = 1; i <= count; ++i) {
-    events.push_back(
-        {CalendarKind::Birth, 24, 5, 1900 + i, "Crowd" + std::to_string(i) + " PERSON"});
+    events.push_back(birth(1900 + i, "Crowd" + std::to_string(i) + " PERSON"));
   }
   PdfCalendar calendar;
   calendar.setup = pageSetupFor(paper);
   calendar.setup.firstWeekday = kMonday;
   calendar.setup.treeName = "crowd";
   calendar.setup.kinds = "All birthdays";
-  calendar.months = calendarMonths(events, {2027, 1, 12, false});
+  calendar.months = calendarMonths(events, {2027, 1, 12, Feb29Rule::Feb28});
   calendar.title = "Family calendar 2027";
   calendar.creationDate = creationDateFrom(nullptr);
   return calendar;
