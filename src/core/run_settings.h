@@ -21,6 +21,7 @@ enum class PrintOption : int16_t {
   CommaQuoteFile = 4,
   CalendarFile = 5,
   IcsFile = 6,  // an iCalendar (RFC 5545) file
+  PdfFile = 7,  // the month calendar as a PDF
 };
 enum class FamilyScope : int16_t { All = 1, AncestorsOnly = 2, DescendantsOnly = 3 };
 // The day a 29 February event falls on in a year that has no 29 February.

@@ -55,6 +55,7 @@ std::string destinationLabel(const RunSettings& s) {
     case PrintOption::CommaQuoteFile:
     case PrintOption::CalendarFile:
     case PrintOption::IcsFile:
+    case PrintOption::PdfFile:
       return "to File   ";
     case PrintOption::Screen:
       return "to Screen ";

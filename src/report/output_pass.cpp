@@ -12,6 +12,7 @@
 #include "report/ics_export.h"
 #include "report/index_lines.h"
 #include "report/line_writer.h"
+#include "report/pdf_export.h"
 #include "report/list_viewer.h"
 #include "report/print_index.h"
 #include "report/printer_device.h"
@@ -118,6 +119,8 @@ class OutputPass {
         return toFile();
       case PrintOption::IcsFile:
         return toIcsFile();
+      case PrintOption::PdfFile:
+        return toPdfFile();
     }
     return toScreen();
   }
@@ -211,6 +214,27 @@ class OutputPass {
     if (!opening.sink) return PassOutcome::failure(fileWriteFailure(name, opening.error));
     const RunKind kind{settings_.eventType, settings_.livingOnly, context_.state.reportTitle};
     IcsOutcome outcome = exportIcs(context_, *opening.sink, name, {kind}, events);
+    if (!outcome.status) return PassOutcome::failure(outcome.status.message());
+    if (!outcome.notes.empty()) showRunRefusal(context_, leftOutMessage(outcome.notes, 3));
+    return {};
+  }
+
+  // The month calendar of the run's events; the dates no calendar has are
+  // named on the screen once the file is written.
+  PassOutcome toPdfFile() {
+    const std::string name = context_.state.outputFileName;
+    if (isFileInUse(context_.state, name)) {
+      return PassOutcome::failure(fileWriteFailure(name, kFileInUseReason));
+    }
+    showStatus({22, 25}, 32, "Printing to file");
+    GatheredEvents events;
+    if (!gatherEventRecords(context_, run_, events)) {
+      return PassOutcome::failure(fileReadFailure(run_.workFile.path()));
+    }
+    SinkOpening opening = devices_.openFile(name);
+    if (!opening.sink) return PassOutcome::failure(fileWriteFailure(name, opening.error));
+    const RunKind kind{settings_.eventType, settings_.livingOnly, context_.state.reportTitle};
+    PdfOutcome outcome = exportPdf(context_, *opening.sink, name, {kind}, events);
     if (!outcome.status) return PassOutcome::failure(outcome.status.message());
     if (!outcome.notes.empty()) showRunRefusal(context_, leftOutMessage(outcome.notes, 3));
     return {};

@@ -9,6 +9,7 @@
 #include "report/ics_export.h"
 #include "report/output_pass.h"
 #include "report/output_sink.h"
+#include "report/pdf_export.h"
 #include "selection/run_driver.h"
 #include "shell/data_directory.h"
 #include "shell/event_runs.h"
@@ -166,6 +167,40 @@ void runIcs(const CommandLine& line, const BatchEnvironment& env, Context& conte
   if (!outcome.status) throw MessageShown{outcome.status.message() + "\n"};
 }
 
+// One run per kind of --events, all their events in one PDF calendar. A
+// selection without any events still gives the calendar, with empty grids
+// and "No events found." on the error stream; dates no calendar has are
+// named there too. Neither fails the run.
+void runPdf(const CommandLine& line, const BatchEnvironment& env, Context& context,
+            BatchKeyboard& keyboard) {
+  const BatchOptions& options = line.batch;
+  checkBeforeRun(line, context, keyboard);
+  GatheredEvents events;
+  Status gathered = gatherEventsOfRuns(context, options.kinds, presetStart(options.startRin),
+                                       events, [&](const RunKind&, SelectionOutcome outcome) {
+                                         if (outcome == SelectionOutcome::NoEvents) {
+                                           keyboard.forget();
+                                         }
+                                       });
+  if (gathered.code() == Status::Code::NothingFound) {
+    std::fprintf(env.err, "kelvor: %s\n", gathered.message().c_str());
+  } else if (!gathered) {
+    throw MessageShown{gathered.message().empty() ? keyboard.message()
+                                                  : gathered.message() + "\n"};
+  }
+  if (!keyboard.message().empty()) throw MessageShown{keyboard.message()};
+
+  const std::string name = context.state.outputFileName;
+  if (isFileInUse(context.state, name)) {
+    throw MessageShown{fileWriteFailure(name, kFileInUseReason) + "\n"};
+  }
+  SinkOpening opening = batchDevices(options, env.out).openFile(name);
+  if (!opening.sink) throw MessageShown{fileWriteFailure(name, opening.error) + "\n"};
+  PdfOutcome outcome = exportPdf(context, *opening.sink, name, options.kinds, events);
+  for (const std::string& note : outcome.notes) std::fprintf(env.err, "kelvor: %s\n", note.c_str());
+  if (!outcome.status) throw MessageShown{outcome.status.message() + "\n"};
+}
+
 }  // namespace
 
 std::string shownMessage(const Screen& screen) {
@@ -200,6 +235,8 @@ int runBatch(const CommandLine& line, const BatchEnvironment& env) {
   try {
     if (line.batch.settings.printOption == PrintOption::IcsFile) {
       runIcs(line, env, context, keyboard);
+    } else if (line.batch.settings.printOption == PrintOption::PdfFile) {
+      runPdf(line, env, context, keyboard);
     } else {
       runOnce(line, env, context, keyboard);
     }

@@ -52,23 +52,6 @@ std::string saved(const testing::TempDir& dir, const std::string& bytes) {
   return path;
 }
 
-// The box of a day: from its number (the bold word at the box's top left)
-// to the numbers of the next day to the right and of the day a week on.
-struct DayBox {
-  double left = 0, top = 0, right = 0, bottom = 0;
-  bool holds(const PdfWord& w) const {
-    return w.xMin >= left && w.xMax <= right && w.yMin >= top && w.yMax <= bottom;
-  }
-};
-
-const PdfWord* dayNumber(const PdfPage& page, int day) {
-  // Day numbers are set larger than any event line.
-  for (const PdfWord& w : page.words) {
-    if (w.text == std::to_string(day) && w.yMax - w.yMin > 10) return &w;
-  }
-  return nullptr;
-}
-
 TEST(PdfCalendar, ReproducibleBytes) {
   const PdfCalendar calendar = crowdedCalendar(60);
   const std::string first = writtenPdf(calendar);
@@ -116,11 +99,9 @@ TEST(PdfCalendar, CrowdedDayNamesInsideTheirBoxOrAtTheFoot) {
   const auto pages = testing::pdfWords(saved(dir, writtenPdf(crowdedCalendar(count))));
   ASSERT_EQ(pages.size(), 12u);
   const PdfPage& may = pages[4];
-  const PdfWord* d24 = dayNumber(may, 24);
-  const PdfWord* d25 = dayNumber(may, 25);
-  const PdfWord* d31 = dayNumber(may, 31);
-  ASSERT_TRUE(d24 && d25 && d31);
-  const DayBox box{d24->xMin - 3, d24->yMin - 3, d25->xMin - 3, d31->yMin - 3};
+  const std::optional<testing::DayBox> found = testing::dayBox(may, 24);
+  ASSERT_TRUE(found);
+  const testing::DayBox box = *found;
   int inBox = 0, atFoot = 0;
   for (int i = 0; i <= count; ++i) {
     const std::string first = i == 0 ? "Victoria" : "Crowd" + std::to_string(i);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -66,6 +67,47 @@ inline std::vector<PdfPage> pdfWords(const std::string& path) {
     }
   }
   return pages;
+}
+
+// The box of a day on a month page, found from the day numbers alone: a
+// day's number stands at its box's top left, set larger than any event
+// line, so the box runs from it to the number of the next day on its right
+// and of the day a week later under it.
+struct DayBox {
+  double left = 0, top = 0, right = 0, bottom = 0;
+  bool holds(const PdfWord& w) const {
+    return w.xMin >= left && w.xMax <= right && w.yMin >= top && w.yMax <= bottom;
+  }
+};
+
+inline const PdfWord* dayNumber(const PdfPage& page, int day) {
+  for (const PdfWord& w : page.words) {
+    if (w.text == std::to_string(day) && w.yMax - w.yMin > 10) return &w;
+  }
+  return nullptr;
+}
+
+// REQUIRES: day + 1 in the same week and day + 7 in the month.
+inline std::optional<DayBox> dayBox(const PdfPage& page, int day) {
+  const PdfWord* number = dayNumber(page, day);
+  const PdfWord* right = dayNumber(page, day + 1);
+  const PdfWord* below = dayNumber(page, day + 7);
+  if (!number || !right || !below) return std::nullopt;
+  const double pad = 3.5;
+  return DayBox{number->xMin - pad, number->yMin - pad, right->xMin - pad, below->yMin - pad};
+}
+
+// The words of the page from the first word `first` on, as many as
+// `words` has, when they read so in order; the empty list otherwise.
+inline std::vector<const PdfWord*> phrase(const PdfPage& page, const std::vector<std::string>& words) {
+  for (size_t i = 0; i + words.size() <= page.words.size(); ++i) {
+    std::vector<const PdfWord*> found;
+    for (size_t k = 0; k < words.size() && page.words[i + k].text == words[k]; ++k) {
+      found.push_back(&page.words[i + k]);
+    }
+    if (found.size() == words.size()) return found;
+  }
+  return {};
 }
 
 }  // namespace kelvor::testing
