@@ -32,7 +32,10 @@ test-asan:
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
+# `make bench` times whole kelvor processes against the I/O floor
+# (bench/whole_runs.py), then runs the in-process benchmarks.
 bench: build
+	python3 bench/whole_runs.py $(BUILD)
 	./$(BUILD)/bench/kelvor_bench
 
 # Inputs up to 1 MB for the whole-database targets, smaller for the others.

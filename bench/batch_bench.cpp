@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_data.h"
 #include "pafwriter/paf_writer.h"
 #include "platform/files.h"
 #include "platform/time_source.h"
@@ -27,42 +28,6 @@ extern char** environ;
 
 namespace kelvor {
 namespace {
-
-constexpr int kRecords = 32767;
-
-class Random {
- public:
-  uint32_t next() { return seed_ = seed_ * 1103515245u + 12345u; }
-  uint32_t below(uint32_t n) { return (next() >> 8) % n; }
-
- private:
-  uint32_t seed_ = 20261222;
-};
-
-// Pronounceable words of two or three syllables, so that the names and
-// places are of ordinary lengths.
-std::string word(Random& random, int syllables) {
-  static const char* const kSyllables[] = {"al",   "ber", "cor", "dun", "el",  "fen", "gar", "hol",
-                                           "is",   "jes", "kel", "lor", "mar", "nel", "or",  "pen",
-                                           "quar", "ros", "sal", "tor", "ul",  "ven", "wyn", "yar"};
-  std::string text;
-  for (int i = 0; i < syllables; ++i) text += kSyllables[random.below(24)];
-  text[0] = static_cast<char>(text[0] - 'a' + 'A');
-  return text;
-}
-
-std::vector<std::string> pool(Random& random, size_t size, int syllables) {
-  std::vector<std::string> words;
-  for (size_t i = 0; i < size; ++i) words.push_back(word(random, syllables + (i % 2 == 0)));
-  return words;
-}
-
-std::string dateText(Random& random, int firstYear, int years) {
-  static const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                        "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-  return std::to_string(random.below(28) + 1) + " " + kMonths[random.below(12)] + " " +
-         std::to_string(firstYear + static_cast<int>(random.below(static_cast<uint32_t>(years))));
-}
 
 // The database, written once into a directory of its own.
 class LimitDatabase {
@@ -87,50 +52,7 @@ class LimitDatabase {
   bool ready() const { return written_; }
 
  private:
-  static pafwriter::PafDatabase build() {
-    Random random;
-    const std::vector<std::string> surnames = pool(random, 2500, 2);
-    const std::vector<std::string> givens = pool(random, 1200, 1);
-    const std::vector<std::string> towns = pool(random, 1500, 2);
-    const std::vector<std::string> counties = pool(random, 200, 2);
-    const std::vector<std::string> countries = pool(random, 20, 2);
-    auto place = [&]() -> pafwriter::Places {
-      return {towns[random.below(1500)], counties[random.below(200)], counties[random.below(200)],
-              countries[random.below(20)]};
-    };
-    pafwriter::PafDatabase db;
-    for (int rin = 1; rin <= kRecords; ++rin) {
-      pafwriter::Person p;
-      p.sex = rin % 2 == 1 ? 'M' : 'F';
-      p.surname = surnames[random.below(2500)];
-      p.given1 = givens[random.below(1200)];
-      p.given2 = givens[random.below(1200)];
-      if (rin % 5 == 0) p.given3 = givens[random.below(1200)];
-      if (rin % 40 == 0) p.title = "Jr";
-      p.birthDate = dateText(random, 1700, 320);
-      p.birthPlace = place();
-      p.christeningDate = dateText(random, 1700, 320);
-      p.christeningPlace = place();
-      if (rin % 3 != 0) {
-        p.deathDate = dateText(random, 1780, 240);
-        p.deathPlace = place();
-        p.burialDate = dateText(random, 1780, 240);
-        p.burialPlace = place();
-      }
-      p.idNumber = std::to_string(rin);
-      db.addPerson(p);
-    }
-    // Every man and every woman married about twice.
-    for (int mrin = 1; mrin <= kRecords; ++mrin) {
-      pafwriter::Marriage m;
-      m.husband = 2 * ((mrin - 1) % (kRecords / 2 + 1)) + 1;
-      m.wife = 2 * static_cast<int>((static_cast<uint32_t>(mrin) * 7919u) % (kRecords / 2)) + 2;
-      m.date = dateText(random, 1720, 300);
-      m.divorced = mrin % 50 == 0;
-      db.addMarriage(m);
-    }
-    return db;
-  }
+  static pafwriter::PafDatabase build() { return bench::limitDatabase(); }
 
   std::string root_;
   std::string data_;

@@ -22,15 +22,15 @@ const char* const kDestinations[] = {"plain", "comma-quote", "calendar"};
 const char* const kIdentifiers[] = {"rin", "id", "none", "rin"};
 
 // The modifiers of the third byte; those the menus never allow for
-// marriages are left out there.
-std::vector<std::string> modifiers(uint8_t bits, bool marriages) {
+// marriages, and --no-spouses outside a descendants run, are left out.
+std::vector<std::string> modifiers(uint8_t bits, bool marriages, bool descendants) {
   std::vector<std::string> out;
   std::string identifier = kIdentifiers[bits & 3];
   if (marriages && identifier == "id") identifier = "rin";
   out.push_back("--identifier=" + identifier);
   if ((bits & 4) && !marriages) out.push_back("--married-names");
   if (bits & 8) out.push_back("--divorced");
-  if (bits & 16) out.push_back("--no-spouses");
+  if ((bits & 16) && descendants) out.push_back("--no-spouses");
   if (bits & 32) out.push_back("--after=0");
   if (bits & 64) out.push_back("--before=9999");
   return out;
@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const char* events : kEvents) {
     const bool marriages = std::string(events).find("marriages") != std::string::npos;
     for (const char* scope : {"", "--ancestors=", "--descendants="}) {
-      std::vector<std::string> options = modifiers(bits, marriages);
+      const bool descendants = std::string(scope) == "--descendants=";
+      std::vector<std::string> options = modifiers(bits, marriages, descendants);
       options.push_back(std::string("--events=") + events);
       options.push_back(std::string("--to=") + kDestinations[turn++ % 3]);
       options.push_back("--index");

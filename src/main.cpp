@@ -13,8 +13,11 @@
 
 namespace {
 
+// The conversion last opened stays held until another is opened, so that
+// no other program's conversion removes it before it is validated.
 std::string openGedcom(const std::string& path, std::string& error) {
-  return kelvor::gedcom::openGedcomCached(path, kelvor::cacheDirectory(), error);
+  static kelvor::FileLock held;
+  return kelvor::gedcom::openGedcomCached(path, kelvor::cacheDirectory(), error, &held);
 }
 
 int runInteractive(const std::string& target) {
@@ -40,9 +43,12 @@ int main(int argc, char** argv) {
     case kelvor::CommandLine::Mode::Help:
       std::fputs(kelvor::usageText().c_str(), stdout);
       return 0;
+    case kelvor::CommandLine::Mode::Version:
+      std::fputs(kelvor::versionText().c_str(), stdout);
+      return 0;
     case kelvor::CommandLine::Mode::Error:
-      std::fprintf(stderr, "kelvor: %s\nTry 'kelvor --help' for more information.\n",
-                   line.error.c_str());
+      std::fprintf(stderr, "kelvor: %s\n%sTry 'kelvor --help' for more information.\n",
+                   line.error.c_str(), kelvor::usageLines().c_str());
       return 2;
     case kelvor::CommandLine::Mode::Batch: {
       kelvor::CleanupOnSignals cleanup;

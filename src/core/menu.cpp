@@ -4,19 +4,18 @@ namespace kelvor {
 
 namespace {
 
-constexpr int kTitleRow = 8;
 constexpr int kMenuColumn = 20;
 constexpr int kItemWidth = 30;
 
 void drawMenu(Screen& screen, const MenuList& list) {
   const int n = static_cast<int>(list.size()) - 1;
-  screen.writeAt(kTitleRow, kMenuColumn, list[0]);
+  screen.writeAt(kMenuTitleRow, kMenuColumn, list[0]);
   for (int i = 1; i < n; ++i) {
-    screen.blank(10 + i, kMenuColumn, kItemWidth);
+    screen.blank(kFirstItemRow - 1 + i, kMenuColumn, kItemWidth);
     std::string label(1, static_cast<char>(64 + i));
-    screen.writeAt(10 + i, kMenuColumn, label + ". " + list[static_cast<size_t>(i)]);
+    screen.writeAt(kFirstItemRow - 1 + i, kMenuColumn, label + ". " + list[static_cast<size_t>(i)]);
   }
-  screen.writeAt(10 + n, kMenuColumn, "0. " + list[static_cast<size_t>(n)]);
+  screen.writeAt(zeroItemRow(n - 1), kMenuColumn, "0. " + list[static_cast<size_t>(n)]);
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ enum class PrintOption : int16_t {
   PlainFile = 3,
   CommaQuoteFile = 4,
   CalendarFile = 5,
-  IcsFile = 6,  // an iCalendar (RFC 5545) file
-  PdfFile = 7,  // the month calendar as a PDF
+  ICalendarFile = 6,  // an iCalendar (RFC 5545) file
+  PdfFile = 7,        // the month calendar as a PDF
 };
 enum class FamilyScope : int16_t { All = 1, AncestorsOnly = 2, DescendantsOnly = 3 };
 // The day a 29 February event falls on in a year that has no 29 February.

@@ -2,11 +2,15 @@
 
 #include <cstdio>
 
+#include "core/destinations.h"
+#include "core/event_kinds.h"
 #include "paf/paf_date.h"
 
 namespace kelvor {
 
 namespace {
+
+constexpr int kMenuAreaColumn = 20;
 
 std::string twoDigits(int value) {
   char text[8];
@@ -33,34 +37,10 @@ std::string todayText(const TimeSource& time) {
   return twoDigits(now.day) + " " + monthAbbreviation(now.month) + " " + year;
 }
 
-std::string eventLabel(const RunSettings& s) {
-  switch (s.eventType) {
-    case EventType::Birthdays:
-      return s.livingOnly ? "Living birthdays" : "All birthdays   ";
-    case EventType::Marriages:
-      return s.livingOnly ? "Living marriages" : "All marriages   ";
-    case EventType::Deaths:
-      return "Deaths          ";
-    case EventType::Burials:
-      return "Burials         ";
-  }
-  return std::string(16, ' ');
-}
+std::string eventLabel(const RunSettings& s) { return padded(eventKindOf(s).statusLabel, 16); }
 
 std::string destinationLabel(const RunSettings& s) {
-  switch (s.printOption) {
-    case PrintOption::Printer:
-      return "to Printer";
-    case PrintOption::PlainFile:
-    case PrintOption::CommaQuoteFile:
-    case PrintOption::CalendarFile:
-    case PrintOption::IcsFile:
-    case PrintOption::PdfFile:
-      return "to File   ";
-    case PrintOption::Screen:
-      return "to Screen ";
-  }
-  return std::string(10, ' ');
+  return padded(destinationOf(s).statusLabel, 10);
 }
 
 void drawBanner(Context& context, const std::string& directory) {
@@ -89,8 +69,11 @@ void drawBanner(Context& context) {
 void drawScreenFrame(Context& context) {
   Screen& screen = context.screen();
   std::lock_guard lock(screen.mutex());
-  screen.blank(8, 20, 45);
-  for (int row = 11; row <= 21; ++row) screen.blank(row, 20, 45);
+  // To the right edge: a long recent directory runs past column 64, and the
+  // next menu must not show its end.
+  constexpr int kWidth = kScreenCols - kMenuAreaColumn + 1;
+  screen.blank(8, kMenuAreaColumn, kWidth);
+  for (int row = 11; row <= 21; ++row) screen.blank(row, kMenuAreaColumn, kWidth);
   drawBanner(context);
 }
 

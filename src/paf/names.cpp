@@ -5,8 +5,10 @@
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
+#include <vector>
 
 #include "paf/bytes.h"
+#include "platform/cp437.h"
 
 namespace kelvor {
 
@@ -51,10 +53,10 @@ std::string identifierPrefix(const NameFields& fields, IdentifierOption option) 
 // The surname part of the given-names-first form: "(SMITH) JONES" for a
 // woman shown with her husband's surname, else her own surname.
 std::string surnamePart(NameFile& names, const NameFields& fields, bool marriedNames) {
-  std::string surname = upperCaseAscii(readNameText(names, fields.surnameLink));
+  std::string surname = upperCaseCp437(readNameText(names, fields.surnameLink));
   std::string married = readNameText(names, fields.marriedSurnameLink);
   if (married.empty() || !marriedNames) return surname;
-  return "(" + surname + ") " + upperCaseAscii(married);
+  return "(" + surname + ") " + upperCaseCp437(married);
 }
 
 }  // namespace
@@ -146,13 +148,13 @@ NameFields nameFieldsOf(int32_t rin, const IndividualRecord& individual) {
 
 std::string formatSurnameFirst(NameFile& names, const NameFields& fields) {
   const bool married = fields.marriedSurnameLink != 0;
-  std::string text = upperCaseAscii(readNameText(
+  std::string text = upperCaseCp437(readNameText(
                          names, married ? fields.marriedSurnameLink : fields.surnameLink)) +
                      ",";
   for (int32_t link : {fields.given1Link, fields.given2Link, fields.given3Link, fields.titleLink}) {
     text = joinWords(text, readNameText(names, link));
   }
-  if (married) text += " (" + upperCaseAscii(readNameText(names, fields.surnameLink)) + ")";
+  if (married) text += " (" + upperCaseCp437(readNameText(names, fields.surnameLink)) + ")";
   return withoutTrailingBlanks(text);
 }
 
@@ -184,21 +186,42 @@ std::string formatGivenFirst(NameFile& names, const NameFields& fields, int16_t 
 }
 
 int32_t findNameRecord(NameFile& names, std::string_view text) {
-  const std::string wanted = upperCaseAscii(text);
+  const std::string wanted = upperCaseCp437(text);
   if (wanted.empty()) return 0;
+  // The tree is ordered by texts with only a-z in capitals, the order the
+  // file was written in, so "Müller" lies where "MüLLER" belongs. A text
+  // whose capitals are `wanted` therefore has, in the tree's order, at each
+  // accented letter either the capital or the small letter: its key lies
+  // between `lowest` and `highest`, taking the smaller or the greater byte
+  // at each place. Subtrees that cannot hold such a key are left out; for a
+  // text without accented letters the walk is the one path down the tree.
+  std::string lowest = wanted, highest = wanted;
+  for (size_t i = 0; i < wanted.size(); ++i) {
+    const uint8_t capital = static_cast<uint8_t>(wanted[i]);
+    const uint8_t small = capital < 0x80 ? capital : cp437Small(capital);
+    lowest[i] = static_cast<char>(std::min(capital, small));
+    highest[i] = static_cast<char>(std::max(capital, small));
+  }
   const int32_t count = names.recordCount();
-  // A sound tree is never deeper than the records it has; a longer walk has
-  // met a cycle. The header's count alone is no bound: a damaged one may
-  // claim two thousand million records for a file of a few.
+  // A sound tree is never visited past the records it has; a longer walk
+  // has met a cycle. The header's count alone is no bound: a damaged one
+  // may claim two thousand million records for a file of a few.
   const int64_t steps = std::min<int64_t>(count, names.slotsInFile());
-  int32_t current = 1;
-  for (int64_t step = 0; step < steps && current > 0 && current <= count; ++step) {
+  std::vector<int32_t> pending;
+  auto follow = [&](int32_t link) {
+    if (link > 0 && link <= count) pending.push_back(link);
+  };
+  follow(1);
+  for (int64_t step = 0; step < steps && !pending.empty(); ++step) {
+    const int32_t current = pending.back();
+    pending.pop_back();
     const NameRecord& record = names.record(current);
     // std::string compares its bytes as unsigned char, the byte order of
-    // the tree.
+    // the tree; equal keys lie on the greater side.
     const std::string here = upperCaseAscii(storedText(record));
-    if (here == wanted) return current;
-    current = wanted < here ? record.smallerLink : record.greaterLink;
+    if (lowest <= here && here <= highest && upperCaseCp437(here) == wanted) return current;
+    if (highest >= here) follow(record.greaterLink);
+    if (lowest < here) follow(record.smallerLink);
   }
   return 0;
 }

@@ -36,8 +36,9 @@ void decodeNameRecord(const uint8_t* bytes21, NameRecord& out);
 // greaterLink.
 std::string storedText(const NameRecord& record);
 
-// Upper case of ASCII a-z only; the texts are code page 437 bytes and bytes
-// of 128 and above are left as they are.
+// Upper case of ASCII a-z only; bytes of 128 and above are left as they
+// are. This is the order of the name tree, and only that: the names shown
+// in capitals use upperCaseCp437.
 std::string upperCaseAscii(std::string_view text);
 
 // NAME2.DAT held open for a run. The file never changes while the program
@@ -114,10 +115,12 @@ std::string formatSurnameFirst(NameFile& names, const NameFields& fields);
 std::string formatGivenFirst(NameFile& names, const NameFields& fields, int16_t width,
                              IdentifierOption identifier, bool marriedNames);
 
-// The record number of `text` in the name tree, or 0 when it is not there.
-// The walk starts at record 1 and compares upper-case forms byte by byte.
-// The empty text is never found. In a damaged file (a cycle in the tree, a
-// link past recordCount) the walk ends as "not found" after at most as many
+// The record number of a text whose capitals (upperCaseCp437) are those of
+// `text`, or 0 when there is none: "MÜLLER" finds "Müller". The walk starts
+// at record 1 and follows the tree's own order (upperCaseAscii, byte by
+// byte); for a text without accented letters it is one path down. The
+// empty text is never found. In a damaged file (a cycle in the tree, a link
+// past recordCount) the walk ends as "not found" after at most as many
 // steps as the file has records, whatever its header claims.
 int32_t findNameRecord(NameFile& names, std::string_view text);
 

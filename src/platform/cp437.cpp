@@ -43,7 +43,48 @@ constexpr std::array<char32_t, 128> kHighGlyphs = {
 };
 // clang-format on
 
+// The small letters of 128 and above whose capital is in the code page,
+// with that capital.
+struct CasePair {
+  uint8_t small;
+  uint8_t capital;
+};
+constexpr CasePair kCasePairs[] = {
+    {0x87, 0x80},  // c cedilla
+    {0x81, 0x9A},  // u umlaut
+    {0x82, 0x90},  // e acute
+    {0x84, 0x8E},  // a umlaut
+    {0x86, 0x8F},  // a ring
+    {0x91, 0x92},  // ae
+    {0x94, 0x99},  // o umlaut
+    {0xA4, 0xA5},  // n tilde
+    {0xE5, 0xE4},  // sigma
+    {0xED, 0xE8},  // phi
+};
+
 }  // namespace
+
+uint8_t cp437Capital(uint8_t byte) {
+  if (byte >= 'a' && byte <= 'z') return static_cast<uint8_t>(byte - 'a' + 'A');
+  for (const CasePair& pair : kCasePairs) {
+    if (pair.small == byte) return pair.capital;
+  }
+  return byte;
+}
+
+uint8_t cp437Small(uint8_t byte) {
+  if (byte >= 'A' && byte <= 'Z') return static_cast<uint8_t>(byte - 'A' + 'a');
+  for (const CasePair& pair : kCasePairs) {
+    if (pair.capital == byte) return pair.small;
+  }
+  return byte;
+}
+
+std::string upperCaseCp437(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(cp437Capital(static_cast<uint8_t>(c)));
+  return out;
+}
 
 char32_t cp437ToUnicode(uint8_t byte) {
   if (byte < 0x20) return kLowGlyphs[byte];

@@ -28,4 +28,16 @@ std::string utf8FromCp437(std::string_view bytes);
 // One character as UTF-8 (1 to 4 bytes).
 void appendUtf8(std::string& out, char32_t ch);
 
+// The capital of a code page 437 letter that has one in the code page:
+// a-z, the accented letters (\x81 u-umlaut gives \x9A U-umlaut) and the two
+// Greek letters with a capital among the Greek glyphs; every other byte as
+// it is. Letters whose capital the code page lacks (a-acute) stay small.
+uint8_t cp437Capital(uint8_t byte);
+
+// The small letter whose capital is `byte`, or `byte` when it is none.
+uint8_t cp437Small(uint8_t byte);
+
+// Every byte of a code page 437 text through cp437Capital.
+std::string upperCaseCp437(std::string_view text);
+
 }  // namespace kelvor

@@ -14,25 +14,52 @@ namespace kelvor {
 
 sigset_t terminationSignals();
 
-// Waits until `stopping` is set or a termination signal comes. On a signal
-// runs `beforeEnd`, then raises the signal again with its default action.
+// A thread that waits for a termination signal. On a signal it runs
+// `beforeEnd`, then raises the signal again with its default action.
+// Stopping it wakes the thread at once: the wait is a poll(2) on a
+// signalfd and an eventfd, so a program never lingers at its end.
 // REQUIRES: the signals are blocked in every thread (block them before any
 // other thread starts).
-void watchTerminationSignals(const std::atomic<bool>& stopping,
-                             const std::function<void()>& beforeEnd);
+class TerminationSignalWatcher {
+ public:
+  explicit TerminationSignalWatcher(std::function<void()> beforeEnd);
+  // Stops the thread and waits for it.
+  ~TerminationSignalWatcher();
+  TerminationSignalWatcher(const TerminationSignalWatcher&) = delete;
+  TerminationSignalWatcher& operator=(const TerminationSignalWatcher&) = delete;
+
+ private:
+  void watch();
+  void endBy(int number);
+
+  std::function<void()> beforeEnd_;
+  int signals_ = -1;  // signalfd, or -1: then a timed wait on `stopping_`
+  int wake_ = -1;     // eventfd, written once to stop
+  std::atomic<bool> stopping_{false};
+  std::thread thread_;
+};
+
+// Blocks the termination signals in the calling thread (and so in every
+// thread it starts) while it lives; a signal that came in the meantime takes
+// its default course when it ends.
+class TerminationSignalsBlocked {
+ public:
+  TerminationSignalsBlocked();
+  ~TerminationSignalsBlocked();
+  TerminationSignalsBlocked(const TerminationSignalsBlocked&) = delete;
+  TerminationSignalsBlocked& operator=(const TerminationSignalsBlocked&) = delete;
+};
 
 // Outside a terminal session (a batch run): runs the registered cleanups
 // (terminal_session.h: addCleanup) when the program is ended by a signal.
 class CleanupOnSignals {
  public:
   CleanupOnSignals();
-  ~CleanupOnSignals();
-  CleanupOnSignals(const CleanupOnSignals&) = delete;
-  CleanupOnSignals& operator=(const CleanupOnSignals&) = delete;
 
  private:
-  std::thread watcher_;
-  std::atomic<bool> stopping_{false};
+  // Blocked before the watcher starts, unblocked after it has stopped.
+  TerminationSignalsBlocked blocked_;
+  TerminationSignalWatcher watcher_;
 };
 
 }  // namespace kelvor

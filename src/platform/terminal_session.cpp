@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
@@ -25,9 +26,11 @@ namespace kelvor {
 
 namespace {
 
-// Long enough for a lone Esc to feel immediate, and for the bytes of a key's
-// escape sequence, which a terminal sends in one write, to arrive together.
-constexpr int kEscapeDelayMs = 25;
+// ncurses does not wait for more after an ESC: a terminal sends the bytes of
+// a key's escape sequence, and Alt+key, in one write, so whatever belongs to
+// the ESC is there already. Whether an ESC stands alone is the key decoder's
+// to tell (key_decoder.h), from what came in the same read.
+constexpr int kEscapeDelayMs = 0;
 
 constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
@@ -49,7 +52,6 @@ std::array<struct sigaction, kCrashSignals.size()> g_previousCrashActions{};
 std::mutex g_cleanupMutex;
 std::vector<std::pair<CleanupId, std::function<void()>>> g_cleanups;
 CleanupId g_nextCleanup = 1;
-
 
 const char* capability(const char* name) {
   char* value = tigetstr(name);
@@ -206,7 +208,7 @@ TerminalSession::TerminalSession(std::recursive_mutex& terminalLock) : lock_(ter
   // before any other thread starts, and every later thread inherits that.
   sigset_t signals = terminationSignals();
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-  watcher_ = std::thread([this] { watchSignals(); });
+  watcher_ = std::make_unique<TerminationSignalWatcher>([this] { restore(); });
   installCrashHandlers();
   static bool atExitRegistered = false;
   if (!atExitRegistered) atExitRegistered = std::atexit(restoreAtExit) == 0;
@@ -214,8 +216,7 @@ TerminalSession::TerminalSession(std::recursive_mutex& terminalLock) : lock_(ter
 
 TerminalSession::~TerminalSession() {
   restore();
-  stopping_ = true;
-  if (watcher_.joinable()) watcher_.join();
+  watcher_.reset();
   removeCrashHandlers();
   g_session = nullptr;
   // A signal that came in the meantime takes its default course now.
@@ -230,10 +231,6 @@ void TerminalSession::restore() {
   curs_set(1);
   endwin();
   writeAll(defaultStyleSequence());
-}
-
-void TerminalSession::watchSignals() {
-  watchTerminationSignals(stopping_, [this] { restore(); });
 }
 
 }  // namespace kelvor

@@ -9,13 +9,14 @@
 // do not outlive an interrupted program.
 #pragma once
 
-#include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
-#include <thread>
 
 namespace kelvor {
+
+class TerminationSignalWatcher;
 
 // True when standard input and standard output are both terminals.
 bool stdioIsTerminal();
@@ -68,11 +69,8 @@ class TerminalSession {
   void restore();
 
  private:
-  void watchSignals();
-
   std::recursive_mutex& lock_;
-  std::thread watcher_;
-  std::atomic<bool> stopping_{false};
+  std::unique_ptr<TerminationSignalWatcher> watcher_;
 };
 
 }  // namespace kelvor

@@ -73,8 +73,8 @@ void fillIndividual(EventRecord& record, NameFile& names, RunState& run,
   RecordPerson person;
   person.rin = entry.recordNumber();
   person.known = true;
-  person.givenFirst = utf8FromCp437(formatGivenFirst(names, fields, kUnfittedWidth,
-                                                     IdentifierOption::None, settings.marriedNames));
+  person.givenFirst = utf8FromCp437(formatGivenFirst(
+      names, fields, kUnfittedWidth, IdentifierOption::None, settings.marriedNames));
   person.indexName = utf8FromCp437(formatSurnameFirst(names, fields));
   record.name = person.givenFirst;
   record.people.push_back(person);

@@ -30,10 +30,10 @@ DateQualifier decodeQualifier(const PafDate& date);
 // One person named by a record: the individual of a birthday, death or
 // burial, or one spouse of a marriage.
 struct RecordPerson {
-  int32_t rin = 0;           // 0 for a spouse the marriage does not name
-  bool known = false;        // false: a missing spouse or a link out of range
-  std::string givenFirst;    // "Victoria HANOVER", never fitted; "Unknown"
-  std::string indexName;     // "HANOVER, Victoria"; "Unknown"
+  int32_t rin = 0;         // 0 for a spouse the marriage does not name
+  bool known = false;      // false: a missing spouse or a link out of range
+  std::string givenFirst;  // "Victoria HANOVER", never fitted; "Unknown"
+  std::string indexName;   // "HANOVER, Victoria"; "Unknown"
 };
 
 struct EventRecord {

@@ -20,10 +20,10 @@ namespace {
 using Component = std::unique_ptr<icalcomponent, decltype(&icalcomponent_free)>;
 
 struct KindTexts {
-  const char* uid;        // in the UID
-  const char* category;   // CATEGORIES
-  const char* verb;       // first words of the DESCRIPTION
-  const char* yearWord;   // before the year in the SUMMARY
+  const char* uid;       // in the UID
+  const char* category;  // CATEGORIES
+  const char* verb;      // first words of the DESCRIPTION
+  const char* yearWord;  // before the year in the SUMMARY
 };
 
 KindTexts textsOf(EventType kind) {
@@ -38,6 +38,37 @@ KindTexts textsOf(EventType kind) {
       break;
   }
   return {"birth", "birthday", "Born", ""};
+}
+
+// The text as well-formed UTF-8 without control characters: a byte that
+// starts no character becomes U+FFFD, a control character a blank; line
+// breaks stay, libical escapes them.
+std::string cleanText(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const int more = c < 0x80                          ? 0
+                     : (c & 0xE0) == 0xC0 && c >= 0xC2 ? 1
+                     : (c & 0xF0) == 0xE0              ? 2
+                     : (c & 0xF8) == 0xF0 && c <= 0xF4 ? 3
+                                                       : -1;
+    bool whole = more >= 0 && i + static_cast<size_t>(more) < text.size();
+    for (int k = 1; whole && k <= more; ++k) {
+      whole = (static_cast<unsigned char>(text[i + static_cast<size_t>(k)]) & 0xC0) == 0x80;
+    }
+    if (!whole) {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    } else if (more == 0) {
+      out += c == '\n' || (c >= 0x20 && c != 0x7F) ? static_cast<char>(c) : ' ';
+      ++i;
+    } else {
+      out.append(text, i, static_cast<size_t>(more) + 1);
+      i += static_cast<size_t>(more) + 1;
+    }
+  }
+  return out;
 }
 
 uint64_t fnv1a64(const std::string& text) {
@@ -62,7 +93,8 @@ icaltimetype dateOf(const CalendarDay& day) {
 struct icalrecurrencetype yearlyRule(const EventRecord& record, Feb29Rule rule) {
   const char* text = "FREQ=YEARLY";
   if (record.month == 2 && record.day == 29) {
-    text = rule == Feb29Rule::Mar1 ? "FREQ=YEARLY;BYYEARDAY=60" : "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1";
+    text = rule == Feb29Rule::Mar1 ? "FREQ=YEARLY;BYYEARDAY=60"
+                                   : "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1";
   }
   return icalrecurrencetype_from_string(text);
 }
@@ -73,7 +105,8 @@ std::string summaryOf(const EventRecord& record) {
     if (!inBrackets.empty()) inBrackets += " ";
     inBrackets += std::to_string(record.year);
   }
-  return inBrackets.empty() ? record.name : record.name + " (" + inBrackets + ")";
+  if (inBrackets.empty()) return record.name;
+  return record.name.empty() ? "(" + inBrackets + ")" : record.name + " (" + inBrackets + ")";
 }
 
 std::string descriptionOf(const EventRecord& record) {
@@ -86,12 +119,21 @@ std::string descriptionOf(const EventRecord& record) {
   return text;
 }
 
-// TEXT values are escaped by libical; an X property gets a TEXT value so
-// that its commas, semicolons and line breaks are escaped as well.
-icalproperty* textProperty(const char* xName, const std::string& text) {
-  icalproperty* property = icalproperty_new(ICAL_X_PROPERTY);
-  icalproperty_set_x_name(property, xName);
-  icalproperty_set_value(property, icalvalue_new_text(text.c_str()));
+// libical 3.0 writes an X- property without escaping its commas and
+// semicolons and reads them back as separators of a list, so the calendar
+// name carries neither: they become blanks, runs of blanks one, and the
+// blanks at either end go.
+icalproperty* calendarNameProperty(const std::string& name) {
+  std::string text;
+  for (char c : cleanText(name)) {
+    if (c == ',' || c == ';' || c == '\n') c = ' ';
+    if (c == ' ' && !text.empty() && text.back() == ' ') continue;
+    text += c;
+  }
+  text.erase(text.find_last_not_of(' ') + 1);
+  text.erase(0, text.find_first_not_of(' '));
+  icalproperty* property = icalproperty_new_x(text.c_str());
+  icalproperty_set_x_name(property, "X-WR-CALNAME");
   return property;
 }
 
@@ -99,16 +141,17 @@ Component eventComponent(const IcsCalendar& calendar, const EventRecord& record,
                          const CalendarDay& start) {
   Component event(icalcomponent_new(ICAL_VEVENT_COMPONENT), icalcomponent_free);
   icalcomponent* e = event.get();
-  icalcomponent_add_property(e, icalproperty_new_uid(icsEventUid(calendar.treeKey, record).c_str()));
-  icalcomponent_add_property(
-      e, icalproperty_new_dtstamp(icaltime_from_timet_with_zone(
-             calendar.stamp, 0, icaltimezone_get_utc_timezone())));
+  icalcomponent_add_property(e,
+                             icalproperty_new_uid(icsEventUid(calendar.treeKey, record).c_str()));
+  icalcomponent_add_property(e, icalproperty_new_dtstamp(icaltime_from_timet_with_zone(
+                                    calendar.stamp, 0, icaltimezone_get_utc_timezone())));
   icalcomponent_add_property(e, icalproperty_new_dtstart(dateOf(start)));
   icalcomponent_add_property(e, icalproperty_new_rrule(yearlyRule(record, calendar.feb29)));
   icalcomponent_add_property(e, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
   icalcomponent_add_property(e, icalproperty_new_categories(textsOf(record.kind).category));
-  icalcomponent_add_property(e, icalproperty_new_summary(summaryOf(record).c_str()));
-  icalcomponent_add_property(e, icalproperty_new_description(descriptionOf(record).c_str()));
+  icalcomponent_add_property(e, icalproperty_new_summary(cleanText(summaryOf(record)).c_str()));
+  icalcomponent_add_property(
+      e, icalproperty_new_description(cleanText(descriptionOf(record)).c_str()));
   return event;
 }
 
@@ -127,7 +170,7 @@ std::pair<std::string, std::string> calendarFrame(const IcsCalendar& calendar) {
   icalcomponent_add_property(c, icalproperty_new_version("2.0"));
   icalcomponent_add_property(c, icalproperty_new_prodid(icsProductId().c_str()));
   icalcomponent_add_property(c, icalproperty_new_calscale("GREGORIAN"));
-  icalcomponent_add_property(c, textProperty("X-WR-CALNAME", calendar.name));
+  icalcomponent_add_property(c, calendarNameProperty(calendar.name));
   std::string text = textOf(c);
   const size_t end = text.rfind("END:VCALENDAR");
   if (end == std::string::npos) return {text, {}};

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "core/destinations.h"
 #include "core/progress_display.h"
 #include "core/screen_frame.h"
 #include "paf/names.h"
@@ -71,7 +72,7 @@ class OutputPass {
     layout_ = buildColumnHeader(settings_);
     run_.sortHandle = createLineArray(context_, count(), ArrayPlacement::ExpandedFirst);
 
-    const std::string indexPath = runFilePath(context_.state, kIndexFileName);
+    const std::string indexPath = workFilePath(context_.state, kIndexFileName);
     std::unique_ptr<OutputSink> indexFile;
     if (settings_.createIndex) {
       SinkOpening opening = createWorkFileSink(indexPath);
@@ -108,18 +109,16 @@ class OutputPass {
   }
 
   PassOutcome deliver() {
-    switch (settings_.printOption) {
-      case PrintOption::Screen:
+    switch (destinationOf(settings_).writer) {
+      case Destination::Writer::ListViewer:
         return toScreen();
-      case PrintOption::Printer:
+      case Destination::Writer::Printer:
         return toPrinter();
-      case PrintOption::PlainFile:
-      case PrintOption::CommaQuoteFile:
-      case PrintOption::CalendarFile:
+      case Destination::Writer::LineFile:
         return toFile();
-      case PrintOption::IcsFile:
+      case Destination::Writer::ICalendarFile:
         return toIcsFile();
-      case PrintOption::PdfFile:
+      case Destination::Writer::PdfFile:
         return toPdfFile();
     }
     return toScreen();

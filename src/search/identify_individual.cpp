@@ -21,12 +21,14 @@ constexpr int kRangeMessageRow = 22;
 constexpr int kQuestionRow = 23;
 constexpr const char* kRinPrompt = "Which RIN? ";
 
-enum MenuChoice { kReturnToMainMenu = 0, kKnowRin = 1, kDoNotKnowRin = 2 };
+enum class IdentifyChoice { KnowRin, DoNotKnowRin, ReturnToMainMenu };
 
-const MenuList& identifyMenuList() {
-  static const MenuList list = {"Identify Starting Individual", "Know RIN", "Do not know RIN",
-                                "Return to Main Menu"};
-  return list;
+const Menu<IdentifyChoice>& identifyMenu() {
+  static const Menu<IdentifyChoice> menu{
+      "Identify Starting Individual",
+      {{"Know RIN", IdentifyChoice::KnowRin}, {"Do not know RIN", IdentifyChoice::DoNotKnowRin}},
+      {"Return to Main Menu", IdentifyChoice::ReturnToMainMenu}};
+  return menu;
 }
 
 void writeEmphasised(Context& context, int row, const std::string& text) {
@@ -89,12 +91,12 @@ int32_t identifyStartingIndividual(Context& context, RunState& run) {
   while (true) {
     screen.setColors(context.settings().normalColors);
     screen.clear();
-    const int choice = MenuSelector(context.console, identifyMenuList());
-    if (choice == kReturnToMainMenu) return 0;
+    const IdentifyChoice choice = MenuSelector(context.console, identifyMenu());
+    if (choice == IdentifyChoice::ReturnToMainMenu) return 0;
     int32_t rin = 0;
-    if (choice == kKnowRin) {
+    if (choice == IdentifyChoice::KnowRin) {
       rin = askForRin(context, run);
-    } else if (choice == kDoNotKnowRin) {
+    } else {
       rin = searchIndividual(context, run);
       if (rin == 0) reportNoMatch(context);
     }

@@ -1,32 +1,21 @@
 #include "shell/command_line.h"
 
+#include <algorithm>
 #include <charconv>
-#include <map>
 #include <optional>
+#include <set>
+#include <sstream>
 
+#include "core/destinations.h"
+#include "core/event_kinds.h"
 #include "shell/program.h"
 
 namespace kelvor {
 
 namespace {
 
-struct EventChoice {
-  EventType type;
-  bool living;
-  const char* title;
-};
-
-const std::map<std::string, EventChoice>& eventChoices() {
-  static const std::map<std::string, EventChoice> choices{
-      {"all-birthdays", {EventType::Birthdays, false, "All birthdays"}},
-      {"living-birthdays", {EventType::Birthdays, true, "Living birthdays"}},
-      {"all-marriages", {EventType::Marriages, false, "All marriages"}},
-      {"living-marriages", {EventType::Marriages, true, "Living marriages"}},
-      {"deaths", {EventType::Deaths, false, "Deaths"}},
-      {"burials", {EventType::Burials, false, "Burials"}},
-  };
-  return choices;
-}
+// A batch run without --to writes the plain layout.
+constexpr PrintOption kBatchPrintOption = PrintOption::PlainFile;
 
 std::optional<long> wholeNumber(const std::string& text, long low, long high) {
   long value = 0;
@@ -34,6 +23,82 @@ std::optional<long> wholeNumber(const std::string& text, long low, long high) {
   if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
   if (value < low || value > high) return std::nullopt;
   return value;
+}
+
+// The command words of the kinds, the default one marked.
+std::string eventKindWords() {
+  const EventKind& standard = eventKindOf(RunSettings::defaults(0));
+  std::string words;
+  for (const EventKind& kind : eventKinds()) {
+    if (!words.empty()) words += ", ";
+    words += kind.commandWord;
+    if (&kind == &standard) words += " (default)";
+  }
+  return words;
+}
+
+// The command words of the destinations, those written to a file first
+// (a batch run writes a file unless it prints), the default one marked.
+std::string destinationWords() {
+  std::vector<const Destination*> listed;
+  for (bool toFile : {true, false}) {
+    for (const Destination& destination : destinations()) {
+      if (destination.commandWord != nullptr && destination.writesFile() == toFile) {
+        listed.push_back(&destination);
+      }
+    }
+  }
+  std::string words;
+  for (const Destination* destination : listed) {
+    if (!words.empty()) words += ", ";
+    words += destination->commandWord;
+    if (destination->option == kBatchPrintOption) words += " (default)";
+  }
+  return words;
+}
+
+// "plain, comma-quote and calendar": the destinations standard output can take.
+std::string fileLayoutWords() {
+  std::vector<std::string> names;
+  for (const Destination& destination : destinations()) {
+    if (destination.commandWord != nullptr && destination.writesFile()) {
+      names.push_back(destination.commandWord);
+    }
+  }
+  std::string words;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) words += i + 1 == names.size() ? " and " : ", ";
+    words += names[i];
+  }
+  return words;
+}
+
+// One option of the help: the option from column 3, its description from
+// column 23, broken at blanks so that no line is longer than 79 characters.
+std::string optionHelp(const std::string& option, const std::string& description) {
+  constexpr size_t kIndent = 22;
+  constexpr size_t kWidth = 79;
+  std::string text = "  " + option;
+  text.resize(std::max(text.size() + 1, kIndent), ' ');
+  size_t lineLength = text.size();
+  bool lineEmpty = true;
+  std::istringstream words(description);
+  std::string word;
+  while (words >> word) {
+    if (!lineEmpty && lineLength + 1 + word.size() > kWidth) {
+      text += "\n" + std::string(kIndent, ' ');
+      lineLength = kIndent;
+      lineEmpty = true;
+    }
+    if (!lineEmpty) {
+      text += ' ';
+      ++lineLength;
+    }
+    text += word;
+    lineLength += word.size();
+    lineEmpty = false;
+  }
+  return text + "\n";
 }
 
 // The words of "a,b,c"; an empty text gives one empty word.
@@ -94,17 +159,18 @@ std::string applyOption(BatchOptions& b, const std::string& name, const std::str
     if (!hasValue) return needsValue();
     std::vector<RunKind> kinds;
     for (const std::string& word : commaSeparated(value)) {
-      auto it = eventChoices().find(word);
-      if (it == eventChoices().end()) return "unknown event kind '" + word + "'";
-      RunKind kind{it->second.type, it->second.living, it->second.title};
+      const EventKind* kind = eventKindNamed(word);
+      if (kind == nullptr) return "unknown event kind '" + word + "'";
+      const RunKind runKind{kind->type, kind->livingOnly, kind->menuLabel};
       for (const RunKind& k : kinds) {
-        if (k == kind) return "event kind '" + word + "' is given twice";
+        if (k == runKind) return "event kind '" + word + "' is given twice";
       }
-      kinds.push_back(kind);
+      kinds.push_back(runKind);
+      if (kinds.size() == 1) {
+        applyEventKind(s, *kind);
+        b.reportTitle = kind->menuLabel;
+      }
     }
-    s.eventType = kinds.front().type;
-    s.livingOnly = kinds.front().living;
-    b.reportTitle = kinds.front().title;
     b.kinds = kinds;
   } else if (name == "feb29") {
     if (value == "feb28") {
@@ -123,28 +189,13 @@ std::string applyOption(BatchOptions& b, const std::string& name, const std::str
     return applyCalendarOption(s, name, hasValue ? value : std::string());
   } else if (name == "to") {
     if (!hasValue) return needsValue();
-    if (value == "plain") {
-      s.printOption = PrintOption::PlainFile;
-    } else if (value == "comma-quote") {
-      s.printOption = PrintOption::CommaQuoteFile;
-    } else if (value == "calendar") {
-      s.printOption = PrintOption::CalendarFile;
-    } else if (value == "ics") {
-      s.printOption = PrintOption::IcsFile;
-    } else if (value == "pdf") {
-      s.printOption = PrintOption::PdfFile;
-    } else if (value == "printer") {
-      s.printOption = PrintOption::Printer;
-      s.compressedPrint = false;
-    } else if (value == "printer-compressed") {
-      s.printOption = PrintOption::Printer;
-      s.compressedPrint = true;
-    } else {
-      return "unknown destination '" + value + "'";
-    }
+    const Destination* destination = destinationNamed(value);
+    if (destination == nullptr) return "unknown destination '" + value + "'";
+    applyDestination(s, *destination);
   } else if (name == "output") {
     if (!hasValue || value.empty()) return needsValue();
-    b.outputFile = value;
+    // "-" is standard output, as for most Linux tools.
+    b.outputFile = value == "-" ? std::string() : value;
   } else if (name == "before" || name == "after") {
     auto year = hasValue ? wholeNumber(value, 0, 9999) : std::nullopt;
     if (!year) return "option --" + name + " needs a year from 0 to 9999";
@@ -183,9 +234,22 @@ std::string applyOption(BatchOptions& b, const std::string& name, const std::str
   return {};
 }
 
+// True for the names applyOption knows, whatever their value.
+bool isBatchOption(const std::string& name) {
+  BatchOptions scratch;
+  return applyOption(scratch, name, "", false).rfind("unknown option", 0) != 0;
+}
+
 // The combinations the menus never allow are refused rather than changed.
-std::string checkCombination(const BatchOptions& b) {
+// `given` holds the names of the options on the command line.
+std::string checkCombination(const BatchOptions& b, const std::set<std::string>& given) {
   const RunSettings& s = b.settings;
+  if (given.count("ancestors") && given.count("descendants")) {
+    return "--ancestors and --descendants cannot be combined";
+  }
+  if (given.count("no-spouses") && !given.count("descendants")) {
+    return "--no-spouses applies only with --descendants";
+  }
   if (b.kinds.size() > 1 && !takesSeveralKinds(b)) {
     return "several event kinds (--events=a,b) need --to=ics or --to=pdf";
   }
@@ -199,7 +263,7 @@ std::string checkCombination(const BatchOptions& b) {
     }
     if (s.marriedNames) return "--married-names does not apply to marriages";
   }
-  if (s.printOption == PrintOption::Printer && !b.outputFile.empty()) {
+  if (!destinationOf(s).writesFile() && given.count("output")) {
     return "--output does not apply to the printer (set KELVOR_PRINTER)";
   }
   return {};
@@ -208,69 +272,116 @@ std::string checkCombination(const BatchOptions& b) {
 }  // namespace
 
 bool takesSeveralKinds(const BatchOptions& options) {
-  return options.settings.printOption == PrintOption::IcsFile ||
+  return options.settings.printOption == PrintOption::ICalendarFile ||
          options.settings.printOption == PrintOption::PdfFile;
 }
 
-CommandLine parseCommandLine(int argc, const char* const* argv, int16_t currentYear) {
+namespace {
+
+CommandLine refused(std::string error) {
   CommandLine line;
+  line.mode = CommandLine::Mode::Error;
+  line.error = std::move(error);
+  return line;
+}
+
+bool looksLikeOption(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
+
+// Without --batch the command line is a data directory or a GEDCOM file; an
+// argument that looks like an option is refused rather than taken for a
+// directory ("--" ends the options, for a directory whose name starts with
+// '-').
+CommandLine parseInteractive(int argc, const char* const* argv) {
+  CommandLine line;
+  int first = 1;
+  if (argc > 1 && std::string(argv[1]) == "--") {
+    first = 2;
+  } else {
+    for (int i = 1; i < argc; ++i) {
+      const std::string arg = argv[i];
+      if (arg == "--") break;
+      if (!looksLikeOption(arg)) continue;
+      const size_t eq = arg.find('=');
+      const std::string name = arg.substr(2, eq == std::string::npos ? eq : eq - 2);
+      if (arg.rfind("--", 0) == 0 && isBatchOption(name)) {
+        return refused("option " + arg.substr(0, eq) + " needs --batch");
+      }
+      return refused("unknown option " + arg.substr(0, eq));
+    }
+  }
+  line.target = commandTail(argc - (first - 1), argv + (first - 1));
+  return line;
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(int argc, const char* const* argv, int16_t currentYear) {
   bool batch = false;
   bool help = false;
+  bool version = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
+    if (arg == "--") break;
     if (arg == "--batch") batch = true;
     if (arg == "--help" || arg == "-h") help = true;
+    if (arg == "--version") version = true;
   }
-  if (help) {
-    line.mode = CommandLine::Mode::Help;
+  if (help || version) {
+    CommandLine line;
+    line.mode = help ? CommandLine::Mode::Help : CommandLine::Mode::Version;
     return line;
   }
-  if (!batch) {
-    line.target = commandTail(argc, argv);
-    return line;
-  }
+  if (!batch) return parseInteractive(argc, argv);
 
+  CommandLine line;
   line.mode = CommandLine::Mode::Batch;
   BatchOptions& b = line.batch;
   b.settings = RunSettings::defaults(currentYear);
-  b.settings.printOption = PrintOption::PlainFile;
-  b.reportTitle = "All birthdays";
-  b.kinds = {RunKind{EventType::Birthdays, false, b.reportTitle}};
+  b.settings.printOption = kBatchPrintOption;
+  b.reportTitle = eventKindOf(b.settings).menuLabel;
+  b.kinds = {RunKind{b.settings.eventType, b.settings.livingOnly, b.reportTitle}};
   std::vector<std::string> operands;
+  std::set<std::string> given;
+  bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg == "--batch") continue;
-    if (arg.rfind("--", 0) != 0 || arg.size() == 2) {
+    if (optionsEnded || !looksLikeOption(arg)) {
       operands.push_back(arg);
       continue;
     }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (arg == "--batch") continue;
+    if (arg.rfind("--", 0) != 0) return refused("unknown option " + arg);
     size_t eq = arg.find('=');
     std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
     std::string value = eq == std::string::npos ? std::string() : arg.substr(eq + 1);
     std::string error = applyOption(b, name, value, eq != std::string::npos);
-    if (!error.empty()) {
-      line.mode = CommandLine::Mode::Error;
-      line.error = error;
-      return line;
-    }
+    if (!error.empty()) return refused(error);
+    given.insert(name);
   }
   if (operands.size() != 1) {
-    line.mode = CommandLine::Mode::Error;
-    line.error = operands.empty() ? "a batch run needs the data directory"
-                                  : "a batch run takes one data directory";
-    return line;
+    return refused(operands.empty() ? "a batch run needs the data directory"
+                                    : "a batch run takes one data directory");
   }
   line.target = operands.front();
-  line.error = checkCombination(b);
+  line.error = checkCombination(b, given);
   if (!line.error.empty()) line.mode = CommandLine::Mode::Error;
   return line;
 }
 
-std::string usageText() {
-  return R"(Usage: kelvor [DIRECTORY | FILE.ged]
-       kelvor --batch [OPTIONS] DIRECTORY
-       kelvor --help
+std::string usageLines() {
+  return "Usage: kelvor [DIRECTORY | FILE.ged]\n"
+         "       kelvor --batch [OPTIONS] DIRECTORY\n"
+         "       kelvor --help | --version\n";
+}
 
+std::string versionText() { return std::string("kelvor ") + KELVOR_VERSION + "\n"; }
+
+std::string usageText() {
+  return usageLines() + std::string(R"(
 Without --batch, kelvor starts its full-screen menus, on the PAF database in
 DIRECTORY (or the GEDCOM file FILE.ged) when one is given.
 
@@ -278,15 +389,15 @@ With --batch, kelvor makes one list without the full-screen interface and
 writes it to a file, to standard output or to the printer.
 
 Options of a batch run:
-  --events=KIND       all-birthdays (default), living-birthdays, all-marriages,
-                      living-marriages, deaths, burials; with --to=ics
-                      or --to=pdf several, separated by commas
-  --to=DEST           plain (default), comma-quote, calendar, ics (an
-                      iCalendar file), pdf (a month calendar to print),
-                      printer, printer-compressed
-  --output=FILE       the output file; without it the list goes to standard
-                      output (plain, comma-quote, calendar, ics and pdf)
-  --force             replace FILE when it exists
+)") +
+         optionHelp("--events=KIND",
+                    eventKindWords() + "; with --to=ics or --to=pdf several, separated by commas") +
+         optionHelp("--to=DEST", destinationWords()) +
+         optionHelp("--output=FILE",
+                    "the output file; without it (or with --output=-) the list goes to "
+                    "standard output (" +
+                        fileLayoutWords() + " layouts)") +
+         R"(  --force             replace FILE when it exists
   --before=YEAR       only events of YEAR and earlier (default: this year)
   --after=YEAR        only events of YEAR and later (default: 100)
   --married-names     show women with their married surname (not marriages)
@@ -296,7 +407,8 @@ Options of a batch run:
   --margin=N          blanks before each printed line, 0-99 (default 10)
   --ancestors=RIN     only the ancestors of the individual RIN
   --descendants=RIN   only the descendants of the individual RIN
-  --no-spouses        leave out the spouses of descendants
+  --no-spouses        leave out the spouses of descendants (with
+                      --descendants)
   --ics-from=YEAR     the first year of the iCalendar recurrences (default:
                       this year)
   --feb29=RULE        29 February events in other years: feb28 (default) or
@@ -306,6 +418,10 @@ Options of a batch run:
   --months=M[-N]      only month M, or months M to N, of the PDF calendar
   --week-start=DAY    monday or sunday (default: the locale's first weekday)
   --paper=SIZE        a4 or letter (default: the locale's paper)
+
+Options of every start:
+  --help              show this text
+  --version           show the version of kelvor
 
 Environment:
   KELVOR_PRINTER      the printer: a device or file path, or |command to pipe

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/run_settings.h"
 #include "core/run_kind.h"
+#include "core/run_settings.h"
 
 namespace kelvor {
 
@@ -17,14 +17,14 @@ struct BatchOptions {
   // settings and reportTitle. Only the destinations that take several kinds
   // (takesSeveralKinds) accept more than one.
   std::vector<RunKind> kinds;
-  std::string outputFile;   // empty: the plain layout on standard output
+  std::string outputFile;  // empty: the plain layout on standard output
   std::vector<std::string> calendarOptions;  // the PDF calendar's options given
-  int32_t startRin = 0;     // ancestors or descendants of this RIN
+  int32_t startRin = 0;    // ancestors or descendants of this RIN
   bool replaceOutput = false;
 };
 
 struct CommandLine {
-  enum class Mode { Interactive, Batch, Help, Error };
+  enum class Mode { Interactive, Batch, Help, Version, Error };
   Mode mode = Mode::Interactive;
   // The data directory or GEDCOM file: the command tail in interactive mode.
   std::string target;
@@ -41,5 +41,11 @@ CommandLine parseCommandLine(int argc, const char* const* argv, int16_t currentY
 
 // The text of `kelvor --help`.
 std::string usageText();
+
+// The usage lines alone, shown under the reason a command line is refused.
+std::string usageLines();
+
+// The text of `kelvor --version`.
+std::string versionText();
 
 }  // namespace kelvor

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "core/menu.h"
+#include "core/message_screen.h"
 #include "core/screen_frame.h"
 #include "paf/paf_files.h"
 #include "platform/files.h"
@@ -38,42 +39,60 @@ std::string userConfigDirectory() {
 // Room for an item text on its row after "B. " at column 20.
 constexpr size_t kItemRoom = kScreenCols - 19 - 3;
 
-MenuList directoryMenuList(const std::vector<std::string>& recent) {
-  MenuList list{"Data Directory Selection", "Open a database          "};
+struct DirectoryChoice {
+  enum class Action { Ask, Recent, Return };
+  Action action;
+  std::string directory;  // of Action::Recent
+};
+
+Menu<DirectoryChoice> directoryMenu(const std::vector<std::string>& recent) {
+  using Action = DirectoryChoice::Action;
+  Menu<DirectoryChoice> menu{"Data Directory Selection",
+                             {{"Open a database          ", {Action::Ask, {}}}},
+                             {"Return to Main Menu", {Action::Return, {}}}};
   // A directory too long for its row shows its end, as the status line
   // does, instead of running into the rows below.
   for (const std::string& dir : recent) {
-    list.push_back(dir.size() > kItemRoom ? dir.substr(dir.size() - kItemRoom) : dir);
+    menu.items.push_back(
+        {dir.size() > kItemRoom ? dir.substr(dir.size() - kItemRoom) : dir, {Action::Recent, dir}});
   }
-  list.push_back("Return to Main Menu");
-  return list;
-}
-
-// Clears the screen and shows the lines from row 1, column 1; a line longer
-// than the row goes on in the next.
-void showMessage(Screen& screen, ColorPair colors, const std::vector<std::string>& lines) {
-  screen.setColors(colors);
-  screen.clear();
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) screen.newLine();
-    screen.write(lines[i]);
-  }
+  return menu;
 }
 
 bool refuse(Context& context, const std::string& reason) {
   std::string& dir = context.state.dataDirectory;
-  showMessage(
+  showMessageLines(
       context.screen(), context.settings().normalColors,
       {"The directory you have selected " + dir + " " + reason, "", "Hit any key to try again."});
   dir.clear();
+  context.state.databaseLock.reset();
   context.waitKey();
   context.screen().clear();
   return false;
 }
 
+// Holds the database's NAME2.DAT with a shared lock from now on, so that no
+// conversion replaces the files while this program reads them.
+Status holdDatabase(ProgramState& state, const std::string& directory) {
+  auto lock = std::make_shared<FileLock>();
+  Status status =
+      lock->acquire(findFileInDirectory(directory, kNameFileName), FileLock::Mode::Shared);
+  if (status) state.databaseLock = std::move(lock);
+  return status;
+}
+
+// The reason, for "The directory you have selected ...", why the database
+// could not be held.
+std::string notHeldReason(const Status& status) {
+  if (status.code() == Status::Code::Busy) {
+    return "is being replaced by a conversion now.  Try again when it has finished.";
+  }
+  return "cannot be locked for reading: " + status.message();
+}
+
 [[noreturn]] void failNoHome(Context& context) {
-  showMessage(context.screen(), context.settings().normalColors,
-              {"Failed to find original directory"});
+  showMessageLines(context.screen(), context.settings().normalColors,
+                   {"Failed to find original directory"});
   context.screen().flush();
   throw ProgramExit{1};
 }
@@ -97,9 +116,9 @@ void rememberDirectory(Context& context, const std::string& dir) {
   putFirst(list, fullPath(dir));
   if (writeRecentFile(path, list) || context.state.recentFileWarningShown) return;
   context.state.recentFileWarningShown = true;
-  showMessage(context.screen(), context.settings().normalColors,
-              {"The list of recent directories could not be saved in " + path + ".", "",
-               "Hit any key to continue."});
+  showMessageLines(context.screen(), context.settings().normalColors,
+                   {"The list of recent directories could not be saved in " + path + ".", "",
+                    "Hit any key to continue."});
   context.waitKey();
   context.screen().clear();
 }
@@ -133,7 +152,9 @@ bool isGedcomFile(const std::string& text) {
   if (path.size() < 4) return false;
   std::string extension = path.substr(path.size() - 4);
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extension == ".ged" && fileExists(path);
+  // A missing FILE.ged is still a GEDCOM file, so that it is reported as a
+  // missing file rather than as a missing directory.
+  return extension == ".ged" && !directoryExists(path + "/");
 }
 
 std::string directoryText(const std::string& text) {
@@ -229,11 +250,25 @@ bool validateGedcomFile(Context& context) {
   ProgramState& state = context.state;
   const std::string gedcomPath = state.dataDirectory;
   std::string error = "GEDCOM files cannot be opened here.";
-  std::string directory = state.openGedcom ? state.openGedcom(gedcomPath, error) : std::string();
+  const bool missing = !fileExists(gedcomPath);
+  std::string directory;
+  Status held;
+  // A conversion that another program has just replaced (and removed,
+  // since nobody held it yet) is looked up again.
+  for (int attempt = 0; attempt < 3 && !missing && state.openGedcom; ++attempt) {
+    directory = state.openGedcom(gedcomPath, error);
+    if (directory.empty()) break;
+    held = holdDatabase(state, directory);
+    if (held.code() != Status::Code::NotFound) break;
+  }
   if (directory.empty()) {
-    showMessage(context.screen(), context.settings().normalColors,
-                {"The GEDCOM file " + gedcomPath + " could not be opened.", error, "",
-                 "Hit any key to try again."});
+    showMessageLines(
+        context.screen(), context.settings().normalColors,
+        missing
+            ? std::vector<std::string>{"The GEDCOM file " + gedcomPath + " does not exist.", "",
+                                       "Hit any key to try again."}
+            : std::vector<std::string>{"The GEDCOM file " + gedcomPath + " could not be opened.",
+                                       error, "", "Hit any key to try again."});
     state.dataDirectory.clear();
     context.waitKey();
     context.screen().clear();
@@ -244,6 +279,7 @@ bool validateGedcomFile(Context& context) {
   if (indiv.status != HeaderStatus::Ok || marr.status != HeaderStatus::Ok) {
     return refuse(context, "is not a complete PAF database.");
   }
+  if (!held) return refuse(context, notHeldReason(held));
   context.settings().indivHeader = indiv.header;
   context.settings().marrHeader = marr.header;
   state.dataDirectory = directory;
@@ -259,6 +295,9 @@ bool validateDataDirectory(Context& context) {
   if (!directoryExists(dir)) return refuse(context, "does not exist.");
   if (!fileExists(findFileInDirectory(dir, kNameFileName))) {
     return refuse(context, "does not contain a PAF database.");
+  }
+  if (Status held = holdDatabase(context.state, dir); !held) {
+    return refuse(context, notHeldReason(held));
   }
   HeaderResult indiv = readPafHeader(dir, kIndividualFileName);
   HeaderResult marr = readPafHeader(dir, kMarriageFileName);
@@ -277,13 +316,13 @@ void DataDirectoryScreen(Context& context) {
   while (true) {
     drawScreenFrame(context);
     std::vector<std::string> recent = loadRecentDirectories(context);
-    int choice = MenuSelector(context.console, directoryMenuList(recent));
-    if (choice == 0) return;
-    if (choice == 1) {
+    const DirectoryChoice choice = MenuSelector(context.console, directoryMenu(recent));
+    if (choice.action == DirectoryChoice::Action::Return) return;
+    if (choice.action == DirectoryChoice::Action::Ask) {
       state.dataDirectory = askDirectory(context);
       if (state.dataDirectory.empty()) continue;
     } else {
-      state.dataDirectory = recent[static_cast<size_t>(choice - 2)];
+      state.dataDirectory = choice.directory;
     }
     if (validateDataDirectory(context)) return;
   }

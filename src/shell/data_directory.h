@@ -40,8 +40,8 @@ bool validateDataDirectory(Context& context);
 // case is kept. A GEDCOM file (see isGedcomFile) keeps its name as it is.
 std::string directoryText(const std::string& text);
 
-// True when the text, without one trailing '/', names an existing file
-// whose name ends in ".ged" in any case.
+// True when the text, without one trailing '/', ends in ".ged" in any case
+// and names no directory: an existing GEDCOM file or a missing one.
 bool isGedcomFile(const std::string& text);
 
 // Where KELVOR.CFG lives: `configured` when it is set; otherwise in

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "core/program_state.h"
+#include "core/run_kind.h"
 #include "platform/status.h"
 #include "report/event_record.h"
 #include "selection/run_driver.h"
 #include "selection/start_chooser.h"
-#include "core/run_kind.h"
 
 namespace kelvor {
 

@@ -2,42 +2,56 @@
 
 namespace kelvor {
 
-const MenuList& mainMenuList() {
-  static const MenuList list{"Main Menu", "Data directory", "Events", "Print options",
-                             "Modifiers", "Execution", "Return to System"};
-  return list;
+const Menu<MainChoice>& mainMenu() {
+  static const Menu<MainChoice> menu{"Main Menu",
+                                     {{"Data directory", MainChoice::DataDirectory},
+                                      {"Events", MainChoice::Events},
+                                      {"Print options", MainChoice::PrintOptions},
+                                      {"Modifiers", MainChoice::Modifiers},
+                                      {"Execution", MainChoice::Execution}},
+                                     {"Return to System", MainChoice::ReturnToSystem}};
+  return menu;
 }
 
-const MenuList& eventsMenuList() {
-  static const MenuList list{"Event Selection", "All birthdays",    "Living birthdays",
-                             "All marriages",   "Living marriages", "Deaths",
-                             "Burials",         "Return to Main Menu"};
-  return list;
+const Menu<const EventKind*>& eventsMenu() {
+  static const Menu<const EventKind*> menu = [] {
+    Menu<const EventKind*> m{"Event Selection", {}, {"Return to Main Menu", nullptr}};
+    for (const EventKind& kind : eventKinds()) m.items.push_back({kind.menuLabel, &kind});
+    return m;
+  }();
+  return menu;
 }
 
-const MenuList& printMenuList() {
-  static const MenuList list{"Print Options",
-                             "to Screen",
-                             "to Printer (Normal print)",
-                             "to Printer (Compressed print)",
-                             "to Plain ASCII file",
-                             "to Comma-quote delimited file",
-                             "to Calendar Creator Plus (V5.0) file",
-                             "Return to Main Menu"};
-  return list;
+const Menu<const Destination*>& printMenu() {
+  static const Menu<const Destination*> menu = [] {
+    Menu<const Destination*> m{"Print Options", {}, {"Return to Main Menu", nullptr}};
+    for (const Destination& destination : destinations()) {
+      m.items.push_back({destination.menuLabel, &destination});
+    }
+    return m;
+  }();
+  return menu;
 }
 
-const MenuList& identifierMenuList() {
-  static const MenuList list{"Identifier Selection", "RIN ", "ID #", "None",
-                             "Return to Modifiers Menu"};
-  return list;
+const Menu<std::optional<IdentifierOption>>& identifierMenu() {
+  static const Menu<std::optional<IdentifierOption>> menu{
+      "Identifier Selection",
+      {{"RIN ", IdentifierOption::RinMrin},
+       {"ID #", IdentifierOption::IdNumber},
+       {"None", IdentifierOption::None}},
+      {"Return to Modifiers Menu", std::nullopt}};
+  return menu;
 }
 
-const MenuList& runAgainMenuList() {
-  static const MenuList list{"Run Again Options",        "Change Print Option",
-                             "Change Identifier Option", "Run Output Again",
-                             "Return to Main Menu",      "Return to System"};
-  return list;
+const Menu<RunAgainChoice>& runAgainMenu() {
+  static const Menu<RunAgainChoice> menu{
+      "Run Again Options",
+      {{"Change Print Option", RunAgainChoice::ChangePrintOption},
+       {"Change Identifier Option", RunAgainChoice::ChangeIdentifierOption},
+       {"Run Output Again", RunAgainChoice::RunOutputAgain},
+       {"Return to Main Menu", RunAgainChoice::ReturnToMainMenu}},
+      {"Return to System", RunAgainChoice::ReturnToSystem}};
+  return menu;
 }
 
 const char* yesNoWord(bool flag) { return flag ? "Yes" : " No"; }

@@ -1,15 +1,30 @@
-// The constant menu lists of the program.
+// The menus of the program, each item with the value it stands for.
 #pragma once
 
+#include <optional>
+
+#include "core/destinations.h"
+#include "core/event_kinds.h"
 #include "core/menu.h"
 
 namespace kelvor {
 
-const MenuList& mainMenuList();
-const MenuList& eventsMenuList();
-const MenuList& printMenuList();
-const MenuList& identifierMenuList();
-const MenuList& runAgainMenuList();
+enum class MainChoice { DataDirectory, Events, PrintOptions, Modifiers, Execution, ReturnToSystem };
+enum class RunAgainChoice {
+  ChangePrintOption,
+  ChangeIdentifierOption,
+  RunOutputAgain,
+  ReturnToMainMenu,
+  ReturnToSystem
+};
+
+const Menu<MainChoice>& mainMenu();
+// The rows of the event kind and destination tables; "0" gives nullptr.
+const Menu<const EventKind*>& eventsMenu();
+const Menu<const Destination*>& printMenu();
+// "0" gives no option.
+const Menu<std::optional<IdentifierOption>>& identifierMenu();
+const Menu<RunAgainChoice>& runAgainMenu();
 
 // "Yes" for true, " No" for false: both three characters.
 const char* yesNoWord(bool flag);

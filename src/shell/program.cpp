@@ -27,23 +27,23 @@ ProgramState initialState(const TimeSource& time) {
 void mainMenuLoop(Context& context) {
   while (true) {
     drawScreenFrame(context);
-    switch (MenuSelector(context.console, mainMenuList())) {
-      case 1:
+    switch (MenuSelector(context.console, mainMenu())) {
+      case MainChoice::DataDirectory:
         DataDirectoryScreen(context);
         break;
-      case 2:
+      case MainChoice::Events:
         EventSelectionScreen(context);
         break;
-      case 3:
+      case MainChoice::PrintOptions:
         PrintOptionsScreen(context);
         break;
-      case 4:
+      case MainChoice::Modifiers:
         ModifiersScreen(context);
         break;
-      case 5:
+      case MainChoice::Execution:
         runSelection(context);
         break;
-      default:
+      case MainChoice::ReturnToSystem:
         exitProgram(context);
     }
   }

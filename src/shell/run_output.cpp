@@ -1,5 +1,6 @@
 #include "shell/run_output.h"
 
+#include "core/destinations.h"
 #include "core/screen_frame.h"
 #include "recordarray/record_array.h"
 #include "run/run_messages.h"
@@ -10,11 +11,7 @@ namespace kelvor {
 
 namespace {
 
-bool toFile(const RunSettings& settings) {
-  return settings.printOption == PrintOption::PlainFile ||
-         settings.printOption == PrintOption::CommaQuoteFile ||
-         settings.printOption == PrintOption::CalendarFile;
-}
+bool toFile(const RunSettings& settings) { return destinationOf(settings).writesFile(); }
 
 void clearWithBanner(Context& context) {
   context.screen().setColors(context.settings().normalColors);
@@ -48,22 +45,22 @@ void endRun(RunState& run) {
 void RunAgainScreen(Context& context, RunState& run, const OutputDevices& devices) {
   while (true) {
     drawScreenFrame(context);
-    switch (MenuSelector(context.console, runAgainMenuList())) {
-      case 1:
+    switch (MenuSelector(context.console, runAgainMenu())) {
+      case RunAgainChoice::ChangePrintOption:
         PrintOptionsScreen(context);
         break;
-      case 2:
+      case RunAgainChoice::ChangeIdentifierOption:
         drawScreenFrame(context);
-        applyIdentifierChoice(context, MenuSelector(context.console, identifierMenuList()));
+        applyIdentifierChoice(context, MenuSelector(context.console, identifierMenu()));
         break;
-      case 3:
+      case RunAgainChoice::RunOutputAgain:
         drawScreenFrame(context);
         outputPassWithChecks(context, run, devices);
         break;
-      case 4:
+      case RunAgainChoice::ReturnToMainMenu:
         endRun(run);
         return;
-      default:
+      case RunAgainChoice::ReturnToSystem:
         endRun(run);
         exitProgram(context);
     }

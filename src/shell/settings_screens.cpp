@@ -12,35 +12,23 @@ namespace kelvor {
 
 namespace {
 
-constexpr int kFileRow = 18;
+// The overwrite question of the output phase, on a screen without a menu.
+constexpr int kConfirmRow = 18;
 constexpr int kFileColumn = 15;
 constexpr int kNumberRow = 22;
 constexpr int kNumberColumn = 35;
 constexpr int kYearDigits = 4;
 constexpr int kMarginDigits = 2;
 
-struct EventChoice {
-  EventType type;
-  bool livingOnly;
-};
-
-// Items A to F of the Event Selection menu, in order.
-constexpr EventChoice kEventChoices[] = {
-    {EventType::Birthdays, false}, {EventType::Birthdays, true}, {EventType::Marriages, false},
-    {EventType::Marriages, true},  {EventType::Deaths, false},   {EventType::Burials, false},
-};
-
-void applyEventChoice(Context& context, int choice) {
-  if (choice < 1 || choice > static_cast<int>(std::size(kEventChoices))) return;
+void applyEventChoice(Context& context, const EventKind* chosen) {
+  if (chosen == nullptr) return;
   RunSettings& s = context.settings();
-  const EventChoice& chosen = kEventChoices[choice - 1];
-  s.eventType = chosen.type;
-  s.livingOnly = chosen.livingOnly;
+  applyEventKind(s, *chosen);
   // Marriages have no ID numbers of their own.
   if (s.eventType == EventType::Marriages && s.identifierOption == IdentifierOption::IdNumber) {
     s.identifierOption = IdentifierOption::RinMrin;
   }
-  context.state.reportTitle = eventsMenuList()[static_cast<size_t>(choice)];
+  context.state.reportTitle = chosen->menuLabel;
 }
 
 // A number as the Modifiers Menu shows it: signed decimal with a blank in
@@ -74,153 +62,143 @@ int16_t askNumber(Context& context, int width) {
 
 void identifierSelectionScreen(Context& context) {
   drawScreenFrame(context);
-  applyIdentifierChoice(context, MenuSelector(context.console, identifierMenuList()));
+  applyIdentifierChoice(context, MenuSelector(context.console, identifierMenu()));
 }
 
-void applyModifierChoice(Context& context, int choice) {
+void applyModifierChoice(Context& context, ModifierChoice choice) {
   RunSettings& s = context.settings();
   switch (choice) {
-    case 1:
+    case ModifierChoice::OnlyBefore:
       s.onlyBefore = askNumber(context, kYearDigits);
       break;
-    case 2:
+    case ModifierChoice::OnlyAfter:
       s.onlyAfter = askNumber(context, kYearDigits);
       break;
-    case 3:
+    case ModifierChoice::MarriedNames:
       // A marriage line names both spouses; a married surname is for women
       // in lists of individuals only.
       s.marriedNames = s.eventType == EventType::Marriages ? false : !s.marriedNames;
       break;
-    case 4:
+    case ModifierChoice::ShowDivorced:
       s.showDivorced = !s.showDivorced;
       break;
-    case 5:
+    case ModifierChoice::CreateIndex:
       s.createIndex = !s.createIndex;
       break;
-    case 6:
+    case ModifierChoice::Identifier:
       identifierSelectionScreen(context);
       break;
-    case 7:
+    case ModifierChoice::AncestorsOnly:
       toggleScope(s, FamilyScope::AncestorsOnly);
       break;
-    case 8:
+    case ModifierChoice::DescendantsOnly:
       toggleScope(s, FamilyScope::DescendantsOnly);
       break;
-    case 9:
+    case ModifierChoice::IncludeSpouses:
       s.includeSpouses = !s.includeSpouses;
       break;
-    case 10:
+    case ModifierChoice::LeftMargin:
       s.leftMargin = askNumber(context, kMarginDigits);
       break;
-    default:
+    case ModifierChoice::ReturnToMainMenu:
       break;
   }
 }
 
-// Shows the overwrite question for state.outputFileName at row 18 and waits
+// Shows the overwrite question for state.outputFileName at `row` and waits
 // for one key; true for "Y" or "y". A long name wraps onto the next rows,
-// which are blanked with row 18 afterwards. Leaves the normal colours.
-bool overwriteAccepted(Context& context) {
+// which are blanked with `row` afterwards. Leaves the normal colours.
+bool overwriteAccepted(Context& context, int row) {
   Screen& screen = context.screen();
   ColorPair normal = context.settings().normalColors;
   screen.setColors(normal);
-  screen.writeAt(kFileRow, kFileColumn,
+  screen.writeAt(row, kFileColumn,
                  context.state.outputFileName + " already exists.  Overwrite it? (Y/N) ");
   int lastRow = screen.cursorRow();
   KeyCode key = context.waitKey();
   screen.setColors(normal);
-  for (int row = kFileRow; row <= lastRow; ++row) screen.blank(row, 1, kScreenCols);
+  for (int r = row; r <= lastRow; ++r) screen.blank(r, 1, kScreenCols);
   return key == 'Y' || key == 'y';
-}
-
-bool askFileFor(Context& context, PrintOption option) {
-  context.settings().printOption = option;
-  return askOutputFileName(context);
 }
 
 }  // namespace
 
 void EventSelectionScreen(Context& context) {
   drawScreenFrame(context);
-  applyEventChoice(context, MenuSelector(context.console, eventsMenuList()));
+  applyEventChoice(context, MenuSelector(context.console, eventsMenu()));
 }
 
 void PrintOptionsScreen(Context& context) {
   while (true) {
     drawScreenFrame(context);
-    if (!applyPrintChoice(context, MenuSelector(context.console, printMenuList()))) return;
+    if (!applyPrintChoice(context, MenuSelector(context.console, printMenu()))) return;
   }
 }
 
 void ModifiersScreen(Context& context) {
   while (true) {
     drawScreenFrame(context);
-    int choice = MenuSelector(context.console, modifiersMenuList(context.settings()));
-    if (choice == 0) return;
+    ModifierChoice choice = MenuSelector(context.console, modifiersMenu(context.settings()));
+    if (choice == ModifierChoice::ReturnToMainMenu) return;
     applyModifierChoice(context, choice);
   }
 }
 
-MenuList modifiersMenuList(const RunSettings& s) {
-  return MenuList{
+Menu<ModifierChoice> modifiersMenu(const RunSettings& s) {
+  using M = ModifierChoice;
+  return Menu<ModifierChoice>{
       "Modifiers Menu",
-      "Only before:" + numberText(s.onlyBefore),
-      "Only after: " + numberText(s.onlyAfter),
-      std::string("Females displayed w/married name: ") + yesNoWord(s.marriedNames),
-      std::string("Display marriages w/divorce: ") + yesNoWord(s.showDivorced),
-      std::string("Create index: ") + yesNoWord(s.createIndex),
-      std::string("Display RIN/MRINs, ID #s, or None: ") + identifierWord(s.identifierOption),
-      s.familyScope == FamilyScope::AncestorsOnly ? "Ancestors only: Yes" : "Ancestors only:  No",
-      s.familyScope == FamilyScope::DescendantsOnly ? "Descendants only: Yes"
-                                                    : "Descendants only:  No",
-      std::string("Spouses included with descendants: ") + yesNoWord(s.includeSpouses),
-      "Left margin (in characters):" + numberText(s.leftMargin),
-      "Return to Main Menu",
+      {
+          {"Only before:" + numberText(s.onlyBefore), M::OnlyBefore},
+          {"Only after: " + numberText(s.onlyAfter), M::OnlyAfter},
+          {std::string("Females displayed w/married name: ") + yesNoWord(s.marriedNames),
+           M::MarriedNames},
+          {std::string("Display marriages w/divorce: ") + yesNoWord(s.showDivorced),
+           M::ShowDivorced},
+          {std::string("Create index: ") + yesNoWord(s.createIndex), M::CreateIndex},
+          {std::string("Display RIN/MRINs, ID #s, or None: ") + identifierWord(s.identifierOption),
+           M::Identifier},
+          {s.familyScope == FamilyScope::AncestorsOnly ? "Ancestors only: Yes"
+                                                       : "Ancestors only:  No",
+           M::AncestorsOnly},
+          {s.familyScope == FamilyScope::DescendantsOnly ? "Descendants only: Yes"
+                                                         : "Descendants only:  No",
+           M::DescendantsOnly},
+          {std::string("Spouses included with descendants: ") + yesNoWord(s.includeSpouses),
+           M::IncludeSpouses},
+          {"Left margin (in characters):" + numberText(s.leftMargin), M::LeftMargin},
+      },
+      {"Return to Main Menu", M::ReturnToMainMenu},
   };
 }
 
-bool applyPrintChoice(Context& context, int choice) {
-  RunSettings& s = context.settings();
-  switch (choice) {
-    case 1:
-      s.printOption = PrintOption::Screen;
-      return false;
-    case 2:
-    case 3:
-      s.printOption = PrintOption::Printer;
-      s.compressedPrint = choice == 3;
-      return false;
-    case 4:
-      return askFileFor(context, PrintOption::PlainFile);
-    case 5:
-      return askFileFor(context, PrintOption::CommaQuoteFile);
-    case 6:
-      return askFileFor(context, PrintOption::CalendarFile);
-    default:
-      return false;
-  }
+bool applyPrintChoice(Context& context, const Destination* chosen) {
+  if (chosen == nullptr) return false;
+  applyDestination(context.settings(), *chosen);
+  if (!chosen->writesFile()) return false;
+  if (askOutputFileName(context)) return true;
+  if (chosen->writer == Destination::Writer::PdfFile) askCalendarYear(context);
+  return false;
 }
 
-void applyIdentifierChoice(Context& context, int choice) {
+void askCalendarYear(Context& context) {
+  Screen& screen = context.screen();
+  screen.setColors(context.settings().normalColors);
+  screen.moveCursor(kNumberRow, kNumberColumn - static_cast<int>(kCalendarYearPrompt.size()));
+  screen.write(kCalendarYearPrompt);
+  context.settings().calendarYear = askNumber(context, kYearDigits);
+  screen.blank(kNumberRow, 1, kScreenCols);
+}
+
+void applyIdentifierChoice(Context& context, std::optional<IdentifierOption> chosen) {
+  if (!chosen) return;
   RunSettings& s = context.settings();
-  switch (choice) {
-    case 1:
-      s.identifierOption = IdentifierOption::RinMrin;
-      break;
-    case 2:
-      // Only individuals have ID numbers.
-      if (s.eventType == EventType::Birthdays) {
-        s.identifierOption = IdentifierOption::IdNumber;
-      } else {
-        context.console.sound.bell();
-      }
-      break;
-    case 3:
-      s.identifierOption = IdentifierOption::None;
-      break;
-    default:
-      break;
+  // Only individuals have ID numbers.
+  if (*chosen == IdentifierOption::IdNumber && s.eventType != EventType::Birthdays) {
+    context.console.sound.bell();
+    return;
   }
+  s.identifierOption = *chosen;
 }
 
 std::string readNumberField(Context& context, int width) {
@@ -264,10 +242,20 @@ bool askOutputFileName(Context& context) {
   Screen& screen = context.screen();
   ProgramState& state = context.state;
   screen.setColors(context.settings().normalColors);
-  screen.moveCursor(kFileRow, kFileColumn);
-  state.outputFileName = readLine(context.console, "Location and name of file: ");
-  screen.blank(kFileRow, 1, kScreenCols);
-  state.outputFileRefused = fileExists(state.outputFileName) && !overwriteAccepted(context);
+  const int row = fileQuestionRow();
+  std::string typed;
+  while (true) {
+    screen.moveCursor(row, kFileColumn);
+    typed = readLine(context.console, "Location and name of file: ");
+    screen.blank(row, 1, kScreenCols);
+    screen.blank(row + 1, 1, kScreenCols);
+    if (!typed.empty()) break;
+    // No file can be made of an empty name: say so now, not after the run.
+    context.console.sound.bell();
+    screen.writeAt(row + 1, kFileColumn, kFileNameNeeded);
+  }
+  state.outputFileName = expandHome(typed);
+  state.outputFileRefused = fileExists(state.outputFileName) && !overwriteAccepted(context, row);
   return state.outputFileRefused;
 }
 
@@ -275,7 +263,7 @@ bool confirmOutputFile(Context& context) {
   ProgramState& state = context.state;
   if (state.outputFileRefused && fileExists(state.outputFileName)) {
     ColorPair callerColors = context.screen().colors();
-    bool accepted = overwriteAccepted(context);
+    bool accepted = overwriteAccepted(context, kConfirmRow);
     context.screen().setColors(callerColors);
     if (!accepted) return false;
   }

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <string>
 
+#include "core/destinations.h"
 #include "core/menu.h"
 #include "core/program_state.h"
 
@@ -17,19 +20,39 @@ void PrintOptionsScreen(Context& context);
 // Repeated, with its items rebuilt from the current settings, until "0".
 void ModifiersScreen(Context& context);
 
-// The Modifiers Menu list with items A to J built from the settings.
-MenuList modifiersMenuList(const RunSettings& settings);
+enum class ModifierChoice {
+  OnlyBefore,
+  OnlyAfter,
+  MarriedNames,
+  ShowDivorced,
+  CreateIndex,
+  Identifier,
+  AncestorsOnly,
+  DescendantsOnly,
+  IncludeSpouses,
+  LeftMargin,
+  ReturnToMainMenu
+};
 
-// Applies the number chosen in the Print Options menu (0 to 6): the
-// destination and, for the printer, the print size. For the three file
-// options asks for the file name (askOutputFileName) and returns true when
-// the user refused to replace an existing file; otherwise false.
-bool applyPrintChoice(Context& context, int choice);
+// The Modifiers Menu with items A to J built from the settings.
+Menu<ModifierChoice> modifiersMenu(const RunSettings& settings);
 
-// Applies the number chosen in the Identifier Selection menu (0 to 3);
-// "ID #" is accepted for birthdays only, otherwise the bell sounds and the
-// choice stays as it was.
-void applyIdentifierChoice(Context& context, int choice);
+// Applies the destination chosen in the Print Options menu (nullptr for
+// "0": nothing changes). A destination written to a file asks for the file
+// name (askOutputFileName) and returns true when the user refused to
+// replace an existing file; otherwise false.
+bool applyPrintChoice(Context& context, const Destination* chosen);
+
+// The year of the PDF calendar, asked after its file name as the year
+// limits are: "Year of the calendar: " on row 22 before a four-digit field
+// at column 35. An empty field (0) stands for the current year.
+inline constexpr std::string_view kCalendarYearPrompt = "Year of the calendar: ";
+void askCalendarYear(Context& context);
+
+// Applies the option chosen in the Identifier Selection menu (none for
+// "0"); "ID #" is accepted for birthdays only, otherwise the bell sounds
+// and the choice stays as it was.
+void applyIdentifierChoice(Context& context, std::optional<IdentifierOption> chosen);
 
 // A digits-only field of `width` digits at the cursor, shown as a red bar
 // (banner colours) while it is read. Ends on Enter, or by itself when the
@@ -43,8 +66,14 @@ std::string readNumberField(Context& context, int width);
 // gives 0. The fields are at most 4 digits, so the value fits 16 bits.
 int16_t numberFieldValue(const std::string& text);
 
-// Asks "Location and name of file: " at row 18, column 15, into
-// state.outputFileName (an empty answer too). When that file exists, asks
+// Shown on the row under the file question when the answer was empty.
+inline constexpr const char* kFileNameNeeded = "A file name is needed: type one, then Enter.";
+
+// Asks "Location and name of file: " at column 15 of the row under the
+// Print Options menu (fileQuestionRow: row 18 with six destinations), into
+// state.outputFileName, a leading "~/" meaning the home directory. An empty
+// answer is refused on the spot with kFileNameNeeded on the next row, and
+// the question is asked again. When that file exists, asks
 // whether to overwrite it: "Y" or "y" accepts, any other key refuses.
 // Returns true when the user refused, and sets state.outputFileRefused to
 // the same answer.

@@ -55,7 +55,12 @@ TEST(MenuSelector, MainMenuLettersInEitherCase) {
     for (KeyCode key : {64 + i, 96 + i}) {
       VirtualConsole vc;
       vc.keyboard.press({'F', '9', keys::kF1, key});
-      EXPECT_EQ(MenuSelector(vc.console, mainMenuList()), i) << "key " << key;
+      EXPECT_EQ(MenuSelector(vc.console, mainMenu().list()), i) << "key " << key;
+      VirtualConsole typed;
+      typed.keyboard.press(key);
+      EXPECT_EQ(MenuSelector(typed.console, mainMenu()),
+                mainMenu().items[static_cast<size_t>(i - 1)].value)
+          << "key " << key;
     }
   }
 }
@@ -63,7 +68,7 @@ TEST(MenuSelector, MainMenuLettersInEitherCase) {
 TEST(MenuSelector, DrawsTitleItemsAndTheZeroItem) {
   VirtualConsole vc;
   vc.keyboard.press('0');
-  MenuSelector(vc.console, mainMenuList());
+  MenuSelector(vc.console, mainMenu());
   const char* expected[] = {
       "Main Menu",
       "",

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pafwriter/paf_writer.h"
+#include "platform/cp437.h"
 #include "support/paf_fixture.h"
 
 namespace kelvor {
@@ -29,7 +30,7 @@ PafFiles namesDatabase(const std::vector<std::string>& texts) {
 
 const std::vector<std::string> kFormTexts = {
     "John",  "Henry",    "Charles", "Smith",     "Jr",   "Mary", "Ann",      "Lee",
-    "Jones", "van Dyke", "Piet",    "M\x81ller", "Anna", "Dr",   kBlankText,
+    "Jones", "van Dyke", "Piet",    "M\x81ller", "Anna", "Dr",   kBlankText, "\x86ngstr\x94m",
 };
 
 // ---------------------------------------------------------------- joinWords
@@ -220,7 +221,8 @@ TEST_F(NameForms, GivenFirstCases) {
       {"no names", {}, 20, false, None, 7, "", ""},
       {"no names, RIN prefix alone", {}, 20, false, RinMrin, 7, "", "    7 "},
       {"missing middle name", {"John", "", "Charles", "Smith", "", ""}, 9, false, None, 0, "", "J C SMITH"},
-      {"ASCII upper case only", {"Anna", "", "", "M\x81ller", "", ""}, 40, false, None, 0, "", "Anna M\x81LLER"},
+      {"accented capitals", {"Anna", "", "", "M\x81ller", "", ""}, 40, false, None, 0, "", "Anna M\x9ALLER"},
+      {"accented married name", {"Anna", "", "", "M\x81ller", "", "\x86ngstr\x94m"}, 40, true, None, 0, "", "Anna (M\x9ALLER) \x8FNGSTR\x99M"},
       {"lower-case surname", {"Piet", "", "", "van Dyke", "", ""}, 40, false, None, 0, "", "Piet VAN DYKE"},
   };
   // clang-format on
@@ -250,6 +252,9 @@ TEST_F(NameForms, SurnameFirstCases) {
       {"title only", {"", "", "", "Smith", "Dr", ""}, "SMITH, Dr"},
       {"nothing at all", {}, ","},
       {"lower-case surname", {"Piet", "", "", "van Dyke", "", ""}, "VAN DYKE, Piet"},
+      {"accented capitals",
+       {"Anna", "", "", "M\x81ller", "", "\x86ngstr\x94m"},
+       "\x8FNGSTR\x99M, Anna (M\x9ALLER)"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(formatSurnameFirst(names_, fields(c.parts)), c.expected) << c.label;
@@ -310,11 +315,56 @@ TEST(FindNameRecord, FindsEveryTextWhateverItsCase) {
   }
 }
 
+// Texts whose order in the tree (a-z in capitals only) differs from the
+// order of their full capitals: e-acute (0x82) sorts before A-umlaut (0x8E),
+// but its capital (0x90) after it.
+const std::vector<std::string> kAccentedTexts = {
+    "\x82mile",
+    "\x8E"
+    "bel",
+    "\x84rger",
+    "M\x81ller",
+    "M\x9Aller",
+    "\x86ngstr\x94m",
+    "Nu\xA4"
+    "ez",
+    "Fran\x87ois",
+    "\x91lfric",
+    "Adams",
+    "Zorn",
+    "\x90tienne",
+    "Bj\x94rk",
+};
+
+// Every text is found typed as stored, in full capitals with its accents,
+// and in small letters: the walk keeps the order the file was written in.
+TEST(FindNameRecord, FindsAccentedTextsTypedInCapitals) {
+  PafFixture fx(namesDatabase(kAccentedTexts));
+  NameFile names(fx.directory());
+  for (const std::string& text : kAccentedTexts) {
+    std::string small = text;
+    for (char& c : small) c = static_cast<char>(cp437Small(static_cast<uint8_t>(c)));
+    for (const std::string& typed : {text, upperCaseCp437(text), small}) {
+      const int32_t found = findNameRecord(names, typed);
+      ASSERT_NE(found, 0) << typed;
+      EXPECT_EQ(upperCaseCp437(readNameText(names, found)), upperCaseCp437(text)) << typed;
+    }
+  }
+  // The one record of a text is the one found, whichever case was typed.
+  EXPECT_EQ(findNameRecord(names, "\x90MILE"), fx.nameLink("\x82mile"));
+  EXPECT_EQ(findNameRecord(names, "\x8FNGSTR\x99M"), fx.nameLink("\x86ngstr\x94m"));
+  EXPECT_EQ(findNameRecord(names, "FRAN\x80OIS"), fx.nameLink("Fran\x87ois"));
+  EXPECT_EQ(findNameRecord(names, "\x92LFRIC"), fx.nameLink("\x91lfric"));
+  EXPECT_EQ(findNameRecord(names, "\x90TIENNE"), fx.nameLink("\x90tienne"));
+  EXPECT_EQ(findNameRecord(names, "MULLER"), 0);
+  EXPECT_EQ(findNameRecord(names, "\x90MILES"), 0);
+}
+
 TEST(FindNameRecord, MissingTextsAreNotFound) {
   PafFixture fx(namesDatabase(kTreeTexts));
   NameFile names(fx.directory());
   for (const char* text : {"", "Aaron", "Zz", "Smit", "Shawn", "Adams ", " Adams", "Mueller",
-                           "Wintercombe-Haleys", "M\x9Aller"}) {
+                           "Wintercombe-Haleys", "M\x9Allers", "MULLER"}) {
     EXPECT_EQ(findNameRecord(names, text), 0) << "'" << text << "'";
   }
 }

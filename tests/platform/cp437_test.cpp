@@ -56,5 +56,61 @@ TEST(Cp437, KeyCodesAndForeignCharactersAreNoLetters) {
   EXPECT_EQ(cp437FromUnicode(U'\U0001F600'), std::nullopt);
 }
 
+// Each small letter of the code page with the capital it is shown with in
+// "surname in capitals"; a capital the code page lacks leaves the letter
+// small.
+TEST(Cp437, CapitalsOfEveryLetterThatHasOne) {
+  const struct {
+    char32_t small;
+    char32_t capital;
+  } cases[] = {
+      {U'a', U'A'},
+      {U'z', U'Z'},
+      {U'\u00E7', U'\u00C7'},
+      {U'\u00FC', U'\u00DC'},
+      {U'\u00E9', U'\u00C9'},
+      {U'\u00E4', U'\u00C4'},
+      {U'\u00E5', U'\u00C5'},
+      {U'\u00E6', U'\u00C6'},
+      {U'\u00F6', U'\u00D6'},
+      {U'\u00F1', U'\u00D1'},
+      {U'\u03C3', U'\u03A3'},
+      {U'\u03C6', U'\u03A6'},
+      // no capital in the code page
+      {U'\u00E1', U'\u00E1'},
+      {U'\u00E2', U'\u00E2'},
+      {U'\u00E8', U'\u00E8'},
+      {U'\u00EF', U'\u00EF'},
+      {U'\u00F4', U'\u00F4'},
+      {U'\u00FA', U'\u00FA'},
+      {U'\u00FF', U'\u00FF'},
+      {U'\u00DF', U'\u00DF'},
+      {U'\u03C0', U'\u03C0'},
+      {U'\u00B5', U'\u00B5'},
+      // not letters, and capitals already
+      {U'1', U'1'},
+      {U'-', U'-'},
+      {U'\u00DC', U'\u00DC'},
+      {U'\u2591', U'\u2591'},
+  };
+  for (const auto& c : cases) {
+    const auto small = cp437FromUnicode(c.small);
+    ASSERT_TRUE(small.has_value()) << static_cast<uint32_t>(c.small);
+    EXPECT_EQ(cp437ToUnicode(cp437Capital(*small)), c.capital) << static_cast<uint32_t>(c.small);
+  }
+  EXPECT_EQ(upperCaseCp437("M\x81ller, \x86ngstr\x94m"), "M\x9ALLER, \x8FNGSTR\x99M");
+}
+
+TEST(Cp437, SmallLetterUndoesTheCapital) {
+  for (int byte = 0; byte < 256; ++byte) {
+    const auto b = static_cast<uint8_t>(byte);
+    const uint8_t capital = cp437Capital(b);
+    if (capital != b) {
+      EXPECT_EQ(cp437Small(capital), b) << byte;
+    }
+    EXPECT_EQ(cp437Capital(cp437Capital(b)), capital) << byte;
+  }
+}
+
 }  // namespace
 }  // namespace kelvor

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 
+#include "core/destinations.h"
+#include "core/screen_frame.h"
 #include "shell/shell_test_support.h"
 
 namespace kelvor {
@@ -132,6 +136,77 @@ TEST(PrintOptionsScreen, NormalPrintThenScreenKeepsNormalPrint) {
   EXPECT_FALSE(h.state.settings.compressedPrint);
 }
 
+// The six items keep their letters, texts and rows; the iCalendar file is
+// the seventh, and the file question stays below the "0" item.
+TEST(PrintOptionsScreen, TheICalendarAndPdfFilesAreTheSeventhAndEighthItems) {
+  ShellHarness h;
+  WorkingDirectory cwd(h.tmp.path());
+  h.keys().type("G");
+  h.keys().type("family.ics");
+  EXPECT_THROW(PrintOptionsScreen(h.context), KeysExhausted);
+  const std::vector<std::string> rows = {
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "                   Print Options",
+      "",
+      "",
+      "                   A. to Screen",
+      "                   B. to Printer (Normal print)",
+      "                   C. to Printer (Compressed print)",
+      "                   D. to Plain ASCII file",
+      "                   E. to Comma-quote delimited file",
+      "                   F. to Calendar Creator Plus (V5.0) file",
+      "                   G. to iCalendar (.ics) file",
+      "                   H. to PDF month calendar (.pdf) file",
+      "                   0. Return to Main Menu",
+      "              Location and name of file: family.ics",
+      "",
+      "",
+      "",
+  };
+  for (int row = 2; row <= 23; ++row) {
+    EXPECT_EQ(h.screen().rowTrimmed(row), rows[static_cast<size_t>(row - 2)]) << "row " << row;
+  }
+  EXPECT_EQ(h.state.settings.printOption, PrintOption::ICalendarFile);
+  EXPECT_EQ(destinationLabel(h.state.settings), "to File   ");
+}
+
+// After its file name the PDF calendar asks for its year, in a field like
+// the year limits'; an empty field leaves the current year.
+TEST(PrintOptionsScreen, ThePdfCalendarAsksForItsYear) {
+  struct Case {
+    const char* typed;
+    bool enter;
+    int16_t year;
+  } cases[] = {{"2027", false, 2027}, {"", true, 0}, {"950", true, 950}};
+  for (const Case& c : cases) {
+    ShellHarness h;
+    WorkingDirectory cwd(h.tmp.path());
+    h.keys().type("H");
+    h.keys().typeLine("family.pdf");
+    h.keys().type(c.typed);
+    if (c.enter) h.keys().press(keys::kEnter);
+    PrintOptionsScreen(h.context);
+    EXPECT_EQ(h.state.settings.printOption, PrintOption::PdfFile) << c.typed;
+    EXPECT_EQ(h.state.settings.calendarYear, c.year) << c.typed;
+    EXPECT_EQ(h.state.outputFileName, "family.pdf");
+    EXPECT_EQ(destinationLabel(h.state.settings), "to File   ");
+    EXPECT_EQ(h.screen().rowTrimmed(22), "") << "the question goes with the answer";
+  }
+  ShellHarness h;
+  WorkingDirectory cwd(h.tmp.path());
+  h.keys().type("H");
+  h.keys().typeLine("family.pdf");
+  h.keys().type("20");
+  EXPECT_THROW(PrintOptionsScreen(h.context), KeysExhausted);
+  EXPECT_EQ(h.screen().rowTrimmed(22), std::string(12, ' ') + "Year of the calendar: 20");
+  EXPECT_EQ(h.screen().cell(22, 35).colors, kBannerColors);
+}
+
 struct FileCase {
   const char* key;
   PrintOption option;
@@ -140,7 +215,8 @@ struct FileCase {
 TEST(PrintOptionsScreen, FileOptionsAskForTheFileName) {
   const FileCase cases[] = {{"D", PrintOption::PlainFile},
                             {"e", PrintOption::CommaQuoteFile},
-                            {"F", PrintOption::CalendarFile}};
+                            {"F", PrintOption::CalendarFile},
+                            {"g", PrintOption::ICalendarFile}};
   for (const FileCase& c : cases) {
     ShellHarness h;
     WorkingDirectory cwd(h.tmp.path());
@@ -150,23 +226,58 @@ TEST(PrintOptionsScreen, FileOptionsAskForTheFileName) {
     EXPECT_EQ(h.state.settings.printOption, c.option) << c.key;
     EXPECT_EQ(h.state.outputFileName, "list.txt") << c.key;
     EXPECT_FALSE(h.state.outputFileRefused) << c.key;
-    EXPECT_EQ(h.screen().rowTrimmed(18), "") << c.key;
+    EXPECT_EQ(h.screen().rowTrimmed(fileQuestionRow()), "") << c.key;
   }
 }
 
-TEST(AskOutputFileName, PromptsAtRow18Column15) {
+// Row 20, below the "0" item of the eight Print Options.
+TEST(AskOutputFileName, PromptsBelowTheMenuAtColumn15) {
   ShellHarness h;
   h.keys().type("out");
   EXPECT_THROW(askOutputFileName(h.context), KeysExhausted);
-  EXPECT_EQ(h.screen().rowTrimmed(18), std::string(14, ' ') + "Location and name of file: out");
+  EXPECT_EQ(fileQuestionRow(), 20);
+  EXPECT_EQ(h.screen().rowTrimmed(20), std::string(14, ' ') + "Location and name of file: out");
 }
 
-TEST(AskOutputFileName, EmptyAnswerReplacesTheName) {
+// No file can be written under an empty name: the answer is refused at once
+// and the question asked again.
+TEST(AskOutputFileName, AnEmptyAnswerIsRefusedAndAskedAgain) {
   ShellHarness h;
   WorkingDirectory cwd(h.tmp.path());
   h.keys().press(keys::kEnter);
-  EXPECT_FALSE(askOutputFileName(h.context));
-  EXPECT_EQ(h.state.outputFileName, "");
+  EXPECT_THROW(askOutputFileName(h.context), KeysExhausted);
+  EXPECT_EQ(h.vc.sound.bells, 1);
+  EXPECT_EQ(h.screen().rowTrimmed(fileQuestionRow() + 1), std::string(14, ' ') + kFileNameNeeded);
+  EXPECT_EQ(h.screen().rowTrimmed(fileQuestionRow()), std::string(14, ' ') + "Location and name of file:");
+  EXPECT_EQ(h.screen().cursorRow(), fileQuestionRow());
+
+  ShellHarness again;
+  WorkingDirectory there(again.tmp.path());
+  again.keys().press(keys::kEnter);
+  again.keys().typeLine("LIST.TXT");
+  EXPECT_FALSE(askOutputFileName(again.context));
+  EXPECT_EQ(again.state.outputFileName, "LIST.TXT");
+  EXPECT_EQ(again.screen().rowTrimmed(fileQuestionRow() + 1), "") << "the message goes with the answer";
+  EXPECT_EQ(again.screen().rowTrimmed(fileQuestionRow()), "");
+}
+
+TEST(AskOutputFileName, TildeMeansTheHomeDirectory) {
+  ShellHarness h;
+  const char* saved = std::getenv("HOME");
+  const std::string savedHome = saved != nullptr ? saved : "";
+  setenv("HOME", h.tmp.file("home").c_str(), 1);
+  std::filesystem::create_directories(h.tmp.file("home"));
+  writeText(h.tmp.file("home/KIRP.DAT"), "old list");
+  h.keys().typeLine("~/KIRP.DAT");
+  h.keys().press('n');
+  const bool refused = askOutputFileName(h.context);
+  if (saved != nullptr) {
+    setenv("HOME", savedHome.c_str(), 1);
+  } else {
+    unsetenv("HOME");
+  }
+  EXPECT_TRUE(refused) << "the file in the home directory was found";
+  EXPECT_EQ(h.state.outputFileName, h.tmp.file("home/KIRP.DAT"));
 }
 
 TEST(AskOutputFileName, OverwriteQuestionForAnExistingFile) {
@@ -175,9 +286,9 @@ TEST(AskOutputFileName, OverwriteQuestionForAnExistingFile) {
   writeText(h.tmp.file("KIRP.DAT"), "old list");
   h.keys().typeLine("KIRP.DAT");
   EXPECT_THROW(askOutputFileName(h.context), KeysExhausted);
-  EXPECT_EQ(h.screen().rowText(18), std::string(14, ' ') +
-                                        "KIRP.DAT already exists.  Overwrite it? (Y/N) " +
-                                        std::string(80 - 14 - 46, ' '));
+  EXPECT_EQ(h.screen().rowText(fileQuestionRow()),
+            std::string(14, ' ') + "KIRP.DAT already exists.  Overwrite it? (Y/N) " +
+                std::string(80 - 14 - 46, ' '));
 }
 
 struct AnswerCase {
@@ -216,7 +327,7 @@ TEST(PrintOptionsScreen, OverwriteAnswers) {
     EXPECT_EQ(h.state.settings.printOption, PrintOption::PlainFile);
     EXPECT_EQ(h.state.outputFileName, "KIRP.DAT");
     EXPECT_EQ(h.state.outputFileRefused, c.refused);
-    EXPECT_EQ(h.screen().rowTrimmed(18), "");
+    EXPECT_EQ(h.screen().rowTrimmed(fileQuestionRow()), "");
     EXPECT_EQ(readText(h.tmp.file("KIRP.DAT")), "old list");
   }
 }
@@ -306,7 +417,7 @@ TEST(ModifiersScreen, ItemsShowTheChangedSettings) {
   s.familyScope = FamilyScope::DescendantsOnly;
   s.includeSpouses = false;
   s.leftMargin = 5;
-  MenuList list = modifiersMenuList(s);
+  MenuList list = modifiersMenu(s).list();
   ASSERT_EQ(list.size(), 12u);
   EXPECT_EQ(list[1], "Only before: 2026");
   EXPECT_EQ(list[2], "Only after:  0");
@@ -318,7 +429,7 @@ TEST(ModifiersScreen, ItemsShowTheChangedSettings) {
   EXPECT_EQ(list[10], "Left margin (in characters): 5");
   s.identifierOption = IdentifierOption::None;
   s.familyScope = FamilyScope::AncestorsOnly;
-  list = modifiersMenuList(s);
+  list = modifiersMenu(s).list();
   EXPECT_EQ(list[6], "Display RIN/MRINs, ID #s, or None: None");
   EXPECT_EQ(list[7], "Ancestors only: Yes");
   EXPECT_EQ(list[8], "Descendants only:  No");

@@ -1,0 +1,47 @@
+#include "core/event_kinds.h"
+
+#include <string>
+
+namespace kelvor {
+
+namespace {
+
+constexpr EventKind kEventKinds[] = {
+    // menu label, status label, command word, event type, living only
+    {"All birthdays", "All birthdays", "all-birthdays", EventType::Birthdays, false},
+    {"Living birthdays", "Living birthdays", "living-birthdays", EventType::Birthdays, true},
+    {"All marriages", "All marriages", "all-marriages", EventType::Marriages, false},
+    {"Living marriages", "Living marriages", "living-marriages", EventType::Marriages, true},
+    {"Deaths", "Deaths", "deaths", EventType::Deaths, false},
+    {"Burials", "Burials", "burials", EventType::Burials, false},
+};
+
+static_assert(std::size(kEventKinds) <= 10, "the Event Selection menu letters A to J");
+
+}  // namespace
+
+std::span<const EventKind> eventKinds() { return kEventKinds; }
+
+const EventKind& eventKindOf(const RunSettings& settings) {
+  const EventKind* sameType = nullptr;
+  for (const EventKind& kind : kEventKinds) {
+    if (kind.type != settings.eventType) continue;
+    if (kind.livingOnly == settings.livingOnly) return kind;
+    if (sameType == nullptr) sameType = &kind;
+  }
+  return sameType != nullptr ? *sameType : kEventKinds[0];
+}
+
+const EventKind* eventKindNamed(const std::string& commandWord) {
+  for (const EventKind& kind : kEventKinds) {
+    if (commandWord == kind.commandWord) return &kind;
+  }
+  return nullptr;
+}
+
+void applyEventKind(RunSettings& settings, const EventKind& kind) {
+  settings.eventType = kind.type;
+  settings.livingOnly = kind.livingOnly;
+}
+
+}  // namespace kelvor
