@@ -1,5 +1,6 @@
 #include "report/calendar_layout.h"
 
+#include <algorithm>
 #include <deque>
 
 #include "report/month_grid.h"
@@ -55,20 +56,30 @@ struct DayFit {
 };
 
 DayFit fitDay(const std::vector<std::string>& lines, const Area& area, TextMeasure& measure) {
-  const std::string text = joined(lines, 0, lines.size(), "\n");
+  // Every line takes at least one line of type: a size that cannot hold
+  // that many is not measured, nor the lines that cannot be reached, so a
+  // crowded day costs what its box shows, not what it holds.
+  auto lineHeight = [&](const TextStyle& style) {
+    return blockHeight(measure.lines("Ag", style, area.width));
+  };
   for (double size = kLargestEventSize; size >= kSmallestEventSize - 1e-9; size -= kSizeStep) {
+    if (static_cast<double>(lines.size()) * lineHeight({size}) > area.height) continue;
+    const std::string text = joined(lines, 0, lines.size(), "\n");
     if (blockHeight(measure.lines(text, {size}, area.width)) <= area.height) {
       return {size, lines.size()};
     }
   }
   const TextStyle smallest{kSmallestEventSize};
+  const double least = std::max(lineHeight(smallest), 1.0);
+  const size_t reachable = std::min(lines.size(), static_cast<size_t>(area.height / least) + 1);
+  const std::string text = joined(lines, 0, reachable, "\n");
   const std::vector<TextLine> wrapped = measure.lines(text, smallest, area.width);
   const double moreHeight =
       blockHeight(measure.lines("+00 more below", {kSmallestEventSize, false, true}, area.width));
   DayFit fit{kSmallestEventSize, 0};
   size_t line = 0;
   size_t end = 0;  // byte offset just past the entry being tested
-  for (size_t entry = 0; entry < lines.size(); ++entry) {
+  for (size_t entry = 0; entry < reachable; ++entry) {
     end += lines[entry].size() + (entry > 0 ? 1 : 0);
     double bottom = 0;
     while (line < wrapped.size() && wrapped[line].start < end) bottom = wrapped[line++].bottom;
