@@ -175,16 +175,16 @@ std::string treeKeyOf(NameFile& names, RunState& run) {
   return {};
 }
 
-bool gatherEventRecords(Context& context, RunState& run, GatheredEvents& out) {
+Status gatherEventRecords(Context& context, RunState& run, GatheredEvents& out) {
   NameFile names(runFilePath(context.state, ""));
   if (out.treeKey.empty()) out.treeKey = treeKeyOf(names, run);
   out.records.reserve(out.records.size() + static_cast<size_t>(std::max(run.eventCount, 0)));
   for (int32_t i = 1; i <= run.eventCount; ++i) {
     EventEntry entry;
-    if (!run.workFile.read(i, entry)) return false;
+    if (!run.workFile.read(i, entry)) return fileReadFailed(run.workFile.path());
     out.records.push_back(buildEventRecord(names, run, context.settings(), entry));
   }
-  return true;
+  return Status::ok();
 }
 
 }  // namespace kelvor

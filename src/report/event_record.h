@@ -14,6 +14,7 @@
 
 #include "core/program_state.h"
 #include "paf/paf_date.h"
+#include "platform/status.h"
 #include "run/run_state.h"
 
 namespace kelvor {
@@ -87,9 +88,9 @@ EventRecord buildEventRecord(NameFile& names, RunState& run, const RunSettings& 
 // REQUIRES: a selection that ended Ready: TEMP.DAT open in run.workFile
 // with run.eventCount entries, INDIV2.DAT and MARR2.DAT open. Appends one
 // record per entry to `out` (several runs gather into one) and sets the
-// tree key. False when TEMP.DAT cannot be read; the records read so far
-// stay.
-bool gatherEventRecords(Context& context, RunState& run, GatheredEvents& out);
+// tree key. An IOError naming TEMP.DAT when it cannot be read; the records
+// read so far stay.
+Status gatherEventRecords(Context& context, RunState& run, GatheredEvents& out);
 
 // The tree key of the open INDIV2.DAT (see GatheredEvents::treeKey).
 std::string treeKeyOf(NameFile& names, RunState& run);

@@ -41,7 +41,7 @@ IcsOutcome exportIcs(Context& context, OutputSink& sink, const std::string& file
   IcsOutcome outcome =
       writeIcsCalendar(sink, fileName, icsCalendarOf(context, kinds, events), events.records);
   if (!sink.close() && outcome.status.isOk()) {
-    outcome.status = Status::ioError(fileWriteFailure(fileName, sink.error()));
+    outcome.status = fileWriteFailure(fileName, sink.error());
   }
   return outcome;
 }

@@ -206,7 +206,7 @@ IcsOutcome writeIcsCalendar(OutputSink& sink, const std::string& fileName,
     ++outcome.written;
   }
   if (ok) ok = sink.write(tail);
-  if (!ok) outcome.status = Status::ioError(fileWriteFailure(fileName, sink.error()));
+  if (!ok) outcome.status = fileWriteFailure(fileName, sink.error());
   return outcome;
 }
 

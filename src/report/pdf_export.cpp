@@ -68,10 +68,10 @@ PdfOutcome exportPdf(Context& context, OutputSink& sink, const std::string& file
   outcome.notes = allNotes(calendar.months);
   outcome.status = writePdfCalendar(calendar, sink);
   if (!outcome.status) {
-    outcome.status = Status::ioError(fileWriteFailure(fileName, outcome.status.message()));
+    outcome.status = fileWriteFailure(fileName, outcome.status.message());
   }
   if (!sink.close() && outcome.status.isOk()) {
-    outcome.status = Status::ioError(fileWriteFailure(fileName, sink.error()));
+    outcome.status = fileWriteFailure(fileName, sink.error());
   }
   return outcome;
 }

@@ -1,25 +1,11 @@
 #include "shell/event_runs.h"
 
+#include "run/run_messages.h"
 #include "shell/run_output.h"
 
 namespace kelvor {
 
-namespace {
-
-Status stoppedRun(SelectionOutcome outcome) {
-  switch (outcome) {
-    case SelectionOutcome::Cancelled:
-      return Status::cancelled("No starting individual.");
-    case SelectionOutcome::DirectoryBusy:
-      return Status::busy({});
-    case SelectionOutcome::NoDataDirectory:
-      return Status::invalidArgument({});
-    default:
-      return Status::ioError({});
-  }
-}
-
-}  // namespace
+namespace {}  // namespace
 
 Status gatherEventsOfRuns(Context& context, const std::vector<RunKind>& kinds,
                           const StartChooser& chooseStart, GatheredEvents& out,
@@ -39,24 +25,23 @@ Status gatherEventsOfRuns(Context& context, const std::vector<RunKind>& kinds,
     settings.livingOnly = kind.living;
     context.state.reportTitle = kind.title;
     RunState run;
-    SelectionOutcome outcome = selectAndSort(context, run, chooseStart);
-    if (afterSelection) afterSelection(kind, outcome);
-    if (outcome == SelectionOutcome::NoEvents) continue;
-    if (outcome != SelectionOutcome::Ready) {
+    Status selected = selectAndSort(context, run, chooseStart);
+    if (afterSelection) afterSelection(kind, selected);
+    if (selected.code() == Status::Code::NothingFound) continue;
+    if (!selected) {
       restore();
-      return stoppedRun(outcome);
+      return selected;
     }
-    const bool read = gatherEventRecords(context, run, out);
-    const std::string path = run.workFile.path();
+    Status gathered = gatherEventRecords(context, run, out);
     endRun(run);
-    if (!read) {
+    if (!gathered) {
       restore();
-      return Status::ioError("The work file " + path + " cannot be read.");
+      return gathered;
     }
     anyEvents = true;
   }
   restore();
-  if (!anyEvents) return Status::nothingFound("No events found.");
+  if (!anyEvents) return Status::nothingFound(kNoEventsMessage);
   return Status::ok();
 }
 

@@ -16,18 +16,19 @@
 
 namespace kelvor {
 
-// Called after the selection of each kind, with its outcome; a batch run
-// uses it to forget the "No events found." of a kind that had none.
-using AfterSelection = std::function<void(const RunKind&, SelectionOutcome)>;
+// Called after the selection of each kind with its Status, NothingFound
+// for a kind without events.
+using AfterSelection = std::function<void(const RunKind&, const Status&)>;
 
 // Runs the selection of every kind in turn with the other settings of the
 // context (year limits, divorced, family scope, married names, spouses),
 // appends each run's records to `out` and ends each run (TEMP.DAT deleted,
 // the PAF files closed). The event settings and the title are restored
 // afterwards. A kind without events is passed over; when no kind had any,
-// NothingFound. A file failure, a busy directory or a run without a
-// starting individual stops at once (the user was told on the screen);
-// the records gathered so far stay in `out`.
+// NothingFound. Any other failure of a selection (a file, a busy
+// directory, no starting individual) stops at once with its Status; the
+// records gathered so far stay in `out`. Shows the scans' progress, no
+// message, and waits for no key.
 Status gatherEventsOfRuns(Context& context, const std::vector<RunKind>& kinds,
                           const StartChooser& chooseStart, GatheredEvents& out,
                           const AfterSelection& afterSelection = {});

@@ -3,6 +3,7 @@
 #include "core/destinations.h"
 #include "core/screen_frame.h"
 #include "recordarray/record_array.h"
+#include "report/ics_export.h"
 #include "run/run_messages.h"
 #include "shell/menus.h"
 #include "shell/settings_screens.h"
@@ -26,9 +27,12 @@ void outputPassWithChecks(Context& context, RunState& run, const OutputDevices& 
     clearWithBanner(context);
     return;
   }
-  PassOutcome outcome = runOutputPass(context, run, devices);
-  if (!outcome.delivered) {
-    showRunRefusal(context, outcome.message);
+  const Status delivered = runOutputPass(context, run, devices);
+  if (!delivered) {
+    showRunRefusal(context, delivered.message());
+    clearWithBanner(context);
+  } else if (!run.passNotes.empty()) {
+    showRunRefusal(context, leftOutMessage(run.passNotes, 3));
     clearWithBanner(context);
   }
 }

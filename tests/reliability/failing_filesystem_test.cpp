@@ -109,13 +109,12 @@ TEST_F(FailingFileSystem, AReadOnlyDataDirectoryStillGivesItsList) {
     VirtualConsole vc;
     ProgramState state = initialState(vc.clock);
     state.dataDirectory = tmp.path();
-    state.settings.indivHeader = readPafHeader(tmp.path(), kIndividualFileName).header;
-    state.settings.marrHeader = readPafHeader(tmp.path(), kMarriageFileName).header;
+    state.settings.indivHeader = readPafHeader(tmp.path(), kIndividualFileName).value();
+    state.settings.marrHeader = readPafHeader(tmp.path(), kMarriageFileName).value();
     Context context{vc.console, state};
     RunState run;
-    said += selectAndSort(context, run, presetStart(0)) == SelectionOutcome::Ready
-                ? "full screen ready\n"
-                : "full screen refused\n";
+    said += selectAndSort(context, run, presetStart(0)).isOk() ? "full screen ready\n"
+                                                               : "full screen refused\n";
     say(fd, said);
   });
   if (child.said == "no mount namespace") GTEST_SKIP() << "no read-only mount can be made here";
@@ -156,22 +155,12 @@ TEST_F(FailingFileSystem, ADirectoryThatCannotBeLockedRefusesTheRunInWords) {
     VirtualConsole vc;
     ProgramState state = initialState(vc.clock);
     state.dataDirectory = tmp.path();
-    state.settings.indivHeader = readPafHeader(tmp.path(), kIndividualFileName).header;
-    state.settings.marrHeader = readPafHeader(tmp.path(), kMarriageFileName).header;
-    struct Recorder : Keyboard {
-      explicit Recorder(const Screen& s) : screen(s) {}
-      KeyCode waitKey() override {
-        if (shown.empty()) shown = screen.rowTrimmed(18) + " " + screen.rowTrimmed(19);
-        return keys::kEsc;
-      }
-      const Screen& screen;
-      std::string shown;
-    } keys(vc.screen);
-    Console console{vc.screen, keys, vc.sound, vc.clock};
-    Context context{console, state};
+    state.settings.indivHeader = readPafHeader(tmp.path(), kIndividualFileName).value();
+    state.settings.marrHeader = readPafHeader(tmp.path(), kMarriageFileName).value();
+    Context context{vc.console, state};
     RunState run;
-    SelectionOutcome outcome = selectAndSort(context, run, presetStart(0));
-    say(fd, (outcome == SelectionOutcome::DirectoryBusy ? "refused: " : "went on: ") + keys.shown);
+    const Status status = selectAndSort(context, run, presetStart(0));
+    say(fd, (status.code() == Status::Code::Busy ? "refused: " : "went on: ") + status.message());
   });
   ::chmod(tmp.path().c_str(), 0755);
   EXPECT_EQ(child.said.rfind("refused: No list can be made from " + tmp.path(), 0), 0u)
@@ -226,8 +215,8 @@ TEST_F(FailingFileSystem, AnOutputFileThatCannotBeWrittenIsShownOnTheScreen) {
   VirtualConsole vc(LocalTime{2024, 6, 15, 12, 0, 0});
   ProgramState state = initialState(vc.clock);
   state.dataDirectory = tmp.path();
-  state.settings.indivHeader = readPafHeader(tmp.path(), kIndividualFileName).header;
-  state.settings.marrHeader = readPafHeader(tmp.path(), kMarriageFileName).header;
+  state.settings.indivHeader = readPafHeader(tmp.path(), kIndividualFileName).value();
+  state.settings.marrHeader = readPafHeader(tmp.path(), kMarriageFileName).value();
   state.settings.printOption = PrintOption::PlainFile;
   state.outputFileName = tmp.file("missing/list.txt");
   std::string shown;

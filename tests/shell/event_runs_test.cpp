@@ -53,18 +53,18 @@ struct RecordsHarness : ShellHarness {
     const std::string dir = tmp.subdir("paf");
     recordsDatabase().write(dir);
     state.dataDirectory = dir;
-    state.settings.indivHeader = readPafHeader(dir, kIndividualFileName).header;
-    state.settings.marrHeader = readPafHeader(dir, kMarriageFileName).header;
+    state.settings.indivHeader = readPafHeader(dir, kIndividualFileName).value();
+    state.settings.marrHeader = readPafHeader(dir, kMarriageFileName).value();
     state.settings.showDivorced = true;
     state.reportTitle = "Deaths";
   }
   Status gather(const std::vector<RunKind>& kinds) {
     return gatherEventsOfRuns(
         context, kinds, presetStart(0), events,
-        [this](const RunKind&, SelectionOutcome outcome) { outcomes.push_back(outcome); });
+        [this](const RunKind&, const Status& selected) { outcomes.push_back(selected.code()); });
   }
   GatheredEvents events;
-  std::vector<SelectionOutcome> outcomes;
+  std::vector<Status::Code> outcomes;
 };
 
 const RunKind kBirthdays{EventType::Birthdays, false, "All birthdays"};
@@ -73,11 +73,9 @@ const RunKind kBurials{EventType::Burials, false, "Burials"};
 
 TEST(EventRuns, RecordsCarryWhatTheListShowsUnfittedAndInUtf8) {
   RecordsHarness h;
-  h.keys().press(keys::kEsc);  // "No events found." of the burials
   ASSERT_TRUE(h.gather({kBirthdays, kBurials, kMarriages}).isOk());
-  EXPECT_EQ(h.outcomes,
-            (std::vector<SelectionOutcome>{SelectionOutcome::Ready, SelectionOutcome::NoEvents,
-                                           SelectionOutcome::Ready}));
+  EXPECT_EQ(h.outcomes, (std::vector<Status::Code>{Status::Code::Ok, Status::Code::NothingFound,
+                                                   Status::Code::Ok}));
   const std::vector<EventRecord>& r = h.events.records;
   ASSERT_EQ(r.size(), 5u);
 
@@ -146,7 +144,6 @@ TEST(EventRuns, TheEventSettingsAndTitleAreRestored) {
   RecordsHarness h;
   h.state.settings.eventType = EventType::Deaths;
   h.state.settings.livingOnly = false;
-  h.keys().press(keys::kEsc);  // no living marriages
   ASSERT_TRUE(
       h.gather({kBirthdays, RunKind{EventType::Marriages, true, "Living marriages"}}).isOk());
   EXPECT_EQ(h.state.settings.eventType, EventType::Deaths);
@@ -156,7 +153,6 @@ TEST(EventRuns, TheEventSettingsAndTitleAreRestored) {
 
 TEST(EventRuns, NoKindWithEventsIsNothingFound) {
   RecordsHarness h;
-  h.keys().press(keys::kEsc);
   Status status = h.gather({kBurials});
   EXPECT_EQ(status.code(), Status::Code::NothingFound);
   EXPECT_EQ(status.message(), "No events found.");
@@ -174,8 +170,8 @@ TEST(EventRuns, TheTreeKeyDependsOnTheTreeNotOnItsDirectory) {
   ShellHarness other;
   const std::string dir = writeCoupleDatabase(other.tmp, "couple");
   other.state.dataDirectory = dir;
-  other.state.settings.indivHeader = readPafHeader(dir, kIndividualFileName).header;
-  other.state.settings.marrHeader = readPafHeader(dir, kMarriageFileName).header;
+  other.state.settings.indivHeader = readPafHeader(dir, kIndividualFileName).value();
+  other.state.settings.marrHeader = readPafHeader(dir, kMarriageFileName).value();
   GatheredEvents events;
   ASSERT_TRUE(gatherEventsOfRuns(other.context, {kBirthdays}, presetStart(0), events).isOk());
   EXPECT_NE(events.treeKey, a.events.treeKey);

@@ -137,7 +137,7 @@ TEST(PrintOptionsScreen, NormalPrintThenScreenKeepsNormalPrint) {
 }
 
 // The six items keep their letters, texts and rows; the iCalendar file is
-// the seventh, and the file question stays below the "0" item.
+// the seventh and the PDF calendar the eighth, and the file question stays below the "0" item.
 TEST(PrintOptionsScreen, TheICalendarAndPdfFilesAreTheSeventhAndEighthItems) {
   ShellHarness h;
   WorkingDirectory cwd(h.tmp.path());
@@ -247,9 +247,10 @@ TEST(AskOutputFileName, AnEmptyAnswerIsRefusedAndAskedAgain) {
   h.keys().press(keys::kEnter);
   EXPECT_THROW(askOutputFileName(h.context), KeysExhausted);
   EXPECT_EQ(h.vc.sound.bells, 1);
-  EXPECT_EQ(h.screen().rowTrimmed(fileQuestionRow() + 1), std::string(14, ' ') + kFileNameNeeded);
-  EXPECT_EQ(h.screen().rowTrimmed(fileQuestionRow()), std::string(14, ' ') + "Location and name of file:");
-  EXPECT_EQ(h.screen().cursorRow(), fileQuestionRow());
+  const int row = fileQuestionRow();
+  EXPECT_EQ(h.screen().rowTrimmed(row + 1), std::string(14, ' ') + kFileNameNeeded);
+  EXPECT_EQ(h.screen().rowTrimmed(row), std::string(14, ' ') + "Location and name of file:");
+  EXPECT_EQ(h.screen().cursorRow(), row);
 
   ShellHarness again;
   WorkingDirectory there(again.tmp.path());
@@ -257,8 +258,8 @@ TEST(AskOutputFileName, AnEmptyAnswerIsRefusedAndAskedAgain) {
   again.keys().typeLine("LIST.TXT");
   EXPECT_FALSE(askOutputFileName(again.context));
   EXPECT_EQ(again.state.outputFileName, "LIST.TXT");
-  EXPECT_EQ(again.screen().rowTrimmed(fileQuestionRow() + 1), "") << "the message goes with the answer";
-  EXPECT_EQ(again.screen().rowTrimmed(fileQuestionRow()), "");
+  EXPECT_EQ(again.screen().rowTrimmed(row + 1), "") << "the message goes with the answer";
+  EXPECT_EQ(again.screen().rowTrimmed(row), "");
 }
 
 TEST(AskOutputFileName, TildeMeansTheHomeDirectory) {
