@@ -50,9 +50,9 @@ struct ProgramState {
   // name), when not empty.
   std::string databaseLabel;
   // Converts a GEDCOM file into a PAF database and returns the directory
-  // that holds it, or an empty text with the reason in `error`. Set by the
-  // program; without it a GEDCOM file is refused like any other file.
-  std::function<std::string(const std::string& gedcomPath, std::string& error)> openGedcom;
+  // that holds it, or the failure in words. Set by the program; without it
+  // a GEDCOM file is refused like any other file.
+  std::function<StatusOr<std::string>(const std::string& gedcomPath)> openGedcom;
 };
 
 struct Context {

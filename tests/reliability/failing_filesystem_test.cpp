@@ -19,6 +19,7 @@
 #include "platform/directory_lock.h"
 #include "reliability_fixture.h"
 #include "report/index_lines.h"
+#include "run/run_messages.h"
 #include "selection/run_driver.h"
 #include "shell/data_directory.h"
 #include "shell/execution.h"
@@ -113,8 +114,9 @@ TEST_F(FailingFileSystem, AReadOnlyDataDirectoryStillGivesItsList) {
     state.settings.marrHeader = readPafHeader(tmp.path(), kMarriageFileName).value();
     Context context{vc.console, state};
     RunState run;
-    said += selectAndSort(context, run, presetStart(0)).isOk() ? "full screen ready\n"
-                                                               : "full screen refused\n";
+    said += selectAndSort(context, run, presetStart(0)).isOk()
+                ? "full screen ready\n"
+                : "full screen refused\n";
     say(fd, said);
   });
   if (child.said == "no mount namespace") GTEST_SKIP() << "no read-only mount can be made here";
@@ -157,10 +159,21 @@ TEST_F(FailingFileSystem, ADirectoryThatCannotBeLockedRefusesTheRunInWords) {
     state.dataDirectory = tmp.path();
     state.settings.indivHeader = readPafHeader(tmp.path(), kIndividualFileName).value();
     state.settings.marrHeader = readPafHeader(tmp.path(), kMarriageFileName).value();
-    Context context{vc.console, state};
+    struct Recorder : Keyboard {
+      explicit Recorder(const Screen& s) : screen(s) {}
+      KeyCode waitKey() override {
+        if (shown.empty()) shown = screen.rowTrimmed(18) + " " + screen.rowTrimmed(19);
+        return keys::kEsc;
+      }
+      const Screen& screen;
+      std::string shown;
+    } keys(vc.screen);
+    Console console{vc.screen, keys, vc.sound, vc.clock};
+    Context context{console, state};
     RunState run;
-    const Status status = selectAndSort(context, run, presetStart(0));
-    say(fd, (status.code() == Status::Code::Busy ? "refused: " : "went on: ") + status.message());
+    const Status outcome = selectAndSort(context, run, presetStart(0));
+    showSelectionFailure(context, outcome);
+    say(fd, (outcome.code() == Status::Code::Busy ? "refused: " : "went on: ") + keys.shown);
   });
   ::chmod(tmp.path().c_str(), 0755);
   EXPECT_EQ(child.said.rfind("refused: No list can be made from " + tmp.path(), 0), 0u)

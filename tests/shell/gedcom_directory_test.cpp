@@ -14,15 +14,14 @@ struct GedcomHarness : ShellHarness {
     gedcom = tmp.file("Family.GED");
     writeText(gedcom, "0 HEAD\n0 TRLR\n");
     converted = tmp.subdir("cache");
-    state.openGedcom = [this](const std::string& path, std::string& error) -> std::string {
+    state.openGedcom = [this](const std::string& path) -> StatusOr<std::string> {
       ++conversions;
       asked = path;
       if (failWith.empty()) {
         coupleDatabase().write(converted);
         return converted;
       }
-      error = failWith;
-      return {};
+      return Status::invalidArgument(failWith);
     };
   }
   std::string gedcom;
