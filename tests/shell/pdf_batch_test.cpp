@@ -166,10 +166,12 @@ TEST_F(CrowdedCalendar, ADateNoCalendarHasIsNamedNotMoved) {
   ASSERT_EQ(result.code, 0) << result.err;
   EXPECT_NE(result.err.find("Nobody APRIL"), std::string::npos) << result.err;
   EXPECT_NE(result.err.find("no calendar has that day"), std::string::npos) << result.err;
-  const auto where = wordPages(pages());
+  const std::vector<PdfPage> all = pages();
+  ASSERT_EQ(all.size(), 12u);
+  const auto where = wordPages(all);
   // Named once, in the note at the foot of April, on no day of any month.
   EXPECT_EQ(where.at("Nobody"), (std::map<size_t, int>{{3, 1}}));
-  const PdfPage& april = pages()[3];
+  const PdfPage& april = all[3];
   const std::optional<DayBox> box23 = dayBox(april, 23);
   ASSERT_TRUE(box23);
   for (const PdfWord& w : april.words) {
