@@ -75,7 +75,8 @@ std::vector<MonthContent> calendarMonths(const std::vector<EventRecord>& records
 
 std::vector<std::string> allNotes(const std::vector<MonthContent>& months) {
   std::vector<std::string> notes;
-  for (const MonthContent& month : months) notes.insert(notes.end(), month.notes.begin(), month.notes.end());
+  for (const MonthContent& month : months)
+    notes.insert(notes.end(), month.notes.begin(), month.notes.end());
   return notes;
 }
 

@@ -54,8 +54,8 @@ PdfCalendar pdfCalendarOf(const Context& context, const std::vector<RunKind>& ki
   calendar.setup.firstWeekday = firstWeekdayOf(settings.calendarWeekStart, locale);
   calendar.setup.treeName = databaseNameOf(context.state);
   calendar.setup.kinds = kindTitles(kinds);
-  calendar.months = calendarMonths(
-      events.records, {year, settings.calendarFirstMonth, settings.calendarLastMonth, settings.feb29});
+  calendar.months = calendarMonths(events.records, {year, settings.calendarFirstMonth,
+                                                    settings.calendarLastMonth, settings.feb29});
   calendar.title = calendarName(calendar.setup.treeName, kinds) + " " + std::to_string(year);
   calendar.creationDate = reproducibleCreationDate();
   return calendar;

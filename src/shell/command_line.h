@@ -18,9 +18,10 @@ struct BatchOptions {
   // (takesSeveralKinds) accept more than one.
   std::vector<RunKind> kinds;
   std::string outputFile;  // empty: the plain layout on standard output
-  std::vector<std::string> calendarOptions;  // the PDF calendar's options given
   int32_t startRin = 0;    // ancestors or descendants of this RIN
   bool replaceOutput = false;
+  // The names of the PDF calendar's options given (year, months, ...).
+  std::vector<std::string> calendarOptions;
 };
 
 struct CommandLine {

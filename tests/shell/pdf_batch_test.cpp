@@ -104,7 +104,10 @@ pafwriter::PafDatabase crowdedDatabase() {
   longest.title = "Efghijklmnopqrstu";
   longest.birthDate = "12 MAY 1950";
   db.addPerson(longest);
-  db.addPerson(born("J\x81rgen", "M\x9A" "LLER", "13 MAY 1960"));  // Jürgen MÜLLER
+  db.addPerson(born("J\x81rgen",
+                    "M\x9A"
+                    "LLER",
+                    "13 MAY 1960"));  // Jürgen MÜLLER
   return db;
 }
 
@@ -198,7 +201,9 @@ TEST_F(CrowdedCalendar, MonthsPaperAndWeekStart) {
     std::string pages, size, firstWeekday;
   } cases[] = {
       {{"--year=2027", "--months=5-8", "--paper=a4", "--week-start=monday"}, "4", "(A4)", "Monday"},
-      {{"--year=2027", "--months=5", "--paper=letter", "--week-start=sunday"}, "1", "(letter)",
+      {{"--year=2027", "--months=5", "--paper=letter", "--week-start=sunday"},
+       "1",
+       "(letter)",
        "Sunday"},
   };
   for (const Case& c : cases) {
@@ -210,7 +215,8 @@ TEST_F(CrowdedCalendar, MonthsPaperAndWeekStart) {
     const PdfPage first = pages().front();
     EXPECT_NE(first.text().find("May 2027"), std::string::npos);
     EXPECT_NE(first.text().find(c.firstWeekday), std::string::npos);
-    EXPECT_LT(first.text().find(c.firstWeekday), first.text().find(c.firstWeekday == "Monday" ? "Sunday" : "Monday"));
+    EXPECT_LT(first.text().find(c.firstWeekday),
+              first.text().find(c.firstWeekday == "Monday" ? "Sunday" : "Monday"));
   }
 }
 
@@ -239,8 +245,10 @@ TEST(PdfCommandLine, BadCalendarOptionsRefused) {
       {{"--to=pdf", "--year=0"}, "option --year needs a year from 1 to 9999"},
       {{"--to=pdf", "--year=10000"}, "option --year needs a year from 1 to 9999"},
       {{"--to=pdf", "--year=next"}, "option --year needs a year from 1 to 9999"},
-      {{"--to=pdf", "--months=8-5"}, "option --months needs a month from 1 to 12 or a range such as 5-8"},
-      {{"--to=pdf", "--months=13"}, "option --months needs a month from 1 to 12 or a range such as 5-8"},
+      {{"--to=pdf", "--months=8-5"},
+       "option --months needs a month from 1 to 12 or a range such as 5-8"},
+      {{"--to=pdf", "--months=13"},
+       "option --months needs a month from 1 to 12 or a range such as 5-8"},
       {{"--to=pdf", "--week-start=friday"}, "option --week-start needs monday or sunday"},
       {{"--to=pdf", "--paper=a3"}, "option --paper needs a4 or letter"},
       {{"--year=2027"}, "--year applies to the PDF calendar (--to=pdf) only"},

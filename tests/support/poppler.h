@@ -99,7 +99,8 @@ inline std::optional<DayBox> dayBox(const PdfPage& page, int day) {
 
 // The words of the page from the first word `first` on, as many as
 // `words` has, when they read so in order; the empty list otherwise.
-inline std::vector<const PdfWord*> phrase(const PdfPage& page, const std::vector<std::string>& words) {
+inline std::vector<const PdfWord*> phrase(const PdfPage& page,
+                                          const std::vector<std::string>& words) {
   for (size_t i = 0; i + words.size() <= page.words.size(); ++i) {
     std::vector<const PdfWord*> found;
     for (size_t k = 0; k < words.size() && page.words[i + k].text == words[k]; ++k) {
