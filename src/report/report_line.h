@@ -50,9 +50,10 @@ struct LineSources {
 };
 
 // Reads both spouses of a marriage entry, the husband first. Names only:
-// no married surname applies.
-Couple readCouple(LineSources& sources, const EventEntry& entry, int16_t nameWidth,
-                  const RunSettings& settings);
+// no married surname applies. The couple is kept in sources.lastCouple
+// until the next entry's is read.
+const Couple& readCouple(LineSources& sources, const EventEntry& entry, int16_t nameWidth,
+                         const RunSettings& settings);
 
 // The name fields of an individual event entry, married surname included.
 NameFields entryNameFields(const EventEntry& entry);
