@@ -38,7 +38,7 @@ struct LineSources {
   NameFile& names;
   PafFile& indivFile;
   int32_t indivCount = 0;   // recordCount of INDIV2.DAT
-  std::string currentYear;  // the last four characters of today's date
+  std::string currentYear;  // this year as four digits
   // The couple of the last marriage entry read: the index lines of an event
   // are built right after its report line, from the same two spouses.
   struct {
