@@ -195,10 +195,16 @@ IcsOutcome writeIcsCalendar(OutputSink& sink, const std::string& fileName,
   bool ok = sink.write(head);
   for (const EventRecord& record : records) {
     if (!ok) break;
-    std::optional<CalendarDay> start =
-        occurrenceIn(record, std::max<int>(calendar.fromYear, record.year), calendar.feb29);
+    const int startYear = std::max<int>(calendar.fromYear, record.year);
+    std::optional<CalendarDay> start = occurrenceIn(record, startYear, calendar.feb29);
     if (!start) {
       outcome.notes.push_back(leftOutNote(record));
+      continue;
+    }
+    if (startYear > kLastIcsYear) {
+      outcome.notes.push_back(record.dateText + " of " + record.name +
+                              " is left out: " + "calendar files hold no year after " +
+                              std::to_string(kLastIcsYear) + ".");
       continue;
     }
     Component event = eventComponent(calendar, record, *start);
