@@ -71,17 +71,10 @@ class ShellSession {
     enter(line);
   }
 
-  // Waits until the screen satisfies `check`; fails with the screen if not.
+  // Waits until the screen satisfies `check`; fails with the screen if not,
+  // and when the screen the last keys were sent to satisfied it already.
   bool waitFor(const std::string& what, const std::function<bool(const std::string&)>& check) {
-    const auto deadline = std::chrono::steady_clock::now() + TmuxSession::kTimeout;
-    std::string shown;
-    while (std::chrono::steady_clock::now() < deadline) {
-      shown = tmux.capture();
-      if (check(shown)) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ADD_FAILURE() << what << " is not shown; the pane shows:\n" << shown;
-    return false;
+    return tmux.waitUntil(what, check);
   }
 
   bool waitForMenu(const std::string& title) {
@@ -187,14 +180,15 @@ TEST_P(CtrlC, EndsTheProgramCleanlyWithStatus130) {
   EXPECT_TRUE(testing::PafSnapshot::of(home.data()) == before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    JobControlJourney, CtrlC,
-    ::testing::Values(InterruptCase{"InTheMainMenu", toMainMenu},
-                      InterruptCase{"InTheListViewer", toListViewer},
-                      InterruptCase{"InTheRunAgainOptions", toRunAgainOptions},
-                      InterruptCase{"InASearchField", toSearchField},
-                      InterruptCase{"AtTheFileQuestion", toFileQuestion}),
-    [](const ::testing::TestParamInfo<InterruptCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(JobControlJourney, CtrlC,
+                         ::testing::Values(InterruptCase{"InTheMainMenu", toMainMenu},
+                                           InterruptCase{"InTheListViewer", toListViewer},
+                                           InterruptCase{"InTheRunAgainOptions", toRunAgainOptions},
+                                           InterruptCase{"InASearchField", toSearchField},
+                                           InterruptCase{"AtTheFileQuestion", toFileQuestion}),
+                         [](const ::testing::TestParamInfo<InterruptCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // The screen as far as the program draws it: every row, without the clock.
 std::string withoutClock(const std::string& capture) {
@@ -224,9 +218,8 @@ TEST(JobControlJourney, CtrlZSuspendsAndFgRedrawsTheScreen) {
   shell.enter("echo between");
   ASSERT_TRUE(shell.tmux.waitForText("between\n"));
   shell.enter("fg");
-  ASSERT_TRUE(shell.waitFor("the list page again", [&](const std::string& shown) {
-    return withoutClock(shown) == page;
-  }));
+  ASSERT_TRUE(shell.waitFor("the list page again",
+                            [&](const std::string& shown) { return withoutClock(shown) == page; }));
   EXPECT_EQ(shell.tmux.paneFormat("#{alternate_on}"), "1");
 
   // And the program goes on where it was.
@@ -247,19 +240,26 @@ TEST(JobControlJourney, ATerminalThatCannotPlaceTheCursorIsRefused) {
     SCOPED_TRACE(term);
     ShellSession shell(home);
     ASSERT_TRUE(shell.started());
+    const std::string message = std::string("kelvor: this terminal (TERM=") + term +
+                                ") cannot place the cursor; kelvor needs a full-screen terminal "
+                                "such as xterm, or use --batch";
+    auto joined = [](const std::string& shown) {
+      std::string text;
+      for (const std::string& row : screenRows(shown)) text += row;
+      return text;
+    };
     shell.enter("clear");
     std::string line = "cd " + shellQuoted(home.root()) + " && TERM=" + term + " " +
                        shellQuoted(KELVOR_BINARY) + " " + shellQuoted(home.data());
     shell.enter(line);
+    // The prompt was there before the program ran: the message tells it ran.
+    ASSERT_TRUE(shell.waitFor("the refusal", [&](const std::string& shown) {
+      return joined(shown).find(message) != std::string::npos;
+    }));
     ASSERT_TRUE(shell.waitForShell());
     shell.expectEnded(2);
     const std::string shown = shell.tmux.capture();
-    const std::string message = std::string("kelvor: this terminal (TERM=") + term +
-                                ") cannot place the cursor; kelvor needs a full-screen terminal "
-                                "such as xterm, or use --batch";
-    std::string joined;
-    for (const std::string& row : screenRows(shown)) joined += row;
-    EXPECT_NE(joined.find(message), std::string::npos) << shown;
+    EXPECT_NE(joined(shown).find(message), std::string::npos) << shown;
     EXPECT_EQ(shown.find("KELVORMONTHLYFAMILYCALENDAR"), std::string::npos) << "nothing drawn";
     EXPECT_TRUE(testing::workFilesLeftIn(home.data()).empty());
   }
