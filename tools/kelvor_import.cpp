@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pafwriter/gedcom_import.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kelvor::guardStandardDescriptors();
   kelvor::gedcom::ImportOptions options;
   std::vector<std::string> operands;
   bool optionsEnded = false;
