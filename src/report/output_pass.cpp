@@ -127,8 +127,9 @@ class OutputPass {
   }
 
   Status toPrinter() {
-    OpenedSink opening = devices_.openPrinter();
-    if (!opening) return printerFailure(opening.status().message());
+    OpenedSink opening = devices_.openPrinter(
+        PrintJob{"kelvor: " + context_.state.reportTitle, settings_.compressedPrint});
+    if (!opening) return printerOpenFailure(opening.status());
     OutputSink& sink = *opening.value();
     showStatus({22, 25}, 36, "Printing");
     showProgressScale(context_);
@@ -232,7 +233,7 @@ class OutputPass {
 }  // namespace
 
 OutputDevices systemOutputDevices() {
-  return OutputDevices{[] { return openPrinter(printerSetting()); },
+  return OutputDevices{[](const PrintJob& job) { return openPrinter(printerSetting(), job); },
                        [](const std::string& path) { return openFileSink(path); }};
 }
 

@@ -378,8 +378,9 @@ Options of every start:
   --version           show the version of kelvor
 
 Environment:
-  KELVOR_PRINTER      the printer: a device or file path, or |command to pipe
-                      the printer stream to (default: |lp -o raw)
+  KELVOR_PRINTER      the printer: cups:QUEUE for a CUPS queue, |command to
+                      pipe the raw printer stream to, or a device or file
+                      path (default: the default printer of CUPS)
   XDG_CONFIG_HOME     KELVOR.CFG, the list of recent directories, is kept in
                       $XDG_CONFIG_HOME/kelvor/ (default ~/.config/kelvor/)
 
