@@ -10,8 +10,9 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_TIME ?= 60
 FUZZ_TARGETS ?= records names batch gedcom
 SAMPLE ?= samples/family
+PREFIX ?= /usr/local
 
-.PHONY: all build run test test-normal test-asan bench clean format fuzz fuzz-build
+.PHONY: all build run test test-normal test-asan bench clean format fuzz fuzz-build install
 
 all: build
 
@@ -34,6 +35,11 @@ test-asan:
 
 # `make bench` times whole kelvor processes against the I/O floor
 # (bench/whole_runs.py), then runs the in-process benchmarks.
+# kelvor, kelvor-import and their man pages under $(PREFIX), staged below
+# $(DESTDIR) when it is given (for packages).
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
 bench: build
 	python3 bench/whole_runs.py $(BUILD)
 	./$(BUILD)/bench/kelvor_bench

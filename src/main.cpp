@@ -1,6 +1,7 @@
 // kelvor: calendar lists of the family events of a PAF 2.x database.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "pafwriter/gedcom_cache.h"
 #include "platform/files.h"
@@ -13,8 +14,9 @@
 
 namespace {
 
-std::string openGedcom(const std::string& path, std::string& error) {
-  return kelvor::gedcom::openGedcomCached(path, kelvor::cacheDirectory(), error);
+std::string openGedcom(const std::string& path, std::string& error,
+                       std::vector<std::string>& losses) {
+  return kelvor::gedcom::openGedcomCached(path, kelvor::cacheDirectory(), error, losses);
 }
 
 int runInteractive(const std::string& target) {

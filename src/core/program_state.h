@@ -4,6 +4,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "core/run_settings.h"
 #include "platform/console.h"
@@ -35,9 +36,16 @@ struct ProgramState {
   // name), when not empty.
   std::string databaseLabel;
   // Converts a GEDCOM file into a PAF database and returns the directory
-  // that holds it, or an empty text with the reason in `error`. Set by the
-  // program; without it a GEDCOM file is refused like any other file.
-  std::function<std::string(const std::string& gedcomPath, std::string& error)> openGedcom;
+  // that holds it, or an empty text with the reason in `error`. When it had
+  // to convert the file (not when it reused a conversion) `losses` tells
+  // what PAF could not hold, one sentence each. Set by the program; without
+  // it a GEDCOM file is refused like any other file.
+  std::function<std::string(const std::string& gedcomPath, std::string& error,
+                            std::vector<std::string>& losses)>
+      openGedcom;
+  // What the last conversion of a GEDCOM file cut or dropped, until it has
+  // been told (before the main menu, or on the error stream of a batch run).
+  std::vector<std::string> gedcomLosses;
 };
 
 struct Context {

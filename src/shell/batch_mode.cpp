@@ -83,6 +83,15 @@ class SilentSound : public Sound {
   void tone(int, int) override {}
 };
 
+// A batch run has no screen to spare for what converting its GEDCOM file
+// lost; it goes to the error stream, and the run goes on.
+void tellGedcomLosses(ProgramState& state, std::FILE* err) {
+  if (state.gedcomLosses.empty()) return;
+  std::fprintf(err, "kelvor: converting %s cut or dropped:\n", state.databaseLabel.c_str());
+  for (const std::string& loss : state.gedcomLosses) std::fprintf(err, "  %s\n", loss.c_str());
+  state.gedcomLosses.clear();
+}
+
 // Files by their path, or standard output when the run names no file.
 OutputDevices batchDevices(const BatchOptions& options, std::FILE* out) {
   OutputDevices devices = systemOutputDevices();
@@ -101,6 +110,7 @@ void runOnce(const CommandLine& line, const BatchEnvironment& env, Context& cont
   const BatchOptions& options = line.batch;
   state.dataDirectory = line.target;
   if (!validateDataDirectory(context)) throw MessageShown{keyboard.message()};
+  tellGedcomLosses(state, env.err);
   if (options.startRin != 0 && options.startRin > state.settings.indivHeader.recordCount) {
     throw MessageShown{"RINs must be between 1 and " +
                        std::to_string(state.settings.indivHeader.recordCount) + ".\n"};

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/screen.h"
 #include "platform/time_source.h"
@@ -20,7 +21,8 @@ struct BatchEnvironment {
   std::FILE* out = stdout;  // the list when no output file is given
   std::FILE* err = stderr;
   // Converts a GEDCOM file (see ProgramState::openGedcom); may be empty.
-  std::function<std::string(const std::string&, std::string&)> openGedcom;
+  std::function<std::string(const std::string&, std::string&, std::vector<std::string>&)>
+      openGedcom;
 };
 
 // The words of the message a screen shows, one line each: the banner, the

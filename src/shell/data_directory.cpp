@@ -241,8 +241,9 @@ bool validateGedcomFile(Context& context) {
   const std::string gedcomPath = state.dataDirectory;
   std::string error = "GEDCOM files cannot be opened here.";
   const bool missing = !fileExists(gedcomPath);
+  std::vector<std::string> losses;
   std::string directory =
-      missing || !state.openGedcom ? std::string() : state.openGedcom(gedcomPath, error);
+      missing || !state.openGedcom ? std::string() : state.openGedcom(gedcomPath, error, losses);
   if (directory.empty()) {
     showMessage(
         context.screen(), context.settings().normalColors,
@@ -265,6 +266,7 @@ bool validateGedcomFile(Context& context) {
   context.settings().marrHeader = marr.header;
   state.dataDirectory = directory;
   state.databaseLabel = gedcomPath.substr(gedcomPath.find_last_of('/') + 1);
+  state.gedcomLosses = std::move(losses);
   rememberDirectory(context, gedcomPath);
   return true;
 }
@@ -287,6 +289,21 @@ bool validateDataDirectory(Context& context) {
   context.state.databaseLabel.clear();
   rememberDirectory(context, dir);
   return true;
+}
+
+void showGedcomLosses(Context& context) {
+  ProgramState& state = context.state;
+  if (state.gedcomLosses.empty()) return;
+  std::vector<std::string> lines{
+      "The GEDCOM file " + state.databaseLabel + " was converted into a PAF database.",
+      "PAF cannot hold all of it; cut or dropped:"};
+  for (const std::string& loss : state.gedcomLosses) lines.push_back("  " + loss);
+  lines.insert(lines.end(), {"", "kelvor-import --details names each one with its line number.", "",
+                             "Hit any key to continue."});
+  state.gedcomLosses.clear();
+  showMessage(context.screen(), context.settings().normalColors, lines);
+  context.waitKey();
+  context.screen().clear();
 }
 
 void DataDirectoryScreen(Context& context) {

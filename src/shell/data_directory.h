@@ -35,6 +35,11 @@ std::vector<std::string> loadRecentDirectories(Context& context);
 // nothing is written, neither in the directory nor to KELVOR.CFG.
 bool validateDataDirectory(Context& context);
 
+// The first time a GEDCOM file was converted, one screen tells what PAF
+// could not hold (state.gedcomLosses) and waits for a key; afterwards, and
+// when nothing was lost, it does nothing.
+void showGedcomLosses(Context& context);
+
 // A typed or stored text as a directory: a leading "~/" becomes the home
 // directory, and '/' is appended when the text does not end in one. The
 // case is kept. A GEDCOM file (see isGedcomFile) keeps its name as it is.

@@ -66,10 +66,11 @@ bool writeStamp(const std::string& directory, const std::string& stamp) {
 }  // namespace
 
 std::string openGedcomCached(const std::string& gedcomPath, const std::string& cacheRoot,
-                             std::string& error) {
+                             std::string& error, std::vector<std::string>& losses) {
+  losses.clear();
   std::error_code ec;
   std::string absolute = std::filesystem::canonical(gedcomPath, ec).string();
-  struct stat st{};
+  struct stat st {};
   if (ec || ::stat(absolute.c_str(), &st) != 0) {
     error = "it cannot be read.";
     return {};
@@ -87,6 +88,7 @@ std::string openGedcomCached(const std::string& gedcomPath, const std::string& c
   }
   // Without the stamp the next opening simply converts again.
   writeStamp(directory, stamp);
+  losses = report.issues.describe(true);
   return directory;
 }
 
