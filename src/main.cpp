@@ -14,9 +14,12 @@
 
 namespace {
 
+// The conversion last opened stays held until another is opened, so that
+// no other program's conversion removes it before it is validated.
 std::string openGedcom(const std::string& path, std::string& error,
                        std::vector<std::string>& losses) {
-  return kelvor::gedcom::openGedcomCached(path, kelvor::cacheDirectory(), error, losses);
+  static kelvor::FileLock held;
+  return kelvor::gedcom::openGedcomCached(path, kelvor::cacheDirectory(), error, &held, &losses);
 }
 
 int runInteractive(const std::string& target) {

@@ -2,12 +2,14 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/run_settings.h"
 #include "platform/console.h"
+#include "platform/directory_lock.h"
 
 namespace kelvor {
 
@@ -32,6 +34,18 @@ struct ProgramState {
   bool recentFileWarningShown = false;
   // False for a batch run, which leaves the recent list as it is.
   bool rememberDirectories = true;
+  // True for a batch run: its work files go to a private temporary
+  // directory, so that runs at once on one database never meet.
+  bool privateWorkFiles = false;
+  // Where the current run keeps its work files (TEMP.FIL, TEMP.DAT,
+  // KV.IDX), ending in '/': the data directory, or a private temporary one
+  // (a batch run, a directory the program cannot write in). Empty: the data
+  // directory.
+  std::string workDirectory;
+  // The shared lock on the database's NAME2.DAT, held from its validation
+  // for as long as it is the data directory, so that no conversion replaces
+  // it while it is read. Shared, so that a copy of the state holds it too.
+  std::shared_ptr<FileLock> databaseLock;
   // Text shown in place of the directory on the status line (a GEDCOM file
   // name), when not empty.
   std::string databaseLabel;

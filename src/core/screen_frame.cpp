@@ -10,6 +10,8 @@ namespace kelvor {
 
 namespace {
 
+constexpr int kMenuAreaColumn = 20;
+
 std::string twoDigits(int value) {
   char text[8];
   std::snprintf(text, sizeof text, "%02d", value % 100);
@@ -67,8 +69,11 @@ void drawBanner(Context& context) {
 void drawScreenFrame(Context& context) {
   Screen& screen = context.screen();
   std::lock_guard lock(screen.mutex());
-  screen.blank(8, 20, 45);
-  for (int row = 11; row <= 21; ++row) screen.blank(row, 20, 45);
+  // To the right edge: a long recent directory runs past column 64, and the
+  // next menu must not show its end.
+  constexpr int kWidth = kScreenCols - kMenuAreaColumn + 1;
+  screen.blank(8, kMenuAreaColumn, kWidth);
+  for (int row = 11; row <= 21; ++row) screen.blank(row, kMenuAreaColumn, kWidth);
   drawBanner(context);
 }
 

@@ -25,8 +25,8 @@ std::string todayText(const TimeSource& time);
 void drawBanner(Context& context, const std::string& directory);
 void drawBanner(Context& context);  // with the data directory (or the database label)
 
-// Blanks row 8 and rows 11-21, columns 20-64, in the current colours, then
-// draws the banner.
+// Blanks row 8 and rows 11-21 from column 20 to the right edge in the
+// current colours, then draws the banner.
 void drawScreenFrame(Context& context);
 
 // Clears the screen in the normal colours and ends the program with exit

@@ -1,32 +1,65 @@
-// An advisory lock on a data directory, held for the length of a run, so
-// that a second program working in the same directory cannot overwrite the
-// first one's work files. The lock file stays in the directory (removing it
-// would let two later runs lock two different files).
+// Advisory locks (flock) held on the inode of a data directory or of a
+// file, so that nothing is left behind in the directory: the lock ends with
+// the process that held it, however it ends.
+//
+// A full-screen run holds the data directory's lock exclusively while its
+// work files stand in that directory, so that a second program working there
+// cannot overwrite them. Every program that reads a database holds a shared
+// lock on its NAME2.DAT, and a conversion that would replace the database
+// takes that lock exclusively first, so a database in use is never changed
+// under its user.
 #pragma once
 
 #include <string>
 
+#include "platform/status.h"
+
 namespace kelvor {
 
-inline constexpr const char* kLockFileName = "KELVOR.LCK";
+class FileLock {
+ public:
+  enum class Mode { Shared, Exclusive };
+
+  FileLock() = default;
+  ~FileLock() { release(); }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  FileLock(FileLock&& other) noexcept;
+  FileLock& operator=(FileLock&& other) noexcept;
+
+  // Takes the lock without waiting. The path is opened without following a
+  // final symbolic link when `followLinks` is false. After the lock is had,
+  // the path must still name the inode that was locked (a file replaced by a
+  // rename in between is opened again). Busy: another process holds a lock
+  // that conflicts; NotFound: nothing of that name; IOError: the lock cannot
+  // be had at all (a file system without locks, no permission), in words.
+  Status acquire(const std::string& path, Mode mode, bool followLinks = true);
+  void release();
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
 
 class DirectoryLock {
  public:
   enum class Result { Locked, Busy, Failed };
 
   DirectoryLock() = default;
-  ~DirectoryLock() { release(); }
   DirectoryLock(const DirectoryLock&) = delete;
   DirectoryLock& operator=(const DirectoryLock&) = delete;
 
-  // Busy: another process holds the lock. Failed: the lock file could not
-  // be created (a read-only or missing directory).
+  // Locks the directory itself, exclusively. Busy: another process holds
+  // it. Failed: it cannot be locked (a missing directory, a file system
+  // without locks); failure() then says why in words.
   Result acquire(const std::string& directory);
-  void release();
-  bool held() const { return fd_ >= 0; }
+  void release() { lock_.release(); }
+  bool held() const { return lock_.held(); }
+  const std::string& failure() const { return failure_; }
 
  private:
-  int fd_ = -1;
+  FileLock lock_;
+  std::string failure_;
 };
 
 }  // namespace kelvor

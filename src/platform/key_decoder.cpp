@@ -38,6 +38,23 @@ constexpr SequenceKey kSequences[] = {
     {"\033[20~", functionKey(9)},   {"\033[21~", functionKey(10)},
 };
 
+// The PC's extended codes of Alt with a letter, by keyboard row.
+constexpr std::string_view kAltLetters[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+constexpr int kAltLetterRowStart[] = {16, 30, 44};
+// Alt+1 .. Alt+9, Alt+0, Alt+-, Alt+=.
+constexpr std::string_view kAltDigits = "1234567890-=";
+constexpr int kAltDigitStart = 120;
+
+struct AltControl {
+  char32_t ch;
+  int code;
+};
+
+constexpr AltControl kAltOthers[] = {
+    {8, 0x0E},    {127, 0x0E}, {9, 0xA5},    {13, 0x1C},  {10, 0x1C},  {']', 0x1B}, {';', 0x27},
+    {'\'', 0x28}, {'`', 0x29}, {'\\', 0x2B}, {',', 0x33}, {'.', 0x34}, {'/', 0x35},
+};
+
 struct CursesKey {
   int code;
   KeyCode key;
@@ -95,6 +112,22 @@ KeyCode mapEscapeSequence(std::string_view sequence) {
   return kNoKey;
 }
 
+KeyCode mapAltKey(char32_t ch) {
+  if (ch >= 'a' && ch <= 'z') ch -= 'a' - 'A';
+  for (size_t row = 0; row < std::size(kAltLetters); ++row) {
+    size_t at = kAltLetters[row].find(static_cast<char>(ch));
+    if (ch < 128 && at != std::string_view::npos) {
+      return 256 * (kAltLetterRowStart[row] + static_cast<int>(at));
+    }
+  }
+  size_t digit = ch < 128 ? kAltDigits.find(static_cast<char>(ch)) : std::string_view::npos;
+  if (digit != std::string_view::npos) return 256 * (kAltDigitStart + static_cast<int>(digit));
+  for (const AltControl& other : kAltOthers) {
+    if (other.ch == ch) return 256 * other.code;
+  }
+  return keys::kAltOther;
+}
+
 void KeyDecoder::feed(TerminalInput input) {
   if (!input.isKeyCode) {
     feedCharacter(static_cast<char32_t>(input.value));
@@ -109,6 +142,11 @@ void KeyDecoder::inputPaused() {
   if (sequence_.size() == 1) push(keys::kEsc);
   sequence_.clear();
   overlong_ = false;
+  escEndedRead_ = false;
+}
+
+void KeyDecoder::endOfRead() {
+  if (sequence_.size() == 1) escEndedRead_ = true;
 }
 
 std::optional<KeyCode> KeyDecoder::nextKey() {
@@ -132,11 +170,18 @@ void KeyDecoder::continueSequence(char32_t ch) {
   if (sequence_.size() == 1) {
     if (ch == '[' || ch == 'O') {
       sequence_.push_back(static_cast<char>(ch));
+      escEndedRead_ = false;
       return;
     }
-    // Esc followed by an ordinary key (or another Esc): two keys.
-    inputPaused();
-    feedCharacter(ch);
+    // Another ESC, or a key typed after an Esc that came on its own: the Esc
+    // key, then what follows it.
+    if (ch == kEscChar || escEndedRead_) {
+      inputPaused();
+      feedCharacter(ch);
+      return;
+    }
+    sequence_.clear();
+    push(mapAltKey(ch));
     return;
   }
   if (ch < 0x20 || ch > 0x7E) {

@@ -4,6 +4,11 @@
 // codes (KEY_CODE_YES). Keys that the terminal description does not name
 // arrive as raw escape sequences, one character at a time; the decoder
 // assembles those and recognises the common ones.
+//
+// A terminal sends Alt+key as ESC and the key in one write, so an ESC
+// followed by a key in the same read is one extended key, as the PC's Alt
+// keys are; an ESC that ends a read is the Esc key unless the rest of an
+// escape sequence follows it within the escape delay.
 #pragma once
 
 #include <deque>
@@ -41,6 +46,12 @@ KeyCode mapCharacter(char32_t ch);
 // A complete raw escape sequence (starting with ESC) as a KeyCode, or kNoKey.
 KeyCode mapEscapeSequence(std::string_view sequence);
 
+// The key a terminal sends as ESC followed by `ch` (Alt+ch): the extended
+// key of Alt with that key on the PC (Alt+A 7680, Alt+0 33024), or
+// keys::kAltOther for a key the PC has no Alt code for. Either case of a
+// letter gives the same key.
+KeyCode mapAltKey(char32_t ch);
+
 class KeyDecoder {
  public:
   explicit KeyDecoder(ExtendedKeys extended = {}) : extended_(extended) {}
@@ -49,6 +60,9 @@ class KeyDecoder {
   // No input came within the escape delay: an Esc on its own is the Esc key,
   // and a sequence cut short is dropped.
   void inputPaused();
+  // Everything the terminal had to give was taken: what comes next comes in
+  // a later read.
+  void endOfRead();
   // An Esc was read and what follows it decides what it was.
   bool awaitingSequence() const { return !sequence_.empty(); }
   // The keys decoded so far, oldest first.
@@ -60,8 +74,9 @@ class KeyDecoder {
   void push(KeyCode key);
 
   ExtendedKeys extended_;
-  std::string sequence_;   // ESC and what followed it so far
-  bool overlong_ = false;  // the sequence outgrew any key's and is skipped
+  std::string sequence_;       // ESC and what followed it so far
+  bool escEndedRead_ = false;  // the ESC of sequence_ came at the end of a read
+  bool overlong_ = false;      // the sequence outgrew any key's and is skipped
   std::deque<KeyCode> ready_;
 };
 

@@ -38,6 +38,8 @@ constexpr KeyCode kIns = 20992;
 constexpr KeyCode kDel = 21248;
 constexpr KeyCode kCtrlLeft = 29440;
 constexpr KeyCode kCtrlRight = 29696;
+// Alt with a key that has no Alt code of its own on the PC.
+constexpr KeyCode kAltOther = 256 * 0xF0;
 }  // namespace keys
 
 class Keyboard {

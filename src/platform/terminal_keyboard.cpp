@@ -90,7 +90,10 @@ void TerminalKeyboard::readAvailable() {
   for (int taken = 0; taken < kMaxInputsPerRead; ++taken) {
     wint_t value = 0;
     int kind = wget_wch(stdscr, &value);
-    if (kind == ERR) return;
+    if (kind == ERR) {
+      decoder_.endOfRead();
+      return;
+    }
     take(TerminalInput{kind == KEY_CODE_YES, static_cast<int>(value)});
   }
   moreBuffered_ = true;

@@ -26,9 +26,11 @@ namespace kelvor {
 
 namespace {
 
-// Long enough for a lone Esc to feel immediate, and for the bytes of a key's
-// escape sequence, which a terminal sends in one write, to arrive together.
-constexpr int kEscapeDelayMs = 25;
+// ncurses does not wait for more after an ESC: a terminal sends the bytes of
+// a key's escape sequence, and Alt+key, in one write, so whatever belongs to
+// the ESC is there already. Whether an ESC stands alone is the key decoder's
+// to tell (key_decoder.h), from what came in the same read.
+constexpr int kEscapeDelayMs = 0;
 
 constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/screen_frame.h"
+#include "platform/clock.h"
 #include "report/report_line_array.h"
 
 namespace kelvor {
@@ -43,20 +44,36 @@ int32_t drawPage(Context& context, const std::string& headingRow, int32_t top, i
   return last;
 }
 
+// Walks back from `end` while the lines fit on a page: at most `pageSize`
+// lines, in the rows between the heading and the prompt. A line taller than
+// the whole page is a page of its own (drawPage cuts it).
+int32_t pageStart(int32_t end, int32_t pageSize, const LineSource& lines) {
+  const int room = kLastListRow - kFirstListRow + 1;
+  int used = 0;
+  int32_t start = end;
+  while (start > 0 && end - start < pageSize) {
+    used += rowsFor(lines(start));
+    if (used > room && start < end) break;
+    --start;
+  }
+  return start;
+}
+
 }  // namespace
 
-ViewerMove viewerMove(KeyCode key, int32_t top, int32_t last, int32_t count, int32_t pageSize) {
+ViewerMove viewerMove(KeyCode key, int32_t top, int32_t last, int32_t count,
+                      const PageStartFor& pageEndingAt) {
   using Kind = ViewerMove::Kind;
   auto move = [](int32_t newTop) { return ViewerMove{Kind::Move, std::max<int32_t>(newTop, 0)}; };
   switch (key) {
     case keys::kHome:
       return move(0);
     case keys::kEnd:
-      return move(count - pageSize);
+      return move(pageEndingAt(count));
     case keys::kPgUp:
-      return move(top - pageSize);
+      return move(top > 0 ? pageEndingAt(top) : 0);
     case keys::kPgDn:
-      return move(last < count ? last : count - pageSize);
+      return move(last < count ? last : pageEndingAt(count));
     case keys::kDown:
       return move(top + 1 >= count ? count - 1 : top + 1);
     case keys::kUp:
@@ -69,10 +86,11 @@ ViewerMove viewerMove(KeyCode key, int32_t top, int32_t last, int32_t count, int
 }
 
 std::string viewerHeadingRow(const std::string& heading, const std::string& title) {
-  size_t width = title.size() < 79 ? 79 - title.size() : 0;
+  constexpr size_t kRowEnd = kClockColumn - 1;
+  size_t width = title.size() < kRowEnd ? kRowEnd - title.size() : 0;
   std::string row = heading.substr(0, width);
   row.resize(width, ' ');
-  return row + title;
+  return row + title.substr(0, kRowEnd);
 }
 
 void viewList(Context& context, const std::string& heading, int32_t count,
@@ -82,7 +100,8 @@ void viewList(Context& context, const std::string& heading, int32_t count,
   int32_t top = 0;
   int32_t last = drawPage(context, headingRow, top, count, pageSize, lines);
   while (true) {
-    ViewerMove move = viewerMove(context.waitKey(), top, last, count, pageSize);
+    ViewerMove move = viewerMove(context.waitKey(), top, last, count,
+                                 [&](int32_t end) { return pageStart(end, pageSize, lines); });
     if (move.kind == ViewerMove::Kind::Leave) return;
     if (move.kind == ViewerMove::Kind::Ignore) continue;
     top = move.top;

@@ -22,11 +22,20 @@ struct ViewerMove {
   int32_t top = 0;  // the new number of lines above the page, for Move
 };
 
-// The key table of the viewer; `pageSize` lines make a page (19).
-ViewerMove viewerMove(KeyCode key, int32_t top, int32_t last, int32_t count, int32_t pageSize);
+// The number of lines above the page that ends with line `end`: that page
+// holds as many of the lines up to `end` as fit on it, however many rows
+// each takes (for lines of one row, end minus the page size, at least 0).
+using PageStartFor = std::function<int32_t(int32_t end)>;
 
-// The heading row: the heading padded with blanks or cut to 79 minus the
-// length of the title, then the title, which thus ends in column 79.
+// The key table of the viewer. End, and PageDown on the last page, show the
+// page that ends with the last line; PageUp the page that ends with the
+// line above the current one.
+ViewerMove viewerMove(KeyCode key, int32_t top, int32_t last, int32_t count,
+                      const PageStartFor& pageEndingAt);
+
+// The heading row: the heading padded with blanks or cut to 72 minus the
+// length of the title, then the title, which thus ends in column 72, clear
+// of the clock.
 std::string viewerHeadingRow(const std::string& heading, const std::string& title);
 
 // Shows lines 1 to `count` under the heading until the user presses Esc.

@@ -51,7 +51,8 @@ bool isFileInUse(const ProgramState& state, const std::string& path) {
   for (const char* name : {kNameFileName, kIndividualFileName, kMarriageFileName}) {
     if (sameFile(path, findFileInDirectory(directory, name))) return true;
   }
-  return sameFile(path, directory + kSortedFileName) || sameFile(path, directory + kIndexFileName);
+  return sameFile(path, workFilePath(state, kSortedFileName)) ||
+         sameFile(path, workFilePath(state, kIndexFileName));
 }
 
 }  // namespace kelvor

@@ -68,7 +68,7 @@ class OutputPass {
     layout_ = buildColumnHeader(settings_);
     run_.sortHandle = createLineArray(context_, count(), ArrayPlacement::ExpandedFirst);
 
-    const std::string indexPath = runFilePath(context_.state, kIndexFileName);
+    const std::string indexPath = workFilePath(context_.state, kIndexFileName);
     std::unique_ptr<OutputSink> indexFile;
     if (settings_.createIndex) {
       SinkOpening opening = createWorkFileSink(indexPath);

@@ -94,7 +94,7 @@ PassOutcome printIndex(Context& context, RunState& run, const IndexTarget& targe
   freeArray(run.sortHandle);
   run.sortHandle = 0;
   run.sortHandle = createLineArray(context, expected, ArrayPlacement::ConventionalOnly);
-  const std::string path = runFilePath(context.state, kIndexFileName);
+  const std::string path = workFilePath(context.state, kIndexFileName);
   const int32_t count = loadIndexLines(path, run.sortHandle, expected);
   if (count < 0) return PassOutcome::failure(fileReadFailure(path));
   if (count > 1) sortIndex(context, run.sortHandle, count);

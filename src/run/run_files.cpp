@@ -16,6 +16,13 @@ std::string runFilePath(const ProgramState& state, const std::string& name) {
   return directory + name;
 }
 
+std::string workFilePath(const ProgramState& state, const std::string& name) {
+  if (state.workDirectory.empty()) return runFilePath(state, name);
+  std::string directory = state.workDirectory;
+  if (directory.back() != '/') directory += '/';
+  return directory + name;
+}
+
 namespace {
 
 std::string directoryOf(const ProgramState& state) { return runFilePath(state, ""); }
@@ -50,7 +57,7 @@ FileStatus openRunFiles(Context& context, RunState& run) {
     closeRunFiles(run);
     return status;
   }
-  std::string unsorted = runFilePath(state, kUnsortedFileName);
+  std::string unsorted = workFilePath(state, kUnsortedFileName);
   if (!run.workFile.create(unsorted)) {
     closeRunFiles(run);
     return FileStatus{FileFault::CannotCreate, unsorted};
@@ -67,6 +74,7 @@ void closeRunFiles(RunState& run) {
   run.indivFile.close();
   run.marrFile.close();
   run.workFile.remove();
+  run.privateWork.remove();
   run.lock.release();
 }
 

@@ -32,6 +32,10 @@ struct FileStatus {
 // The data directory + name; a missing final '/' is supplied.
 std::string runFilePath(const ProgramState& state, const std::string& name);
 
+// The work directory of the run (state.workDirectory, or the data
+// directory when that is empty) + name.
+std::string workFilePath(const ProgramState& state, const std::string& name);
+
 // Takes the counts of the scanned file (MARR2.DAT for marriage runs,
 // INDIV2.DAT otherwise) from the headers, sizes and clears the flags,
 // resets the counters, and opens INDIV2.DAT, MARR2.DAT and a new TEMP.FIL

@@ -11,6 +11,10 @@ std::string directoryBusyMessage(const std::string& directory) {
          " now.  Try again when it has finished.";
 }
 
+std::string directoryUnlockableMessage(const std::string& directory, const std::string& reason) {
+  return "No list can be made from " + directory + " now, because it cannot be locked: " + reason;
+}
+
 namespace {
 
 constexpr size_t kMessageRows = 4;

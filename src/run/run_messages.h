@@ -15,6 +15,9 @@ inline constexpr const char* kNoDatabaseMessage =
     "No PAF database has been chosen yet.  Choose one with Data directory first.";
 // Another program holds the lock of the data directory.
 std::string directoryBusyMessage(const std::string& directory);
+// The data directory cannot be locked at all, so the run's work files
+// would not be safe from another program's: `reason` says why.
+std::string directoryUnlockableMessage(const std::string& directory, const std::string& reason);
 inline constexpr const char* kNoEventsMessage = "No events found.  Hit any key to continue.";
 inline constexpr const char* kHitAnyKey = "Hit any key to continue.";
 inline constexpr const char* kArrayCreationMessage =

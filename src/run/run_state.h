@@ -8,6 +8,7 @@
 
 #include "paf/paf_files.h"
 #include "platform/directory_lock.h"
+#include "platform/private_directory.h"
 #include "run/work_file.h"
 
 namespace kelvor {
@@ -33,6 +34,9 @@ struct RunState {
   // Held while the run's work files exist, so that a second program in the
   // same data directory cannot overwrite them.
   DirectoryLock lock;
+  // The run's own work directory when its work files cannot, or must not,
+  // stand in the data directory; removed with what is in it at the run's end.
+  PrivateDirectory privateWork;
   PafFile indivFile;
   PafFile marrFile;
   WorkFile workFile;  // TEMP.FIL during selection, TEMP.DAT afterwards

@@ -1,5 +1,7 @@
 #include "selection/run_driver.h"
 
+#include <unistd.h>
+
 #include "core/screen_frame.h"
 #include "recordarray/record_array.h"
 #include "run/run_files.h"
@@ -58,6 +60,42 @@ SelectionOutcome failRun(Context& context, RunState& run, WorkFile& sorted,
   return SelectionOutcome::FileFailure;
 }
 
+// True when the program may create and delete files in the directory.
+bool writableDirectory(const std::string& directory) {
+  return ::access(directory.c_str(), W_OK | X_OK) == 0;
+}
+
+// Work files stand in the data directory under its lock, so that a second
+// program there cannot overwrite them. A batch run, or a directory this
+// program cannot write in (read-only media, another user's database), gets
+// a private directory instead, which needs no lock. A directory that
+// cannot be locked refuses the run: unlocked work files would be shared.
+bool chooseWorkDirectory(Context& context, RunState& run) {
+  ProgramState& state = context.state;
+  const std::string& data = state.dataDirectory;
+  if (state.privateWorkFiles || !writableDirectory(data)) {
+    Status made = run.privateWork.create();
+    if (!made) {
+      showRunRefusal(context, made.message());
+      return false;
+    }
+    state.workDirectory = run.privateWork.path();
+    return true;
+  }
+  switch (run.lock.acquire(data)) {
+    case DirectoryLock::Result::Locked:
+      state.workDirectory = data;
+      return true;
+    case DirectoryLock::Result::Busy:
+      showRunRefusal(context, directoryBusyMessage(data));
+      return false;
+    case DirectoryLock::Result::Failed:
+      showRunRefusal(context, directoryUnlockableMessage(data, run.lock.failure()));
+      return false;
+  }
+  return false;
+}
+
 }  // namespace
 
 StartChooser presetStart(int32_t rin) {
@@ -73,12 +111,7 @@ SelectionOutcome selectAndSort(Context& context, RunState& run, const StartChoos
     showRunRefusal(context, kNoDatabaseMessage);
     return SelectionOutcome::NoDataDirectory;
   }
-  if (run.lock.acquire(context.state.dataDirectory) == DirectoryLock::Result::Busy) {
-    showRunRefusal(context, directoryBusyMessage(context.state.dataDirectory));
-    return SelectionOutcome::DirectoryBusy;
-  }
-  // A lock file that cannot be created means a directory the run cannot
-  // write in either; creating TEMP.FIL then tells the user so.
+  if (!chooseWorkDirectory(context, run)) return SelectionOutcome::DirectoryBusy;
   WorkFile sorted;
   FileStatus status = openRunFiles(context, run);
   if (!status.ok()) return failRun(context, run, sorted, status);

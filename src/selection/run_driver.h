@@ -12,7 +12,8 @@ namespace kelvor {
 enum class SelectionOutcome {
   Ready,            // TEMP.DAT complete and open in run.workFile, eventCount >= 1
   NoDataDirectory,  // refused: no database chosen yet; nothing was opened
-  DirectoryBusy,    // refused: another program runs in the data directory
+  DirectoryBusy,    // refused: no safe place for the work files (another program
+                    // runs in the data directory, or it cannot be locked)
   FileFailure,      // a file of the run failed; the user was told
   Cancelled,        // no starting individual chosen
   NoEvents,         // nothing qualified; the user was told

@@ -113,7 +113,7 @@ FileStatus writeSortedEvents(Context& context, RunState& run, WorkFile& sorted) 
   for (int row = kStatusRow; row <= kStatusRow + 2; ++row) screen.blank(row, 1, kScreenCols);
   showStatusWord(context, 30, "Saving sorted information");
 
-  std::string path = runFilePath(context.state, kSortedFileName);
+  std::string path = workFilePath(context.state, kSortedFileName);
   if (!sorted.create(path)) return FileStatus{FileFault::CannotCreate, path};
   return copyInSortedOrder(context, run, sorted);
 }

@@ -1,8 +1,10 @@
 #include "shell/batch_mode.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
+#include "core/message_screen.h"
 #include "core/run_settings.h"
 #include "core/screen_frame.h"
 #include "platform/files.h"
@@ -45,16 +47,20 @@ std::string withoutKeyRequest(std::string text) {
   return text;
 }
 
-// True when the text of `row` runs on into the next row: it fills the row
-// and the next one holds text, or it stops one short of the last column
-// (the break fell on a blank) and the next row goes on from its first.
+// True when the text of `row` runs on into the next row: the next row holds
+// text from its first column whose first word, with the blank before it,
+// would have filled this row (message_screen.h breaks rows so), or this row
+// is full. Row 1 ends before the clock.
 bool runsOnIntoNextRow(const Screen& screen, int row) {
   if (row >= kScreenRows) return false;
   const size_t length = screen.rowTrimmed(row).size();
   const std::string next = screen.rowTrimmed(row + 1);
-  const size_t full = static_cast<size_t>(kScreenCols);
   if (next.find_first_not_of(' ') == std::string::npos) return false;
-  return length == full || (length + 1 == full && next[0] != ' ');
+  const size_t width = messageRowWidth(row);
+  if (length >= width) return true;
+  if (next[0] == ' ') return false;
+  const size_t firstWord = std::min(next.find(' '), next.size());
+  return length + 1 + firstWord >= width;
 }
 
 // Answers every wait with Esc, so that the run takes its own way out of a
@@ -139,7 +145,12 @@ std::string shownMessage(const Screen& screen) {
     if (screen.cell(row, 1).colors == kBannerColors) continue;
     std::string line = screen.rowTrimmed(row);
     while (runsOnIntoNextRow(screen, row)) {
-      line.resize(kScreenCols, ' ');
+      // A row broken at a blank lost it; a full row was broken in a word.
+      if (screen.rowTrimmed(row).size() < messageRowWidth(row)) {
+        line += ' ';
+      } else {
+        line.resize(line.size() + messageRowWidth(row) - screen.rowTrimmed(row).size(), ' ');
+      }
       line += screen.rowTrimmed(++row);
     }
     size_t start = line.find_first_not_of(' ');
@@ -160,6 +171,7 @@ int runBatch(const CommandLine& line, const BatchEnvironment& env) {
   state.reportTitle = line.batch.reportTitle;
   state.outputFileName = line.batch.outputFile.empty() ? "-" : line.batch.outputFile;
   state.rememberDirectories = false;
+  state.privateWorkFiles = true;
   state.openGedcom = env.openGedcom;
   Context context{console, state};
   try {

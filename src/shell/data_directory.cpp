@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "core/menu.h"
+#include "core/message_screen.h"
 #include "core/screen_frame.h"
 #include "paf/paf_files.h"
 #include "platform/files.h"
@@ -58,31 +59,40 @@ Menu<DirectoryChoice> directoryMenu(const std::vector<std::string>& recent) {
   return menu;
 }
 
-// Clears the screen and shows the lines from row 1, column 1; a line longer
-// than the row goes on in the next.
-void showMessage(Screen& screen, ColorPair colors, const std::vector<std::string>& lines) {
-  screen.setColors(colors);
-  screen.clear();
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) screen.newLine();
-    screen.write(lines[i]);
-  }
-}
-
 bool refuse(Context& context, const std::string& reason) {
   std::string& dir = context.state.dataDirectory;
-  showMessage(
+  showMessageLines(
       context.screen(), context.settings().normalColors,
       {"The directory you have selected " + dir + " " + reason, "", "Hit any key to try again."});
   dir.clear();
+  context.state.databaseLock.reset();
   context.waitKey();
   context.screen().clear();
   return false;
 }
 
+// Holds the database's NAME2.DAT with a shared lock from now on, so that no
+// conversion replaces the files while this program reads them.
+Status holdDatabase(ProgramState& state, const std::string& directory) {
+  auto lock = std::make_shared<FileLock>();
+  Status status =
+      lock->acquire(findFileInDirectory(directory, kNameFileName), FileLock::Mode::Shared);
+  if (status) state.databaseLock = std::move(lock);
+  return status;
+}
+
+// The reason, for "The directory you have selected ...", why the database
+// could not be held.
+std::string notHeldReason(const Status& status) {
+  if (status.code() == Status::Code::Busy) {
+    return "is being replaced by a conversion now.  Try again when it has finished.";
+  }
+  return "cannot be locked for reading: " + status.message();
+}
+
 [[noreturn]] void failNoHome(Context& context) {
-  showMessage(context.screen(), context.settings().normalColors,
-              {"Failed to find original directory"});
+  showMessageLines(context.screen(), context.settings().normalColors,
+                   {"Failed to find original directory"});
   context.screen().flush();
   throw ProgramExit{1};
 }
@@ -106,9 +116,9 @@ void rememberDirectory(Context& context, const std::string& dir) {
   putFirst(list, fullPath(dir));
   if (writeRecentFile(path, list) || context.state.recentFileWarningShown) return;
   context.state.recentFileWarningShown = true;
-  showMessage(context.screen(), context.settings().normalColors,
-              {"The list of recent directories could not be saved in " + path + ".", "",
-               "Hit any key to continue."});
+  showMessageLines(context.screen(), context.settings().normalColors,
+                   {"The list of recent directories could not be saved in " + path + ".", "",
+                    "Hit any key to continue."});
   context.waitKey();
   context.screen().clear();
 }
@@ -242,10 +252,20 @@ bool validateGedcomFile(Context& context) {
   std::string error = "GEDCOM files cannot be opened here.";
   const bool missing = !fileExists(gedcomPath);
   std::vector<std::string> losses;
-  std::string directory =
-      missing || !state.openGedcom ? std::string() : state.openGedcom(gedcomPath, error, losses);
+  std::string directory;
+  Status held;
+  // A conversion that another program has just replaced (and removed,
+  // since nobody held it yet) is looked up again.
+  for (int attempt = 0; attempt < 3 && !missing && state.openGedcom; ++attempt) {
+    std::vector<std::string> lost;
+    directory = state.openGedcom(gedcomPath, error, lost);
+    if (!lost.empty()) losses = std::move(lost);  // a retry reuses what was converted
+    if (directory.empty()) break;
+    held = holdDatabase(state, directory);
+    if (held.code() != Status::Code::NotFound) break;
+  }
   if (directory.empty()) {
-    showMessage(
+    showMessageLines(
         context.screen(), context.settings().normalColors,
         missing
             ? std::vector<std::string>{"The GEDCOM file " + gedcomPath + " does not exist.", "",
@@ -262,6 +282,7 @@ bool validateGedcomFile(Context& context) {
   if (indiv.status != HeaderStatus::Ok || marr.status != HeaderStatus::Ok) {
     return refuse(context, "is not a complete PAF database.");
   }
+  if (!held) return refuse(context, notHeldReason(held));
   context.settings().indivHeader = indiv.header;
   context.settings().marrHeader = marr.header;
   state.dataDirectory = directory;
@@ -278,6 +299,9 @@ bool validateDataDirectory(Context& context) {
   if (!directoryExists(dir)) return refuse(context, "does not exist.");
   if (!fileExists(findFileInDirectory(dir, kNameFileName))) {
     return refuse(context, "does not contain a PAF database.");
+  }
+  if (Status held = holdDatabase(context.state, dir); !held) {
+    return refuse(context, notHeldReason(held));
   }
   HeaderResult indiv = readPafHeader(dir, kIndividualFileName);
   HeaderResult marr = readPafHeader(dir, kMarriageFileName);
@@ -301,7 +325,7 @@ void showGedcomLosses(Context& context) {
   lines.insert(lines.end(), {"", "kelvor-import --details names each one with its line number.", "",
                              "Hit any key to continue."});
   state.gedcomLosses.clear();
-  showMessage(context.screen(), context.settings().normalColors, lines);
+  showMessageLines(context.screen(), context.settings().normalColors, lines);
   context.waitKey();
   context.screen().clear();
 }

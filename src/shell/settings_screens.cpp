@@ -231,9 +231,18 @@ bool askOutputFileName(Context& context) {
   ProgramState& state = context.state;
   screen.setColors(context.settings().normalColors);
   const int row = fileQuestionRow();
-  screen.moveCursor(row, kFileColumn);
-  state.outputFileName = readLine(context.console, "Location and name of file: ");
-  screen.blank(row, 1, kScreenCols);
+  std::string typed;
+  while (true) {
+    screen.moveCursor(row, kFileColumn);
+    typed = readLine(context.console, "Location and name of file: ");
+    screen.blank(row, 1, kScreenCols);
+    screen.blank(row + 1, 1, kScreenCols);
+    if (!typed.empty()) break;
+    // No file can be made of an empty name: say so now, not after the run.
+    context.console.sound.bell();
+    screen.writeAt(row + 1, kFileColumn, kFileNameNeeded);
+  }
+  state.outputFileName = expandHome(typed);
   state.outputFileRefused = fileExists(state.outputFileName) && !overwriteAccepted(context, row);
   return state.outputFileRefused;
 }

@@ -59,9 +59,14 @@ std::string readNumberField(Context& context, int width);
 // gives 0. The fields are at most 4 digits, so the value fits 16 bits.
 int16_t numberFieldValue(const std::string& text);
 
+// Shown on the row under the file question when the answer was empty.
+inline constexpr const char* kFileNameNeeded = "A file name is needed: type one, then Enter.";
+
 // Asks "Location and name of file: " at column 15 of the row under the
 // Print Options menu (fileQuestionRow: row 18 with six destinations), into
-// state.outputFileName (an empty answer too). When that file exists, asks
+// state.outputFileName, a leading "~/" meaning the home directory. An empty
+// answer is refused on the spot with kFileNameNeeded on the next row, and
+// the question is asked again. When that file exists, asks
 // whether to overwrite it: "Y" or "y" accepts, any other key refuses.
 // Returns true when the user refused, and sets state.outputFileRefused to
 // the same answer.

@@ -11,7 +11,9 @@ using testing::ShellHarness;
 
 const std::string kTitle = ">>>>>>>>>>  KELVORMONTHLYFAMILYCALENDAR  <<<<<<<<<<<<<<<<<< ";
 
-TEST(ScreenFrame, BlanksOnlyTheMenuAreaAndDrawsTheBanner) {
+// The menu rows are blanked to the right edge, so that nothing of a long
+// recent directory stays there.
+TEST(ScreenFrame, BlanksOnlyTheMenuRowsAndDrawsTheBanner) {
   ShellHarness h;
   const ColorPair marked{3, 0};
   h.screen().setColors(marked);
@@ -19,13 +21,14 @@ TEST(ScreenFrame, BlanksOnlyTheMenuAreaAndDrawsTheBanner) {
   h.screen().setColors(kNormalColors);
   drawScreenFrame(h.context);
 
-  const std::string areaRow = std::string(19, 'x') + std::string(45, ' ') + std::string(16, 'x');
+  const std::string areaRow = std::string(19, 'x') + std::string(61, ' ');
   for (int row = 2; row <= 24; ++row) {
     bool inArea = row == 8 || (row >= 11 && row <= 21);
     EXPECT_EQ(h.screen().rowText(row), inArea ? areaRow : std::string(80, 'x')) << "row " << row;
   }
   EXPECT_EQ(h.screen().cell(8, 20).colors, kNormalColors);
-  EXPECT_EQ(h.screen().cell(8, 65).colors, marked);
+  EXPECT_EQ(h.screen().cell(8, 80).colors, kNormalColors);
+  EXPECT_EQ(h.screen().cell(8, 19).colors, marked);
   EXPECT_EQ(h.screen().rowText(1).substr(0, 11), "05 Mar 1997");
   EXPECT_EQ(h.screen().colors(), kNormalColors);
 }

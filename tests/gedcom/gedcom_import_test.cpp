@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "gedcom/paf_readback.h"
+#include "platform/directory_lock.h"
 #include "support/temp_dir.h"
 
 namespace kelvor::gedcom {
@@ -15,6 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using kelvor::testing::PafReadback;
+using kelvor::testing::readBytes;
 using kelvor::testing::readText;
 using kelvor::testing::TempDir;
 using kelvor::testing::writeText;
@@ -114,15 +117,55 @@ TEST_F(GedcomImportTest, FailuresAreToldInWords) {
   }
 }
 
-TEST_F(GedcomImportTest, FailedWriteLeavesNothingBehind) {
-  // A directory where the marriage file's temporary copy would go makes
-  // the third write fail after the first two.
+// Links planted where temporary files were once written (and at the stamp
+// of the cache) are never written through: the temporaries have names
+// nobody can foresee and are created exclusively.
+TEST_F(GedcomImportTest, PlantedLinksAreNeverWrittenThrough) {
   const std::string dir = tmp_.subdir("db");
-  fs::create_directory(dir + ".kelvor-import-MARR2.DAT.tmp");
+  const std::string victim = tmp_.file("victim.txt");
+  writeText(victim, "precious");
+  for (const char* name : {".kelvor-import-NAME2.DAT.tmp", ".kelvor-import-INDIV2.DAT.tmp",
+                           ".kelvor-import-MARR2.DAT.tmp", "SOURCE.TXT.new"}) {
+    ASSERT_EQ(::symlink(victim.c_str(), (dir + name).c_str()), 0);
+  }
+  ImportReport report = importGedcom(gedcom_, dir, ImportOptions{});
+  ASSERT_TRUE(report.ok()) << report.message;
+  EXPECT_EQ(readText(victim), "precious");
+  PafReadback db(dir);
+  EXPECT_EQ(db.individualCount(), report.individuals);
+}
+
+// A database that a program holds (its shared lock on NAME2.DAT) is not
+// replaced under it, even with --force; once it is let go, it is.
+TEST_F(GedcomImportTest, ADatabaseInUseIsNotReplaced) {
+  const std::string dir = tmp_.subdir("db");
+  ASSERT_TRUE(importGedcom(gedcom_, dir, ImportOptions{}).ok());
+  const std::vector<uint8_t> before = readBytes(dir + "INDIV2.DAT");
+  writeText(gedcom_, std::string(kSmall).replace(std::string(kSmall).find("0 TRLR"), 6,
+                                                 "0 @I99@ INDI\n1 NAME New /PERSON/\n0 TRLR"));
+  {
+    FileLock reader;
+    ASSERT_TRUE(reader.acquire(dir + "NAME2.DAT", FileLock::Mode::Shared).isOk());
+    ImportReport refused = importGedcom(gedcom_, dir, ImportOptions{true});
+    EXPECT_EQ(refused.error, ImportError::DatabaseInUse);
+    EXPECT_EQ(refused.message, dir + " is in use by kelvor now; try again when it has finished.");
+    EXPECT_EQ(readBytes(dir + "INDIV2.DAT"), before);
+    EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT"}));
+  }
+  ImportReport replaced = importGedcom(gedcom_, dir, ImportOptions{true});
+  ASSERT_TRUE(replaced.ok()) << replaced.message;
+  EXPECT_NE(readBytes(dir + "INDIV2.DAT"), before);
+}
+
+TEST_F(GedcomImportTest, FailedWriteLeavesNothingBehind) {
+  // A directory where the marriage file would go makes its rename fail
+  // after the other files were written.
+  const std::string dir = tmp_.subdir("db");
+  fs::create_directories(dir + "MARR2.DAT/inside");
   ImportReport report = importGedcom(gedcom_, dir, ImportOptions{});
   EXPECT_EQ(report.error, ImportError::CannotWrite);
   EXPECT_EQ(report.message.rfind("Cannot write " + dir + "MARR2.DAT: ", 0), 0u) << report.message;
-  EXPECT_EQ(filesIn(dir), std::vector<std::string>{});
+  EXPECT_EQ(filesIn(dir), std::vector<std::string>{"MARR2.DAT"});
 
   ImportReport below = importGedcom(gedcom_, gedcom_ + "/sub", ImportOptions{});
   EXPECT_EQ(below.error, ImportError::CannotWrite);

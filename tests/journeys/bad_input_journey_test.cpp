@@ -248,7 +248,9 @@ TEST(BadBatchJourney, AnExistingOutputFileIsKeptWithoutForce) {
 
 // A batch run while the menus show a list from the same directory: the
 // run in the menus holds the directory, the batch run is refused in words.
-TEST(BadBatchJourney, ADirectoryInUseByTheMenusIsRefused) {
+// A batch run beside a full-screen session on the same directory makes its
+// list (its work files are private) and leaves the session's alone.
+TEST(BadBatchJourney, ADirectoryInUseByTheMenusDoesNotHoldUpABatchRun) {
   KELVOR_REQUIRE_TMUX();
   JourneyHome home;
   const testing::PafSnapshot before = testing::PafSnapshot::of(home.data());
@@ -257,19 +259,17 @@ TEST(BadBatchJourney, ADirectoryInUseByTheMenusIsRefused) {
   ASSERT_TRUE(tmux.waitForText(kMainMenu));
   tmux.type("E");
   ASSERT_TRUE(tmux.waitForText("<Esc> to exit"));
-  const JourneyHome::Run busy = home.batch({"--batch", home.data()});
-  EXPECT_EQ(busy.status, 1);
-  EXPECT_EQ(busy.err, "kelvor: Another kelvor is making a list from " + home.data() +
-                          " now.  Try again when it has finished.\n");
-  EXPECT_EQ(busy.out, "");
+  const JourneyHome::Run beside = home.batch({"--batch", home.data()});
+  EXPECT_EQ(beside.status, 0) << beside.err;
+  EXPECT_EQ(beside.err, "");
+  EXPECT_NE(beside.out.find("All birthdays"), std::string::npos) << beside.out;
   EXPECT_TRUE(testing::workFilesLeftIn(home.data()) == std::vector<std::string>{"TEMP.DAT"})
       << "the run in the menus keeps its work file";
   tmux.press({"Escape"});
   ASSERT_TRUE(tmux.waitForText("Run Again Options"));
   tmux.type("0");
   EXPECT_EQ(tmux.waitForExit(), 0);
-  const JourneyHome::Run after = home.batch({"--batch", home.data()});
-  EXPECT_EQ(after.status, 0) << after.err;
+  EXPECT_TRUE(testing::workFilesLeftIn(home.data()).empty());
   EXPECT_TRUE(testing::PafSnapshot::of(home.data()) == before);
 }
 

@@ -50,7 +50,7 @@ std::string cachedDatabase(const JourneyHome& home) {
   const std::string root = home.cacheHome() + "kelvor";
   if (!std::filesystem::is_directory(root)) return {};
   for (const auto& entry : std::filesystem::directory_iterator(root)) {
-    if (entry.is_directory()) found.push_back(entry.path().string() + "/");
+    if (entry.is_directory() && !entry.is_symlink()) found.push_back(entry.path().string() + "/");
   }
   return found.size() == 1 ? found.front() : std::string();
 }

@@ -101,12 +101,12 @@ TEST(ScreenListJourney, PagesThroughTheListAndLeavesFromTheRunAgainOptions) {
   tmux.type("E");
   ASSERT_TRUE(tmux.waitForText("<Esc> to exit"));
 
-  // The heading row: the column header, and the title ending in column 79
-  // (the clock stands over columns 73-80).
+  // The heading row: the column header, and the title ending in column 72,
+  // before the clock over columns 73-80.
   std::string heading = list.columnHeader;
-  heading.resize(79 - 13, ' ');
+  heading.resize(72 - 13, ' ');
   heading += "All birthdays";
-  EXPECT_EQ(screenText(tmux.capture(), 1, 1, 72), heading.substr(0, 72));
+  EXPECT_EQ(screenText(tmux.capture(), 1, 1, 72), heading);
   EXPECT_TRUE(testing::workFilesLeftIn(home.data()) == std::vector<std::string>{"TEMP.DAT"});
 
   ViewerPages pages(tmux, list);

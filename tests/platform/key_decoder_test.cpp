@@ -96,16 +96,68 @@ TEST(KeyDecoder, AssemblesRawEscapeSequences) {
       {"\033[1~x", {keys::kHome, 'x'}},
       {"a\033[Ab", {'a', keys::kUp, 'b'}},
       {"\033[1;2Px", {'x'}},  // a key of no use to the program
-      {"\033x", {keys::kEsc, 'x'}},
+      {"\033x", {256 * 45}},  // Alt+X
       {"\033\033OQ", {keys::kEsc, keys::kF2}},
+      {"\033\033", {keys::kEsc}},        // and the second ESC waits for what follows
       {"\033[1\tz", {keys::kTab, 'z'}},  // a control character breaks a sequence
   };
   for (const SequenceCase& c : cases) {
     KeyDecoder decoder;
     feedText(decoder, c.bytes);
     EXPECT_EQ(drain(decoder), c.keys) << testing::PrintToString(std::string(c.bytes));
-    EXPECT_FALSE(decoder.awaitingSequence()) << testing::PrintToString(std::string(c.bytes));
+    EXPECT_EQ(decoder.awaitingSequence(), std::string_view(c.bytes).ends_with("\033\033"))
+        << testing::PrintToString(std::string(c.bytes));
   }
+}
+
+struct AltCase {
+  char32_t ch;
+  KeyCode key;
+};
+
+// The PC's extended codes: Alt+Q 16 .. Alt+P 25, Alt+A 30 .. Alt+L 38,
+// Alt+Z 44 .. Alt+M 50, Alt+1 120 .. Alt+0 129.
+TEST(KeyMapping, AltKeysBecomeThePcsExtendedCodes) {
+  const AltCase cases[] = {
+      {U'q', 256 * 16},        {U'P', 256 * 25},
+      {U'a', 256 * 30},        {U'A', 256 * 30},
+      {U'b', 256 * 48},        {U'x', 256 * 45},
+      {U'm', 256 * 50},        {U'1', 256 * 120},
+      {U'0', 256 * 129},       {U'=', 256 * 131},
+      {13, 256 * 0x1C},        {127, 256 * 0x0E},
+      {U'!', keys::kAltOther}, {U'\u00E9', keys::kAltOther},
+  };
+  for (const AltCase& c : cases) {
+    EXPECT_EQ(mapAltKey(c.ch), c.key) << "U+" << std::hex << static_cast<int>(c.ch);
+    EXPECT_GE(mapAltKey(c.ch), 256);
+  }
+}
+
+// Alt+key comes as ESC and the key in one write; an Esc pressed on its own
+// ends the read, and the key after it, however soon, is a key of its own.
+TEST(KeyDecoder, EscAndAKeyInOneReadAreAltWithThatKey) {
+  KeyDecoder decoder;
+  feedText(decoder, "\0330\033b");
+  decoder.endOfRead();
+  EXPECT_EQ(drain(decoder), (std::vector<KeyCode>{256 * 129, 256 * 48}));
+  EXPECT_FALSE(decoder.awaitingSequence());
+
+  feedText(decoder, "\033");
+  decoder.endOfRead();
+  EXPECT_TRUE(decoder.awaitingSequence());
+  feedText(decoder, "b");
+  decoder.endOfRead();
+  EXPECT_EQ(drain(decoder), (std::vector<KeyCode>{keys::kEsc, 'b'}));
+  EXPECT_FALSE(decoder.awaitingSequence());
+}
+
+TEST(KeyDecoder, ASequenceSplitAfterItsEscIsStillOneKey) {
+  KeyDecoder decoder;
+  feedText(decoder, "\033");
+  decoder.endOfRead();
+  feedText(decoder, "[A");
+  decoder.endOfRead();
+  EXPECT_EQ(drain(decoder), std::vector<KeyCode>{keys::kUp});
 }
 
 TEST(KeyDecoder, AnEscOnItsOwnIsTheEscKeyOnceInputPauses) {

@@ -90,7 +90,10 @@ TEST_F(FailingFileSystem, AFullDiskStopsTheRunWithAMessage) {
 // A data directory on a read-only file system: the directory is mounted
 // read-only in a mount namespace of a child of its own (where the system
 // allows one; a test run as root cannot be kept from writing otherwise).
-TEST_F(FailingFileSystem, AReadOnlyDataDirectoryIsRefusedInWords) {
+// The list is made all the same: the work files go to a private directory,
+// in a batch run and in the full-screen program alike.
+TEST_F(FailingFileSystem, AReadOnlyDataDirectoryStillGivesItsList) {
+  OwnTmpdir work;
   ChildResult child = inChild([&](int fd) {
     const char* dir = tmp.path().c_str();
     if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) ||
@@ -99,16 +102,83 @@ TEST_F(FailingFileSystem, AReadOnlyDataDirectoryIsRefusedInWords) {
       say(fd, "no mount namespace");
       return;
     }
-    BatchResult r = runBatchWith({"--index", "--output=" + tmp.file("list.txt")}, tmp.path());
-    say(fd, std::to_string(r.code) + "\n" + r.err);
+    BatchResult r = runBatchWith({"--index"}, tmp.path());
+    std::string said = std::to_string(r.code) + "\n" + r.err;
+    said += r.out.find("BAKER") != std::string::npos ? "listed\n" : "not listed\n";
+
+    VirtualConsole vc;
+    ProgramState state = initialState(vc.clock);
+    state.dataDirectory = tmp.path();
+    state.settings.indivHeader = readPafHeader(tmp.path(), kIndividualFileName).header;
+    state.settings.marrHeader = readPafHeader(tmp.path(), kMarriageFileName).header;
+    Context context{vc.console, state};
+    RunState run;
+    said += selectAndSort(context, run, presetStart(0)) == SelectionOutcome::Ready
+                ? "full screen ready\n"
+                : "full screen refused\n";
+    say(fd, said);
   });
   if (child.said == "no mount namespace") GTEST_SKIP() << "no read-only mount can be made here";
-  EXPECT_EQ(child.said.substr(0, 2), "1\n") << child.said;
-  EXPECT_NE(child.said.find("The file " + tmp.file(kUnsortedFileName) + " could not be created."),
-            std::string::npos)
-      << child.said;
+  EXPECT_EQ(child.said, "0\nlisted\nfull screen ready\n");
   EXPECT_TRUE(PafSnapshot::of(tmp.path()) == before);
-  EXPECT_FALSE(fileExists(tmp.file(kLockFileName)));
+  EXPECT_TRUE(noWorkFiles(tmp.path()));
+  EXPECT_TRUE(work.entries().empty());
+}
+
+// A database the user may only read (another user's, or a copy kept
+// read-only): the list is made from it, the files untouched.
+TEST_F(FailingFileSystem, AUserWhoMayOnlyReadTheDatabaseGetsTheList) {
+  OwnTmpdir work;
+  ::chmod(work.path().c_str(), 01777);
+  ::chmod(tmp.path().c_str(), 0555);
+  for (const char* name : {kNameFileName, kIndividualFileName, kMarriageFileName}) {
+    ::chmod(tmp.file(name).c_str(), 0444);
+  }
+  ChildResult child = inChild([&](int fd) {
+    if (!becomeUnprivileged()) return say(fd, "cannot give up root");
+    BatchResult r = runBatchWith({"--index"}, tmp.path());
+    say(fd, std::to_string(r.code) + "\n" + r.err +
+                (r.out.find("BAKER") != std::string::npos ? "listed" : "not listed"));
+  });
+  ::chmod(tmp.path().c_str(), 0755);
+  EXPECT_EQ(child.said, "0\nlisted");
+  EXPECT_TRUE(noWorkFiles(tmp.path()));
+  EXPECT_TRUE(work.entries().empty());
+}
+
+// A data directory that can be written in but not locked (here: not
+// opened for reading, mode 0333): the full-screen run is refused in words
+// instead of going on unlocked beside another one's work files.
+TEST_F(FailingFileSystem, ADirectoryThatCannotBeLockedRefusesTheRunInWords) {
+  ::chmod(tmp.path().c_str(), 0333);
+  ChildResult child = inChild([&](int fd) {
+    if (!becomeUnprivileged()) return say(fd, "cannot give up root");
+    VirtualConsole vc;
+    ProgramState state = initialState(vc.clock);
+    state.dataDirectory = tmp.path();
+    state.settings.indivHeader = readPafHeader(tmp.path(), kIndividualFileName).header;
+    state.settings.marrHeader = readPafHeader(tmp.path(), kMarriageFileName).header;
+    struct Recorder : Keyboard {
+      explicit Recorder(const Screen& s) : screen(s) {}
+      KeyCode waitKey() override {
+        if (shown.empty()) shown = screen.rowTrimmed(18) + " " + screen.rowTrimmed(19);
+        return keys::kEsc;
+      }
+      const Screen& screen;
+      std::string shown;
+    } keys(vc.screen);
+    Console console{vc.screen, keys, vc.sound, vc.clock};
+    Context context{console, state};
+    RunState run;
+    SelectionOutcome outcome = selectAndSort(context, run, presetStart(0));
+    say(fd, (outcome == SelectionOutcome::DirectoryBusy ? "refused: " : "went on: ") + keys.shown);
+  });
+  ::chmod(tmp.path().c_str(), 0755);
+  EXPECT_EQ(child.said.rfind("refused: No list can be made from " + tmp.path(), 0), 0u)
+      << child.said;
+  EXPECT_NE(child.said.find("cannot be locked"), std::string::npos) << child.said;
+  EXPECT_TRUE(noWorkFiles(tmp.path()));
+  EXPECT_TRUE(PafSnapshot::of(tmp.path()) == before);
 }
 
 TEST_F(FailingFileSystem, PathsThatCannotBeUsedAreRefusedInWords) {
@@ -165,7 +235,8 @@ TEST_F(FailingFileSystem, AnOutputFileThatCannotBeWrittenIsShownOnTheScreen) {
     Recorder(const Screen& s, std::string& shown) : screen(s), text(shown) {}
     KeyCode waitKey() override {
       if (text.empty()) {
-        for (int row = 1; row <= kScreenRows; ++row) text += screen.rowText(row);
+        // The rows joined again by one blank: the message is broken at blanks.
+        for (int row = 1; row <= kScreenRows; ++row) text += screen.rowTrimmed(row) + " ";
         return ' ';
       }
       return 'd';  // "Return to Main Menu"
@@ -234,7 +305,8 @@ TEST(RecentFileWrittenWhole, ValidationTellsWhenTheListCannotBeSaved) {
   struct Recorder : Keyboard {
     Recorder(const Screen& s, std::string& shown) : screen(s), text(shown) {}
     KeyCode waitKey() override {
-      for (int row = 1; row <= kScreenRows; ++row) text += screen.rowText(row);
+      // The rows joined again by one blank: the message is broken at blanks.
+      for (int row = 1; row <= kScreenRows; ++row) text += screen.rowTrimmed(row) + " ";
       return ' ';
     }
     const Screen& screen;

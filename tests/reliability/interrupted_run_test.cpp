@@ -1,7 +1,8 @@
 // Interrupted runs leave nothing behind: a work file's cleanup is
 // registered for as long as the file exists, so the program's end at any
-// moment (a signal included) deletes it; and a run holds the data
-// directory's lock, so a second one there is refused in words.
+// moment (a signal included) deletes it; a full-screen run holds the data
+// directory's lock, so a second one there is refused in words, while batch
+// runs keep their work files in private directories and meet nobody.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -119,9 +120,9 @@ TEST_F(InterruptedRun, AFinishedRunLeavesNoCleanupBehind) {
 }
 
 // A named pipe as the output file holds the program in the output phase
-// (its opening waits for a reader) with TEMP.DAT and the lock in place.
+// (its opening waits for a reader) with TEMP.DAT in its private directory.
 struct BlockedBinary {
-  explicit BlockedBinary(const std::string& dir) : fifo(dir + "list.fifo") {
+  BlockedBinary(const std::string& dir, const OwnTmpdir& work) : fifo(dir + "list.fifo") {
     EXPECT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
     std::fflush(nullptr);
     pid = ::fork();
@@ -135,12 +136,13 @@ struct BlockedBinary {
     }
     // The run has sorted its events once TEMP.FIL is gone and TEMP.DAT is
     // there; it then waits at the pipe.
-    for (int tries = 0; tries < 3000 && !(fileExists(dir + kSortedFileName) &&
-                                          !fileExists(dir + kUnsortedFileName));
+    for (int tries = 0; tries < 3000 && !(work.workFiles(kSortedFileName).size() == 1 &&
+                                          work.workFiles(kUnsortedFileName).empty());
          ++tries) {
       ::usleep(10'000);
     }
-    ready = fileExists(dir + kSortedFileName);
+    ready = work.workFiles(kSortedFileName).size() == 1;
+    if (ready) workFile = work.workFiles(kSortedFileName)[0];
   }
   int end(int signal) {
     ::kill(pid, signal);
@@ -149,45 +151,80 @@ struct BlockedBinary {
     return status;
   }
   std::string fifo;
+  std::string workFile;
   pid_t pid = -1;
   bool ready = false;
 };
 
 TEST_F(InterruptedRun, SignalsEndTheProgramWithoutWorkFiles) {
+  OwnTmpdir work;
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
-    BlockedBinary program(tmp.path());
+    BlockedBinary program(tmp.path(), work);
     ASSERT_TRUE(program.ready) << "the program never reached its output";
     int status = program.end(signal);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal;
     EXPECT_TRUE(noWorkFiles(tmp.path())) << signal;
+    EXPECT_TRUE(work.entries().empty()) << signal;
     EXPECT_TRUE(PafSnapshot::of(tmp.path()) == before) << signal;
     ::unlink(program.fifo.c_str());
   }
 }
 
-// Two programs on one data directory: the second is refused in words while
-// the first one runs, and works once it has ended.
-TEST_F(InterruptedRun, ASecondRunWhileOneRunsIsRefused) {
+// Two batch runs on one data directory at once: the second makes its list
+// beside the first and leaves the first one's work file alone.
+TEST_F(InterruptedRun, ASecondBatchRunWhileOneRunsWorksBesideIt) {
+  OwnTmpdir work;
   {
-    BlockedBinary first(tmp.path());
+    BlockedBinary first(tmp.path(), work);
     ASSERT_TRUE(first.ready) << "the first program never reached its output";
-    const std::string work = readText(tmp.file(kSortedFileName));
+    const std::string firstWork = readText(first.workFile);
     BatchResult second = runBatchWith({"--events=deaths"}, tmp.path());
-    EXPECT_EQ(second.code, 1);
-    EXPECT_NE(second.err.find("Another kelvor is making a list from " + tmp.path()),
-              std::string::npos)
-        << second.err;
-    EXPECT_EQ(readText(tmp.file(kSortedFileName)), work) << "the first run's work file changed";
+    EXPECT_EQ(second.code, 0) << second.err;
+    EXPECT_NE(second.out.find("BAKER"), std::string::npos) << second.out;
+    EXPECT_EQ(readText(first.workFile), firstWork) << "the first run's work file changed";
+    EXPECT_TRUE(noWorkFiles(tmp.path()));
     first.end(SIGTERM);
     ::unlink(first.fifo.c_str());
   }
-  BatchResult after = runBatchWith({"--events=deaths"}, tmp.path());
-  EXPECT_EQ(after.code, 0) << after.err;
+  EXPECT_TRUE(work.entries().empty());
   EXPECT_TRUE(PafSnapshot::of(tmp.path()) == before);
 }
 
-// The lock held by another process that does nothing else.
-TEST_F(InterruptedRun, ALockHeldByAnotherProcessRefusesTheRun) {
+// Eight batch runs of the same list at once, as from cron: all succeed with
+// the same list.
+TEST_F(InterruptedRun, EightBatchRunsAtOnceAllSucceed) {
+  OwnTmpdir work;
+  constexpr int kRuns = 8;
+  std::vector<std::string> outputs;
+  std::vector<pid_t> pids;
+  for (int i = 0; i < kRuns; ++i) {
+    outputs.push_back(work.path() + "list" + std::to_string(i) + ".txt");
+    std::fflush(nullptr);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      const std::string output = "--output=" + outputs.back();
+      ::execl(KELVOR_BINARY, KELVOR_BINARY, "--batch", "--index", "--events=all-birthdays",
+              output.c_str(), tmp.path().c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    pids.push_back(pid);
+  }
+  for (pid_t pid : pids) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  const std::string first = readText(outputs[0]);
+  EXPECT_NE(first.find("BAKER"), std::string::npos);
+  for (const std::string& output : outputs) EXPECT_EQ(readText(output), first) << output;
+  EXPECT_EQ(work.entries().size(), outputs.size()) << "a work directory stayed";
+  EXPECT_TRUE(noWorkFiles(tmp.path()));
+}
+
+// The lock held by another process that does nothing else, as a full-screen
+// session does: a second full-screen run is refused in words, a batch run
+// is not held up, and no lock file is left in the directory.
+TEST_F(InterruptedRun, ALockHeldByAnotherProcessRefusesOnlyAFullScreenRun) {
   int toChild[2];
   int fromChild[2];
   ASSERT_EQ(::pipe(toChild), 0);
@@ -204,17 +241,19 @@ TEST_F(InterruptedRun, ALockHeldByAnotherProcessRefusesTheRun) {
   char answer = 0;
   ASSERT_EQ(::read(fromChild[0], &answer, 1), 1);
   ASSERT_EQ(answer, 'L');
-  BatchResult refused = runBatchWith({"--events=all-marriages"}, tmp.path());
+  BatchResult batch = runBatchWith({"--events=all-marriages"}, tmp.path());
+  InteractiveRun fullScreen(tmp.path());
+  std::string shown;
+  fullScreen.run([&] { shown = fullScreen.vc.screen.rowText(18); });
   (void)!::write(toChild[1], "x", 1);
   ::waitpid(pid, nullptr, 0);
   for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) ::close(fd);
 
-  EXPECT_EQ(refused.code, 1);
-  EXPECT_NE(refused.err.find("Another kelvor is making a list from"), std::string::npos)
-      << refused.err;
+  EXPECT_EQ(batch.code, 0) << batch.err;
+  EXPECT_NE(shown.find("Another kelvor is making a list from"), std::string::npos) << shown;
   EXPECT_TRUE(noWorkFiles(tmp.path()));
-  EXPECT_TRUE(fileExists(tmp.file(kLockFileName)));
-  EXPECT_EQ(runBatchWith({"--events=all-marriages"}, tmp.path()).code, 0);
+  EXPECT_FALSE(fileExists(tmp.file("KELVOR.LCK")));
+  EXPECT_TRUE(PafSnapshot::of(tmp.path()) == before);
 }
 
 }  // namespace

@@ -108,9 +108,11 @@ TEST_F(PafFilesUntouched, RunsThatFailHalfWay) {
        linkTo("link.txt", kMarriageFileName),
        {"--output=" + dir + "link.txt", "--force"},
        "database or work files in use"},
-      {"TEMP.FIL cannot be created", occupy(kUnsortedFileName), {}, "could not be created"},
-      {"TEMP.DAT cannot be created", occupy(kSortedFileName), {}, "could not be created"},
-      {"KV.IDX cannot be written", occupy(kIndexFileName), {"--index"}, "could not be written"},
+      // A batch run keeps its work files in a private directory: names
+      // planted in the data directory do not stop it, and stay as they are.
+      {"TEMP.FIL occupied", occupy(kUnsortedFileName), {}, ""},
+      {"TEMP.DAT occupied", occupy(kSortedFileName), {}, ""},
+      {"KV.IDX occupied", occupy(kIndexFileName), {"--index"}, ""},
       {"KV.IDX is a link to NAME2.DAT", linkTo(kIndexFileName, kNameFileName), {"--index"}, ""},
       {"TEMP.FIL is a link to INDIV2.DAT", linkTo(kUnsortedFileName, kIndividualFileName), {}, ""},
   };
@@ -124,10 +126,13 @@ TEST_F(PafFilesUntouched, RunsThatFailHalfWay) {
     if (c.message[0] != '\0') {
       EXPECT_EQ(r.code, 1) << c.label;
       EXPECT_NE(r.err.find(c.message), std::string::npos) << c.label << ": " << r.err;
+      EXPECT_FALSE(fileExists(dir + kSortedFileName)) << c.label;
+      EXPECT_FALSE(fileExists(dir + kUnsortedFileName)) << c.label;
+    } else {
+      EXPECT_EQ(r.code, 0) << c.label << ": " << r.err;
+      EXPECT_NE(r.out.find("BAKER"), std::string::npos) << c.label;
     }
     EXPECT_TRUE(PafSnapshot::of(dir) == before) << c.label;
-    EXPECT_FALSE(fileExists(dir + kSortedFileName)) << c.label;
-    EXPECT_FALSE(fileExists(dir + kUnsortedFileName)) << c.label;
   }
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -113,6 +115,52 @@ inline bool noWorkFiles(const std::string& dir) {
          !directoryExists(dir + kUnsortedFileName);
 }
 
+// Batch runs keep their work files in a private directory of their own under
+// $TMPDIR: a test gives them a TMPDIR of its own, to see those files while a
+// run lasts and to see that nothing of them stays.
+class OwnTmpdir {
+ public:
+  OwnTmpdir() {
+    const char* old = std::getenv("TMPDIR");
+    if (old != nullptr) old_ = old;
+    hadOld_ = old != nullptr;
+    ::setenv("TMPDIR", dir_.path().c_str(), 1);
+  }
+  ~OwnTmpdir() {
+    if (hadOld_) {
+      ::setenv("TMPDIR", old_.c_str(), 1);
+    } else {
+      ::unsetenv("TMPDIR");
+    }
+  }
+  OwnTmpdir(const OwnTmpdir&) = delete;
+  OwnTmpdir& operator=(const OwnTmpdir&) = delete;
+
+  const std::string& path() const { return dir_.path(); }
+  // What stands in it now.
+  std::vector<std::string> entries() const {
+    std::vector<std::string> found;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path(), ignored)) {
+      found.push_back(entry.path().string());
+    }
+    return found;
+  }
+  // The files of that name in the runs' private directories.
+  std::vector<std::string> workFiles(const std::string& name) const {
+    std::vector<std::string> found;
+    for (const std::string& entry : entries()) {
+      if (fileExists(entry + "/" + name)) found.push_back(entry + "/" + name);
+    }
+    return found;
+  }
+
+ private:
+  TempDir dir_;
+  std::string old_;
+  bool hadOld_ = false;
+};
+
 struct BatchResult {
   int code = -1;
   std::string out;  // the list when it went to standard output
@@ -174,6 +222,14 @@ inline ChildResult inChild(const std::function<void(int writeFd)>& work) {
   ::close(fds[0]);
   ::waitpid(pid, &result.status, 0);
   return result;
+}
+
+// In a forked child: gives up root (to the user nobody) so that file modes
+// hold; a test not run as root is unprivileged already. False when that
+// cannot be done.
+inline bool becomeUnprivileged() {
+  if (::geteuid() != 0) return true;
+  return ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0;
 }
 
 inline void say(int fd, const std::string& text) {

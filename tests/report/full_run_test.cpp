@@ -97,7 +97,7 @@ TEST(FullRun, MarriagesToTheScreen) {
   ASSERT_EQ(keyboard.pages.size(), 2u);
   const std::string& page = keyboard.pages[0];
   EXPECT_EQ(page.substr(0, page.find('\n')),
-            "   Date      MRIN Names" + std::string(43, ' ') + "All marriages");
+            "   Date      MRIN Names" + std::string(36, ' ') + "All marriages");
   EXPECT_NE(page.find("\n 1 Jun 1980     1 John SMITH and Mary JONES\n"), std::string::npos);
   EXPECT_EQ(keyboard.remaining(), 0u);
   EXPECT_FALSE(fileExists(r.paf.file(kSortedFileName)));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -57,11 +58,12 @@ std::string page(const std::string& heading, int first, int last) {
 
 const std::string kHeading = viewerHeadingRow("   Date    Name", "All birthdays");
 
-TEST(ListViewer, HeadingRowEndsTheTitleInColumn79) {
-  EXPECT_EQ(kHeading, "   Date    Name" + std::string(51, ' ') + "All birthdays");
-  EXPECT_EQ(kHeading.size(), 79u);
-  EXPECT_EQ(viewerHeadingRow(std::string(90, 'x'), "Deaths"), std::string(73, 'x') + "Deaths");
-  EXPECT_EQ(viewerHeadingRow("   Date    Name", ""), "   Date    Name" + std::string(64, ' '));
+// The clock owns row 1 from column 73.
+TEST(ListViewer, HeadingRowEndsTheTitleBeforeTheClock) {
+  EXPECT_EQ(kHeading, "   Date    Name" + std::string(44, ' ') + "All birthdays");
+  EXPECT_EQ(kHeading.size(), 72u);
+  EXPECT_EQ(viewerHeadingRow(std::string(90, 'x'), "Deaths"), std::string(66, 'x') + "Deaths");
+  EXPECT_EQ(viewerHeadingRow("   Date    Name", ""), "   Date    Name" + std::string(57, ' '));
 }
 
 TEST(ListViewer, PagesThroughTwentyFiveLines) {
@@ -117,7 +119,8 @@ TEST(ListViewerMove, KeyTable) {
       {keys::kEsc, 7, 25, 25, K::Leave, 7},  {'q', 7, 25, 25, K::Ignore, 7},
   };
   for (const Case& c : cases) {
-    ViewerMove move = viewerMove(c.key, c.top, c.last, c.count, 19);
+    ViewerMove move = viewerMove(c.key, c.top, c.last, c.count,
+                                 [](int32_t end) { return std::max(end - 19, 0); });
     EXPECT_EQ(move.kind, c.kind) << c.key << " top " << c.top;
     if (c.kind == K::Move) {
       EXPECT_EQ(move.top, c.newTop) << c.key << " top " << c.top;
@@ -138,6 +141,89 @@ TEST(ListViewer, LongLinesWrapAndTheirPageEndsBeforeThePrompt) {
   EXPECT_NE(pages[0].find(std::string(80, 'l')), std::string::npos);  // line 11
   EXPECT_EQ(pages[0].find(std::string(80, 'm')), std::string::npos);  // line 12 is not shown
   EXPECT_NE(pages[1].find(std::string(80, 'm')), std::string::npos);  // PageDown goes on at 12
+}
+
+// Every third line takes two rows, so that 19 lines never fit in the 23
+// rows between the heading and the prompt.
+std::string wrappingLine(int32_t i) {
+  std::string text = "Line " + std::to_string(i);
+  if (i % 3 == 0) text.resize(100, '.');
+  return text;
+}
+
+// Each page as its first and last line (the lines carry their numbers).
+struct PageLines {
+  int first;
+  int last;
+  bool operator==(const PageLines&) const = default;
+};
+
+PageLines shownLines(const std::string& page) {
+  PageLines lines{0, 0};
+  size_t at = 0;
+  while ((at = page.find("Line ", at)) != std::string::npos) {
+    int number = std::stoi(page.substr(at + 5));
+    if (lines.first == 0) lines.first = number;
+    lines.last = number;
+    at += 5;
+  }
+  return lines;
+}
+
+TEST(ListViewer, EveryKeyReachesTheFirstAndLastLinesWhenLinesWrap) {
+  struct Case {
+    const char* keys;
+    std::vector<KeyCode> script;
+    std::vector<PageLines> pages;
+  };
+  const int32_t count = 45;
+  const Case cases[] = {
+      // The last page holds lines 29-45 in 23 rows; count - 19 would start
+      // it at 27, and line 45 would not fit.
+      {"End", {keys::kEnd}, {{1, 17}, {29, 45}}},
+      {"PageDown to the end and twice more",
+       {keys::kPgDn, keys::kPgDn, keys::kPgDn, keys::kPgDn},
+       {{1, 17}, {18, 34}, {35, 45}, {29, 45}, {29, 45}}},
+      // PageUp shows the page that ends above the current one.
+      {"End, then PageUp to the start",
+       {keys::kEnd, keys::kPgUp, keys::kPgUp, keys::kPgUp},
+       {{1, 17}, {29, 45}, {12, 28}, {1, 17}, {1, 17}}},
+      {"Down from the last page, then Up",
+       {keys::kEnd, keys::kDown, keys::kUp},
+       {{1, 17}, {29, 45}, {30, 45}, {29, 45}}},
+      {"Home", {keys::kEnd, keys::kHome}, {{1, 17}, {29, 45}, {1, 17}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<KeyCode> script = c.script;
+    script.push_back(keys::kEsc);
+    Viewer viewer(script);
+    Console console{viewer.vc.screen, viewer.keyboard, viewer.vc.sound, viewer.vc.clock};
+    Context context{console, viewer.state};
+    viewList(context, "Names", count, wrappingLine);
+    std::vector<PageLines> shown;
+    for (const std::string& p : viewer.keyboard.pages) shown.push_back(shownLines(p));
+    ASSERT_EQ(shown.size(), c.pages.size()) << c.keys;
+    for (size_t i = 0; i < shown.size(); ++i) {
+      EXPECT_EQ(shown[i], c.pages[i])
+          << c.keys << ", page " << i << ": lines " << shown[i].first << "-" << shown[i].last;
+      EXPECT_EQ(viewer.keyboard.pages[i].substr(viewer.keyboard.pages[i].rfind('\n') + 1),
+                listViewPrompt())
+          << c.keys << ", page " << i;
+    }
+  }
+}
+
+TEST(ListViewer, ALineTallerThanThePageIsShownCutAndEndReachesIt) {
+  Viewer viewer({keys::kEnd, keys::kEsc});
+  Console console{viewer.vc.screen, viewer.keyboard, viewer.vc.sound, viewer.vc.clock};
+  Context context{console, viewer.state};
+  viewList(context, "Names", 3, [](int32_t i) {
+    return i == 3 ? "Line 3" + std::string(2000, 'z') : "Line " + std::to_string(i);
+  });
+  const auto& pages = viewer.keyboard.pages;
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(shownLines(pages[1]), (PageLines{3, 3}));
+  EXPECT_EQ(pages[1].substr(pages[1].rfind('\n') + 1), listViewPrompt());
 }
 
 TEST(ListViewer, ShowsCodePage437BytesAsStored) {

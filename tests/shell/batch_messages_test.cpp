@@ -1,5 +1,3 @@
-#include "shell/batch_mode.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "platform/directory_lock.h"
+#include "shell/batch_mode.h"
 #include "shell/shell_test_support.h"
 
 namespace kelvor {
@@ -88,16 +87,17 @@ TEST(BatchMessages, TellsAFailedRunInItsOwnWords) {
   }
 }
 
-TEST(BatchMessages, ABusyDirectoryIsToldWithoutTheBanner) {
+// A full-screen session holds the directory's lock for its work files; a
+// batch run keeps its own elsewhere and is not held up.
+TEST(BatchMessages, ADirectoryLockedByASessionDoesNotHoldUpABatchRun) {
   testing::TempDir tmp;
   const std::string dir = testing::writeCoupleDatabase(tmp, "paf");
   DirectoryLock other;
   ASSERT_EQ(other.acquire(dir), DirectoryLock::Result::Locked);
   const BatchResult result = runBatchOf({dir});
-  EXPECT_EQ(result.code, 1);
-  EXPECT_EQ(result.err, "kelvor: Another kelvor is making a list from " + dir +
-                            " now.  Try again when it has finished.\n");
-  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.code, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_NE(result.out, "");
 }
 
 }  // namespace

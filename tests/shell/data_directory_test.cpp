@@ -251,8 +251,8 @@ TEST(ValidateDataDirectory, RefusesIncompleteDirectoriesInWords) {
     EXPECT_THROW(validateDataDirectory(h.context), KeysExhausted);  // waits on the message
 
     std::string line = "The directory you have selected " + dir + " " + c.reason;
-    int rows = testing::rowsFor(line.size());
-    EXPECT_EQ(h.joinedRows(1, rows), line);
+    int rows = testing::messageRowCount(line);
+    EXPECT_EQ(h.joinedMessage(1, rows), line);
     EXPECT_EQ(h.screen().rowTrimmed(rows + 1), "");
     EXPECT_EQ(h.screen().rowTrimmed(rows + 2), "Hit any key to try again.");
     EXPECT_EQ(h.state.dataDirectory, "");
@@ -324,8 +324,8 @@ TEST(ValidateDataDirectory, UnwritableConfigFileIsToldOnceAndNotFatal) {
   EXPECT_THROW(validateDataDirectory(h.context), KeysExhausted);
   std::string line =
       "The list of recent directories could not be saved in " + h.state.configPath + ".";
-  int rows = testing::rowsFor(line.size());
-  EXPECT_EQ(h.joinedRows(1, rows), line);
+  int rows = testing::messageRowCount(line);
+  EXPECT_EQ(h.joinedMessage(1, rows), line);
   EXPECT_EQ(h.screen().rowTrimmed(rows + 1), "");
   EXPECT_EQ(h.screen().rowTrimmed(rows + 2), "Hit any key to continue.");
   EXPECT_EQ(h.state.dataDirectory, dir) << "the directory is still accepted";

@@ -75,7 +75,7 @@ TEST_F(ProgramJourney, CommandLineWithATrailingBlankIsTestedAsTyped) {
   std::string tail = dir.substr(0, dir.size() - 1) + " ";
   runUntilIdle(tail);
   std::string line = "The directory you have selected " + tail + "/ does not exist.";
-  EXPECT_EQ(h.joinedRows(1, testing::rowsFor(line.size())), line);
+  EXPECT_EQ(h.joinedMessage(1, testing::messageRowCount(line)), line);
 }
 
 TEST_F(ProgramJourney, InvalidCommandLineDirectoryLeadsToTheScreenAfterItsMessage) {

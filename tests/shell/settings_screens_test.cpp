@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 #include "shell/shell_test_support.h"
@@ -161,12 +163,45 @@ TEST(AskOutputFileName, PromptsAtRow18Column15) {
   EXPECT_EQ(h.screen().rowTrimmed(18), std::string(14, ' ') + "Location and name of file: out");
 }
 
-TEST(AskOutputFileName, EmptyAnswerReplacesTheName) {
+// No file can be written under an empty name: the answer is refused at once
+// and the question asked again.
+TEST(AskOutputFileName, AnEmptyAnswerIsRefusedAndAskedAgain) {
   ShellHarness h;
   WorkingDirectory cwd(h.tmp.path());
   h.keys().press(keys::kEnter);
-  EXPECT_FALSE(askOutputFileName(h.context));
-  EXPECT_EQ(h.state.outputFileName, "");
+  EXPECT_THROW(askOutputFileName(h.context), KeysExhausted);
+  EXPECT_EQ(h.vc.sound.bells, 1);
+  EXPECT_EQ(h.screen().rowTrimmed(19), std::string(14, ' ') + kFileNameNeeded);
+  EXPECT_EQ(h.screen().rowTrimmed(18), std::string(14, ' ') + "Location and name of file:");
+  EXPECT_EQ(h.screen().cursorRow(), 18);
+
+  ShellHarness again;
+  WorkingDirectory there(again.tmp.path());
+  again.keys().press(keys::kEnter);
+  again.keys().typeLine("LIST.TXT");
+  EXPECT_FALSE(askOutputFileName(again.context));
+  EXPECT_EQ(again.state.outputFileName, "LIST.TXT");
+  EXPECT_EQ(again.screen().rowTrimmed(19), "") << "the message goes with the answer";
+  EXPECT_EQ(again.screen().rowTrimmed(18), "");
+}
+
+TEST(AskOutputFileName, TildeMeansTheHomeDirectory) {
+  ShellHarness h;
+  const char* saved = std::getenv("HOME");
+  const std::string savedHome = saved != nullptr ? saved : "";
+  setenv("HOME", h.tmp.file("home").c_str(), 1);
+  std::filesystem::create_directories(h.tmp.file("home"));
+  writeText(h.tmp.file("home/KIRP.DAT"), "old list");
+  h.keys().typeLine("~/KIRP.DAT");
+  h.keys().press('n');
+  const bool refused = askOutputFileName(h.context);
+  if (saved != nullptr) {
+    setenv("HOME", savedHome.c_str(), 1);
+  } else {
+    unsetenv("HOME");
+  }
+  EXPECT_TRUE(refused) << "the file in the home directory was found";
+  EXPECT_EQ(h.state.outputFileName, h.tmp.file("home/KIRP.DAT"));
 }
 
 TEST(AskOutputFileName, OverwriteQuestionForAnExistingFile) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/message_screen.h"
 #include "core/program_state.h"
 #include "pafwriter/paf_writer.h"
 #include "platform/console.h"
@@ -57,6 +58,19 @@ struct ShellHarness {
   }
   // Rows from `row` joined, for messages that wrap at column 80; trailing
   // blanks removed.
+  // A message shown from `row` on `count` rows, whole again: a row shorter
+  // than its width was broken at a blank (message_screen.h), a full row in
+  // the middle of a word. Fails the test when row 1 runs under the clock.
+  std::string joinedMessage(int row, int count) const {
+    EXPECT_EQ(vc.screen.rowText(1).substr(72), std::string(8, ' ')) << "text under the clock";
+    std::string text;
+    for (int r = row; r < row + count; ++r) {
+      if (r > row && vc.screen.rowTrimmed(r - 1).size() < messageRowWidth(r - 1)) text += ' ';
+      text += vc.screen.rowTrimmed(r);
+    }
+    return text;
+  }
+
   std::string joinedRows(int row, int count) const {
     std::string text;
     for (int r = row; r < row + count; ++r) text += vc.screen.rowText(r);
@@ -87,5 +101,10 @@ class WorkingDirectory {
 
 // The number of rows a message of `length` characters from column 1 takes.
 inline int rowsFor(size_t length) { return static_cast<int>((length + 79) / 80); }
+
+// The rows a message takes from row 1.
+inline int messageRowCount(const std::string& line) {
+  return static_cast<int>(messageRows(line, 1).size());
+}
 
 }  // namespace kelvor::testing

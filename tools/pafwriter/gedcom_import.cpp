@@ -1,5 +1,9 @@
 #include "pafwriter/gedcom_import.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -10,6 +14,7 @@
 
 #include "paf/paf_files.h"
 #include "pafwriter/gedcom_convert.h"
+#include "platform/directory_lock.h"
 #include "platform/files.h"
 
 namespace kelvor::gedcom {
@@ -58,40 +63,71 @@ bool readFile(const std::string& path, std::string& bytes, std::string& why) {
   return true;
 }
 
-bool writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
+bool writeAll(int fd, const std::vector<uint8_t>& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+mode_t newFileMode(bool privateFiles) {
+  if (privateFiles) return 0600;
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// Writes the bytes into a new file of a name no other program can foresee
+// (mkstemp: created exclusively, never through a link); its name goes to
+// `temporary`, even when the writing fails, so that it can be removed.
+bool writeTemporary(const std::string& pattern, const std::vector<uint8_t>& bytes, mode_t mode,
+                    std::string& temporary) {
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  int fd = ::mkstemp(name.data());
+  if (fd < 0) return false;
+  temporary = name.data();
+  bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+  return ::close(fd) == 0 && ok;
 }
 
 // Writes each file under a temporary name, then renames all of them.
-std::string writeDatabase(const std::string& dir, const pafwriter::PafFiles& files) {
+std::string writeDatabase(const std::string& dir, const pafwriter::PafFiles& files, mode_t mode) {
   const std::vector<uint8_t>* contents[] = {&files.name, &files.indiv, &files.marr};
   std::string finals[3];
   std::string temps[3];
-  for (size_t i = 0; i < 3; ++i) {
-    finals[i] = findFileInDirectory(dir, kPafFiles[i]);
-    temps[i] = dir + ".kelvor-import-" + kPafFiles[i] + ".tmp";
-  }
   auto removeTemps = [&] {
-    std::error_code ignored;
-    for (const std::string& t : temps) fs::remove(t, ignored);
+    for (const std::string& t : temps) {
+      if (!t.empty()) ::unlink(t.c_str());
+    }
   };
   for (size_t i = 0; i < 3; ++i) {
-    if (!writeBytes(temps[i], *contents[i])) {
+    finals[i] = findFileInDirectory(dir, kPafFiles[i]);
+    const std::string pattern = dir + ".kelvor-import-" + kPafFiles[i] + ".XXXXXX";
+    if (!writeTemporary(pattern, *contents[i], mode, temps[i])) {
       std::string why = "Cannot write " + finals[i] + ": " + std::strerror(errno) + ".";
       removeTemps();
       return why;
     }
   }
-  for (size_t i = 0; i < 3; ++i) {
-    std::error_code ec;
-    fs::rename(temps[i], finals[i], ec);
-    if (ec) {
+  // NAME2.DAT, whose presence makes a directory a database, comes last.
+  // When a rename fails, the files of a new database already moved into
+  // place go again, so that no half database is left.
+  const size_t order[] = {1, 2, 0};
+  std::vector<size_t> placed;
+  for (size_t i : order) {
+    const bool replacing = fileExists(finals[i]);
+    if (std::rename(temps[i].c_str(), finals[i].c_str()) != 0) {
+      std::string why = "Cannot write " + finals[i] + ": " + std::strerror(errno) + ".";
       removeTemps();
-      return "Cannot write " + finals[i] + ": " + ec.message() + ".";
+      for (size_t j : placed) ::unlink(finals[j].c_str());
+      return why;
     }
+    temps[i].clear();
+    if (!replacing) placed.push_back(i);
   }
   return {};
 }
@@ -135,7 +171,20 @@ ImportReport importGedcom(const std::string& gedcomPath, const std::string& dire
     return failure(ImportError::CannotWrite,
                    "Cannot create the directory " + directory + ": " + ec.message() + ".");
   }
-  why = writeDatabase(dir, files);
+  // The database being replaced is held by every program that reads it
+  // (a shared lock on NAME2.DAT); it is replaced only while none does.
+  FileLock inUse;
+  if (!existing.empty()) {
+    Status held = inUse.acquire(findFileInDirectory(dir, kNameFileName), FileLock::Mode::Exclusive);
+    if (held.code() == Status::Code::Busy) {
+      return failure(ImportError::DatabaseInUse,
+                     directory + " is in use by kelvor now; try again when it has finished.");
+    }
+    if (!held && held.code() != Status::Code::NotFound) {
+      return failure(ImportError::CannotWrite, held.message());
+    }
+  }
+  why = writeDatabase(dir, files, newFileMode(options.privateFiles));
   if (!why.empty()) return failure(ImportError::CannotWrite, why);
 
   ImportReport report;

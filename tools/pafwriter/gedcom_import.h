@@ -14,9 +14,12 @@ struct ImportOptions {
   // Replace a database already in the directory; without it the import
   // refuses to touch one.
   bool force = false;
+  // Files readable by the user alone (mode 0600), for the cache; otherwise
+  // 0666 less the umask, as any new file.
+  bool privateFiles = false;
 };
 
-enum class ImportError { None, CannotRead, NotGedcom, DatabaseExists, CannotWrite };
+enum class ImportError { None, CannotRead, NotGedcom, DatabaseExists, DatabaseInUse, CannotWrite };
 
 struct ImportReport {
   ImportError error = ImportError::None;
@@ -44,9 +47,11 @@ std::vector<std::string> existingDatabaseFiles(const std::string& directory);
 
 // Converts `gedcomPath` and writes NAME2.DAT, INDIV2.DAT and MARR2.DAT into
 // `directory`, which is created with its parents when missing. The three
-// files are written under temporary names and then renamed, so a failed
-// import leaves no half-written database. Files the directory already has
-// are replaced under their own names (case kept) when forced.
+// files are written under new temporary names (created exclusively, so a
+// link planted in the directory is never written through) and then renamed,
+// so a failed import leaves no half-written database. Files the directory
+// already has are replaced under their own names (case kept) when forced,
+// and only while no program holds the database (DatabaseInUse otherwise).
 ImportReport importGedcom(const std::string& gedcomPath, const std::string& directory,
                           const ImportOptions& options);
 
