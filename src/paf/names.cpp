@@ -88,6 +88,17 @@ bool NameFile::open(const std::string& directory) {
   uint8_t header[kNameRecordLength];
   file_.readSlot(0, header, kNameRecordLength);
   recordCount_ = decodePafHeader(header).recordCount;
+  // Only slots that lie in the file are kept, so the tables never grow
+  // beyond the file however wild the numbers asked for.
+  const auto slots = static_cast<size_t>(file_.recordsInFile());
+  records_.resize(slots);
+  for (size_t number = 0; number < slots; ++number) {
+    uint8_t bytes[kNameRecordLength];
+    file_.readSlot(static_cast<int64_t>(number), bytes, kNameRecordLength);
+    decodeNameRecord(bytes, records_[number]);
+  }
+  texts_.assign(slots, std::string());
+  textKnown_.assign(slots, false);
   return true;
 }
 
@@ -96,26 +107,26 @@ void NameFile::close() {
   recordCount_ = 0;
   records_.clear();
   texts_.clear();
+  textKnown_.clear();
 }
 
 const NameRecord& NameFile::record(int32_t number) {
   static const NameRecord kZeroRecord;
-  // Only slots that lie in the file are kept, so the cache never grows
-  // beyond the file however wild the numbers asked for.
-  if (number < 0 || number >= file_.recordsInFile()) return kZeroRecord;
-  auto found = records_.find(number);
-  if (found != records_.end()) return found->second;
-  uint8_t bytes[kNameRecordLength];
-  file_.readSlot(number, bytes, kNameRecordLength);
-  NameRecord& decoded = records_[number];
-  decodeNameRecord(bytes, decoded);
-  return decoded;
+  if (number < 0 || static_cast<size_t>(number) >= records_.size()) return kZeroRecord;
+  return records_[static_cast<size_t>(number)];
 }
 
 const std::string& NameFile::text(int32_t number) {
-  auto found = texts_.find(number);
-  if (found != texts_.end()) return found->second;
-  return texts_[number] = withoutTrailingBlanks(storedText(record(number)));
+  static const std::string kEmpty;
+  // A record the header counts but the file does not hold reads as zero
+  // bytes: the empty text.
+  if (number < 0 || static_cast<size_t>(number) >= texts_.size()) return kEmpty;
+  const auto at = static_cast<size_t>(number);
+  if (!textKnown_[at]) {
+    texts_[at] = withoutTrailingBlanks(storedText(records_[at]));
+    textKnown_[at] = true;
+  }
+  return texts_[at];
 }
 
 std::string readNameText(NameFile& names, int32_t link) {

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "paf/paf_files.h"
 
@@ -69,8 +69,11 @@ class NameFile {
  private:
   PafFile file_;
   int32_t recordCount_ = 0;
-  std::unordered_map<int32_t, NameRecord> records_;
-  std::unordered_map<int32_t, std::string> texts_;
+  // By slot number, decoded when the file is opened: the file is in memory
+  // already, and a report asks for each text many times.
+  std::vector<NameRecord> records_;
+  std::vector<std::string> texts_;
+  std::vector<bool> textKnown_;
 };
 
 // The text behind a name link, with trailing blanks removed (leading blanks

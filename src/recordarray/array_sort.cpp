@@ -1,8 +1,8 @@
 #include "recordarray/array_sort.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cstddef>
+#include <cstring>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -55,9 +55,10 @@ uint8_t lowerCaseLetter(uint8_t c) {
 }
 
 int compareText(const uint8_t* a, const uint8_t* b, uint32_t length, bool exactCase) {
+  if (exactCase) return std::memcmp(a, b, length);
   for (uint32_t k = 0; k < length; ++k) {
-    const uint8_t ca = exactCase ? a[k] : lowerCaseLetter(a[k]);
-    const uint8_t cb = exactCase ? b[k] : lowerCaseLetter(b[k]);
+    const uint8_t ca = lowerCaseLetter(a[k]);
+    const uint8_t cb = lowerCaseLetter(b[k]);
     if (ca != cb) return ca < cb ? -1 : 1;
   }
   return 0;
@@ -74,7 +75,8 @@ constexpr int64_t kSmallestPartition = 3;
 // index where the pivot ends: nothing on its left that it precedes, nothing on
 // its right that precedes it. The pivot stays in place during the scan and is
 // compared by index, so the scans pass over it.
-int64_t partition(SortableElements& elements, int64_t left, int64_t right) {
+template <class Elements>
+int64_t partition(Elements& elements, int64_t left, int64_t right) {
   const int64_t pivot = (left - 1 + right) / 2;
   int64_t i = left - 1;
   int64_t j = right;
@@ -105,7 +107,8 @@ int64_t partition(SortableElements& elements, int64_t left, int64_t right) {
 // costs one step per element instead of a scan per element, which made a
 // list of one date quadratic. False when the stack overflows: the caller
 // then hands the range to the comb sort, as the partition steps would have.
-bool peelGreatest(SortableElements& elements, int64_t left, int64_t& right, int64_t greatest,
+template <class Elements>
+bool peelGreatest(Elements& elements, int64_t left, int64_t& right, int64_t greatest,
                   int64_t& depth, int64_t capacity, std::vector<int32_t>& rightBound) {
   while (right - left >= kSmallestPartition) {
     const int64_t pivot = (left - 1 + right) / 2;
@@ -196,11 +199,69 @@ void SortableElements::swap(int64_t x, int64_t y) {
   }
 }
 
+KeyedOrder::KeyedOrder(uint8_t* base, uint32_t elementSize, const SortKey& key, int32_t first,
+                       int32_t last)
+    : base_(base), elementSize_(elementSize), key_(key), first_(first) {
+  const size_t count = static_cast<size_t>(int64_t{last} - first + 1);
+  const bool folded = key.kind == SortKey::Kind::Text && !key.exactCase;
+  keys_.resize(count * key.length);
+  places_.resize(count);
+  for (size_t k = 0; k < count; ++k) {
+    const uint8_t* from = base + (first + k) * elementSize + key.offset;
+    uint8_t* to = keys_.data() + k * key.length;
+    if (folded) {
+      // Without a branch, so that the loop is vectorised.
+      for (uint32_t b = 0; b < key.length; ++b) {
+        to[b] = static_cast<uint8_t>(from[b] + (static_cast<uint8_t>(from[b] - 'A') < 26 ? 32 : 0));
+      }
+    } else {
+      std::memcpy(to, from, key.length);
+    }
+    Place& place = places_[k];
+    place.element = static_cast<uint32_t>(k);
+    if (key.kind == SortKey::Kind::Text) {
+      for (uint32_t b = 0; b < 8; ++b) {
+        place.prefix = place.prefix << 8 | (b < key.length ? to[b] : 0);
+      }
+    }
+  }
+  key_.offset = 0;
+  key_.exactCase = true;
+}
+
+bool KeyedOrder::precedes(int64_t x, int64_t y) const {
+  const Place& a = at(x);
+  const Place& b = at(y);
+  int order = 0;
+  if (key_.kind != SortKey::Kind::Text) {
+    order = compareKeys(key_, keyOf(a), keyOf(b));
+  } else if (a.prefix != b.prefix) {
+    order = a.prefix < b.prefix ? -1 : 1;
+  } else if (key_.length > 8) {
+    order = std::memcmp(keyOf(a) + 8, keyOf(b) + 8, key_.length - 8);
+  }
+  return key_.descending ? order > 0 : order < 0;
+}
+
+void KeyedOrder::swap(int64_t x, int64_t y) {
+  std::swap(places_[static_cast<size_t>(x - first_)], places_[static_cast<size_t>(y - first_)]);
+}
+
+void KeyedOrder::apply() {
+  uint8_t* start = base_ + size_t{static_cast<uint32_t>(first_)} * elementSize_;
+  std::vector<uint8_t> before(start, start + places_.size() * elementSize_);
+  for (size_t k = 0; k < places_.size(); ++k) {
+    std::memcpy(start + k * elementSize_, before.data() + size_t{places_[k].element} * elementSize_,
+                elementSize_);
+  }
+}
+
 int64_t quickSortStackCapacity(int32_t first, int32_t last) {
   return std::max<int64_t>(int64_t{last} - first, 2080) / 4;
 }
 
-void sortRange(SortableElements& elements, int32_t first, int32_t last) {
+template <class Elements>
+void sortRange(Elements& elements, int32_t first, int32_t last) {
   const int64_t capacity = quickSortStackCapacity(first, last);
   if (capacity > kLargestStack) {
     combSort(elements, first, last);
@@ -209,7 +270,8 @@ void sortRange(SortableElements& elements, int32_t first, int32_t last) {
   }
 }
 
-void quickSort(SortableElements& elements, int32_t first, int32_t last, int64_t capacity) {
+template <class Elements>
+void quickSort(Elements& elements, int32_t first, int32_t last, int64_t capacity) {
   // Exclusive right bounds of the parts still to sort; entry d at index d.
   std::vector<int32_t> rightBound;
   if (capacity < 1) {
@@ -252,7 +314,8 @@ void quickSort(SortableElements& elements, int32_t first, int32_t last, int64_t 
   }
 }
 
-void combSort(SortableElements& elements, int32_t first, int32_t last) {
+template <class Elements>
+void combSort(Elements& elements, int32_t first, int32_t last) {
   int64_t gap = int64_t{last} - first + 1;
   bool swapped = false;
   do {
@@ -266,5 +329,12 @@ void combSort(SortableElements& elements, int32_t first, int32_t last) {
     }
   } while (gap > 1 || swapped);
 }
+
+template void sortRange(SortableElements&, int32_t, int32_t);
+template void sortRange(KeyedOrder&, int32_t, int32_t);
+template void quickSort(SortableElements&, int32_t, int32_t, int64_t);
+template void quickSort(KeyedOrder&, int32_t, int32_t, int64_t);
+template void combSort(SortableElements&, int32_t, int32_t);
+template void combSort(KeyedOrder&, int32_t, int32_t);
 
 }  // namespace kelvor

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace kelvor {
 
@@ -71,6 +72,46 @@ class SortableElements {
   SortKey key_;
 };
 
+// The same elements sorted through a list of their indices: each key is
+// copied once (folded to lower case when the key ignores case) and a swap
+// exchanges two indices, so that wide elements such as the 120-byte index
+// lines are moved once, by apply(), instead of at every swap. The sorts make
+// the same comparisons and the same swaps on it as on SortableElements, so
+// the order that comes out, that of equal keys included, is the same.
+class KeyedOrder {
+ public:
+  // Copies the keys of elements first to last. Throws std::bad_alloc when
+  // the copies do not fit in memory.
+  // REQUIRES: as SortableElements; first <= last.
+  KeyedOrder(uint8_t* base, uint32_t elementSize, const SortKey& key, int32_t first, int32_t last);
+
+  bool precedes(int64_t x, int64_t y) const;
+  void swap(int64_t x, int64_t y);
+  // Moves the elements into the order the sort left the indices in.
+  void apply();
+
+ private:
+  // What stands at one place: the element (counted from first) and, for a
+  // text key, its first eight bytes as a big-endian number, which orders
+  // as the bytes do and so decides most comparisons without a look at the
+  // copies.
+  struct Place {
+    uint64_t prefix = 0;
+    uint32_t element = 0;
+  };
+  const Place& at(int64_t index) const { return places_[static_cast<size_t>(index - first_)]; }
+  const uint8_t* keyOf(const Place& place) const {
+    return keys_.data() + size_t{place.element} * key_.length;
+  }
+
+  uint8_t* base_;
+  uint32_t elementSize_;
+  SortKey key_;  // of the copies: at offset 0, exact case
+  int32_t first_;
+  std::vector<uint8_t> keys_;  // the key of element first + k at k x key length
+  std::vector<Place> places_;
+};
+
 // The quicksort's stack of right bounds, sized from the range with a floor of
 // 520 entries: (max(last - first, 2080)) / 4, rounded down.
 int64_t quickSortStackCapacity(int32_t first, int32_t last);
@@ -78,18 +119,22 @@ int64_t quickSortStackCapacity(int32_t first, int32_t last);
 // Sorts indices first to last as the record arrays do: quicksort with a stack
 // of quickSortStackCapacity entries; comb sort instead when that capacity
 // exceeds 65535 entries or the stack memory is not obtained.
+// Elements is SortableElements or KeyedOrder.
 // REQUIRES: 0 <= first <= last < INT32_MAX.
-void sortRange(SortableElements& elements, int32_t first, int32_t last);
+template <class Elements>
+void sortRange(Elements& elements, int32_t first, int32_t last);
 
 // The quicksort with a stack of `capacity` entries. When the partitions nest
 // deeper than that, the quicksort stops and the comb sort orders the whole
 // range first to last as it stands at that moment; when the stack memory is
 // not obtained (or capacity is below 1) the comb sort does all the work.
 // REQUIRES: 0 <= first <= last < INT32_MAX.
-void quickSort(SortableElements& elements, int32_t first, int32_t last, int64_t capacity);
+template <class Elements>
+void quickSort(Elements& elements, int32_t first, int32_t last, int64_t capacity);
 
 // Comb sort of indices first to last, shrinking the gap by 16/21.
 // REQUIRES: 0 <= first <= last < INT32_MAX.
-void combSort(SortableElements& elements, int32_t first, int32_t last);
+template <class Elements>
+void combSort(Elements& elements, int32_t first, int32_t last);
 
 }  // namespace kelvor

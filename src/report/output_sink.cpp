@@ -58,7 +58,14 @@ namespace {
 // A stdio stream: an owned file, or a borrowed one that is only flushed.
 class StreamSink : public OutputSink {
  public:
-  StreamSink(std::FILE* stream, bool owned) : stream_(stream), owned_(owned) {}
+  StreamSink(std::FILE* stream, bool owned) : stream_(stream), owned_(owned) {
+    // A list of megabytes through stdio's 4 KB buffer took thousands of
+    // write calls. A borrowed stream keeps the buffering its owner chose.
+    if (owned_) {
+      buffer_ = std::make_unique<char[]>(kBufferSize);
+      std::setvbuf(stream_, buffer_.get(), _IOFBF, kBufferSize);
+    }
+  }
   ~StreamSink() override { close(); }
 
  protected:
@@ -82,8 +89,11 @@ class StreamSink : public OutputSink {
   }
 
  private:
+  static constexpr size_t kBufferSize = size_t{1} << 16;
+
   std::FILE* stream_;
   bool owned_;
+  std::unique_ptr<char[]> buffer_;  // outlives the stream, closed in close()
 };
 
 // The first line of what a command wrote to its error output, cut short.

@@ -1,9 +1,11 @@
 #include "report/print_index.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "core/progress_display.h"
 #include "recordarray/record_array.h"
+#include "report/index_file_reader.h"
 #include "report/index_lines.h"
 #include "report/list_viewer.h"
 #include "report/report_line_array.h"
@@ -14,31 +16,15 @@ namespace kelvor {
 
 namespace {
 
-// Reads the next line of KV.IDX, ended by CR LF (or by the end of the
-// file). A lone CR or LF is part of the line: name texts are bytes and may
-// hold them.
-bool readIndexLine(std::FILE* file, std::string& line) {
-  line.clear();
-  int c;
-  while ((c = std::fgetc(file)) != EOF) {
-    if (c == '\n' && !line.empty() && line.back() == '\r') {
-      line.pop_back();
-      return true;
-    }
-    line.push_back(static_cast<char>(c));
-    if (line.size() > 4096) line.resize(4096);  // a damaged file still ends
-  }
-  return !line.empty();
-}
-
 // Stores up to `count` lines of KV.IDX as elements 1, 2, ...; returns the
 // number stored, or -1 when the file cannot be opened.
 int32_t loadIndexLines(const std::string& path, int16_t handle, int32_t count) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return -1;
+  auto reader = std::make_unique<IndexFileReader>(file);
   int32_t stored = 0;
   std::string line;
-  while (stored < count && readIndexLine(file, line)) storeLine(handle, ++stored, line);
+  while (stored < count && reader->readLine(line)) storeLine(handle, ++stored, line);
   std::fclose(file);
   return stored;
 }

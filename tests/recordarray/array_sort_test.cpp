@@ -455,6 +455,46 @@ TEST(ArraySort, RandomElementsComeOutInKeyOrderForEveryKeyType) {
   }
 }
 
+// Sorting through the indices with the keys copied once must leave every
+// byte where the in-place sort leaves it: the order of equal keys is part of
+// every list. Few distinct keys, so that most comparisons meet equal ones.
+TEST(ArraySort, TheKeyedOrderLeavesTheSameBytesAsTheSortInPlace) {
+  const RandomCase cases[] = {
+      {"int32", 0, 4, true},
+      {"double", 1, 8, true},
+      {"text exact", 2, 3, true},
+      {"text folded", 2, 3, false},
+      {"long text exact", 2, 12, true},
+      {"long text folded", 2, 12, false},
+  };
+  std::mt19937 rng(15);
+  for (const RandomCase& c : cases) {
+    for (bool descending : {false, true}) {
+      for (int32_t n : {2, 3, 17, 600, 5000}) {
+        std::vector<uint8_t> inPlace(size_t(n) * kRandomSize);
+        for (uint8_t& b : inPlace) b = static_cast<uint8_t>(rng());
+        for (int32_t k = 0; k < n; ++k) {
+          uint8_t* keyBytes = &inPlace[k * kRandomSize + kRandomOffset];
+          fillRandomKey(c, rng, keyBytes);
+          // Long keys share their first eight bytes but for case, so that
+          // the bytes after them decide.
+          for (uint32_t b = 0; c.keyLength > 8 && b < 8; ++b) keyBytes[b] = "aA"[rng() % 2];
+        }
+        std::vector<uint8_t> keyed = inPlace;
+        const SortKey key = *describeSortKey(c.keyType, kRandomOffset + 1, c.keyLength, kRandomSize,
+                                             c.exactCase, descending);
+        // Element 0 stays out of the range, as index 0 of the program's arrays.
+        SortableElements elements(inPlace.data(), kRandomSize, key);
+        sortRange(elements, 1, n - 1);
+        KeyedOrder order(keyed.data(), kRandomSize, key, 1, n - 1);
+        sortRange(order, 1, n - 1);
+        order.apply();
+        ASSERT_EQ(keyed, inPlace) << c.name << (descending ? " descending" : "") << " n=" << n;
+      }
+    }
+  }
+}
+
 // --- runs of equal keys --------------------------------------------------------
 
 // The quicksort as its steps read, one partition per part: what quickSort

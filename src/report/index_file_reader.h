@@ -1,0 +1,36 @@
+// KV.IDX read back line by line, in blocks.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+namespace kelvor {
+
+// Longer lines of a damaged KV.IDX keep their first bytes, so the file
+// still ends.
+inline constexpr size_t kLongestIndexLine = 4096;
+
+// A line is ended by CR LF (or by the end of the file); a lone CR or LF is
+// part of the line: name texts are bytes and may hold them. A line cut at
+// kLongestIndexLine ends only at an LF that follows a CR kept as its last
+// byte (or at the end of the file).
+class IndexFileReader {
+ public:
+  // The file stays the caller's to close.
+  explicit IndexFileReader(std::FILE* file) : file_(file) {}
+
+  // The next line without its CR LF; false at the end of the file.
+  bool readLine(std::string& line);
+
+ private:
+  bool fill();
+
+  std::FILE* file_;
+  std::array<char, 1 << 16> block_{};
+  size_t at_ = 0;
+  size_t filled_ = 0;
+};
+
+}  // namespace kelvor
