@@ -85,13 +85,13 @@ void selectAll(benchmark::State& state, EventType type) {
   program.settings.eventType = type;
   program.settings.marriedNames = true;
   program.dataDirectory = directory;
-  program.settings.indivHeader = readPafHeader(directory, kIndividualFileName).header;
-  program.settings.marrHeader = readPafHeader(directory, kMarriageFileName).header;
+  program.settings.indivHeader = readPafHeader(directory, kIndividualFileName).value();
+  program.settings.marrHeader = readPafHeader(directory, kMarriageFileName).value();
   Context context{vc.console, program};
   int32_t events = 0;
   for (auto _ : state) {
     RunState run;
-    if (selectAndSort(context, run, presetStart(0)) != SelectionOutcome::Ready) {
+    if (!selectAndSort(context, run, presetStart(0))) {
       state.SkipWithError("the selection did not complete");
       break;
     }

@@ -34,8 +34,8 @@ void checkChain(int32_t first, int32_t count, Next next, const char* what) {
 }
 
 void checkDatabase(const std::string& dir, const gedcom::ConversionResult& result) {
-  const PafFileHeader indivHeader = readPafHeader(dir, kIndividualFileName).header;
-  const PafFileHeader marrHeader = readPafHeader(dir, kMarriageFileName).header;
+  const PafFileHeader indivHeader = readPafHeader(dir, kIndividualFileName).value();
+  const PafFileHeader marrHeader = readPafHeader(dir, kMarriageFileName).value();
   if (indivHeader.recordCount != result.individuals) fault("INDIV2.DAT counts other records");
   if (marrHeader.recordCount != result.marriages) fault("MARR2.DAT counts other records");
   const int32_t people = indivHeader.recordCount;

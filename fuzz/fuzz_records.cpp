@@ -42,9 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::string dir = fuzzing::freshDirectory("records");
   fuzzing::writeBytes(dir + kIndividualFileName, std::vector<uint8_t>(data, data + size));
-  HeaderResult read = readPafHeader(dir, kIndividualFileName);
-  if ((read.status == HeaderStatus::Ok) != (size >= 21)) __builtin_trap();
-  if (read.status == HeaderStatus::Ok && !(read.header == header)) __builtin_trap();
+  StatusOr<PafFileHeader> read = readPafHeader(dir, kIndividualFileName);
+  if (read.isOk() != (size >= 21)) __builtin_trap();
+  if (read.isOk() && !(read.value() == header)) __builtin_trap();
   PafFile file;
   if (!file.open(dir, kIndividualFileName, kIndividualRecordLength)) __builtin_trap();
   if (file.recordsInFile() != static_cast<int64_t>((size + 91) / 92)) __builtin_trap();

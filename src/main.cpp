@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/program_state.h"
 #include "pafwriter/gedcom_cache.h"
 #include "platform/files.h"
 #include "platform/run_on_terminal.h"
@@ -27,9 +28,9 @@ int runInteractive(const std::string& target) {
   int code = kelvor::runOnTerminal([&](kelvor::Console& console) {
     kelvor::ProgramState state = kelvor::initialState(console.time);
     state.openGedcom = openGedcom;
-    int result = kelvor::runProgram(console, state, target);
-    if (result != 0) leftMessage = kelvor::shownMessage(console.screen);
-    return result;
+    const kelvor::ProgramExit end = kelvor::runProgramToItsEnd(console, state, target);
+    if (end.code != 0 && !end.status.message().empty()) leftMessage = end.status.message() + "\n";
+    return end.code;
   });
   if (!leftMessage.empty()) std::fputs(leftMessage.c_str(), stderr);
   return code;

@@ -10,6 +10,7 @@
 #include "core/run_settings.h"
 #include "platform/console.h"
 #include "platform/directory_lock.h"
+#include "platform/status.h"
 
 namespace kelvor {
 
@@ -72,10 +73,12 @@ struct Context {
 };
 
 // Thrown to end the program: by exitProgram (code 0, screen cleared) and by
-// the failures that end it at once, leaving their message on the screen.
-// main() catches it, restores the terminal and exits with the code.
+// the failures that end it at once, leaving their message on the screen and
+// in `status`. main() catches it, restores the terminal, tells the message
+// of a failure on standard error and exits with the code.
 struct ProgramExit {
   int code = 0;
+  Status status;
 };
 
 }  // namespace kelvor

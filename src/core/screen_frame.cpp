@@ -82,7 +82,7 @@ void exitProgram(Context& context) {
   screen.setColors(context.settings().normalColors);
   screen.clear();
   screen.flush();
-  throw ProgramExit{0};
+  throw ProgramExit{0, Status::ok()};
 }
 
 }  // namespace kelvor

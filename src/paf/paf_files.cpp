@@ -45,18 +45,16 @@ PafFileHeader decodePafHeader(const uint8_t* bytes21) {
   return PafFileHeader{headerNumber(bytes21 + 1, 10), headerNumber(bytes21 + 11, 10)};
 }
 
-HeaderResult readPafHeader(const std::string& directory, const char* fileName) {
-  HeaderResult result;
+StatusOr<PafFileHeader> readPafHeader(const std::string& directory, const char* fileName) {
   std::string path = findFileInDirectory(directory, fileName);
-  if (!fileExists(path)) return result;
+  if (!fileExists(path)) return Status::notFound("The file " + path + " does not exist.");
   std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return result;
+  if (f == nullptr) return Status::ioError("The file " + path + " could not be read.");
   uint8_t bytes[21] = {};
   size_t n = std::fread(bytes, 1, sizeof bytes, f);
   std::fclose(f);
-  result.status = n == sizeof bytes ? HeaderStatus::Ok : HeaderStatus::Short;
-  if (result.status == HeaderStatus::Ok) result.header = decodePafHeader(bytes);
-  return result;
+  if (n != sizeof bytes) return Status::corruption("The file " + path + " has no whole header.");
+  return decodePafHeader(bytes);
 }
 
 bool PafFile::open(const std::string& directory, const char* fileName, int recordLength) {
@@ -99,7 +97,8 @@ void PafFile::readSlot(int64_t number, uint8_t* out, int length) {
   const int64_t offset = number * recordLength_;
   const int64_t available = static_cast<int64_t>(bytes_.size()) - offset;
   if (available <= 0) return;
-  std::memcpy(out, bytes_.data() + offset, static_cast<size_t>(std::min<int64_t>(available, length)));
+  std::memcpy(out, bytes_.data() + offset,
+              static_cast<size_t>(std::min<int64_t>(available, length)));
 }
 
 void decodeIndividual(const uint8_t* p, IndividualRecord& r) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "paf/paf_date.h"
+#include "platform/status.h"
 
 namespace kelvor {
 
@@ -37,15 +38,10 @@ struct PafFileHeader {
 // character; all blank or not numeric reads as 0.
 PafFileHeader decodePafHeader(const uint8_t* bytes21);
 
-enum class HeaderStatus { Ok, Missing, Short };
-struct HeaderResult {
-  HeaderStatus status = HeaderStatus::Missing;
-  PafFileHeader header;
-};
-
 // Reads the header of `fileName` in `directory` (found without regard to the
-// case of the name). Opens for reading only and closes again at once.
-HeaderResult readPafHeader(const std::string& directory, const char* fileName);
+// case of the name). Opens for reading only and closes again at once. A
+// missing file, or one shorter than a header, is a failure.
+StatusOr<PafFileHeader> readPafHeader(const std::string& directory, const char* fileName);
 
 // One open PAF file for record access. A slot beyond the end of the file, or
 // cut short by it, reads as zero bytes where the file has none.
@@ -72,7 +68,7 @@ class PafFile {
   bool open_ = false;
   std::vector<uint8_t> bytes_;  // the reachable slots
   int recordLength_ = 0;
-  int64_t size_ = 0;            // of the whole file
+  int64_t size_ = 0;  // of the whole file
 };
 
 struct IndividualRecord {

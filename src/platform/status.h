@@ -19,6 +19,7 @@ class Status {
     InvalidArgument,  // the user asked for something that cannot be done
     Cancelled,        // the user chose to stop
     NothingFound,     // the run found nothing to show
+    Exhausted,        // memory or a work area ran out
   };
 
   Status() = default;
@@ -30,8 +31,13 @@ class Status {
   static Status invalidArgument(std::string message) {
     return {Code::InvalidArgument, std::move(message)};
   }
-  static Status cancelled(std::string message = {}) { return {Code::Cancelled, std::move(message)}; }
-  static Status nothingFound(std::string message) { return {Code::NothingFound, std::move(message)}; }
+  static Status cancelled(std::string message = {}) {
+    return {Code::Cancelled, std::move(message)};
+  }
+  static Status nothingFound(std::string message) {
+    return {Code::NothingFound, std::move(message)};
+  }
+  static Status exhausted(std::string message) { return {Code::Exhausted, std::move(message)}; }
 
   bool isOk() const { return code_ == Code::Ok; }
   explicit operator bool() const { return isOk(); }
@@ -44,6 +50,26 @@ class Status {
 
   Code code_ = Code::Ok;
   std::string message_;
+};
+
+// A value, or the Status of the failure that left none.
+template <typename T>
+class StatusOr {
+ public:
+  StatusOr(T value) : value_(std::move(value)) {}  // NOLINT: a value is a success
+  // REQUIRES: !status.isOk().
+  StatusOr(Status status) : status_(std::move(status)) {}  // NOLINT: so is a failure
+
+  bool isOk() const { return status_.isOk(); }
+  explicit operator bool() const { return isOk(); }
+  const Status& status() const { return status_; }
+  // REQUIRES: isOk().
+  T& value() { return value_; }
+  const T& value() const { return value_; }
+
+ private:
+  Status status_;
+  T value_{};
 };
 
 }  // namespace kelvor

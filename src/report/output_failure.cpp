@@ -29,20 +29,14 @@ bool sameFile(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::string printerFailure(const std::string& reason) {
-  return "The printer could not be reached: " + reason + ".";
+Status printerFailure(const std::string& reason) {
+  return Status::ioError("The printer could not be reached: " + reason + ".");
 }
 
-std::string fileWriteFailure(const std::string& name, const std::string& reason) {
+Status fileWriteFailure(const std::string& name, const std::string& reason) {
   const std::string before = "The file ";
   const std::string after = " could not be written: " + reason + ".";
-  return before + fitted(name, before.size() + after.size()) + after;
-}
-
-std::string fileReadFailure(const std::string& name) {
-  const std::string before = "The file ";
-  const std::string after = " could not be read.";
-  return before + fitted(name, before.size() + after.size()) + after;
+  return Status::ioError(before + fitted(name, before.size() + after.size()) + after);
 }
 
 bool isFileInUse(const ProgramState& state, const std::string& path) {

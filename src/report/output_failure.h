@@ -7,23 +7,15 @@
 #include <string>
 
 #include "core/program_state.h"
+#include "platform/status.h"
 
 namespace kelvor {
 
-struct PassOutcome {
-  bool delivered = true;
-  std::string message;  // when not delivered: what went wrong, in words
-
-  static PassOutcome failure(std::string message) { return {false, std::move(message)}; }
-};
-
-// "The printer could not be reached: <reason>."
-std::string printerFailure(const std::string& reason);
+// IOErrors in words: "The printer could not be reached: <reason>."
+Status printerFailure(const std::string& reason);
 // "The file <name> could not be written: <reason>." A name too long for the
 // four message rows is shortened from the left.
-std::string fileWriteFailure(const std::string& name, const std::string& reason);
-// "The file <name> could not be read."
-std::string fileReadFailure(const std::string& name);
+Status fileWriteFailure(const std::string& name, const std::string& reason);
 
 // The reason given for an output file that names a file of the database or
 // of the run.

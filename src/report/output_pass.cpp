@@ -36,10 +36,10 @@ class OutputPass {
   OutputPass(Context& context, RunState& run, const OutputDevices& devices)
       : context_(context), run_(run), devices_(devices), settings_(context.settings()) {}
 
-  PassOutcome run() {
-    PassOutcome outcome = gather();
-    if (outcome.delivered) outcome = deliver();
-    if (outcome.delivered) {
+  Status run() {
+    Status outcome = gather();
+    if (outcome.isOk()) outcome = deliver();
+    if (outcome.isOk()) {
       context_.screen().setColors(settings_.normalColors);
       context_.screen().clear();
       drawBanner(context_);
@@ -61,7 +61,7 @@ class OutputPass {
     screen.setColors(settings_.normalColors);
   }
 
-  PassOutcome gather() {
+  Status gather() {
     freeArray(run_.sortHandle);
     run_.sortHandle = 0;
     showStatus({22, 23, 24}, 30, "Gathering information");
@@ -71,18 +71,18 @@ class OutputPass {
     const std::string indexPath = workFilePath(context_.state, kIndexFileName);
     std::unique_ptr<OutputSink> indexFile;
     if (settings_.createIndex) {
-      SinkOpening opening = createWorkFileSink(indexPath);
-      if (!opening.sink) return PassOutcome::failure(fileWriteFailure(indexPath, opening.error));
-      indexFile = std::move(opening.sink);
+      OpenedSink opening = createWorkFileSink(indexPath);
+      if (!opening) return fileWriteFailure(indexPath, opening.status().message());
+      indexFile = std::move(opening.value());
     }
-    PassOutcome outcome = buildLines(indexFile.get());
-    if (indexFile && !indexFile->close() && outcome.delivered) {
-      outcome = PassOutcome::failure(fileWriteFailure(indexPath, indexFile->error()));
+    Status outcome = buildLines(indexFile.get());
+    if (indexFile && !indexFile->close() && outcome.isOk()) {
+      outcome = (fileWriteFailure(indexPath, indexFile->error()));
     }
     return outcome;
   }
 
-  PassOutcome buildLines(OutputSink* indexFile) {
+  Status buildLines(OutputSink* indexFile) {
     NameFile names(runFilePath(context_.state, ""));
     LineSources sources{
         names, run_.indivFile, run_.indivCount, currentYearText(context_.console.time), {}};
@@ -93,7 +93,7 @@ class OutputPass {
       showProgress(context_, i, count());
       EventEntry entry;
       if (!run_.workFile.read(i, entry)) {
-        return PassOutcome::failure(fileReadFailure(run_.workFile.path()));
+        return fileReadFailed(run_.workFile.path());
       }
       storeLine(run_.sortHandle, i, buildReportLine(sources, layout_.nameWidth, settings_, entry));
       if (index) {
@@ -101,10 +101,10 @@ class OutputPass {
         if (!index->ok()) break;  // reported when the file is closed
       }
     }
-    return {};
+    return Status::ok();
   }
 
-  PassOutcome deliver() {
+  Status deliver() {
     switch (destinationOf(settings_).writer) {
       case Destination::Writer::ListViewer:
         return toScreen();
@@ -116,15 +116,15 @@ class OutputPass {
     return toScreen();
   }
 
-  PassOutcome toScreen() {
+  Status toScreen() {
     viewList(context_, run_, layout_.columnHeader, count());
     return printIndex(context_, run_, IndexTarget{IndexTarget::Kind::Screen});
   }
 
-  PassOutcome toPrinter() {
-    SinkOpening opening = devices_.openPrinter();
-    if (!opening.sink) return PassOutcome::failure(printerFailure(opening.error));
-    OutputSink& sink = *opening.sink;
+  Status toPrinter() {
+    OpenedSink opening = devices_.openPrinter();
+    if (!opening) return printerFailure(opening.status().message());
+    OutputSink& sink = *opening.value();
     showStatus({22, 25}, 36, "Printing");
     showProgressScale(context_);
 
@@ -137,16 +137,15 @@ class OutputPass {
     }
     printer.endReport();
     if (printer.ok()) {
-      PassOutcome index =
-          printIndex(context_, run_, IndexTarget{IndexTarget::Kind::Printer, &printer});
-      if (!index.delivered) {
+      Status index = printIndex(context_, run_, IndexTarget{IndexTarget::Kind::Printer, &printer});
+      if (!index) {
         sink.close();
         return index;
       }
     }
     printer.finish();
-    if (!sink.close()) return PassOutcome::failure(printerFailure(sink.error()));
-    return {};
+    if (!sink.close()) return printerFailure(sink.error());
+    return Status::ok();
   }
 
   PrinterLayout printerLayout() const {
@@ -160,14 +159,14 @@ class OutputPass {
     return layout;
   }
 
-  PassOutcome toFile() {
+  Status toFile() {
     const std::string name = context_.state.outputFileName;
     if (isFileInUse(context_.state, name)) {
-      return PassOutcome::failure(fileWriteFailure(name, kFileInUseReason));
+      return fileWriteFailure(name, kFileInUseReason);
     }
-    SinkOpening opening = devices_.openFile(name);
-    if (!opening.sink) return PassOutcome::failure(fileWriteFailure(name, opening.error));
-    OutputSink& sink = *opening.sink;
+    OpenedSink opening = devices_.openFile(name);
+    if (!opening) return fileWriteFailure(name, opening.status().message());
+    OutputSink& sink = *opening.value();
     LineWriter out(sink);
     const bool plain = settings_.printOption == PrintOption::PlainFile;
     if (plain) writePlainHeading(out);
@@ -178,15 +177,15 @@ class OutputPass {
       out.line(fetchReportLine(run_.sortHandle, i));
     }
     if (plain && out.ok()) {
-      PassOutcome index =
+      Status index =
           printIndex(context_, run_, IndexTarget{IndexTarget::Kind::PlainFile, nullptr, &out});
-      if (!index.delivered) {
+      if (!index) {
         sink.close();
         return index;
       }
     }
-    if (!sink.close()) return PassOutcome::failure(fileWriteFailure(name, sink.error()));
-    return {};
+    if (!sink.close()) return fileWriteFailure(name, sink.error());
+    return Status::ok();
   }
 
   // The title and the date start one column further right than on a
@@ -213,7 +212,7 @@ OutputDevices systemOutputDevices() {
                        [](const std::string& path) { return openFileSink(path); }};
 }
 
-PassOutcome runOutputPass(Context& context, RunState& run, const OutputDevices& devices) {
+Status runOutputPass(Context& context, RunState& run, const OutputDevices& devices) {
   return OutputPass(context, run, devices).run();
 }
 

@@ -21,8 +21,8 @@
 namespace kelvor {
 
 struct OutputDevices {
-  std::function<SinkOpening()> openPrinter;
-  std::function<SinkOpening(const std::string& path)> openFile;
+  std::function<OpenedSink()> openPrinter;
+  std::function<OpenedSink(const std::string& path)> openFile;
 };
 
 // The printer of the KELVOR_PRINTER setting and files by their path.
@@ -34,6 +34,6 @@ OutputDevices systemOutputDevices();
 // with a failed outcome, the run intact; the screen then shows whatever the
 // pass had drawn. A delivered pass ends on a cleared screen with the
 // banner. An array that cannot be created or sorted ends the program.
-PassOutcome runOutputPass(Context& context, RunState& run, const OutputDevices& devices);
+Status runOutputPass(Context& context, RunState& run, const OutputDevices& devices);
 
 }  // namespace kelvor

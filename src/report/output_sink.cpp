@@ -193,20 +193,16 @@ class PipeSink : public OutputSink {
 
 }  // namespace
 
-SinkOpening openFileSink(const std::string& path) {
-  SinkOpening opening;
+OpenedSink openFileSink(const std::string& path) {
   errno = 0;
   std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "wb");
   if (file == nullptr) {
-    opening.error = errnoText(path.empty() ? ENOENT : (errno != 0 ? errno : EIO));
-    return opening;
+    return Status::ioError(errnoText(path.empty() ? ENOENT : (errno != 0 ? errno : EIO)));
   }
-  opening.sink = std::make_unique<StreamSink>(file, true);
-  return opening;
+  return OpenedSink(std::make_unique<StreamSink>(file, true));
 }
 
-SinkOpening createWorkFileSink(const std::string& path) {
-  SinkOpening opening;
+OpenedSink createWorkFileSink(const std::string& path) {
   // What keeps the old entry in place (a directory of that name) is the
   // better reason than the "file exists" of the exclusive creation.
   errno = 0;
@@ -216,19 +212,16 @@ SinkOpening createWorkFileSink(const std::string& path) {
   std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "wbx");
   if (file == nullptr) {
     int error = path.empty() ? ENOENT : (removeError != 0 ? removeError : errno);
-    opening.error = errnoText(error != 0 ? error : EIO);
-    return opening;
+    return Status::ioError(errnoText(error != 0 ? error : EIO));
   }
-  opening.sink = std::make_unique<StreamSink>(file, true);
-  return opening;
+  return OpenedSink(std::make_unique<StreamSink>(file, true));
 }
 
 std::unique_ptr<OutputSink> borrowedStreamSink(std::FILE* stream) {
   return std::make_unique<StreamSink>(stream, false);
 }
 
-SinkOpening openPipeSink(const std::string& command) {
-  SinkOpening opening;
+OpenedSink openPipeSink(const std::string& command) {
   struct sigaction ignore {};
   struct sigaction previous {};
   ignore.sa_handler = SIG_IGN;
@@ -243,12 +236,10 @@ SinkOpening openPipeSink(const std::string& command) {
   if (pipe == nullptr) {
     sigaction(SIGPIPE, &previous, nullptr);
     if (!errorFile.empty()) std::remove(errorFile.c_str());
-    opening.error = command.empty() ? std::string("no printer command is set")
-                                    : errnoText(errno != 0 ? errno : EIO);
-    return opening;
+    return Status::ioError(command.empty() ? std::string("no printer command is set")
+                                           : errnoText(errno != 0 ? errno : EIO));
   }
-  opening.sink = std::make_unique<PipeSink>(pipe, command, errorFile, previous);
-  return opening;
+  return OpenedSink(std::make_unique<PipeSink>(pipe, command, errorFile, previous));
 }
 
 }  // namespace kelvor

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/status.h"
+
 namespace kelvor {
 
 class OutputSink {
@@ -55,24 +57,21 @@ class MemorySink : public OutputSink {
   int closedCalls_ = 0;
 };
 
-// The result of opening a stream: the sink, or the reason it could not be
-// opened.
-struct SinkOpening {
-  std::unique_ptr<OutputSink> sink;
-  std::string error;
-};
+// An opened stream, or the failure whose words are the reason it could not
+// be opened ("permission denied").
+using OpenedSink = StatusOr<std::unique_ptr<OutputSink>>;
 
 // Creates (or replaces) a file for writing bytes.
-SinkOpening openFileSink(const std::string& path);
+OpenedSink openFileSink(const std::string& path);
 // Creates a new file for a work file of the program (KV.IDX): whatever has
 // the name is deleted first and the file is created exclusively, so a link
 // planted under the name (to a PAF file, say) is never written through.
-SinkOpening createWorkFileSink(const std::string& path);
+OpenedSink createWorkFileSink(const std::string& path);
 // Writes to a stream the caller owns and keeps open (standard output).
 std::unique_ptr<OutputSink> borrowedStreamSink(std::FILE* stream);
 // Starts a command through the shell and writes to its standard input. The
 // command is the user's own printer setting, never built from data.
-SinkOpening openPipeSink(const std::string& command);
+OpenedSink openPipeSink(const std::string& command);
 
 // The text of errno in lower-case words.
 std::string errnoText(int error);

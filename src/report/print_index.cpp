@@ -70,10 +70,10 @@ void appendIndex(Context& context, RunState& run, LineWriter& file, int32_t coun
 
 }  // namespace
 
-PassOutcome printIndex(Context& context, RunState& run, const IndexTarget& target) {
+Status printIndex(Context& context, RunState& run, const IndexTarget& target) {
   context.screen().moveCursor(23, 1);
   const RunSettings& settings = context.settings();
-  if (!settings.createIndex) return {};
+  if (!settings.createIndex) return Status::ok();
   const int32_t expected =
       settings.eventType == EventType::Marriages ? 2 * run.eventCount : run.eventCount;
 
@@ -82,7 +82,7 @@ PassOutcome printIndex(Context& context, RunState& run, const IndexTarget& targe
   run.sortHandle = createLineArray(context, expected, ArrayPlacement::ConventionalOnly);
   const std::string path = workFilePath(context.state, kIndexFileName);
   const int32_t count = loadIndexLines(path, run.sortHandle, expected);
-  if (count < 0) return PassOutcome::failure(fileReadFailure(path));
+  if (count < 0) return fileReadFailed(path);
   if (count > 1) sortIndex(context, run.sortHandle, count);
 
   switch (target.kind) {
@@ -96,7 +96,7 @@ PassOutcome printIndex(Context& context, RunState& run, const IndexTarget& targe
       appendIndex(context, run, *target.file, count);
       break;
   }
-  return {};
+  return Status::ok();
 }
 
 }  // namespace kelvor

@@ -31,6 +31,6 @@ struct IndexTarget {
 // sorted lines. The index holds eventCount lines, twice that for
 // marriages. KV.IDX that cannot be read gives a failed outcome; an array
 // that cannot be created or sorted ends the program.
-PassOutcome printIndex(Context& context, RunState& run, const IndexTarget& target);
+Status printIndex(Context& context, RunState& run, const IndexTarget& target);
 
 }  // namespace kelvor

@@ -10,7 +10,7 @@ std::string printerSetting() {
   return value;
 }
 
-SinkOpening openPrinter(const std::string& setting) {
+OpenedSink openPrinter(const std::string& setting) {
   if (!setting.empty() && setting[0] == '|') return openPipeSink(setting.substr(1));
   return openFileSink(setting);
 }

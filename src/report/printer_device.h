@@ -20,6 +20,6 @@ std::string printerSetting();
 
 // Opens the printer stream for `setting`: "|command" starts the command,
 // anything else is opened as a path for writing ("wb").
-SinkOpening openPrinter(const std::string& setting);
+OpenedSink openPrinter(const std::string& setting);
 
 }  // namespace kelvor

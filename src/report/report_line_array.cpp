@@ -53,11 +53,12 @@ void arrayCreationFailed(Context& context, int16_t code) {
   Screen& screen = context.screen();
   screen.setColors(context.settings().emphasisColors);
   screen.clear();
+  const std::string error = "Error was" + std::to_string(code);
   screen.write(kArrayCreationMessage);
   screen.newLine();
-  screen.write("Error was" + std::to_string(code));
+  screen.write(error);
   screen.flush();
-  throw ProgramExit{1};
+  throw ProgramExit{1, Status::exhausted(std::string(kArrayCreationMessage) + "\n" + error)};
 }
 
 }  // namespace kelvor

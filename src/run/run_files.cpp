@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/files.h"
+#include "platform/screen.h"
 
 namespace kelvor {
 
@@ -27,16 +28,29 @@ namespace {
 
 std::string directoryOf(const ProgramState& state) { return runFilePath(state, ""); }
 
-bool openPafFile(const ProgramState& state, PafFile& file, const char* name, int length,
-                 FileStatus& status) {
-  if (file.open(directoryOf(state), name, length)) return true;
-  status = FileStatus{FileFault::CannotRead, findFileInDirectory(directoryOf(state), name)};
-  return false;
+constexpr size_t kMessageRows = 4;
+
+Status fileFailed(const std::string& path, const char* verb) {
+  const std::string before = "The file ";
+  const std::string after = std::string(" could not be ") + verb + ".";
+  const size_t room = kMessageRows * kScreenCols - before.size() - after.size();
+  std::string shown = path;
+  if (shown.size() > room) shown = "..." + shown.substr(shown.size() - (room - 3));
+  return Status::ioError(before + shown + after);
+}
+
+Status openPafFile(const ProgramState& state, PafFile& file, const char* name, int length) {
+  if (file.open(directoryOf(state), name, length)) return Status::ok();
+  return fileReadFailed(findFileInDirectory(directoryOf(state), name));
 }
 
 }  // namespace
 
-FileStatus openRunFiles(Context& context, RunState& run) {
+Status fileReadFailed(const std::string& path) { return fileFailed(path, "read"); }
+Status fileCreateFailed(const std::string& path) { return fileFailed(path, "created"); }
+Status fileWriteFailed(const std::string& path) { return fileFailed(path, "written"); }
+
+Status openRunFiles(Context& context, RunState& run) {
   const RunSettings& settings = context.settings();
   const PafFileHeader& scanned =
       settings.eventType == EventType::Marriages ? settings.marrHeader : settings.indivHeader;
@@ -50,19 +64,19 @@ FileStatus openRunFiles(Context& context, RunState& run) {
   run.startRin = 0;
   run.workFileFailed = false;
 
-  FileStatus status;
   const ProgramState& state = context.state;
-  if (!openPafFile(state, run.indivFile, kIndividualFileName, kIndividualRecordLength, status) ||
-      !openPafFile(state, run.marrFile, kMarriageFileName, kMarriageRecordLength, status)) {
+  Status status = openPafFile(state, run.indivFile, kIndividualFileName, kIndividualRecordLength);
+  if (status) status = openPafFile(state, run.marrFile, kMarriageFileName, kMarriageRecordLength);
+  if (!status) {
     closeRunFiles(run);
     return status;
   }
   std::string unsorted = workFilePath(state, kUnsortedFileName);
   if (!run.workFile.create(unsorted)) {
     closeRunFiles(run);
-    return FileStatus{FileFault::CannotCreate, unsorted};
+    return fileCreateFailed(unsorted);
   }
-  return status;
+  return Status::ok();
 }
 
 void appendEntry(RunState& run, const EventEntry& entry) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/program_state.h"
+#include "platform/status.h"
 #include "run/run_state.h"
 
 namespace kelvor {
@@ -21,13 +22,12 @@ inline constexpr const char* kSortedFileName = "TEMP.DAT";
 inline constexpr int32_t kMaxReachableRecord = 65535;
 int32_t reachableRecordCount(int32_t recordCount);
 
-// What went wrong with a file of the run, and which file.
-enum class FileFault { None, CannotRead, CannotCreate, CannotWrite };
-struct FileStatus {
-  FileFault fault = FileFault::None;
-  std::string path;
-  bool ok() const { return fault == FileFault::None; }
-};
+// The failures of a file of the run, as IOErrors whose words name the file:
+// "The file <path> could not be read." (created, written). A path too long
+// for four screen rows is shortened from the left.
+Status fileReadFailed(const std::string& path);
+Status fileCreateFailed(const std::string& path);
+Status fileWriteFailed(const std::string& path);
 
 // The data directory + name; a missing final '/' is supplied.
 std::string runFilePath(const ProgramState& state, const std::string& name);
@@ -40,9 +40,9 @@ std::string workFilePath(const ProgramState& state, const std::string& name);
 // INDIV2.DAT otherwise) from the headers, sizes and clears the flags,
 // resets the counters, and opens INDIV2.DAT, MARR2.DAT and a new TEMP.FIL
 // in this order. On failure the files opened so far are closed again and
-// the status names the file that failed.
+// the Status names the file that failed.
 // REQUIRES: state.dataDirectory is not empty.
-FileStatus openRunFiles(Context& context, RunState& run);
+Status openRunFiles(Context& context, RunState& run);
 
 // Appends one entry to TEMP.FIL at record eventCount + 1. A failed write
 // sets run.workFileFailed.

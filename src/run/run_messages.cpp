@@ -17,7 +17,6 @@ std::string directoryUnlockableMessage(const std::string& directory, const std::
 
 namespace {
 
-constexpr size_t kMessageRows = 4;
 constexpr int kMessageRow = 18;
 
 void clearInNormalColors(Context& context) {
@@ -25,29 +24,7 @@ void clearInNormalColors(Context& context) {
   context.screen().clear();
 }
 
-const char* faultVerb(FileFault fault) {
-  switch (fault) {
-    case FileFault::CannotCreate:
-      return "created";
-    case FileFault::CannotWrite:
-      return "written";
-    case FileFault::CannotRead:
-    case FileFault::None:
-      break;
-  }
-  return "read";
-}
-
 }  // namespace
-
-std::string fileFaultMessage(const FileStatus& status) {
-  const std::string before = "The file ";
-  const std::string after = std::string(" could not be ") + faultVerb(status.fault) + ".";
-  const size_t room = kMessageRows * kScreenCols - before.size() - after.size();
-  std::string path = status.path;
-  if (path.size() > room) path = "..." + path.substr(path.size() - (room - 3));
-  return before + path + after;
-}
 
 std::string sortFailureText(int16_t code) {
   switch (code) {
@@ -75,21 +52,38 @@ void showRunRefusal(Context& context, const std::string& message) {
   clearInNormalColors(context);
 }
 
-void showNoEvents(Context& context) {
+void showNoEvents(Context& context, const Status& status) {
   context.screen().setColors(context.settings().normalColors);
-  context.screen().writeAt(kMessageRow, 20, kNoEventsMessage);
+  context.screen().writeAt(kMessageRow, 20, status.message() + "  " + kHitAnyKey);
   context.waitKey();
+}
+
+void showSelectionFailure(Context& context, const Status& status) {
+  switch (status.code()) {
+    case Status::Code::Ok:
+      return;
+    case Status::Code::Cancelled:
+      break;
+    case Status::Code::NothingFound:
+      showNoEvents(context, status);
+      break;
+    default:
+      showRunRefusal(context, status.message());
+      return;
+  }
+  clearInNormalColors(context);
 }
 
 void endWithArrayFailure(Context& context, int16_t code) {
   Screen& screen = context.screen();
   clearInNormalColors(context);
+  const std::string error = "Error was" + std::to_string(code);
   screen.write(kArrayCreationMessage);
   screen.newLine();
-  screen.write("Error was" + std::to_string(code));
+  screen.write(error);
   screen.newLine();
   screen.flush();
-  throw ProgramExit{1};
+  throw ProgramExit{1, Status::exhausted(std::string(kArrayCreationMessage) + "\n" + error)};
 }
 
 void endWithSortFailure(Context& context, int16_t code) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/program_state.h"
+#include "platform/status.h"
 #include "run/run_files.h"
 
 namespace kelvor {
@@ -18,14 +19,11 @@ std::string directoryBusyMessage(const std::string& directory);
 // The data directory cannot be locked at all, so the run's work files
 // would not be safe from another program's: `reason` says why.
 std::string directoryUnlockableMessage(const std::string& directory, const std::string& reason);
-inline constexpr const char* kNoEventsMessage = "No events found.  Hit any key to continue.";
+inline constexpr const char* kNoEventsMessage = "No events found.";
+inline constexpr const char* kNoStartMessage = "No starting individual.";
 inline constexpr const char* kHitAnyKey = "Hit any key to continue.";
 inline constexpr const char* kArrayCreationMessage =
     "An error occurred while creating the array for names.";
-
-// "The file <path> could not be read." (created, written); a path too long
-// for four screen rows is shortened from the left.
-std::string fileFaultMessage(const FileStatus& status);
 
 // The line shown for a negative result of the sort.
 std::string sortFailureText(int16_t code);
@@ -37,7 +35,13 @@ void showRunRefusal(Context& context, const std::string& message);
 
 // "No events found.  Hit any key to continue." at row 18, column 20 of the
 // screen as it stands; waits for a key.
-void showNoEvents(Context& context);
+void showNoEvents(Context& context, const Status& status);
+
+// Tells the user why the selection phase of a run ended (see
+// selectAndSort): nothing for a run without a starting individual, the
+// words of NothingFound over the scan screen, any other failure with
+// showRunRefusal. Ends on a screen cleared in the normal colours.
+void showSelectionFailure(Context& context, const Status& status);
 
 // Clears the screen and shows the array creation failure with its code
 // ("Error was-1"), then ends the program at once, leaving the message on

@@ -50,14 +50,12 @@ bool selectEvents(Context& context, RunState& run, const StartChooser& chooseSta
   return selectIndividualEvents(context, run, chooseStart);
 }
 
-SelectionOutcome failRun(Context& context, RunState& run, WorkFile& sorted,
-                         const FileStatus& status) {
+Status failRun(RunState& run, WorkFile& sorted, Status status) {
   if (run.sortHandle > 0) freeArray(run.sortHandle);
   run.sortHandle = 0;
   sorted.remove();
   closeRunFiles(run);
-  showRunRefusal(context, fileFaultMessage(status));
-  return SelectionOutcome::FileFailure;
+  return status;
 }
 
 // True when the program may create and delete files in the directory.
@@ -70,30 +68,24 @@ bool writableDirectory(const std::string& directory) {
 // program cannot write in (read-only media, another user's database), gets
 // a private directory instead, which needs no lock. A directory that
 // cannot be locked refuses the run: unlocked work files would be shared.
-bool chooseWorkDirectory(Context& context, RunState& run) {
+Status chooseWorkDirectory(Context& context, RunState& run) {
   ProgramState& state = context.state;
   const std::string& data = state.dataDirectory;
   if (state.privateWorkFiles || !writableDirectory(data)) {
     Status made = run.privateWork.create();
-    if (!made) {
-      showRunRefusal(context, made.message());
-      return false;
-    }
-    state.workDirectory = run.privateWork.path();
-    return true;
+    if (made) state.workDirectory = run.privateWork.path();
+    return made;
   }
   switch (run.lock.acquire(data)) {
     case DirectoryLock::Result::Locked:
       state.workDirectory = data;
-      return true;
+      return Status::ok();
     case DirectoryLock::Result::Busy:
-      showRunRefusal(context, directoryBusyMessage(data));
-      return false;
+      return Status::busy(directoryBusyMessage(data));
     case DirectoryLock::Result::Failed:
-      showRunRefusal(context, directoryUnlockableMessage(data, run.lock.failure()));
-      return false;
+      break;
   }
-  return false;
+  return Status::busy(directoryUnlockableMessage(data, run.lock.failure()));
 }
 
 }  // namespace
@@ -104,41 +96,34 @@ StartChooser presetStart(int32_t rin) {
   };
 }
 
-SelectionOutcome selectAndSort(Context& context, RunState& run, const StartChooser& chooseStart) {
+Status selectAndSort(Context& context, RunState& run, const StartChooser& chooseStart) {
   // Without a directory the run's files would be looked for, and TEMP.FIL
   // created, in whatever directory the program was started from.
-  if (context.state.dataDirectory.empty()) {
-    showRunRefusal(context, kNoDatabaseMessage);
-    return SelectionOutcome::NoDataDirectory;
-  }
-  if (!chooseWorkDirectory(context, run)) return SelectionOutcome::DirectoryBusy;
+  if (context.state.dataDirectory.empty()) return Status::invalidArgument(kNoDatabaseMessage);
+  Status status = chooseWorkDirectory(context, run);
+  if (!status) return status;
   WorkFile sorted;
-  FileStatus status = openRunFiles(context, run);
-  if (!status.ok()) return failRun(context, run, sorted, status);
+  status = openRunFiles(context, run);
+  if (!status) return failRun(run, sorted, status);
 
   prepareScanScreen(context);
   if (!selectEvents(context, run, chooseStart)) {
     closeRunFiles(run);
-    context.screen().setColors(context.settings().normalColors);
-    context.screen().clear();
-    return SelectionOutcome::Cancelled;
+    return Status::cancelled(kNoStartMessage);
   }
   if (run.workFileFailed || !run.workFile.flush()) {
-    return failRun(context, run, sorted, FileStatus{FileFault::CannotWrite, run.workFile.path()});
+    return failRun(run, sorted, fileWriteFailed(run.workFile.path()));
   }
   if (run.eventCount < 1) {
-    showNoEvents(context);
     closeRunFiles(run);
-    context.screen().setColors(context.settings().normalColors);
-    context.screen().clear();
-    return SelectionOutcome::NoEvents;
+    return Status::nothingFound(kNoEventsMessage);
   }
 
   status = writeSortedEvents(context, run, sorted);
-  if (!status.ok()) return failRun(context, run, sorted, status);
+  if (!status) return failRun(run, sorted, status);
   run.workFile.remove();
   run.workFile = std::move(sorted);
-  return SelectionOutcome::Ready;
+  return Status::ok();
 }
 
 }  // namespace kelvor

@@ -44,7 +44,7 @@ void createSortArray(Context& context, RunState& run) {
   run.sortHandle = handle;
 }
 
-FileStatus storeSortElements(RunState& run) {
+Status storeSortElements(RunState& run) {
   // TEMP.FIL is read once in order here and once at random by the rebuild
   // of TEMP.DAT; nothing is written to it any more.
   run.workFile.mapForReading();
@@ -52,12 +52,12 @@ FileStatus storeSortElements(RunState& run) {
   for (int32_t i = 1; i <= run.eventCount; ++i) {
     EventEntry entry;
     if (!run.workFile.read(i, entry)) {
-      return FileStatus{FileFault::CannotRead, run.workFile.path()};
+      return fileReadFailed(run.workFile.path());
     }
     SortElement{entry.dateKey(), entry.recordNumber(), i}.encode(bytes);
     storeElement(run.sortHandle, i, bytes);
   }
-  return FileStatus{};
+  return Status::ok();
 }
 
 // Ascending signed 32-bit date keys over entries 1 to eventCount.
@@ -78,7 +78,7 @@ void sortByDateKey(Context& context, RunState& run) {
   }
 }
 
-FileStatus copyInSortedOrder(Context& context, RunState& run, WorkFile& sorted) {
+Status copyInSortedOrder(Context& context, RunState& run, WorkFile& sorted) {
   showProgressScale(context);
   uint8_t bytes[kSortElementLength] = {};
   for (int32_t i = 1; i <= run.eventCount; ++i) {
@@ -86,21 +86,21 @@ FileStatus copyInSortedOrder(Context& context, RunState& run, WorkFile& sorted) 
     fetchElement(run.sortHandle, i, bytes);
     EventEntry entry;
     if (!run.workFile.read(SortElement::decode(bytes).entryNumber, entry)) {
-      return FileStatus{FileFault::CannotRead, run.workFile.path()};
+      return fileReadFailed(run.workFile.path());
     }
     entry.fields[7] = marriedSurnameLink(context, run, entry);
-    if (!sorted.write(i, entry)) return FileStatus{FileFault::CannotWrite, sorted.path()};
+    if (!sorted.write(i, entry)) return fileWriteFailed(sorted.path());
   }
-  if (!sorted.flush()) return FileStatus{FileFault::CannotWrite, sorted.path()};
-  return FileStatus{};
+  if (!sorted.flush()) return fileWriteFailed(sorted.path());
+  return Status::ok();
 }
 
 }  // namespace
 
-FileStatus writeSortedEvents(Context& context, RunState& run, WorkFile& sorted) {
+Status writeSortedEvents(Context& context, RunState& run, WorkFile& sorted) {
   createSortArray(context, run);
-  FileStatus status = storeSortElements(run);
-  if (!status.ok()) return status;
+  Status status = storeSortElements(run);
+  if (!status) return status;
 
   Screen& screen = context.screen();
   screen.setColors(context.settings().normalColors);
@@ -114,7 +114,7 @@ FileStatus writeSortedEvents(Context& context, RunState& run, WorkFile& sorted) 
   showStatusWord(context, 30, "Saving sorted information");
 
   std::string path = workFilePath(context.state, kSortedFileName);
-  if (!sorted.create(path)) return FileStatus{FileFault::CannotCreate, path};
+  if (!sorted.create(path)) return fileCreateFailed(path);
   return copyInSortedOrder(context, run, sorted);
 }
 

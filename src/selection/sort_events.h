@@ -19,6 +19,6 @@ namespace kelvor {
 // array in run.sortHandle, `sorted`, the run's files). An array that cannot
 // be created ends the program at once; a failed sort ends it after a key;
 // both remove TEMP.FIL first.
-FileStatus writeSortedEvents(Context& context, RunState& run, WorkFile& sorted);
+Status writeSortedEvents(Context& context, RunState& run, WorkFile& sorted);
 
 }  // namespace kelvor

@@ -1,10 +1,5 @@
 #include "shell/batch_mode.h"
 
-#include <algorithm>
-#include <stdexcept>
-#include <vector>
-
-#include "core/message_screen.h"
 #include "core/run_settings.h"
 #include "core/screen_frame.h"
 #include "platform/files.h"
@@ -18,69 +13,14 @@ namespace kelvor {
 
 namespace {
 
-// Thrown where a run waits for a key after a message: in a batch run that
-// message is the error.
-struct MessageShown {
-  std::string text;
-};
+// A batch run has nobody at the keyboard. Its steps return their failures
+// instead of waiting on a message, so a wait is a step that still asks:
+// it stops the run (as a failure without words of its own).
+struct UnansweredWait {};
 
-// The progress display and the run's status words, which stand around a
-// message of the run.
-bool isProgressOrStatus(const std::string& text) {
-  if (text.find('\xDF') != std::string::npos || text.rfind("%  1 ", 0) == 0) return true;
-  static const char* const kStatusWords[] = {
-      "Finding ", "Checking ", "Sorting", "Saving sorted", "Gathering information", "Printing"};
-  for (const char* words : kStatusWords) {
-    if (text.rfind(words, 0) == 0) return true;
-  }
-  return false;
-}
-
-std::string withoutKeyRequest(std::string text) {
-  static const char* const kRequests[] = {"Hit any key to continue.", "Hit any key to try again.",
-                                          "Hit <Enter>"};
-  for (const char* request : kRequests) {
-    size_t at = text.find(request);
-    if (at != std::string::npos) text.erase(at, std::string(request).size());
-  }
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
-// True when the text of `row` runs on into the next row: the next row holds
-// text from its first column whose first word, with the blank before it,
-// would have filled this row (message_screen.h breaks rows so), or this row
-// is full. Row 1 ends before the clock.
-bool runsOnIntoNextRow(const Screen& screen, int row) {
-  if (row >= kScreenRows) return false;
-  const size_t length = screen.rowTrimmed(row).size();
-  const std::string next = screen.rowTrimmed(row + 1);
-  if (next.find_first_not_of(' ') == std::string::npos) return false;
-  const size_t width = messageRowWidth(row);
-  if (length >= width) return true;
-  if (next[0] == ' ') return false;
-  const size_t firstWord = std::min(next.find(' '), next.size());
-  return length + 1 + firstWord >= width;
-}
-
-// Answers every wait with Esc, so that the run takes its own way out of a
-// failure (closing and deleting its work files), and keeps the first
-// message it was shown. A run that keeps waiting is stopped.
-class BatchKeyboard : public Keyboard {
+class NoKeyboard : public Keyboard {
  public:
-  explicit BatchKeyboard(const Screen& screen) : screen_(screen) {}
-  KeyCode waitKey() override {
-    if (message_.empty()) message_ = shownMessage(screen_);
-    if (++waits_ > kMostWaits) throw MessageShown{message_};
-    return keys::kEsc;
-  }
-  const std::string& message() const { return message_; }
-
- private:
-  static constexpr int kMostWaits = 16;
-  const Screen& screen_;
-  std::string message_;
-  int waits_ = 0;
+  KeyCode waitKey() override { throw UnansweredWait{}; }
 };
 
 class SilentSound : public Sound {
@@ -102,68 +42,41 @@ void tellGedcomLosses(ProgramState& state, std::FILE* err) {
 OutputDevices batchDevices(const BatchOptions& options, std::FILE* out) {
   OutputDevices devices = systemOutputDevices();
   if (options.outputFile.empty()) {
-    devices.openFile = [out](const std::string&) {
-      return SinkOpening{borrowedStreamSink(out), {}};
-    };
+    devices.openFile = [out](const std::string&) { return OpenedSink(borrowedStreamSink(out)); };
   }
   return devices;
 }
 
-// The whole run; throws MessageShown for what it would have shown.
-void runOnce(const CommandLine& line, const BatchEnvironment& env, Context& context,
-             const BatchKeyboard& keyboard) {
+// The whole run; the Status of the step that failed.
+Status runOnce(const CommandLine& line, const BatchEnvironment& env, Context& context) {
   ProgramState& state = context.state;
   const BatchOptions& options = line.batch;
   state.dataDirectory = line.target;
-  if (!validateDataDirectory(context)) throw MessageShown{keyboard.message()};
+  Status status = openDataDirectory(context);
+  if (!status) return status;
   tellGedcomLosses(state, env.err);
   if (options.startRin != 0 && options.startRin > state.settings.indivHeader.recordCount) {
-    throw MessageShown{"RINs must be between 1 and " +
-                       std::to_string(state.settings.indivHeader.recordCount) + ".\n"};
+    return Status::invalidArgument("RINs must be between 1 and " +
+                                   std::to_string(state.settings.indivHeader.recordCount) + ".");
   }
   if (!options.outputFile.empty() && fileExists(options.outputFile) && !options.replaceOutput) {
-    throw MessageShown{options.outputFile + " already exists; give --force to replace it.\n"};
+    return Status::invalidArgument(options.outputFile +
+                                   " already exists; give --force to replace it.");
   }
 
   RunState run;
-  SelectionOutcome outcome = selectAndSort(context, run, presetStart(options.startRin));
-  if (outcome != SelectionOutcome::Ready) {
-    throw MessageShown{outcome == SelectionOutcome::Cancelled ? "No starting individual.\n"
-                                                              : keyboard.message()};
-  }
-  PassOutcome pass = runOutputPass(context, run, batchDevices(options, env.out));
+  status = selectAndSort(context, run, presetStart(options.startRin));
+  if (!status) return status;
+  status = runOutputPass(context, run, batchDevices(options, env.out));
   endRun(run);
-  if (!pass.delivered) throw MessageShown{pass.message + "\n"};
-  if (!keyboard.message().empty()) throw MessageShown{keyboard.message()};
+  return status;
 }
 
 }  // namespace
 
-std::string shownMessage(const Screen& screen) {
-  std::string text;
-  for (int row = 1; row <= kScreenRows; ++row) {
-    if (screen.cell(row, 1).colors == kBannerColors) continue;
-    std::string line = screen.rowTrimmed(row);
-    while (runsOnIntoNextRow(screen, row)) {
-      // A row broken at a blank lost it; a full row was broken in a word.
-      if (screen.rowTrimmed(row).size() < messageRowWidth(row)) {
-        line += ' ';
-      } else {
-        line.resize(line.size() + messageRowWidth(row) - screen.rowTrimmed(row).size(), ' ');
-      }
-      line += screen.rowTrimmed(++row);
-    }
-    size_t start = line.find_first_not_of(' ');
-    if (start == std::string::npos) continue;
-    std::string words = withoutKeyRequest(line.substr(start));
-    if (!words.empty() && !isProgressOrStatus(words)) text += words + "\n";
-  }
-  return text;
-}
-
 int runBatch(const CommandLine& line, const BatchEnvironment& env) {
   Screen screen;
-  BatchKeyboard keyboard(screen);
+  NoKeyboard keyboard;
   SilentSound sound;
   Console console{screen, keyboard, sound, env.time};
   ProgramState state;
@@ -174,15 +87,18 @@ int runBatch(const CommandLine& line, const BatchEnvironment& env) {
   state.privateWorkFiles = true;
   state.openGedcom = env.openGedcom;
   Context context{console, state};
+  Status status;
   try {
-    runOnce(line, env, context, keyboard);
-    return 0;
-  } catch (const MessageShown& shown) {
-    std::fprintf(env.err, "kelvor: %s",
-                 shown.text.empty() ? "the run failed\n" : shown.text.c_str());
-  } catch (const ProgramExit&) {
-    std::fprintf(env.err, "kelvor: %s", shownMessage(screen).c_str());
+    status = runOnce(line, env, context);
+  } catch (const ProgramExit& exit) {
+    // The run ends the program only when it cannot go on.
+    status = exit.status.isOk() ? Status::ioError({}) : exit.status;
+  } catch (const UnansweredWait&) {
+    status = Status::ioError({});
   }
+  if (status) return 0;
+  std::fprintf(env.err, "kelvor: %s\n",
+               status.message().empty() ? "the run failed" : status.message().c_str());
   return 1;
 }
 

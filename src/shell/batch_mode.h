@@ -1,8 +1,7 @@
 // One run without the full-screen interface: the selection and one output
 // pass with the settings of the command line, through the same code as an
-// interactive run, on a virtual screen nobody sees. Whatever the run would
-// have shown as a message and waited on becomes an error on the error
-// stream.
+// interactive run, on a virtual screen nobody sees. The steps return the
+// Status of a failure, and its words go to the error stream.
 #pragma once
 
 #include <cstdio>
@@ -24,12 +23,6 @@ struct BatchEnvironment {
   std::function<std::string(const std::string&, std::string&, std::vector<std::string>&)>
       openGedcom;
 };
-
-// The words of the message a screen shows, one line each: the banner, the
-// status line, the progress display, the status words of a run and the
-// requests for a key are left out, and rows a long message ran on into are
-// joined again.
-std::string shownMessage(const Screen& screen);
 
 // Returns the exit code: 0 when the list was written, 1 when the run
 // failed (the reason on the error stream).

@@ -59,16 +59,24 @@ Menu<DirectoryChoice> directoryMenu(const std::vector<std::string>& recent) {
   return menu;
 }
 
-bool refuse(Context& context, const std::string& reason) {
+// The lines of a message: a line end starts the next line.
+std::vector<std::string> messageLines(const std::string& message) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = message.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(message.substr(start, end - start));
+  }
+  lines.push_back(message.substr(start));
+  return lines;
+}
+
+// A directory refused: the words name it, and it is no longer the choice.
+Status refusal(Context& context, const std::string& reason) {
   std::string& dir = context.state.dataDirectory;
-  showMessageLines(
-      context.screen(), context.settings().normalColors,
-      {"The directory you have selected " + dir + " " + reason, "", "Hit any key to try again."});
+  Status refused = Status::invalidArgument("The directory you have selected " + dir + " " + reason);
   dir.clear();
   context.state.databaseLock.reset();
-  context.waitKey();
-  context.screen().clear();
-  return false;
+  return refused;
 }
 
 // Holds the database's NAME2.DAT with a shared lock from now on, so that no
@@ -91,10 +99,10 @@ std::string notHeldReason(const Status& status) {
 }
 
 [[noreturn]] void failNoHome(Context& context) {
-  showMessageLines(context.screen(), context.settings().normalColors,
-                   {"Failed to find original directory"});
+  const Status status = Status::notFound("Failed to find original directory");
+  showMessageLines(context.screen(), context.settings().normalColors, {status.message()});
   context.screen().flush();
-  throw ProgramExit{1};
+  throw ProgramExit{1, status};
 }
 
 // The recent list is read again by runs started from other working
@@ -243,10 +251,22 @@ std::vector<std::string> loadRecentDirectories(Context& context) {
   return readRecentFile(path);
 }
 
+namespace {
+
+// Both headers of the database in `directory`, into the settings.
+Status readHeaders(Context& context, const std::string& directory) {
+  StatusOr<PafFileHeader> indiv = readPafHeader(directory, kIndividualFileName);
+  StatusOr<PafFileHeader> marr = readPafHeader(directory, kMarriageFileName);
+  if (!indiv || !marr) return refusal(context, "is not a complete PAF database.");
+  context.settings().indivHeader = indiv.value();
+  context.settings().marrHeader = marr.value();
+  return Status::ok();
+}
+
 // Converts the GEDCOM file named by the candidate and makes its database
 // the data directory; the file's name stands on the status line and its
 // path in the recent list.
-bool validateGedcomFile(Context& context) {
+Status openGedcomFile(Context& context) {
   ProgramState& state = context.state;
   const std::string gedcomPath = state.dataDirectory;
   std::string error = "GEDCOM files cannot be opened here.";
@@ -265,54 +285,50 @@ bool validateGedcomFile(Context& context) {
     if (held.code() != Status::Code::NotFound) break;
   }
   if (directory.empty()) {
-    showMessageLines(
-        context.screen(), context.settings().normalColors,
-        missing
-            ? std::vector<std::string>{"The GEDCOM file " + gedcomPath + " does not exist.", "",
-                                       "Hit any key to try again."}
-            : std::vector<std::string>{"The GEDCOM file " + gedcomPath + " could not be opened.",
-                                       error, "", "Hit any key to try again."});
     state.dataDirectory.clear();
-    context.waitKey();
-    context.screen().clear();
-    return false;
+    if (missing) return Status::notFound("The GEDCOM file " + gedcomPath + " does not exist.");
+    return Status::invalidArgument("The GEDCOM file " + gedcomPath + " could not be opened.\n" +
+                                   error);
   }
-  HeaderResult indiv = readPafHeader(directory, kIndividualFileName);
-  HeaderResult marr = readPafHeader(directory, kMarriageFileName);
-  if (indiv.status != HeaderStatus::Ok || marr.status != HeaderStatus::Ok) {
-    return refuse(context, "is not a complete PAF database.");
-  }
-  if (!held) return refuse(context, notHeldReason(held));
-  context.settings().indivHeader = indiv.header;
-  context.settings().marrHeader = marr.header;
+  Status headers = readHeaders(context, directory);
+  if (!headers) return headers;
+  if (!held) return refusal(context, notHeldReason(held));
   state.dataDirectory = directory;
   state.databaseLabel = gedcomPath.substr(gedcomPath.find_last_of('/') + 1);
   state.gedcomLosses = std::move(losses);
   rememberDirectory(context, gedcomPath);
-  return true;
+  return Status::ok();
+}
+
+}  // namespace
+
+Status openDataDirectory(Context& context) {
+  std::string& dir = context.state.dataDirectory;
+  dir = directoryText(dir);
+  if (isGedcomFile(dir)) return openGedcomFile(context);
+  if (!directoryExists(dir)) return refusal(context, "does not exist.");
+  if (!fileExists(findFileInDirectory(dir, kNameFileName))) {
+    return refusal(context, "does not contain a PAF database.");
+  }
+  if (Status held = holdDatabase(context.state, dir); !held) {
+    return refusal(context, notHeldReason(held));
+  }
+  Status headers = readHeaders(context, dir);
+  if (!headers) return headers;
+  context.state.databaseLabel.clear();
+  rememberDirectory(context, dir);
+  return Status::ok();
 }
 
 bool validateDataDirectory(Context& context) {
-  std::string& dir = context.state.dataDirectory;
-  dir = directoryText(dir);
-  if (isGedcomFile(dir)) return validateGedcomFile(context);
-  if (!directoryExists(dir)) return refuse(context, "does not exist.");
-  if (!fileExists(findFileInDirectory(dir, kNameFileName))) {
-    return refuse(context, "does not contain a PAF database.");
-  }
-  if (Status held = holdDatabase(context.state, dir); !held) {
-    return refuse(context, notHeldReason(held));
-  }
-  HeaderResult indiv = readPafHeader(dir, kIndividualFileName);
-  HeaderResult marr = readPafHeader(dir, kMarriageFileName);
-  if (indiv.status != HeaderStatus::Ok || marr.status != HeaderStatus::Ok) {
-    return refuse(context, "is not a complete PAF database.");
-  }
-  context.settings().indivHeader = indiv.header;
-  context.settings().marrHeader = marr.header;
-  context.state.databaseLabel.clear();
-  rememberDirectory(context, dir);
-  return true;
+  Status opened = openDataDirectory(context);
+  if (opened) return true;
+  std::vector<std::string> lines = messageLines(opened.message());
+  lines.insert(lines.end(), {"", "Hit any key to try again."});
+  showMessageLines(context.screen(), context.settings().normalColors, lines);
+  context.waitKey();
+  context.screen().clear();
+  return false;
 }
 
 void showGedcomLosses(Context& context) {

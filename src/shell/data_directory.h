@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/program_state.h"
+#include "platform/status.h"
 
 namespace kelvor {
 
@@ -27,7 +28,17 @@ void DataDirectoryScreen(Context& context);
 // throwing ProgramExit{1}.
 std::vector<std::string> loadRecentDirectories(Context& context);
 
-// Validates state.dataDirectory. On success the directory text is kept in
+// Checks state.dataDirectory and, when it holds a database (or is a GEDCOM
+// file that converts), takes it: the directory text is kept in its final
+// form, both headers are read into the settings and the directory goes to
+// the front of KELVOR.CFG. A refused directory is emptied and the Status
+// says why ("The directory you have selected ... does not exist."); the
+// headers read last stay in force and nothing is written. Shows nothing
+// and waits for no key (but for the warning that KELVOR.CFG cannot be
+// written, which batch runs never see).
+Status openDataDirectory(Context& context);
+
+// openDataDirectory on the screen. On success the directory text is kept in
 // its final form, both headers are read into the settings, the directory
 // goes to the front of KELVOR.CFG and true is returned. On failure shows the
 // message, waits for a key, empties the directory and returns false (the

@@ -1,5 +1,6 @@
 #include "shell/execution.h"
 
+#include "run/run_messages.h"
 #include "run/run_state.h"
 #include "search/identify_individual.h"
 #include "selection/run_driver.h"
@@ -11,7 +12,12 @@ void runSelection(Context& context) { runSelection(context, identifyStartingIndi
 
 void runSelection(Context& context, const StartChooser& chooseStart) {
   RunState run;
-  if (selectAndSort(context, run, chooseStart) == SelectionOutcome::Ready) runOutput(context, run);
+  const Status selected = selectAndSort(context, run, chooseStart);
+  if (selected) {
+    runOutput(context, run);
+  } else {
+    showSelectionFailure(context, selected);
+  }
 }
 
 }  // namespace kelvor

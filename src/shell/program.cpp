@@ -51,6 +51,10 @@ void mainMenuLoop(Context& context) {
 }
 
 int runProgram(Console& console, ProgramState& state, const std::string& tail) {
+  return runProgramToItsEnd(console, state, tail).code;
+}
+
+ProgramExit runProgramToItsEnd(Console& console, ProgramState& state, const std::string& tail) {
   Context context{console, state};
   try {
     console.screen.setColors(state.settings.normalColors);
@@ -64,7 +68,7 @@ int runProgram(Console& console, ProgramState& state, const std::string& tail) {
     }
     mainMenuLoop(context);
   } catch (const ProgramExit& exit) {
-    return exit.code;
+    return exit;
   }
 }
 

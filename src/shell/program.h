@@ -17,6 +17,9 @@ std::string commandTail(int argc, const char* const* argv);
 // code. `state` starts with its defaults filled in by the caller (see
 // initialState), so tests can preset a configuration path.
 int runProgram(Console& console, ProgramState& state, const std::string& commandTail);
+// The same, with the Status of a failure that ended the program.
+ProgramExit runProgramToItsEnd(Console& console, ProgramState& state,
+                               const std::string& commandTail);
 
 // The program-wide state right after start-up: default settings in the
 // current year, no directory, no title, "KIRP.DAT".

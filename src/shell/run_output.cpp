@@ -26,9 +26,9 @@ void outputPassWithChecks(Context& context, RunState& run, const OutputDevices& 
     clearWithBanner(context);
     return;
   }
-  PassOutcome outcome = runOutputPass(context, run, devices);
-  if (!outcome.delivered) {
-    showRunRefusal(context, outcome.message);
+  const Status delivered = runOutputPass(context, run, devices);
+  if (!delivered) {
+    showRunRefusal(context, delivered.message());
     clearWithBanner(context);
   }
 }

@@ -19,8 +19,8 @@ namespace kelvor::testing {
 class PafReadback {
  public:
   explicit PafReadback(const std::string& dir) : dir_(dir) {
-    indivHeader_ = readPafHeader(dir, kIndividualFileName).header;
-    marrHeader_ = readPafHeader(dir, kMarriageFileName).header;
+    indivHeader_ = readPafHeader(dir, kIndividualFileName).value();
+    marrHeader_ = readPafHeader(dir, kMarriageFileName).value();
     indiv_.open(dir, kIndividualFileName, kIndividualRecordLength);
     marr_.open(dir, kMarriageFileName, kMarriageRecordLength);
     names_ = readBytes(findFileInDirectory(dir, kNameFileName));

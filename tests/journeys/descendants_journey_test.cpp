@@ -35,14 +35,14 @@ Bearers bearersOf(const std::string& directory, const std::string& surname) {
   Bearers bearers;
   PafFile indiv;
   PafFile marr;
-  const HeaderResult header = readPafHeader(directory, kIndividualFileName);
-  const HeaderResult marrHeader = readPafHeader(directory, kMarriageFileName);
+  const StatusOr<PafFileHeader> header = readPafHeader(directory, kIndividualFileName);
+  const StatusOr<PafFileHeader> marrHeader = readPafHeader(directory, kMarriageFileName);
   if (!indiv.open(directory, kIndividualFileName, kIndividualRecordLength) ||
       !marr.open(directory, kMarriageFileName, kMarriageRecordLength)) {
     return bearers;
   }
   NameFile names(directory);
-  for (int32_t rin = 1; rin <= header.header.recordCount; ++rin) {
+  for (int32_t rin = 1; rin <= header.value().recordCount; ++rin) {
     IndividualRecord person;
     readIndividual(indiv, rin, person);
     if (person.sexChar() == 'D' ||
@@ -50,7 +50,7 @@ Bearers bearersOf(const std::string& directory, const std::string& surname) {
       continue;
     }
     bearers.all.push_back(rin);
-    if (linkInRange(person.firstMarriageLink, marrHeader.header.recordCount)) {
+    if (linkInRange(person.firstMarriageLink, marrHeader.value().recordCount)) {
       MarriageRecord marriage;
       readMarriage(marr, person.firstMarriageLink, marriage);
       if (marriage.firstChildLink > 0) bearers.parents.push_back(rin);

@@ -61,12 +61,12 @@ TEST(PafHeader, CountsAndDeletedHeadsRoundTrip) {
   db.deletePerson(5);
   db.deleteMarriage(2);
   PafFixture fx(db);
-  HeaderResult indiv = readPafHeader(fx.directory(), kIndividualFileName);
-  HeaderResult marr = readPafHeader(fx.directory(), kMarriageFileName);
-  EXPECT_EQ(indiv.status, HeaderStatus::Ok);
-  EXPECT_EQ(indiv.header, (PafFileHeader{7, 5}));
-  EXPECT_EQ(marr.status, HeaderStatus::Ok);
-  EXPECT_EQ(marr.header, (PafFileHeader{3, 2}));
+  StatusOr<PafFileHeader> indiv = readPafHeader(fx.directory(), kIndividualFileName);
+  StatusOr<PafFileHeader> marr = readPafHeader(fx.directory(), kMarriageFileName);
+  EXPECT_EQ(indiv.status().code(), Status::Code::Ok);
+  EXPECT_EQ(indiv.value(), (PafFileHeader{7, 5}));
+  EXPECT_EQ(marr.status().code(), Status::Code::Ok);
+  EXPECT_EQ(marr.value(), (PafFileHeader{3, 2}));
   EXPECT_EQ(NameFile(fx.directory()).recordCount(), 2);  // "A" and "B"
 }
 
@@ -86,9 +86,9 @@ TEST(PafHeader, NumbersReadAsDecimalTextUpToTheFirstOtherCharacter) {
     std::memcpy(files.indiv.data() + 1, c.count, 10);
     std::memcpy(files.indiv.data() + 11, c.first, 10);
     PafFixture fx(files);
-    HeaderResult r = readPafHeader(fx.directory(), kIndividualFileName);
-    EXPECT_EQ(r.status, HeaderStatus::Ok) << c.count;
-    EXPECT_EQ(r.header, c.header) << "'" << c.count << "' '" << c.first << "'";
+    StatusOr<PafFileHeader> r = readPafHeader(fx.directory(), kIndividualFileName);
+    EXPECT_EQ(r.status().code(), Status::Code::Ok) << c.count;
+    EXPECT_EQ(r.value(), c.header) << "'" << c.count << "' '" << c.first << "'";
   }
 }
 
@@ -96,17 +96,17 @@ TEST(PafHeader, ZeroBytesReadAsZero) {
   PafFiles files = PafDatabase().build();
   std::fill(files.indiv.begin(), files.indiv.begin() + 21, 0);
   PafFixture fx(files);
-  EXPECT_EQ(readPafHeader(fx.directory(), kIndividualFileName).header, (PafFileHeader{0, 0}));
+  EXPECT_EQ(readPafHeader(fx.directory(), kIndividualFileName).value(), (PafFileHeader{0, 0}));
 }
 
 TEST(PafHeader, ShortOrMissingFileIsReported) {
   PafFiles files = PafDatabase().build();
   files.marr.resize(20);
   PafFixture fx(files);
-  HeaderResult shortHeader = readPafHeader(fx.directory(), kMarriageFileName);
-  EXPECT_EQ(shortHeader.status, HeaderStatus::Short);
-  EXPECT_EQ(shortHeader.header, (PafFileHeader{0, 0}));
-  EXPECT_EQ(readPafHeader(fx.directory(), "NOSUCH.DAT").status, HeaderStatus::Missing);
+  StatusOr<PafFileHeader> shortHeader = readPafHeader(fx.directory(), kMarriageFileName);
+  EXPECT_EQ(shortHeader.status().code(), Status::Code::Corruption);
+  EXPECT_EQ(shortHeader.value(), (PafFileHeader{0, 0}));
+  EXPECT_EQ(readPafHeader(fx.directory(), "NOSUCH.DAT").status().code(), Status::Code::NotFound);
 }
 
 TEST(PafHeader, FileNameIsFoundWithoutRegardToCase) {
@@ -115,8 +115,8 @@ TEST(PafHeader, FileNameIsFoundWithoutRegardToCase) {
   PafFiles files = db.build();
   testing::TempDir dir;
   ASSERT_TRUE(files.write(dir.path(), "name2.dat", "indiv2.dat", "Marr2.Dat"));
-  EXPECT_EQ(readPafHeader(dir.path(), kIndividualFileName).header.recordCount, 1);
-  EXPECT_EQ(readPafHeader(dir.path(), kMarriageFileName).status, HeaderStatus::Ok);
+  EXPECT_EQ(readPafHeader(dir.path(), kIndividualFileName).value().recordCount, 1);
+  EXPECT_EQ(readPafHeader(dir.path(), kMarriageFileName).status().code(), Status::Code::Ok);
   EXPECT_EQ(NameFile(dir.path()).recordCount(), 2);
 }
 
@@ -423,13 +423,13 @@ TEST(Families, DeletedRecordsAreChainedMarkedAndLeaveTheirFamilies) {
   Readers read(fx);
 
   // The chains run in the order of deletion.
-  EXPECT_EQ(readPafHeader(fx.directory(), kIndividualFileName).header.firstDeletedRecord, c2);
+  EXPECT_EQ(readPafHeader(fx.directory(), kIndividualFileName).value().firstDeletedRecord, c2);
   EXPECT_EQ(read.individual(c2).surnameLink, wife3);
   EXPECT_EQ(read.individual(wife3).surnameLink, 0);
   EXPECT_EQ(read.individual(c2).sexChar(), 'D');
   EXPECT_EQ(read.individual(wife3).sexChar(), 'D');
   EXPECT_EQ(read.individual(c2).given1Link, 0);
-  EXPECT_EQ(readPafHeader(fx.directory(), kMarriageFileName).header.firstDeletedRecord, m2);
+  EXPECT_EQ(readPafHeader(fx.directory(), kMarriageFileName).value().firstDeletedRecord, m2);
   EXPECT_EQ(read.marriage(m2).husbandLink, 0);
   EXPECT_EQ(read.marriage(m2).status(), 'D');
 
@@ -451,7 +451,7 @@ TEST(Families, DeletedMarkerWithoutTheChainIsWrittenAsIs) {
   EXPECT_EQ(read.individual(marked).sexChar(), 'D');
   EXPECT_EQ(read.individual(marked).firstMarriageLink, m);
   EXPECT_EQ(read.marriage(m).wifeLink, marked);
-  EXPECT_EQ(readPafHeader(fx.directory(), kIndividualFileName).header.firstDeletedRecord, 0);
+  EXPECT_EQ(readPafHeader(fx.directory(), kIndividualFileName).value().firstDeletedRecord, 0);
 }
 
 }  // namespace

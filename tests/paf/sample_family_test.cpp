@@ -38,8 +38,8 @@ TEST(SampleFamily, GeneratorIsRepeatable) {
 class Sample : public ::testing::Test {
  protected:
   void SetUp() override {
-    indivHeader_ = readPafHeader(kCommitted, kIndividualFileName).header;
-    marrHeader_ = readPafHeader(kCommitted, kMarriageFileName).header;
+    indivHeader_ = readPafHeader(kCommitted, kIndividualFileName).value();
+    marrHeader_ = readPafHeader(kCommitted, kMarriageFileName).value();
     names_.open(kCommitted);
     PafFile indiv, marr;
     ASSERT_TRUE(indiv.open(kCommitted, kIndividualFileName, kIndividualRecordLength));

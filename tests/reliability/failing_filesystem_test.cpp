@@ -19,6 +19,7 @@
 #include "platform/directory_lock.h"
 #include "reliability_fixture.h"
 #include "report/index_lines.h"
+#include "run/run_messages.h"
 #include "selection/run_driver.h"
 #include "shell/data_directory.h"
 #include "shell/execution.h"
@@ -109,11 +110,11 @@ TEST_F(FailingFileSystem, AReadOnlyDataDirectoryStillGivesItsList) {
     VirtualConsole vc;
     ProgramState state = initialState(vc.clock);
     state.dataDirectory = tmp.path();
-    state.settings.indivHeader = readPafHeader(tmp.path(), kIndividualFileName).header;
-    state.settings.marrHeader = readPafHeader(tmp.path(), kMarriageFileName).header;
+    state.settings.indivHeader = readPafHeader(tmp.path(), kIndividualFileName).value();
+    state.settings.marrHeader = readPafHeader(tmp.path(), kMarriageFileName).value();
     Context context{vc.console, state};
     RunState run;
-    said += selectAndSort(context, run, presetStart(0)) == SelectionOutcome::Ready
+    said += selectAndSort(context, run, presetStart(0)).isOk()
                 ? "full screen ready\n"
                 : "full screen refused\n";
     say(fd, said);
@@ -156,8 +157,8 @@ TEST_F(FailingFileSystem, ADirectoryThatCannotBeLockedRefusesTheRunInWords) {
     VirtualConsole vc;
     ProgramState state = initialState(vc.clock);
     state.dataDirectory = tmp.path();
-    state.settings.indivHeader = readPafHeader(tmp.path(), kIndividualFileName).header;
-    state.settings.marrHeader = readPafHeader(tmp.path(), kMarriageFileName).header;
+    state.settings.indivHeader = readPafHeader(tmp.path(), kIndividualFileName).value();
+    state.settings.marrHeader = readPafHeader(tmp.path(), kMarriageFileName).value();
     struct Recorder : Keyboard {
       explicit Recorder(const Screen& s) : screen(s) {}
       KeyCode waitKey() override {
@@ -170,8 +171,9 @@ TEST_F(FailingFileSystem, ADirectoryThatCannotBeLockedRefusesTheRunInWords) {
     Console console{vc.screen, keys, vc.sound, vc.clock};
     Context context{console, state};
     RunState run;
-    SelectionOutcome outcome = selectAndSort(context, run, presetStart(0));
-    say(fd, (outcome == SelectionOutcome::DirectoryBusy ? "refused: " : "went on: ") + keys.shown);
+    const Status outcome = selectAndSort(context, run, presetStart(0));
+    showSelectionFailure(context, outcome);
+    say(fd, (outcome.code() == Status::Code::Busy ? "refused: " : "went on: ") + keys.shown);
   });
   ::chmod(tmp.path().c_str(), 0755);
   EXPECT_EQ(child.said.rfind("refused: No list can be made from " + tmp.path(), 0), 0u)
@@ -226,8 +228,8 @@ TEST_F(FailingFileSystem, AnOutputFileThatCannotBeWrittenIsShownOnTheScreen) {
   VirtualConsole vc(LocalTime{2024, 6, 15, 12, 0, 0});
   ProgramState state = initialState(vc.clock);
   state.dataDirectory = tmp.path();
-  state.settings.indivHeader = readPafHeader(tmp.path(), kIndividualFileName).header;
-  state.settings.marrHeader = readPafHeader(tmp.path(), kMarriageFileName).header;
+  state.settings.indivHeader = readPafHeader(tmp.path(), kIndividualFileName).value();
+  state.settings.marrHeader = readPafHeader(tmp.path(), kMarriageFileName).value();
   state.settings.printOption = PrintOption::PlainFile;
   state.outputFileName = tmp.file("missing/list.txt");
   std::string shown;

@@ -49,8 +49,8 @@ class InterruptingKeyboard : public Keyboard {
 struct InteractiveRun {
   explicit InteractiveRun(const std::string& dir) : state(initialState(vc.clock)) {
     state.dataDirectory = dir;
-    state.settings.indivHeader = readPafHeader(dir, kIndividualFileName).header;
-    state.settings.marrHeader = readPafHeader(dir, kMarriageFileName).header;
+    state.settings.indivHeader = readPafHeader(dir, kIndividualFileName).value();
+    state.settings.marrHeader = readPafHeader(dir, kMarriageFileName).value();
     state.settings.currentYear = 2024;
     state.settings.onlyBefore = 2024;
   }

@@ -168,8 +168,8 @@ TEST_F(PafFilesUntouched, InteractiveRunsOfEveryKind) {
           Console console{vc.screen, keys, vc.sound, vc.clock};
           ProgramState state = initialState(vc.clock);
           state.dataDirectory = tmp.path();
-          state.settings.indivHeader = readPafHeader(tmp.path(), kIndividualFileName).header;
-          state.settings.marrHeader = readPafHeader(tmp.path(), kMarriageFileName).header;
+          state.settings.indivHeader = readPafHeader(tmp.path(), kIndividualFileName).value();
+          state.settings.marrHeader = readPafHeader(tmp.path(), kMarriageFileName).value();
           state.settings.eventType = type;
           state.settings.familyScope = scope;
           state.settings.createIndex = index;

@@ -38,8 +38,8 @@ PafDatabase birthdaysDatabase() {
 struct FullRun {
   FullRun() : paf(birthdaysDatabase()), state(initialState(vc.clock)) {
     state.dataDirectory = paf.directory();
-    state.settings.indivHeader = readPafHeader(paf.directory(), kIndividualFileName).header;
-    state.settings.marrHeader = readPafHeader(paf.directory(), kMarriageFileName).header;
+    state.settings.indivHeader = readPafHeader(paf.directory(), kIndividualFileName).value();
+    state.settings.marrHeader = readPafHeader(paf.directory(), kMarriageFileName).value();
     state.reportTitle = "All birthdays";
     vc.screen.setColors(state.settings.normalColors);
   }

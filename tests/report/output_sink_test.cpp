@@ -19,20 +19,20 @@ const std::string kBytes = std::string("A\x0f\r\n\x81\x94\xe1 \x0c\x12", 10);
 
 TEST(OutputSink, FileReceivesTheBytesUnchanged) {
   TempDir dir;
-  SinkOpening opening = openFileSink(dir.file("out.txt"));
-  ASSERT_TRUE(opening.sink) << opening.error;
-  EXPECT_TRUE(opening.sink->write(kBytes));
-  EXPECT_TRUE(opening.sink->close());
+  OpenedSink opening = openFileSink(dir.file("out.txt"));
+  ASSERT_TRUE(opening) << opening.status().message();
+  EXPECT_TRUE(opening.value()->write(kBytes));
+  EXPECT_TRUE(opening.value()->close());
   EXPECT_EQ(readText(dir.file("out.txt")), kBytes);
 }
 
 TEST(OutputSink, FileReplacesAnOldFile) {
   TempDir dir;
   writeText(dir.file("out.txt"), "a much longer old content");
-  SinkOpening opening = openFileSink(dir.file("out.txt"));
-  ASSERT_TRUE(opening.sink);
-  opening.sink->write("new");
-  opening.sink->close();
+  OpenedSink opening = openFileSink(dir.file("out.txt"));
+  ASSERT_TRUE(opening);
+  opening.value()->write("new");
+  opening.value()->close();
   EXPECT_EQ(readText(dir.file("out.txt")), "new");
 }
 
@@ -43,14 +43,14 @@ TEST(OutputSink, WorkFileIsNeverWrittenThroughAPlantedLink) {
   writeText(dir.file("NAME2.DAT"), "the database");
   ASSERT_EQ(symlink(dir.file("NAME2.DAT").c_str(), dir.file("KV.IDX").c_str()), 0);
   for (int pass = 0; pass < 2; ++pass) {
-    SinkOpening opening = createWorkFileSink(dir.file("KV.IDX"));
-    ASSERT_TRUE(opening.sink) << opening.error;
-    EXPECT_TRUE(opening.sink->write(kBytes));
-    EXPECT_TRUE(opening.sink->close());
+    OpenedSink opening = createWorkFileSink(dir.file("KV.IDX"));
+    ASSERT_TRUE(opening) << opening.status().message();
+    EXPECT_TRUE(opening.value()->write(kBytes));
+    EXPECT_TRUE(opening.value()->close());
     EXPECT_EQ(readText(dir.file("KV.IDX")), kBytes) << pass;
   }
   EXPECT_EQ(readText(dir.file("NAME2.DAT")), "the database");
-  EXPECT_FALSE(createWorkFileSink(dir.file("missing/KV.IDX")).sink);
+  EXPECT_FALSE(createWorkFileSink(dir.file("missing/KV.IDX")));
 }
 
 TEST(OutputSink, UnwritablePathsSayWhyInWords) {
@@ -67,18 +67,18 @@ TEST(OutputSink, UnwritablePathsSayWhyInWords) {
       {"", "no such file or directory"},
   };
   for (const Case& c : cases) {
-    SinkOpening opening = openFileSink(c.path);
-    EXPECT_FALSE(opening.sink) << c.path;
-    EXPECT_EQ(opening.error, c.reason) << c.path;
+    OpenedSink opening = openFileSink(c.path);
+    EXPECT_FALSE(opening) << c.path;
+    EXPECT_EQ(opening.status().message(), c.reason) << c.path;
   }
 }
 
 TEST(OutputSink, FullDeviceFailsOnWriteOrClose) {
-  SinkOpening opening = openFileSink("/dev/full");
-  if (!opening.sink) GTEST_SKIP() << "/dev/full is not available";
-  opening.sink->write(std::string(100000, 'x'));
-  EXPECT_FALSE(opening.sink->close());
-  EXPECT_EQ(opening.sink->error(), "no space left on device");
+  OpenedSink opening = openFileSink("/dev/full");
+  if (!opening) GTEST_SKIP() << "/dev/full is not available";
+  opening.value()->write(std::string(100000, 'x'));
+  EXPECT_FALSE(opening.value()->close());
+  EXPECT_EQ(opening.value()->error(), "no space left on device");
 }
 
 TEST(OutputSink, MemorySinkFailsLikeAFullDiskAtItsLimit) {
@@ -93,10 +93,10 @@ TEST(OutputSink, MemorySinkFailsLikeAFullDiskAtItsLimit) {
 
 TEST(OutputSink, PipeFeedsTheCommand) {
   TempDir dir;
-  SinkOpening opening = openPipeSink("cat > '" + dir.file("printed") + "'");
-  ASSERT_TRUE(opening.sink) << opening.error;
-  opening.sink->write(kBytes);
-  EXPECT_TRUE(opening.sink->close()) << opening.sink->error();
+  OpenedSink opening = openPipeSink("cat > '" + dir.file("printed") + "'");
+  ASSERT_TRUE(opening) << opening.status().message();
+  opening.value()->write(kBytes);
+  EXPECT_TRUE(opening.value()->close()) << opening.value()->error();
   EXPECT_EQ(readText(dir.file("printed")), kBytes);
 }
 
@@ -112,19 +112,19 @@ TEST(OutputSink, FailingCommandsAreReported) {
        "offline)"},
   };
   for (const Case& c : cases) {
-    SinkOpening opening = openPipeSink(c.command);
-    ASSERT_TRUE(opening.sink) << c.command;
-    opening.sink->write("line\r\n");
-    EXPECT_FALSE(opening.sink->close()) << c.command;
-    EXPECT_EQ(opening.sink->error(), c.reason);
+    OpenedSink opening = openPipeSink(c.command);
+    ASSERT_TRUE(opening) << c.command;
+    opening.value()->write("line\r\n");
+    EXPECT_FALSE(opening.value()->close()) << c.command;
+    EXPECT_EQ(opening.value()->error(), c.reason);
   }
 }
 
 TEST(OutputSink, MissingCommandIsReportedWithWhatTheShellSaid) {
-  SinkOpening opening = openPipeSink("kelvor-no-such-command-here");
-  ASSERT_TRUE(opening.sink);
-  EXPECT_FALSE(opening.sink->close());
-  const std::string& error = opening.sink->error();
+  OpenedSink opening = openPipeSink("kelvor-no-such-command-here");
+  ASSERT_TRUE(opening);
+  EXPECT_FALSE(opening.value()->close());
+  const std::string& error = opening.value()->error();
   EXPECT_EQ(error.rfind("the command \"kelvor-no-such-command-here\" could not be run (", 0), 0u)
       << error;
   EXPECT_NE(error.find("not found)"), std::string::npos) << error;
@@ -138,10 +138,10 @@ TEST(OutputSink, CommandOutputDoesNotReachTheTerminal) {
   std::FILE* capture = std::fopen(dir.file("terminal").c_str(), "wb");
   ASSERT_NE(capture, nullptr);
   dup2(fileno(capture), 1);
-  SinkOpening opening = openPipeSink("cat; echo request id is lp-1; echo oops >&2");
-  ASSERT_TRUE(opening.sink);
-  opening.sink->write("page");
-  EXPECT_TRUE(opening.sink->close());
+  OpenedSink opening = openPipeSink("cat; echo request id is lp-1; echo oops >&2");
+  ASSERT_TRUE(opening);
+  opening.value()->write("page");
+  EXPECT_TRUE(opening.value()->close());
   std::fflush(stdout);
   dup2(saved, 1);
   ::close(saved);
@@ -150,26 +150,26 @@ TEST(OutputSink, CommandOutputDoesNotReachTheTerminal) {
 }
 
 TEST(OutputSink, CommandThatStopsReadingDoesNotEndTheProgram) {
-  SinkOpening opening = openPipeSink("exec 0<&-; exit 0");
-  ASSERT_TRUE(opening.sink);
+  OpenedSink opening = openPipeSink("exec 0<&-; exit 0");
+  ASSERT_TRUE(opening);
   bool written = true;
-  for (int i = 0; i < 200 && written; ++i) written = opening.sink->write(std::string(4096, 'x'));
-  EXPECT_FALSE(opening.sink->close());
-  EXPECT_FALSE(opening.sink->error().empty());
+  for (int i = 0; i < 200 && written; ++i) written = opening.value()->write(std::string(4096, 'x'));
+  EXPECT_FALSE(opening.value()->close());
+  EXPECT_FALSE(opening.value()->error().empty());
 }
 
 TEST(PrinterDevice, SettingChoosesPipeOrPath) {
   TempDir dir;
-  SinkOpening toFile = openPrinter(dir.file("lpt"));
-  ASSERT_TRUE(toFile.sink);
-  toFile.sink->write("P");
-  toFile.sink->close();
+  OpenedSink toFile = openPrinter(dir.file("lpt"));
+  ASSERT_TRUE(toFile);
+  toFile.value()->write("P");
+  toFile.value()->close();
   EXPECT_EQ(readText(dir.file("lpt")), "P");
 
-  SinkOpening toPipe = openPrinter("|cat > '" + dir.file("piped") + "'");
-  ASSERT_TRUE(toPipe.sink);
-  toPipe.sink->write("Q");
-  toPipe.sink->close();
+  OpenedSink toPipe = openPrinter("|cat > '" + dir.file("piped") + "'");
+  ASSERT_TRUE(toPipe);
+  toPipe.value()->write("Q");
+  toPipe.value()->close();
   EXPECT_EQ(readText(dir.file("piped")), "Q");
 }
 

@@ -80,7 +80,7 @@ inline EventEntry marriageEntry(DateKey key, int32_t mrin, int32_t husband, int3
 struct OpenDatabase {
   explicit OpenDatabase(const PafFixture& fx) : names(fx.directory()) {
     indivFile.open(fx.directory(), kIndividualFileName, kIndividualRecordLength);
-    indivCount = readPafHeader(fx.directory(), kIndividualFileName).header.recordCount;
+    indivCount = readPafHeader(fx.directory(), kIndividualFileName).value().recordCount;
   }
   LineSources sources(const std::string& year = "1997") {
     return LineSources{names, indivFile, indivCount, year, {}};

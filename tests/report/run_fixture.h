@@ -78,8 +78,8 @@ struct RunFixture {
     state.dataDirectory = paf.directory();
     state.settings.eventType = event;
     state.reportTitle = event == EventType::Marriages ? "All marriages" : "All birthdays";
-    state.settings.indivHeader = readPafHeader(paf.directory(), kIndividualFileName).header;
-    state.settings.marrHeader = readPafHeader(paf.directory(), kMarriageFileName).header;
+    state.settings.indivHeader = readPafHeader(paf.directory(), kIndividualFileName).value();
+    state.settings.marrHeader = readPafHeader(paf.directory(), kMarriageFileName).value();
     vc.screen.setColors(state.settings.normalColors);
 
     run.indivFile.open(paf.directory(), kIndividualFileName, kIndividualRecordLength);
@@ -87,7 +87,7 @@ struct RunFixture {
     run.indivCount = state.settings.indivHeader.recordCount;
     run.marrCount = state.settings.marrHeader.recordCount;
     devices.openPrinter = [this] {
-      return SinkOpening{std::make_unique<CapturedSink>(printed, printerLimit), {}};
+      return OpenedSink(std::make_unique<CapturedSink>(printed, printerLimit));
     };
     devices.openFile = [](const std::string& path) { return openFileSink(path); };
   }

@@ -104,7 +104,7 @@ class SearchScreenTest : public ::testing::Test {
   void useDatabase(const pafwriter::PafFiles& files) {
     fx_ = std::make_unique<PafFixture>(files);
     state.dataDirectory = fx_->directory();
-    state.settings.indivHeader = readPafHeader(fx_->directory(), kIndividualFileName).header;
+    state.settings.indivHeader = readPafHeader(fx_->directory(), kIndividualFileName).value();
     ASSERT_TRUE(run.indivFile.open(fx_->directory(), kIndividualFileName, kIndividualRecordLength));
   }
   void SetUp() override { useDatabase(searchDatabase().build()); }

@@ -32,18 +32,25 @@ void appendInt32(std::vector<uint8_t>& bytes, int32_t value) {
   bytes.insert(bytes.end(), four, four + 4);
 }
 
-// Runs selectAndSort with a keyboard that records the screen at each wait.
+// Runs selectAndSort, and tells its failure as an interactive run does,
+// with a keyboard that records the screen at each wait.
 struct CapturedRun {
-  SelectionOutcome outcome;
+  Status::Code outcome = Status::Code::Ok;
   std::vector<std::string> screens;
 };
+
+Status selectAndTell(Context& context, RunState& run) {
+  Status status = selectAndSort(context, run, identifyStartingIndividual);
+  showSelectionFailure(context, status);
+  return status;
+}
 
 CapturedRun runCapturing(SelectionFixture& f, std::vector<KeyCode> keys = {}) {
   CapturingKeyboard keyboard(f.vc.screen, std::move(keys));
   Console console{f.vc.screen, keyboard, f.vc.sound, f.vc.clock};
   Context context{console, f.state};
-  SelectionOutcome outcome = selectAndSort(context, f.run, identifyStartingIndividual);
-  return CapturedRun{outcome, keyboard.seen};
+  const Status status = selectAndTell(context, f.run);
+  return CapturedRun{status.code(), keyboard.seen};
 }
 
 bool screenIsBlank(const Screen& screen) {
@@ -63,7 +70,7 @@ TEST(RunDriver, WritesTheSortedWorkFileWithMarriedSurnames) {
   f.use(db);
 
   CapturedRun r = runCapturing(f);
-  ASSERT_EQ(r.outcome, SelectionOutcome::Ready);
+  ASSERT_EQ(r.outcome, Status::Code::Ok);
   EXPECT_TRUE(r.screens.empty());  // no key was asked for
 
   IndividualRecord p[4];
@@ -110,7 +117,7 @@ TEST(RunDriver, MarriageRunsCarryNoMarriedSurname) {
   db.addMarriage(marriage(3, 4, "1 FEB 1930"));
   db.addMarriage(marriage(3, 2, "9 SEP 1940"));
   f.use(db);
-  ASSERT_EQ(runCapturing(f).outcome, SelectionOutcome::Ready);
+  ASSERT_EQ(runCapturing(f).outcome, Status::Code::Ok);
   EXPECT_EQ(f.run.recordFlags.size(), 4u);
   std::vector<EventEntry> sorted = f.sorted();
   EXPECT_EQ(recordNumbersOf(sorted), (std::vector<int32_t>{2, 3, 1}));
@@ -126,7 +133,7 @@ TEST(RunDriver, OneEventMakesAOneRecordFile) {
   db.addPerson(person('M'));
   db.addPerson(person('F', "29 FEB 1904"));
   f.use(db);
-  ASSERT_EQ(runCapturing(f).outcome, SelectionOutcome::Ready);
+  ASSERT_EQ(runCapturing(f).outcome, Status::Code::Ok);
   ASSERT_EQ(f.sorted().size(), 1u);
   EXPECT_EQ(f.sorted()[0].dateKey(), 2291904);
   EXPECT_EQ(readBytes(f.path(kSortedFileName)).size(), 42u);
@@ -141,7 +148,7 @@ TEST(RunDriver, EqualKeysComeOutInTheOrderOfTheArraySort) {
                           "1 JAN 1990", "1 JAN 1985", "1 JAN 1990", "31 DEC 1800", "1 JAN 1990"};
   for (const char* birth : births) db.addPerson(person('F', birth));
   f.use(db);
-  ASSERT_EQ(runCapturing(f).outcome, SelectionOutcome::Ready);
+  ASSERT_EQ(runCapturing(f).outcome, Status::Code::Ok);
 
   // The same elements, sorted by the array directly.
   ControlBlock create;
@@ -185,7 +192,7 @@ TEST(RunDriver, NoEventsFoundLeavesNothingBehind) {
   db.addPerson(person('F'));
   f.use(db);
   CapturedRun r = runCapturing(f, {'x'});
-  EXPECT_EQ(r.outcome, SelectionOutcome::NoEvents);
+  EXPECT_EQ(r.outcome, Status::Code::NothingFound);
   ASSERT_EQ(r.screens.size(), 1u);
   EXPECT_EQ(dumpRow(r.screens[0], 18),
             std::string(19, ' ') + "No events found.  Hit any key to continue.");
@@ -226,8 +233,7 @@ TEST(RunDriver, NoStartingIndividualEndsTheRunQuietly) {
     // "0" leaves the choice of the starting individual (then Enter, for a
     // choice that reads a whole line).
     f.vc.keyboard.press({'0', keys::kEnter});
-    EXPECT_EQ(selectAndSort(f.context, f.run, identifyStartingIndividual),
-              SelectionOutcome::Cancelled);
+    EXPECT_EQ(selectAndTell(f.context, f.run).code(), Status::Code::Cancelled);
     EXPECT_EQ(f.run.startRin, 0);
     EXPECT_FALSE(f.exists(kUnsortedFileName));
     EXPECT_FALSE(f.run.indivFile.isOpen());
@@ -262,7 +268,7 @@ TEST(RunDriver, RefusedWithoutADataDirectory) {
     InDirectory in(cwd.path());
     r = runCapturing(f, {'x'});
   }
-  EXPECT_EQ(r.outcome, SelectionOutcome::NoDataDirectory);
+  EXPECT_EQ(r.outcome, Status::Code::InvalidArgument);
   ASSERT_EQ(r.screens.size(), 1u);
   EXPECT_EQ(dumpRow(r.screens[0], 18), kNoDatabaseMessage);
   EXPECT_EQ(dumpRow(r.screens[0], 20), kHitAnyKey);
@@ -280,7 +286,7 @@ TEST(RunDriver, DataDirectoryGoneAfterItWasChosen) {
   f.use(db);
   std::filesystem::remove_all(f.dir.path());
   CapturedRun r = runCapturing(f, {'x'});
-  EXPECT_EQ(r.outcome, SelectionOutcome::FileFailure);
+  EXPECT_EQ(r.outcome, Status::Code::IOError);
   ASSERT_EQ(r.screens.size(), 1u);
   EXPECT_EQ(dumpRow(r.screens[0], 18), "The file " + f.path("INDIV2.DAT") + " could not be read.");
   EXPECT_EQ(dumpRow(r.screens[0], 20), kHitAnyKey);
@@ -296,7 +302,7 @@ TEST(RunDriver, DataDirectoryUnderARegularFile) {
   testing::writeText(f.path("plain"), "not a directory");
   f.state.dataDirectory = f.path("plain") + "/";
   CapturedRun r = runCapturing(f, {'x'});
-  EXPECT_EQ(r.outcome, SelectionOutcome::FileFailure);
+  EXPECT_EQ(r.outcome, Status::Code::IOError);
   ASSERT_EQ(r.screens.size(), 1u);
   EXPECT_EQ(dumpRow(r.screens[0], 18),
             "The file " + f.path("plain/INDIV2.DAT") + " could not be read.");
@@ -309,7 +315,7 @@ TEST(RunDriver, MissingMarriageFileIsNamed) {
   f.use(db);
   std::filesystem::remove(f.path("MARR2.DAT"));
   CapturedRun r = runCapturing(f, {'x'});
-  EXPECT_EQ(r.outcome, SelectionOutcome::FileFailure);
+  EXPECT_EQ(r.outcome, Status::Code::IOError);
   EXPECT_EQ(dumpRow(r.screens.at(0), 18),
             "The file " + f.path("MARR2.DAT") + " could not be read.");
   EXPECT_FALSE(f.run.indivFile.isOpen());
@@ -326,7 +332,7 @@ TEST(RunDriver, WorkFileThatCannotBeCreated) {
     // A directory with something in it cannot be replaced by a file.
     std::filesystem::create_directories(f.path(name) + "/inside");
     CapturedRun r = runCapturing(f, {'x'});
-    EXPECT_EQ(r.outcome, SelectionOutcome::FileFailure) << name;
+    EXPECT_EQ(r.outcome, Status::Code::IOError) << name;
     ASSERT_EQ(r.screens.size(), 1u) << name;
     EXPECT_EQ(dumpRow(r.screens[0], 18), "The file " + f.path(name) + " could not be created.");
     EXPECT_EQ(readBytes(f.path("INDIV2.DAT")), indiv) << name;
@@ -371,7 +377,7 @@ TEST(RunDriver, FullDiskWhileWritingTheWorkFile) {
     FileSizeLimit limit(1000);
     r = runCapturing(f, {'x'});
   }
-  EXPECT_EQ(r.outcome, SelectionOutcome::FileFailure);
+  EXPECT_EQ(r.outcome, Status::Code::IOError);
   ASSERT_EQ(r.screens.size(), 1u);
   EXPECT_EQ(dumpRow(r.screens[0], 18),
             "The file " + f.path(kUnsortedFileName) + " could not be written.");
@@ -387,7 +393,7 @@ TEST(RunDriver, WorkFilesOfAnInterruptedRunAreReplaced) {
   f.use(db);
   testing::writeText(f.path(kUnsortedFileName), std::string(4200, '\xFF'));
   testing::writeText(f.path(kSortedFileName), std::string(4200, '\xFF'));
-  ASSERT_EQ(runCapturing(f).outcome, SelectionOutcome::Ready);
+  ASSERT_EQ(runCapturing(f).outcome, Status::Code::Ok);
   EXPECT_EQ(recordNumbersOf(f.sorted()), (std::vector<int32_t>{2, 1}));
   EXPECT_EQ(readBytes(f.path(kSortedFileName)).size(), 84u);
   EXPECT_FALSE(f.exists(kUnsortedFileName));
@@ -400,7 +406,7 @@ TEST(RunDriver, LinkPlantedAsWorkFileIsNotWrittenThrough) {
   f.use(db);
   testing::writeText(f.path("victim"), "keep me");
   std::filesystem::create_symlink(f.path("victim"), f.path(kUnsortedFileName));
-  ASSERT_EQ(runCapturing(f).outcome, SelectionOutcome::Ready);
+  ASSERT_EQ(runCapturing(f).outcome, Status::Code::Ok);
   EXPECT_EQ(testing::readText(f.path("victim")), "keep me");
 }
 
@@ -421,6 +427,8 @@ TEST(RunDriver, ArrayThatCannotBeCreatedEndsTheProgram) {
     ADD_FAILURE() << "the program did not end";
   } catch (const ProgramExit& exit) {
     EXPECT_EQ(exit.code, 1);
+    // The words main() tells on the error stream once the terminal is back.
+    EXPECT_EQ(exit.status.message(), std::string(kArrayCreationMessage) + "\nError was-4");
   }
   for (int16_t h : taken) freeArray(h);
   EXPECT_EQ(f.vc.screen.rowTrimmed(1), kArrayCreationMessage);
@@ -456,8 +464,8 @@ TEST(RunDriver, SortFailureEndsTheProgramAfterAKey) {
 }
 
 TEST(RunDriver, LongPathsInMessagesAreShortenedFromTheLeft) {
-  FileStatus status{FileFault::CannotCreate, "/" + std::string(400, 'd') + "/TEMP.FIL"};
-  std::string message = fileFaultMessage(status);
+  Status status = fileCreateFailed("/" + std::string(400, 'd') + "/TEMP.FIL");
+  std::string message = status.message();
   EXPECT_EQ(message.size(), 320u);
   EXPECT_EQ(message.substr(0, 12), "The file ...");
   EXPECT_EQ(message.substr(message.size() - 33), "dd/TEMP.FIL could not be created.");

@@ -4,6 +4,7 @@
 
 #include "platform/directory_lock.h"
 #include "platform/files.h"
+#include "run/run_messages.h"
 #include "selection/run_driver.h"
 #include "selection/selection_fixture.h"
 #include "support/temp_dir.h"
@@ -28,7 +29,9 @@ TEST(RunLock, ARunInABusyDirectoryIsRefusedAndTouchesNothing) {
   Console console{f.vc.screen, keys, f.vc.sound, f.vc.clock};
   Context context{console, f.state};
   RunState run;
-  EXPECT_EQ(selectAndSort(context, run, presetStart(0)), SelectionOutcome::DirectoryBusy);
+  const Status refused = selectAndSort(context, run, presetStart(0));
+  showSelectionFailure(context, refused);
+  EXPECT_EQ(refused.code(), Status::Code::Busy);
   ASSERT_EQ(keys.seen.size(), 1u);
   EXPECT_NE(keys.seen[0].find("Another kelvor is making a list from " + f.state.dataDirectory),
             std::string::npos)
@@ -42,7 +45,7 @@ TEST(RunLock, TheLockIsHeldUntilTheRunEnds) {
   f.use(oneBirthday());
   {
     RunState run;
-    ASSERT_EQ(selectAndSort(f.context, run, presetStart(0)), SelectionOutcome::Ready);
+    ASSERT_TRUE(selectAndSort(f.context, run, presetStart(0)).isOk());
     DirectoryLock second;
     EXPECT_EQ(second.acquire(f.state.dataDirectory), DirectoryLock::Result::Busy);
   }

@@ -102,15 +102,15 @@ class SelectionFixture {
   void use(const PafFiles& files) {
     ASSERT_TRUE(files.write(dir.path()));
     state.dataDirectory = dir.path();
-    state.settings.indivHeader = readPafHeader(dir.path(), kIndividualFileName).header;
-    state.settings.marrHeader = readPafHeader(dir.path(), kMarriageFileName).header;
+    state.settings.indivHeader = readPafHeader(dir.path(), kIndividualFileName).value();
+    state.settings.marrHeader = readPafHeader(dir.path(), kMarriageFileName).value();
   }
   void use(const PafDatabase& db) { use(db.build()); }
 
   // Steps 1-3 of a run: flags sized, files open.
   void open() {
-    FileStatus status = openRunFiles(context, run);
-    ASSERT_TRUE(status.ok()) << status.path;
+    Status status = openRunFiles(context, run);
+    ASSERT_TRUE(status.isOk()) << status.message();
   }
 
   std::string path(const std::string& name) const { return dir.file(name); }

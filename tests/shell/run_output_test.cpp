@@ -239,6 +239,9 @@ TEST(RunOutput, ArrayThatCannotBeCreatedEndsTheProgramWithItsCode) {
     ADD_FAILURE() << "the pass went on without its array";
   } catch (const ProgramExit& exit) {
     EXPECT_EQ(exit.code, 1);
+    // The words main() tells on the error stream once the terminal is back.
+    EXPECT_EQ(exit.status.message(),
+              "An error occurred while creating the array for names.\nError was-4");
   }
   for (int16_t h : taken) freeArray(h);
   EXPECT_EQ(f.vc.screen.rowTrimmed(1), "An error occurred while creating the array for names.");
@@ -274,9 +277,9 @@ TEST(RunOutputFailure, PrinterThatCannotBeOpenedLeavesTheRunIntact) {
   f.state.settings.printOption = PrintOption::Printer;
   threeBirthdays(f);
   f.devices.openPrinter = [] { return openPrinter("|exit 3"); };
-  PassOutcome outcome = runOutputPass(f.context, f.run, f.devices);
-  EXPECT_FALSE(outcome.delivered);
-  EXPECT_EQ(outcome.message,
+  Status outcome = runOutputPass(f.context, f.run, f.devices);
+  EXPECT_FALSE(outcome.isOk());
+  EXPECT_EQ(outcome.message(),
             "The printer could not be reached: the command \"exit 3\" ended with status 3.");
   expectRunIntact(f);
 }
@@ -285,7 +288,7 @@ TEST(RunOutputFailure, PrinterFailureIsShownThenAnotherDestinationWorks) {
   RunFixture f;
   f.state.settings.printOption = PrintOption::Printer;
   threeBirthdays(f);
-  f.devices.openPrinter = [] { return SinkOpening{nullptr, "no such device"}; };
+  f.devices.openPrinter = [] { return OpenedSink(Status::ioError("no such device")); };
   f.keyboard.press({' '});       // after the message
   f.keyboard.press({'a', 'a'});  // Change Print Option: to Screen
   f.keyboard.press({'c'});       // Run Output Again
@@ -303,9 +306,9 @@ TEST(RunOutputFailure, PrinterFailingWhileWritingStopsThePass) {
   f.state.settings.printOption = PrintOption::Printer;
   threeBirthdays(f);
   f.printerLimit = 100;
-  PassOutcome outcome = runOutputPass(f.context, f.run, f.devices);
-  EXPECT_FALSE(outcome.delivered);
-  EXPECT_EQ(outcome.message, "The printer could not be reached: no space left on device.");
+  Status outcome = runOutputPass(f.context, f.run, f.devices);
+  EXPECT_FALSE(outcome.isOk());
+  EXPECT_EQ(outcome.message(), "The printer could not be reached: no space left on device.");
   EXPECT_EQ(f.printed.size(), 100u);
   expectRunIntact(f);
 }
@@ -336,11 +339,11 @@ TEST(RunOutputFailure, UnwritableFileLeavesTheRunIntactForAnotherTry) {
   RunFixture f;
   f.useFile(PrintOption::PlainFile, "missing/report.txt");
   threeBirthdays(f);
-  PassOutcome outcome = runOutputPass(f.context, f.run, f.devices);
-  EXPECT_FALSE(outcome.delivered);
+  Status outcome = runOutputPass(f.context, f.run, f.devices);
+  EXPECT_FALSE(outcome.isOk());
   expectRunIntact(f);
   f.useFile(PrintOption::PlainFile, "report.txt");
-  EXPECT_TRUE(runOutputPass(f.context, f.run, f.devices).delivered);
+  EXPECT_TRUE(runOutputPass(f.context, f.run, f.devices).isOk());
   EXPECT_EQ(readText(f.file("report.txt")), plainHeading(kRinHeader) + joined(kReportLines, 3));
 }
 
@@ -350,9 +353,9 @@ TEST(RunOutputFailure, DiskFullWhileWritingTheFile) {
   f.state.settings.printOption = PrintOption::CommaQuoteFile;
   f.state.outputFileName = "/dev/full";
   threeBirthdays(f);
-  PassOutcome outcome = runOutputPass(f.context, f.run, f.devices);
-  EXPECT_FALSE(outcome.delivered);
-  EXPECT_EQ(outcome.message, "The file /dev/full could not be written: no space left on device.");
+  Status outcome = runOutputPass(f.context, f.run, f.devices);
+  EXPECT_FALSE(outcome.isOk());
+  EXPECT_EQ(outcome.message(), "The file /dev/full could not be written: no space left on device.");
   expectRunIntact(f);
 }
 
@@ -361,11 +364,11 @@ TEST(RunOutputFailure, DatabaseAndWorkFilesAreNeverOutputFiles) {
     RunFixture f;
     f.useFile(PrintOption::CommaQuoteFile, name);
     threeBirthdays(f);
-    PassOutcome outcome = runOutputPass(f.context, f.run, f.devices);
-    EXPECT_FALSE(outcome.delivered) << name;
-    EXPECT_EQ(outcome.message, "The file " + f.file(name) +
-                                   " could not be written: it is one of the database or work "
-                                   "files in use.");
+    Status outcome = runOutputPass(f.context, f.run, f.devices);
+    EXPECT_FALSE(outcome.isOk()) << name;
+    EXPECT_EQ(outcome.message(), "The file " + f.file(name) +
+                                     " could not be written: it is one of the database or work "
+                                     "files in use.");
     expectRunIntact(f);
   }
 }
@@ -375,9 +378,9 @@ TEST(RunOutputFailure, IndexFileThatCannotBeCreated) {
   f.state.settings.createIndex = true;
   threeBirthdays(f);
   std::filesystem::create_directory(f.file(kIndexFileName));  // KV.IDX is a directory
-  PassOutcome outcome = runOutputPass(f.context, f.run, f.devices);
-  EXPECT_FALSE(outcome.delivered);
-  EXPECT_EQ(outcome.message,
+  Status outcome = runOutputPass(f.context, f.run, f.devices);
+  EXPECT_FALSE(outcome.isOk());
+  EXPECT_EQ(outcome.message(),
             "The file " + f.file(kIndexFileName) + " could not be written: is a directory.");
   expectRunIntact(f);
 }
