@@ -17,10 +17,14 @@ namespace {
 
 // The conversion last opened stays held until another is opened, so that
 // no other program's conversion removes it before it is validated.
-std::string openGedcom(const std::string& path, std::string& error,
-                       std::vector<std::string>& losses) {
+kelvor::StatusOr<std::string> openGedcom(const std::string& path,
+                                         std::vector<std::string>& losses) {
   static kelvor::FileLock held;
-  return kelvor::gedcom::openGedcomCached(path, kelvor::cacheDirectory(), error, &held, &losses);
+  std::string error;
+  std::string directory =
+      kelvor::gedcom::openGedcomCached(path, kelvor::cacheDirectory(), error, &held, &losses);
+  if (directory.empty()) return kelvor::Status::invalidArgument(error);
+  return directory;
 }
 
 int runInteractive(const std::string& target) {

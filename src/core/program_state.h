@@ -51,12 +51,12 @@ struct ProgramState {
   // name), when not empty.
   std::string databaseLabel;
   // Converts a GEDCOM file into a PAF database and returns the directory
-  // that holds it, or an empty text with the reason in `error`. When it had
-  // to convert the file (not when it reused a conversion) `losses` tells
-  // what PAF could not hold, one sentence each. Set by the program; without
-  // it a GEDCOM file is refused like any other file.
-  std::function<std::string(const std::string& gedcomPath, std::string& error,
-                            std::vector<std::string>& losses)>
+  // that holds it, or the failure in words. When it had to convert the
+  // file (not when it reused a conversion) `losses` tells what PAF could
+  // not hold, one sentence each. Set by the program; without it a GEDCOM
+  // file is refused like any other file.
+  std::function<StatusOr<std::string>(const std::string& gedcomPath,
+                                      std::vector<std::string>& losses)>
       openGedcom;
   // What the last conversion of a GEDCOM file cut or dropped, until it has
   // been told (before the main menu, or on the error stream of a batch run).

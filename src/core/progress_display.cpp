@@ -52,7 +52,7 @@ void showProgress(Context& context, int32_t item, int32_t total) {
   thread_local Shown last;
   Screen& screen = context.screen();
   const ProgressShare share = progressShare(item, total);
-  if (last.screen == screen.id() && last.changes == screen.changes() && last.share == share) {
+  if (last.share == share && last.screen == screen.id() && last.changes == screen.changes()) {
     return;
   }
   screen.writeAt(24, 1, progressText(item, total));

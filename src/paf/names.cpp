@@ -20,43 +20,69 @@ std::string withoutTrailingBlanks(std::string text) {
   return text;
 }
 
-// Joins the parts from left to right, starting from the empty text, so that
-// empty parts vanish.
-// joinWords over the parts from left to right, built in one text.
-std::string joinAll(std::initializer_list<const std::string*> parts) {
-  std::string out;
-  for (const std::string* part : parts) {
-    if (part->empty()) continue;
-    if (!out.empty()) out += ' ';
-    out += *part;
-  }
-  return out;
+// readNameText without the copy: the formatters below run for every line
+// of a report.
+const std::string& textOf(NameFile& names, int32_t link) {
+  static const std::string kEmpty;
+  if (link <= 0 || link > names.recordCount()) return kEmpty;
+  return names.text(link);
 }
 
-std::string firstCharacter(const std::string& text) { return text.substr(0, 1); }
+const std::string& capitalsOf(NameFile& names, int32_t link) {
+  static const std::string kEmpty;
+  if (link <= 0 || link > names.recordCount()) return kEmpty;
+  return names.capitals(link);
+}
 
-std::string identifierPrefix(const NameFields& fields, IdentifierOption option) {
+std::string_view firstCharacter(std::string_view text) { return text.substr(0, 1); }
+
+void appendIdentifierPrefix(std::string& out, const NameFields& fields, IdentifierOption option) {
   switch (option) {
     case IdentifierOption::RinMrin: {
-      char text[16];
-      std::snprintf(text, sizeof text, "%5d ", static_cast<int>(fields.rin));
-      return text;
+      // The RIN right-aligned in 5, as "%5d".
+      const std::string number = std::to_string(fields.rin);
+      if (number.size() < 5) out.append(5 - number.size(), ' ');
+      out += number;
+      out += ' ';
+      return;
     }
     case IdentifierOption::IdNumber:
-      return std::string(fields.idNumber.begin(), fields.idNumber.end()) + " ";
+      out.append(fields.idNumber.begin(), fields.idNumber.end());
+      out += ' ';
+      return;
     case IdentifierOption::None:
-      break;
+      return;
   }
-  return {};
 }
 
 // The surname part of the given-names-first form: "(SMITH) JONES" for a
 // woman shown with her husband's surname, else her own surname.
 std::string surnamePart(NameFile& names, const NameFields& fields, bool marriedNames) {
-  std::string surname = upperCaseCp437(readNameText(names, fields.surnameLink));
-  std::string married = readNameText(names, fields.marriedSurnameLink);
-  if (married.empty() || !marriedNames) return surname;
-  return "(" + surname + ") " + upperCaseCp437(married);
+  const std::string& surname = capitalsOf(names, fields.surnameLink);
+  if (!marriedNames || textOf(names, fields.marriedSurnameLink).empty()) return surname;
+  return "(" + surname + ") " + capitalsOf(names, fields.marriedSurnameLink);
+}
+
+// The length joinAll would give.
+size_t joinedLength(std::initializer_list<std::string_view> parts) {
+  size_t length = 0;
+  size_t words = 0;
+  for (std::string_view part : parts) {
+    if (part.empty()) continue;
+    length += part.size();
+    ++words;
+  }
+  return words == 0 ? 0 : length + words - 1;
+}
+
+void appendJoined(std::string& out, std::initializer_list<std::string_view> parts) {
+  bool first = true;
+  for (std::string_view part : parts) {
+    if (part.empty()) continue;
+    if (!first) out += ' ';
+    out += part;
+    first = false;
+  }
 }
 
 }  // namespace
@@ -98,7 +124,9 @@ bool NameFile::open(const std::string& directory) {
     decodeNameRecord(bytes, records_[number]);
   }
   texts_.assign(slots, std::string());
+  capitals_.assign(slots, std::string());
   textKnown_.assign(slots, false);
+  capitalsKnown_.assign(slots, false);
   return true;
 }
 
@@ -107,7 +135,9 @@ void NameFile::close() {
   recordCount_ = 0;
   records_.clear();
   texts_.clear();
+  capitals_.clear();
   textKnown_.clear();
+  capitalsKnown_.clear();
 }
 
 const NameRecord& NameFile::record(int32_t number) {
@@ -127,6 +157,17 @@ const std::string& NameFile::text(int32_t number) {
     textKnown_[at] = true;
   }
   return texts_[at];
+}
+
+const std::string& NameFile::capitals(int32_t number) {
+  static const std::string kEmpty;
+  if (number < 0 || static_cast<size_t>(number) >= capitals_.size()) return kEmpty;
+  const auto at = static_cast<size_t>(number);
+  if (!capitalsKnown_[at]) {
+    capitals_[at] = upperCaseCp437(text(number));
+    capitalsKnown_[at] = true;
+  }
+  return capitals_[at];
 }
 
 std::string readNameText(NameFile& names, int32_t link) {
@@ -159,41 +200,48 @@ NameFields nameFieldsOf(int32_t rin, const IndividualRecord& individual) {
 
 std::string formatSurnameFirst(NameFile& names, const NameFields& fields) {
   const bool married = fields.marriedSurnameLink != 0;
-  std::string text = upperCaseCp437(readNameText(
-                         names, married ? fields.marriedSurnameLink : fields.surnameLink)) +
-                     ",";
+  std::string text = capitalsOf(names, married ? fields.marriedSurnameLink : fields.surnameLink);
+  text += ',';
   for (int32_t link : {fields.given1Link, fields.given2Link, fields.given3Link, fields.titleLink}) {
-    text = joinWords(text, readNameText(names, link));
+    const std::string& part = textOf(names, link);
+    if (part.empty()) continue;
+    text += ' ';
+    text += part;
   }
-  if (married) text += " (" + upperCaseCp437(readNameText(names, fields.surnameLink)) + ")";
-  return withoutTrailingBlanks(text);
+  if (married) {
+    text += " (";
+    text += capitalsOf(names, fields.surnameLink);
+    text += ')';
+  }
+  return withoutTrailingBlanks(std::move(text));
 }
 
 std::string formatGivenFirst(NameFile& names, const NameFields& fields, int16_t width,
                              IdentifierOption identifier, bool marriedNames) {
   const std::string s = surnamePart(names, fields, marriedNames);
-  const std::string g1 = readNameText(names, fields.given1Link);
-  const std::string g2 = readNameText(names, fields.given2Link);
-  const std::string g3 = readNameText(names, fields.given3Link);
-  const std::string t = readNameText(names, fields.titleLink);
-  const std::string i1 = firstCharacter(g1), i2 = firstCharacter(g2), i3 = firstCharacter(g3);
+  const std::string_view g1 = textOf(names, fields.given1Link);
+  const std::string_view g2 = textOf(names, fields.given2Link);
+  const std::string_view g3 = textOf(names, fields.given3Link);
+  const std::string_view t = textOf(names, fields.titleLink);
+  const std::string_view i1 = firstCharacter(g1), i2 = firstCharacter(g2), i3 = firstCharacter(g3);
 
   // Ever shorter: the title goes first, then the given names become
   // initials from the last one forwards, then the initials go. The first
   // form that fits is taken; the surname part alone whatever its length.
-  const std::initializer_list<const std::string*> forms[] = {
-      {&g1, &g2, &g3, &s, &t}, {&g1, &g2, &g3, &s}, {&g1, &g2, &i3, &s}, {&g1, &i2, &i3, &s},
-      {&i1, &i2, &i3, &s},     {&i1, &i2, &s},      {&i1, &s},
+  const std::initializer_list<std::string_view> forms[] = {
+      {g1, g2, g3, s, t}, {g1, g2, g3, s}, {g1, g2, i3, s}, {g1, i2, i3, s},
+      {i1, i2, i3, s},    {i1, i2, s},     {i1, s},
   };
-  std::string chosen = s;
+  std::string out;
+  appendIdentifierPrefix(out, fields, identifier);
   for (const auto& parts : forms) {
-    std::string form = joinAll(parts);
-    if (static_cast<int>(form.size()) <= width) {
-      chosen = std::move(form);
-      break;
+    if (static_cast<int>(joinedLength(parts)) <= width) {
+      appendJoined(out, parts);
+      return out;
     }
   }
-  return identifierPrefix(fields, identifier) + chosen;
+  out += s;
+  return out;
 }
 
 int32_t findNameRecord(NameFile& names, std::string_view text) {

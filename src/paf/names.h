@@ -65,6 +65,8 @@ class NameFile {
   // and kept: a report asks for the same few names again and again.
   // REQUIRES: 1 <= number <= recordCount().
   const std::string& text(int32_t number);
+  // upperCaseCp437 of text(number), made once and kept likewise.
+  const std::string& capitals(int32_t number);
 
  private:
   PafFile file_;
@@ -73,7 +75,9 @@ class NameFile {
   // already, and a report asks for each text many times.
   std::vector<NameRecord> records_;
   std::vector<std::string> texts_;
+  std::vector<std::string> capitals_;
   std::vector<bool> textKnown_;
+  std::vector<bool> capitalsKnown_;
 };
 
 // The text behind a name link, with trailing blanks removed (leading blanks

@@ -1,6 +1,8 @@
 #include "paf/paf_date.h"
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
 
 namespace kelvor {
 
@@ -65,14 +67,14 @@ PafDate encodePafDate(std::string_view input) {
   }
   writeBinary(bits, 18, 5, day);
 
-  static const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL",
-                                        "AUG", "SEP", "OCT", "NOV", "DEC"};
+  static const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                        "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
   int month = 0;
   for (int m = 0; m < 12 && month == 0; ++m) {
     if (s.find(kMonths[m]) != std::string::npos) month = m + 1;
   }
-  if (month == 0 && (s.find("SEENOTE") != std::string::npos ||
-                     s.find("SEE NOTE") != std::string::npos)) {
+  if (month == 0 &&
+      (s.find("SEENOTE") != std::string::npos || s.find("SEE NOTE") != std::string::npos)) {
     month = 13;
   }
   writeBinary(bits, 13, 5, month);
@@ -97,8 +99,8 @@ PafDate encodePafDate(std::string_view input) {
 
   PafDate out{};
   for (int i = 0; i < 3; ++i) {
-    out[static_cast<size_t>(i)] =
-        static_cast<uint8_t>(bitsToWord(std::string_view(bits).substr(8 * static_cast<size_t>(i), 8)));
+    out[static_cast<size_t>(i)] = static_cast<uint8_t>(
+        bitsToWord(std::string_view(bits).substr(8 * static_cast<size_t>(i), 8)));
   }
   out[3] = 0;
   return out;
@@ -112,13 +114,22 @@ std::string monthAbbreviation(int32_t month) {
 }
 
 std::string formatDateKey(DateKey key) {
+  static const char* const kNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   int32_t month = key / 1000000;
   int32_t rest = key % 1000000;
   int32_t day = rest / 10000;
   int32_t year = rest % 10000;
-  std::string text = std::to_string(day) + " " + monthAbbreviation(month);
-  if (text.size() < 6) text = " " + text;
-  return text + " " + std::to_string(year);
+  // Built in place: every line of a report starts with its date.
+  char text[32];
+  char* end = std::to_chars(text + 1, text + sizeof text, day).ptr;
+  *end++ = ' ';
+  if (month >= 1 && month <= 12) end = std::copy_n(kNames[month - 1], 3, end);
+  char* start = text + 1;
+  if (end - start < 6) *--start = ' ';
+  *end++ = ' ';
+  end = std::to_chars(end, text + sizeof text, year).ptr;
+  return std::string(start, end);
 }
 
 std::string byteToBits(uint8_t value) {

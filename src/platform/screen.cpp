@@ -23,7 +23,7 @@ Screen::Screen() : id_(g_nextScreenId++) {
 void Screen::setColors(ColorPair colors) {
   std::lock_guard lock(mutex_);
   colors_ = colors;
-  ++changes_;
+  changes_.fetch_add(1, std::memory_order_relaxed);
 }
 
 ColorPair Screen::colors() const {
@@ -180,10 +180,7 @@ void Screen::flush() {
   }
 }
 
-uint64_t Screen::changes() const {
-  std::lock_guard lock(mutex_);
-  return changes_;
-}
+uint64_t Screen::changes() const { return changes_.load(std::memory_order_relaxed); }
 
 bool Screen::dirty() const {
   std::lock_guard lock(mutex_);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -114,7 +115,7 @@ class Screen {
   void scrollUp();
   void touched() {
     dirty_ = true;
-    ++changes_;
+    changes_.fetch_add(1, std::memory_order_relaxed);
   }
 
   mutable std::recursive_mutex mutex_;
@@ -126,7 +127,8 @@ class Screen {
   CursorShape cursorShape_ = CursorShape::Underline;
   Display* display_ = nullptr;
   bool dirty_ = true;
-  uint64_t changes_ = 0;
+  // Read without the lock: a progress display asks for it at every record.
+  std::atomic<uint64_t> changes_{0};
   const uint64_t id_;
 };
 

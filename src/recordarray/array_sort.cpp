@@ -199,31 +199,56 @@ void SortableElements::swap(int64_t x, int64_t y) {
   }
 }
 
+namespace {
+
+// The key as a number in the order of compareKeys: integers with the sign
+// bit flipped, reals in realOrder, text by its first eight bytes.
+uint64_t orderNumber(const SortKey& key, const uint8_t* p) {
+  constexpr uint64_t kSignBit = uint64_t{1} << 63;
+  switch (key.kind) {
+    case SortKey::Kind::Integer:
+      if (key.length == 2) return static_cast<uint64_t>(decodeSigned<2>(p)) ^ kSignBit;
+      if (key.length == 4) return static_cast<uint64_t>(decodeSigned<4>(p)) ^ kSignBit;
+      return static_cast<uint64_t>(decodeSigned<8>(p)) ^ kSignBit;
+    case SortKey::Kind::Real:
+      return key.length == 4 ? realOrder<4>(p) : realOrder<8>(p);
+    case SortKey::Kind::Text:
+      break;
+  }
+  uint64_t prefix = 0;
+  for (uint32_t b = 0; b < 8; ++b) prefix = prefix << 8 | (b < key.length ? p[b] : 0);
+  return prefix;
+}
+
+}  // namespace
+
 KeyedOrder::KeyedOrder(uint8_t* base, uint32_t elementSize, const SortKey& key, int32_t first,
                        int32_t last)
     : base_(base), elementSize_(elementSize), key_(key), first_(first) {
   const size_t count = static_cast<size_t>(int64_t{last} - first + 1);
-  const bool folded = key.kind == SortKey::Kind::Text && !key.exactCase;
-  keys_.resize(count * key.length);
+  const bool text = key.kind == SortKey::Kind::Text;
+  const bool folded = text && !key.exactCase;
+  const bool keepCopies = text && key.length > 8;
+  if (keepCopies) keys_.resize(count * key.length);
   places_.resize(count);
+  uint8_t shortKey[8] = {};
   for (size_t k = 0; k < count; ++k) {
     const uint8_t* from = base + (first + k) * elementSize + key.offset;
-    uint8_t* to = keys_.data() + k * key.length;
-    if (folded) {
-      // Without a branch, so that the loop is vectorised.
-      for (uint32_t b = 0; b < key.length; ++b) {
-        to[b] = static_cast<uint8_t>(from[b] + (static_cast<uint8_t>(from[b] - 'A') < 26 ? 32 : 0));
+    const uint8_t* keyBytes = from;
+    if (folded || keepCopies) {
+      uint8_t* to = keepCopies ? keys_.data() + k * key.length : shortKey;
+      if (folded) {
+        // Without a branch, so that the loop is vectorised.
+        for (uint32_t b = 0; b < key.length; ++b) {
+          to[b] =
+              static_cast<uint8_t>(from[b] + (static_cast<uint8_t>(from[b] - 'A') < 26 ? 32 : 0));
+        }
+      } else {
+        std::memcpy(to, from, key.length);
       }
-    } else {
-      std::memcpy(to, from, key.length);
+      keyBytes = to;
     }
-    Place& place = places_[k];
-    place.element = static_cast<uint32_t>(k);
-    if (key.kind == SortKey::Kind::Text) {
-      for (uint32_t b = 0; b < 8; ++b) {
-        place.prefix = place.prefix << 8 | (b < key.length ? to[b] : 0);
-      }
-    }
+    places_[k] = Place{orderNumber(key, keyBytes), static_cast<uint32_t>(k)};
   }
   key_.offset = 0;
   key_.exactCase = true;
@@ -233,11 +258,9 @@ bool KeyedOrder::precedes(int64_t x, int64_t y) const {
   const Place& a = at(x);
   const Place& b = at(y);
   int order = 0;
-  if (key_.kind != SortKey::Kind::Text) {
-    order = compareKeys(key_, keyOf(a), keyOf(b));
-  } else if (a.prefix != b.prefix) {
+  if (a.prefix != b.prefix) {
     order = a.prefix < b.prefix ? -1 : 1;
-  } else if (key_.length > 8) {
+  } else if (!keys_.empty()) {
     order = std::memcmp(keyOf(a) + 8, keyOf(b) + 8, key_.length - 8);
   }
   return key_.descending ? order > 0 : order < 0;

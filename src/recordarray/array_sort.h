@@ -80,8 +80,8 @@ class SortableElements {
 // the order that comes out, that of equal keys included, is the same.
 class KeyedOrder {
  public:
-  // Copies the keys of elements first to last. Throws std::bad_alloc when
-  // the copies do not fit in memory.
+  // Takes the keys of elements first to last. Throws std::bad_alloc when
+  // they do not fit in memory.
   // REQUIRES: as SortableElements; first <= last.
   KeyedOrder(uint8_t* base, uint32_t elementSize, const SortKey& key, int32_t first, int32_t last);
 
@@ -91,10 +91,11 @@ class KeyedOrder {
   void apply();
 
  private:
-  // What stands at one place: the element (counted from first) and, for a
-  // text key, its first eight bytes as a big-endian number, which orders
-  // as the bytes do and so decides most comparisons without a look at the
-  // copies.
+  // What stands at one place: the element (counted from first) and a
+  // number that orders as its key does: a numeric key whole (its value made
+  // unsigned in the same order), a text key by its first eight bytes read
+  // as a big-endian number; the copy of the rest of a longer text key
+  // decides between equal prefixes.
   struct Place {
     uint64_t prefix = 0;
     uint32_t element = 0;
@@ -108,7 +109,7 @@ class KeyedOrder {
   uint32_t elementSize_;
   SortKey key_;  // of the copies: at offset 0, exact case
   int32_t first_;
-  std::vector<uint8_t> keys_;  // the key of element first + k at k x key length
+  std::vector<uint8_t> keys_;  // long text keys: element k's at k x key length
   std::vector<Place> places_;
 };
 

@@ -19,8 +19,6 @@ constexpr int16_t kBadBounds = -4;
 
 constexpr uint32_t kLargestElement = 32768;
 constexpr uint64_t kLargestIndexable = 0x7FFFFFFF;
-// Elements up to this size are swapped in place as they are sorted.
-constexpr uint32_t kWidestSwappedElement = 16;
 
 int16_t handleOfSlot(int slot) { return static_cast<int16_t>(slot * 256 + (256 - slot)); }
 
@@ -115,9 +113,9 @@ int16_t RecordArrayTable::sortArray(const ControlBlock& block) {
   if (last < first) return kBadBounds;
   if (last == first) return 0;
 
-  // Wide elements are sorted through their indices with the keys copied
-  // once; when those copies do not fit, in place.
-  if (slot->elementSize > kWidestSwappedElement) {
+  // Sorted through the indices with the keys taken once; in place when
+  // they do not fit in memory.
+  {
     try {
       KeyedOrder order(slot->storage.get(), slot->elementSize, *key, static_cast<int32_t>(first),
                        static_cast<int32_t>(last));

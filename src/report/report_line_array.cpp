@@ -15,9 +15,9 @@ ReportLine toReportLine(std::string_view text) {
 }
 
 std::string trimmedLine(const ReportLine& line) {
-  std::string text(line.begin(), line.end());
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
+  size_t length = line.size();
+  while (length > 0 && line[length - 1] == ' ') --length;
+  return std::string(line.data(), length);
 }
 
 int16_t createLineArray(Context& context, int32_t count, ArrayPlacement placement) {

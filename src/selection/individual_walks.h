@@ -1,10 +1,8 @@
 // The family walks of birthday, death and burial runs limited to the
 // ancestors or the descendants of a starting individual.
 //
-// Both walks are depth first and write their entries in the order of the
-// classic recursive walk, because that order decides how equal date keys
-// enter the sort. They keep their own stack instead of recursing, so a line
-// of 32767 generations is walked like any other.
+// Both are depth first, in the order of the classic recursive walk, on the
+// explicit stack of selection/family_walk.h.
 #pragma once
 
 #include <cstdint>

@@ -269,27 +269,27 @@ Status readHeaders(Context& context, const std::string& directory) {
 Status openGedcomFile(Context& context) {
   ProgramState& state = context.state;
   const std::string gedcomPath = state.dataDirectory;
-  std::string error = "GEDCOM files cannot be opened here.";
   const bool missing = !fileExists(gedcomPath);
   std::vector<std::string> losses;
-  std::string directory;
+  StatusOr<std::string> converted = Status::invalidArgument("GEDCOM files cannot be opened here.");
   Status held;
   // A conversion that another program has just replaced (and removed,
   // since nobody held it yet) is looked up again.
   for (int attempt = 0; attempt < 3 && !missing && state.openGedcom; ++attempt) {
     std::vector<std::string> lost;
-    directory = state.openGedcom(gedcomPath, error, lost);
+    converted = state.openGedcom(gedcomPath, lost);
     if (!lost.empty()) losses = std::move(lost);  // a retry reuses what was converted
-    if (directory.empty()) break;
-    held = holdDatabase(state, directory);
+    if (!converted) break;
+    held = holdDatabase(state, converted.value());
     if (held.code() != Status::Code::NotFound) break;
   }
-  if (directory.empty()) {
+  if (missing || !converted) {
     state.dataDirectory.clear();
     if (missing) return Status::notFound("The GEDCOM file " + gedcomPath + " does not exist.");
     return Status::invalidArgument("The GEDCOM file " + gedcomPath + " could not be opened.\n" +
-                                   error);
+                                   converted.status().message());
   }
+  const std::string directory = converted.value();
   Status headers = readHeaders(context, directory);
   if (!headers) return headers;
   if (!held) return refusal(context, notHeldReason(held));

@@ -21,12 +21,17 @@ using testing::TmuxSession;
 // The clock cells, row 1 columns 73-80, once the clock has written them: the
 // banner itself prints the 24-hour time there, which the clock replaces at
 // its next tick.
+// The clock's own cells, once the clock has drawn them: the banner's
+// 24-hour time is in the banner colours, and from 10:00 to 12:59 it matches
+// the 12-hour form too.
 std::string clockCells(TmuxSession& tmux, const std::regex& twelveHour) {
   std::string cells;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (std::chrono::steady_clock::now() < deadline) {
+    const bool clockColors =
+        testing::colorsAt(tmux.capture(true), 1, 75) == testing::SgrColors{30, 47};
     cells = screenText(tmux.capture(), 1, 73, 8);
-    if (std::regex_match(cells, twelveHour)) return cells;
+    if (clockColors && std::regex_match(cells, twelveHour)) return cells;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return cells;

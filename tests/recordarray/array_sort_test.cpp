@@ -460,7 +460,10 @@ TEST(ArraySort, RandomElementsComeOutInKeyOrderForEveryKeyType) {
 // every list. Few distinct keys, so that most comparisons meet equal ones.
 TEST(ArraySort, TheKeyedOrderLeavesTheSameBytesAsTheSortInPlace) {
   const RandomCase cases[] = {
+      {"int16", 0, 2, true},
       {"int32", 0, 4, true},
+      {"int64", 0, 8, true},
+      {"single", 1, 4, true},
       {"double", 1, 8, true},
       {"text exact", 2, 3, true},
       {"text folded", 2, 3, false},

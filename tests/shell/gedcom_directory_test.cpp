@@ -15,8 +15,8 @@ struct GedcomHarness : ShellHarness {
     gedcom = tmp.file("Family.GED");
     writeText(gedcom, "0 HEAD\n0 TRLR\n");
     converted = tmp.subdir("cache");
-    state.openGedcom = [this](const std::string& path, std::string& error,
-                              std::vector<std::string>& losses) -> std::string {
+    state.openGedcom = [this](const std::string& path,
+                              std::vector<std::string>& losses) -> StatusOr<std::string> {
       ++conversions;
       asked = path;
       losses = lossesToGive;
@@ -24,8 +24,7 @@ struct GedcomHarness : ShellHarness {
         coupleDatabase().write(converted);
         return converted;
       }
-      error = failWith;
-      return {};
+      return Status::invalidArgument(failWith);
     };
   }
   std::string gedcom;

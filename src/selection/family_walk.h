@@ -1,0 +1,124 @@
+// What the individual walks and the marriage walks share: the explicit
+// stack of a depth-first family walk and its child cursor. What a walk
+// visits, marks and tests stays with the walk (its Rules).
+//
+// Both walks follow the order of the classic recursive walk, because that
+// order decides how equal date keys enter the sort, and keep their own
+// stack instead of recursing, so a line of 32767 generations is walked like
+// any other.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "paf/paf_files.h"
+#include "run/run_state.h"
+
+namespace kelvor {
+
+// The next marriage along the chain of the individual's own sex; a sex
+// that is neither "M" nor "F" has no chain beyond its first marriage.
+inline int32_t nextMarriageOfSex(char sex, const MarriageRecord& marriage) {
+  if (sex == 'M') return marriage.husbandNextMarriageLink;
+  if (sex == 'F') return marriage.wifeNextMarriageLink;
+  return 0;
+}
+
+// One individual of a descendant walk whose marriages are being walked:
+// the marriage to take next and, inside a marriage, the child whose
+// descendants are walked next (0 when the marriage has no child left).
+struct DescendantFrame {
+  char sex = 0;
+  int32_t nextMarriage = 0;
+  int32_t child = 0;
+  bool childWalked = false;
+  int32_t marriageSteps = 0;
+  int32_t childSteps = 0;
+};
+
+// The descendants of an individual: marriage by marriage, each marriage's
+// children in sibling order, each child's descendants before the next
+// child. A damaged sibling chain takes at most `childLimit` steps.
+//
+// Rules supplies the visits:
+//   bool enter(int32_t rin, DescendantFrame& frame)
+//     reads the individual and, when its marriages are to be walked, fills
+//     frame.sex and frame.nextMarriage and returns true;
+//   bool takeMarriage(DescendantFrame& frame, int32_t& firstChild)
+//     takes the marriage frame.nextMarriage: false ends the individual's
+//     chain; otherwise sets frame.nextMarriage to the one after it and
+//     firstChild to its first child.
+template <typename Rules>
+class DescendantWalk {
+ public:
+  DescendantWalk(RunState& run, Rules& rules, int32_t childLimit)
+      : run_(run), rules_(rules), childLimit_(childLimit) {}
+
+  void walk(int32_t rin) {
+    enter(rin);
+    while (!frames_.empty() && !run_.workFileFailed) step();
+  }
+
+ private:
+  void enter(int32_t rin) {
+    DescendantFrame frame;
+    if (rules_.enter(rin, frame)) frames_.push_back(frame);
+  }
+
+  void step() {
+    DescendantFrame& frame = frames_.back();
+    if (frame.child != 0) {
+      if (!frame.childWalked) {
+        frame.childWalked = true;
+        enter(frame.child);  // may add a frame: `frame` is not used after this
+        return;
+      }
+      // The record buffer was overwritten by the child's walk: read the
+      // child again for its sibling link.
+      readIndividual(run_.indivFile, frame.child, run_.individual);
+      frame.child = nextChild(frame, run_.individual.nextSiblingLink);
+      return;
+    }
+    int32_t firstChild = 0;
+    if (!rules_.takeMarriage(frame, firstChild)) {
+      frames_.pop_back();
+      return;
+    }
+    frame.childSteps = 0;
+    frame.child = nextChild(frame, firstChild);
+  }
+
+  // The child cursor: the next child to walk, or 0 at the end of the chain.
+  int32_t nextChild(DescendantFrame& frame, int32_t link) {
+    frame.childWalked = false;
+    if (!linkInRange(link, childLimit_) || frame.childSteps++ >= childLimit_) return 0;
+    return link;
+  }
+
+  RunState& run_;
+  Rules& rules_;
+  const int32_t childLimit_;
+  std::vector<DescendantFrame> frames_;
+};
+
+// The ancestors of an individual, depth first: the individual, then the
+// father's whole line, then the mother's. `visitParents(rin)` is the walk's
+// visit of one individual in range of `people`: true when the walk goes on
+// to the parents, whose marriage it has left in run.marriage.
+template <typename VisitParents>
+void walkParentLines(RunState& run, int32_t rin, int32_t people, VisitParents visitParents) {
+  // Individuals still to visit; the father is pushed after the mother so
+  // that his whole line is walked before hers.
+  std::vector<int32_t> pending{rin};
+  while (!pending.empty() && !run.workFileFailed) {
+    int32_t r = pending.back();
+    pending.pop_back();
+    if (!linkInRange(r, people) || !visitParents(r)) continue;
+    int32_t father = run.marriage.husbandLink;
+    int32_t mother = run.marriage.wifeLink;
+    if (linkInRange(mother, people)) pending.push_back(mother);
+    if (linkInRange(father, people)) pending.push_back(father);
+  }
+}
+
+}  // namespace kelvor
