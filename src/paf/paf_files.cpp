@@ -48,7 +48,7 @@ PafFileHeader decodePafHeader(const uint8_t* bytes21) {
 StatusOr<PafFileHeader> readPafHeader(const std::string& directory, const char* fileName) {
   std::string path = findFileInDirectory(directory, fileName);
   if (!fileExists(path)) return Status::notFound("The file " + path + " does not exist.");
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = openRegularFile(path);
   if (f == nullptr) return Status::ioError("The file " + path + " could not be read.");
   uint8_t bytes[21] = {};
   size_t n = std::fread(bytes, 1, sizeof bytes, f);
@@ -61,7 +61,7 @@ bool PafFile::open(const std::string& directory, const char* fileName, int recor
   close();
   std::string path = findFileInDirectory(directory, fileName);
   if (!fileExists(path)) return false;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = openRegularFile(path);
   if (f == nullptr) return false;
   recordLength_ = recordLength;
   if (std::fseek(f, 0, SEEK_END) == 0) {

@@ -1,10 +1,12 @@
 #include "platform/files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
@@ -58,7 +60,7 @@ PathParts pathPart(const std::string& path) {
 
 bool directoryExists(const std::string& path) {
   if (path.empty()) return false;
-  struct stat st{};
+  struct stat st {};
   if (stat(withoutTrailingSlash(path).c_str(), &st) != 0) return false;
   return S_ISDIR(st.st_mode);
 }
@@ -67,9 +69,30 @@ bool fileExists(const std::string& path) {
   if (path.empty()) return false;
   std::string name = withoutTrailingSlash(path);
   if (name.empty() || name == "/") return false;
-  struct stat st{};
+  struct stat st {};
   if (stat(name.c_str(), &st) != 0) return false;
   return !S_ISDIR(st.st_mode);
+}
+
+bool regularFileExists(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::FILE* openRegularFile(const std::string& path) {
+  // O_NONBLOCK: the opening of a named pipe without a writer would wait.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = EINVAL;
+    return nullptr;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (file == nullptr) ::close(fd);
+  return file;
 }
 
 std::string findFileInDirectory(const std::string& directory, const std::string& name) {

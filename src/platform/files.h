@@ -1,6 +1,7 @@
 // File-system tests that never throw and never prompt the user.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 namespace kelvor {
@@ -21,6 +22,15 @@ bool directoryExists(const std::string& path);
 // True when the text names an existing file that is not a directory. One
 // trailing '/' is removed first; an empty text gives false.
 bool fileExists(const std::string& path);
+
+// True when the text names a regular file (not a directory, a device or a
+// named pipe, which would block a reader or never end).
+bool regularFileExists(const std::string& path);
+
+// Opens a regular file for reading without ever waiting at it: a device, a
+// named pipe or a directory is refused (errno EINVAL), never read from.
+// Null when it cannot be opened; errno tells why.
+std::FILE* openRegularFile(const std::string& path);
 
 // The path of the file in `directory` (which ends in '/') whose name equals
 // `name` without regard to case: an exact match first, otherwise the first

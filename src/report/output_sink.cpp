@@ -1,5 +1,6 @@
 #include "report/output_sink.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -194,10 +195,21 @@ class PipeSink : public OutputSink {
 }  // namespace
 
 OpenedSink openFileSink(const std::string& path) {
-  errno = 0;
-  std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "wb");
+  if (path.empty()) return Status::ioError(errnoText(ENOENT));
+  // Opened without waiting: a named pipe (or a device) that nobody reads
+  // would hold the run for ever. Once open, writes wait as usual.
+  int fd =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    const int error = errno;
+    return Status::ioError(error == ENXIO ? "nobody is reading " + path : errnoText(error));
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* file = ::fdopen(fd, "wb");
   if (file == nullptr) {
-    return Status::ioError(errnoText(path.empty() ? ENOENT : (errno != 0 ? errno : EIO)));
+    const int error = errno != 0 ? errno : EIO;
+    ::close(fd);
+    return Status::ioError(errnoText(error));
   }
   return OpenedSink(std::make_unique<StreamSink>(file, true));
 }

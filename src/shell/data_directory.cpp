@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <utility>
 
 #include "core/menu.h"
@@ -204,7 +203,10 @@ void putFirst(std::vector<std::string>& list, const std::string& directory) {
 std::vector<std::string> readRecentFile(const std::string& path) {
   std::vector<std::string> list;
   if (!fileExists(path)) return list;
-  std::ifstream in(path, std::ios::binary);
+  // A device or a named pipe is no list: it would be read without end, or
+  // wait for a writer for ever.
+  std::FILE* in = openRegularFile(path);
+  if (in == nullptr) return list;
   std::string line;
   auto endLine = [&] {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -212,15 +214,16 @@ std::vector<std::string> readRecentFile(const std::string& path) {
     line.clear();
   };
   bool lineOpen = false;
-  char c;
-  while (list.size() < kMaxRecentDirectories && in.get(c)) {
+  int c;
+  while (list.size() < kMaxRecentDirectories && (c = std::getc(in)) != EOF) {
     lineOpen = c != '\n';
     if (c == '\n') {
       endLine();
     } else if (line.size() < kMaxStoredLine) {
-      line.push_back(c);
+      line.push_back(static_cast<char>(c));
     }
   }
+  std::fclose(in);
   // The last line may lack its line end.
   if (lineOpen && list.size() < kMaxRecentDirectories) endLine();
   return list;
@@ -232,6 +235,9 @@ bool writeRecentFile(const std::string& path, const std::vector<std::string>& li
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
   }
+  // Something other than a file in its place (a device, a named pipe, a
+  // directory) is left alone: the list cannot be saved there.
+  if (fileExists(path) && !regularFileExists(path)) return false;
   std::string text;
   for (size_t i = 0; i < list.size() && i < kMaxRecentDirectories; ++i) text += list[i] + "\r\n";
 
@@ -309,6 +315,14 @@ Status openDataDirectory(Context& context) {
   if (!directoryExists(dir)) return refusal(context, "does not exist.");
   if (!fileExists(findFileInDirectory(dir, kNameFileName))) {
     return refusal(context, "does not contain a PAF database.");
+  }
+  // A device or a named pipe in place of a database file would be read
+  // without end, or wait for a writer for ever.
+  for (const char* name : {kNameFileName, kIndividualFileName, kMarriageFileName}) {
+    const std::string path = findFileInDirectory(dir, name);
+    if (fileExists(path) && !regularFileExists(path)) {
+      return refusal(context, std::string("holds ") + name + ", which is not a regular file.");
+    }
   }
   if (Status held = holdDatabase(context.state, dir); !held) {
     return refusal(context, notHeldReason(held));

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,7 +68,14 @@ struct InteractiveRun {
 class InterruptedRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    writeAged(familyDatabase().build(), tmp.path());
+    // With a list longer than a small pipe holds, so that a run writing to
+    // a pipe nobody empties waits in its output phase.
+    pafwriter::PafDatabase db = familyDatabase();
+    for (int i = 0; i < 200; ++i) {
+      db.addPerson(
+          pafwriter::Person{.surname = "FILLER", .given1 = "Person", .birthDate = "1 JAN 1950"});
+    }
+    writeAged(db.build(), tmp.path());
     before = PafSnapshot::of(tmp.path());
   }
   TempDir tmp;
@@ -119,11 +127,15 @@ TEST_F(InterruptedRun, AFinishedRunLeavesNoCleanupBehind) {
   EXPECT_EQ(readText(tmp.file(kSortedFileName)), "a later run's work");
 }
 
-// A named pipe as the output file holds the program in the output phase
-// (its opening waits for a reader) with TEMP.DAT in its private directory.
+// A named pipe as the output file, with a reader that never reads and room
+// for less than the list, holds the program in its output phase with
+// TEMP.DAT in its private directory.
 struct BlockedBinary {
   BlockedBinary(const std::string& dir, const OwnTmpdir& work) : fifo(dir + "list.fifo") {
     EXPECT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    EXPECT_GE(reader, 0);
+    ::fcntl(reader, F_SETPIPE_SZ, 4096);
     std::fflush(nullptr);
     pid = ::fork();
     if (pid == 0) {
@@ -135,14 +147,21 @@ struct BlockedBinary {
       ::_exit(127);
     }
     // The run has sorted its events once TEMP.FIL is gone and TEMP.DAT is
-    // there; it then waits at the pipe.
+    // there, and its first writes have filled the pipe.
     for (int tries = 0; tries < 3000 && !(work.workFiles(kSortedFileName).size() == 1 &&
-                                          work.workFiles(kUnsortedFileName).empty());
+                                          work.workFiles(kUnsortedFileName).empty() && pipeFull());
          ++tries) {
       ::usleep(10'000);
     }
-    ready = work.workFiles(kSortedFileName).size() == 1;
+    ready = work.workFiles(kSortedFileName).size() == 1 && pipeFull();
     if (ready) workFile = work.workFiles(kSortedFileName)[0];
+  }
+  ~BlockedBinary() {
+    if (reader >= 0) ::close(reader);
+  }
+  bool pipeFull() const {
+    int queued = 0;
+    return ::ioctl(reader, FIONREAD, &queued) == 0 && queued >= 4096;
   }
   int end(int signal) {
     ::kill(pid, signal);
@@ -152,6 +171,7 @@ struct BlockedBinary {
   }
   std::string fifo;
   std::string workFile;
+  int reader = -1;
   pid_t pid = -1;
   bool ready = false;
 };

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "paf/paf_files.h"
@@ -45,18 +44,27 @@ bool readFile(const std::string& path, std::string& bytes, std::string& why) {
     why = path + " is a directory, not a GEDCOM file.";
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    why = "Cannot read " + path + ": " + std::strerror(errno) + ".";
+  std::FILE* in = openRegularFile(path);
+  if (in == nullptr) {
+    why = errno == EINVAL ? path + " is not a regular file, so it is not read."
+                          : "Cannot read " + path + ": " + std::strerror(errno) + ".";
     return false;
   }
   std::uintmax_t size = fs::file_size(path, ec);
   if (!ec && size > kMaxFileSize) {
+    std::fclose(in);
     why = path + " is too large to import (more than 512 MiB).";
     return false;
   }
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
+  bytes.clear();
+  char buffer[65536];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0 && bytes.size() <= kMaxFileSize) {
+    bytes.append(buffer, n);
+  }
+  const bool failed = std::ferror(in) != 0 || bytes.size() > kMaxFileSize;
+  std::fclose(in);
+  if (failed) {
     why = "Cannot read " + path + ".";
     return false;
   }
