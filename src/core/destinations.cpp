@@ -41,6 +41,11 @@ constexpr Destination kDestinations[] = {
      .commandWord = "calendar",
      .option = PrintOption::CalendarFile,
      .writer = Writer::LineFile},
+    {.menuLabel = "to iCalendar (.ics) file",
+     .statusLabel = "to File",
+     .commandWord = "ics",
+     .option = PrintOption::ICalendarFile,
+     .writer = Writer::ICalendarFile},
 };
 
 // The file question and a long name running on below it stay above the

@@ -35,9 +35,10 @@ namespace kelvor {
 struct Destination {
   // Who takes the list.
   enum class Writer {
-    ListViewer,  // the list viewer on the screen
-    Printer,     // KELVOR_PRINTER, in pages
-    LineFile,    // a file of report lines in the print option's layout
+    ListViewer,     // the list viewer on the screen
+    Printer,        // KELVOR_PRINTER, in pages
+    LineFile,       // a file of report lines in the print option's layout
+    ICalendarFile,  // the events as an iCalendar file (report/ics_writer.h)
   };
 
   const char* menuLabel;    // the Print Options item

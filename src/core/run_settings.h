@@ -19,9 +19,12 @@ enum class PrintOption : int16_t {
   Printer = 2,
   PlainFile = 3,
   CommaQuoteFile = 4,
-  CalendarFile = 5
+  CalendarFile = 5,
+  ICalendarFile = 6,  // an iCalendar (RFC 5545) file
 };
 enum class FamilyScope : int16_t { All = 1, AncestorsOnly = 2, DescendantsOnly = 3 };
+// The day a 29 February event falls on in a year that has no 29 February.
+enum class Feb29Rule : int16_t { Feb28 = 1, Mar1 = 2 };
 
 // Colour pairs, foreground on background.
 constexpr ColorPair kNormalColors{7, 1};
@@ -44,6 +47,9 @@ struct RunSettings {
   int16_t onlyAfter = 100;
   int16_t leftMargin = 10;
   int16_t currentYear = 0;
+  Feb29Rule feb29 = Feb29Rule::Feb28;
+  // The first year of an iCalendar file's recurrences; 0: the current year.
+  int16_t icsFromYear = 0;
   int16_t screenPageLines = 20;
   int16_t printPageLines = 60;
   ColorPair normalColors = kNormalColors;

@@ -20,6 +20,14 @@ char32_t cp437ToUnicode(uint8_t byte);
 // because those codes stand for keys rather than letters.
 std::optional<uint8_t> cp437FromUnicode(char32_t ch);
 
+// The bytes as UTF-8, each through the screen's glyph table, so that a
+// file for another program shows what the screen shows ("M\x81ller" is
+// "Müller") and no byte of a database becomes a control character.
+std::string utf8FromCp437(std::string_view bytes);
+
+// One character as UTF-8 (1 to 4 bytes).
+void appendUtf8(std::string& out, char32_t ch);
+
 // The capital of a code page 437 letter that has one in the code page:
 // a-z, the accented letters (\x81 u-umlaut gives \x9A U-umlaut) and the two
 // Greek letters with a capital among the Greek glyphs; every other byte as

@@ -9,6 +9,8 @@
 #include "paf/names.h"
 #include "recordarray/record_array.h"
 #include "report/column_header.h"
+#include "report/event_record.h"
+#include "report/ics_export.h"
 #include "report/index_lines.h"
 #include "report/line_writer.h"
 #include "report/list_viewer.h"
@@ -112,6 +114,8 @@ class OutputPass {
         return toPrinter();
       case Destination::Writer::LineFile:
         return toFile();
+      case Destination::Writer::ICalendarFile:
+        return toIcsFile();
     }
     return toScreen();
   }
@@ -185,6 +189,25 @@ class OutputPass {
       }
     }
     if (!sink.close()) return fileWriteFailure(name, sink.error());
+    return Status::ok();
+  }
+
+  // The events of the run as records, written by libical; the dates no
+  // calendar has are named on the screen once the file is written.
+  Status toIcsFile() {
+    run_.passNotes.clear();
+    const std::string name = context_.state.outputFileName;
+    if (isFileInUse(context_.state, name)) return fileWriteFailure(name, kFileInUseReason);
+    showStatus({22, 25}, 32, "Printing to file");
+    GatheredEvents events;
+    Status gathered = gatherEventRecords(context_, run_, events);
+    if (!gathered) return gathered;
+    OpenedSink opening = devices_.openFile(name);
+    if (!opening) return fileWriteFailure(name, opening.status().message());
+    const RunKind kind{settings_.eventType, settings_.livingOnly, context_.state.reportTitle};
+    IcsOutcome outcome = exportIcs(context_, *opening.value(), name, {kind}, events);
+    if (!outcome.status) return outcome.status;
+    run_.passNotes = outcome.notes;
     return Status::ok();
   }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "paf/paf_files.h"
@@ -30,6 +31,9 @@ struct RunState {
   // Set by the first entry that could not be written to the work file; the
   // scans and walks stop as soon as they see it.
   bool workFileFailed = false;
+  // Words for the user from the last output pass that did not stop it: the
+  // dates a calendar file left out. The full-screen program shows them.
+  std::vector<std::string> passNotes;
 
   // Held while the run's work files exist, so that a second program in the
   // same data directory cannot overwrite them.

@@ -3,10 +3,13 @@
 #include "core/run_settings.h"
 #include "core/screen_frame.h"
 #include "platform/files.h"
+#include "report/ics_export.h"
+#include "report/output_failure.h"
 #include "report/output_pass.h"
 #include "report/output_sink.h"
 #include "selection/run_driver.h"
 #include "shell/data_directory.h"
+#include "shell/event_runs.h"
 #include "shell/run_output.h"
 
 namespace kelvor {
@@ -47,8 +50,9 @@ OutputDevices batchDevices(const BatchOptions& options, std::FILE* out) {
   return devices;
 }
 
-// The whole run; the Status of the step that failed.
-Status runOnce(const CommandLine& line, const BatchEnvironment& env, Context& context) {
+// The checks before any run: the database, the starting RIN, the output
+// file.
+Status checkBeforeRun(const CommandLine& line, Context& context) {
   ProgramState& state = context.state;
   const BatchOptions& options = line.batch;
   state.dataDirectory = line.target;
@@ -63,13 +67,40 @@ Status runOnce(const CommandLine& line, const BatchEnvironment& env, Context& co
     return Status::invalidArgument(options.outputFile +
                                    " already exists; give --force to replace it.");
   }
+  return Status::ok();
+}
 
+// The whole run; the Status of the step that failed.
+Status runOnce(const CommandLine& line, const BatchEnvironment& env, Context& context) {
+  const BatchOptions& options = line.batch;
+  Status status = checkBeforeRun(line, context);
+  if (!status) return status;
   RunState run;
   status = selectAndSort(context, run, presetStart(options.startRin));
   if (!status) return status;
   status = runOutputPass(context, run, batchDevices(options, env.out));
   endRun(run);
   return status;
+}
+
+// One run per kind of --events, all their events in one iCalendar file. A
+// kind without events is passed over; the dates no calendar has are named
+// on the error stream and do not fail the run.
+Status runIcs(const CommandLine& line, const BatchEnvironment& env, Context& context) {
+  const BatchOptions& options = line.batch;
+  Status status = checkBeforeRun(line, context);
+  if (!status) return status;
+  GatheredEvents events;
+  status = gatherEventsOfRuns(context, options.kinds, presetStart(options.startRin), events);
+  if (!status) return status;
+
+  const std::string name = context.state.outputFileName;
+  if (isFileInUse(context.state, name)) return fileWriteFailure(name, kFileInUseReason);
+  OpenedSink opening = batchDevices(options, env.out).openFile(name);
+  if (!opening) return fileWriteFailure(name, opening.status().message());
+  IcsOutcome outcome = exportIcs(context, *opening.value(), name, options.kinds, events);
+  for (const std::string& note : outcome.notes) std::fprintf(env.err, "kelvor: %s\n", note.c_str());
+  return outcome.status;
 }
 
 }  // namespace
@@ -89,7 +120,9 @@ int runBatch(const CommandLine& line, const BatchEnvironment& env) {
   Context context{console, state};
   Status status;
   try {
-    status = runOnce(line, env, context);
+    status = line.batch.settings.printOption == PrintOption::ICalendarFile
+                 ? runIcs(line, env, context)
+                 : runOnce(line, env, context);
   } catch (const ProgramExit& exit) {
     // The run ends the program only when it cannot go on.
     status = exit.status.isOk() ? Status::ioError({}) : exit.status;

@@ -101,6 +101,18 @@ std::string optionHelp(const std::string& option, const std::string& description
   return text + "\n";
 }
 
+// The words of "a,b,c"; an empty text gives one empty word.
+std::vector<std::string> commaSeparated(const std::string& text) {
+  std::vector<std::string> words;
+  size_t start = 0;
+  while (true) {
+    size_t comma = text.find(',', start);
+    words.push_back(text.substr(start, comma == std::string::npos ? comma : comma - start));
+    if (comma == std::string::npos) return words;
+    start = comma + 1;
+  }
+}
+
 // Applies one "--name=value" or "--flag" option; returns an error text or
 // an empty one.
 std::string applyOption(BatchOptions& b, const std::string& name, const std::string& value,
@@ -110,10 +122,33 @@ std::string applyOption(BatchOptions& b, const std::string& name, const std::str
   auto noValue = [&]() { return "option --" + name + " takes no value"; };
   if (name == "events") {
     if (!hasValue) return needsValue();
-    const EventKind* kind = eventKindNamed(value);
-    if (kind == nullptr) return "unknown event kind '" + value + "'";
-    applyEventKind(s, *kind);
-    b.reportTitle = kind->menuLabel;
+    std::vector<RunKind> kinds;
+    for (const std::string& word : commaSeparated(value)) {
+      const EventKind* kind = eventKindNamed(word);
+      if (kind == nullptr) return "unknown event kind '" + word + "'";
+      const RunKind runKind{kind->type, kind->livingOnly, kind->menuLabel};
+      for (const RunKind& k : kinds) {
+        if (k == runKind) return "event kind '" + word + "' is given twice";
+      }
+      kinds.push_back(runKind);
+      if (kinds.size() == 1) {
+        applyEventKind(s, *kind);
+        b.reportTitle = kind->menuLabel;
+      }
+    }
+    b.kinds = kinds;
+  } else if (name == "feb29") {
+    if (value == "feb28") {
+      s.feb29 = Feb29Rule::Feb28;
+    } else if (value == "mar1") {
+      s.feb29 = Feb29Rule::Mar1;
+    } else {
+      return "option --feb29 needs feb28 or mar1";
+    }
+  } else if (name == "ics-from") {
+    auto year = hasValue ? wholeNumber(value, 1, 9999) : std::nullopt;
+    if (!year) return "option --ics-from needs a year from 1 to 9999";
+    s.icsFromYear = static_cast<int16_t>(*year);
   } else if (name == "to") {
     if (!hasValue) return needsValue();
     const Destination* destination = destinationNamed(value);
@@ -177,7 +212,11 @@ std::string checkCombination(const BatchOptions& b, const std::set<std::string>&
   if (given.count("no-spouses") && !given.count("descendants")) {
     return "--no-spouses applies only with --descendants";
   }
-  if (s.eventType == EventType::Marriages) {
+  if (b.kinds.size() > 1 && !takesSeveralKinds(b)) {
+    return "several event kinds (--events=a,b) need --to=ics";
+  }
+  // With several kinds the married names apply to the individual events.
+  if (s.eventType == EventType::Marriages && b.kinds.size() == 1) {
     if (s.identifierOption == IdentifierOption::IdNumber) {
       return "ID numbers (--identifier=id) are shown for birthdays only";
     }
@@ -190,6 +229,10 @@ std::string checkCombination(const BatchOptions& b, const std::set<std::string>&
 }
 
 }  // namespace
+
+bool takesSeveralKinds(const BatchOptions& options) {
+  return options.settings.printOption == PrintOption::ICalendarFile;
+}
 
 namespace {
 
@@ -254,6 +297,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, int16_t currentY
   b.settings = RunSettings::defaults(currentYear);
   b.settings.printOption = kBatchPrintOption;
   b.reportTitle = eventKindOf(b.settings).menuLabel;
+  b.kinds = {RunKind{b.settings.eventType, b.settings.livingOnly, b.reportTitle}};
   std::vector<std::string> operands;
   std::set<std::string> given;
   bool optionsEnded = false;
@@ -303,7 +347,9 @@ With --batch, kelvor makes one list without the full-screen interface and
 writes it to a file, to standard output or to the printer.
 
 Options of a batch run:
-)") + optionHelp("--events=KIND", eventKindWords()) +
+)") +
+         optionHelp("--events=KIND",
+                    eventKindWords() + "; with --to=ics several, separated by commas") +
          optionHelp("--to=DEST", destinationWords()) +
          optionHelp("--output=FILE",
                     "the output file; without it (or with --output=-) the list goes to "
@@ -321,6 +367,10 @@ Options of a batch run:
   --descendants=RIN   only the descendants of the individual RIN
   --no-spouses        leave out the spouses of descendants (with
                       --descendants)
+  --ics-from=YEAR     the first year of the iCalendar recurrences (default:
+                      this year)
+  --feb29=RULE        29 February events in other years: feb28 (default) or
+                      mar1
 
 Options of every start:
   --help              show this text

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/run_kind.h"
 #include "core/run_settings.h"
 
 namespace kelvor {
@@ -12,8 +13,12 @@ namespace kelvor {
 struct BatchOptions {
   RunSettings settings;     // defaults of the current year, changed by the options
   std::string reportTitle;  // the Event Selection item the options stand for
-  std::string outputFile;   // empty: the plain layout on standard output
-  int32_t startRin = 0;     // ancestors or descendants of this RIN
+  // Every kind of --events, in the order given; the first one is also in
+  // settings and reportTitle. Only the destinations that take several kinds
+  // (takesSeveralKinds) accept more than one.
+  std::vector<RunKind> kinds;
+  std::string outputFile;  // empty: the plain layout on standard output
+  int32_t startRin = 0;    // ancestors or descendants of this RIN
   bool replaceOutput = false;
 };
 
@@ -25,6 +30,10 @@ struct CommandLine {
   BatchOptions batch;
   std::string error;  // why the command line was refused (Mode::Error)
 };
+
+// True for the destinations whose one file holds the events of several
+// kinds: the iCalendar file.
+bool takesSeveralKinds(const BatchOptions& options);
 
 // REQUIRES: argv[0] is the program name. currentYear fills the defaults.
 CommandLine parseCommandLine(int argc, const char* const* argv, int16_t currentYear);

@@ -3,6 +3,7 @@
 #include "core/destinations.h"
 #include "core/screen_frame.h"
 #include "recordarray/record_array.h"
+#include "report/ics_export.h"
 #include "run/run_messages.h"
 #include "shell/menus.h"
 #include "shell/settings_screens.h"
@@ -29,6 +30,9 @@ void outputPassWithChecks(Context& context, RunState& run, const OutputDevices& 
   const Status delivered = runOutputPass(context, run, devices);
   if (!delivered) {
     showRunRefusal(context, delivered.message());
+    clearWithBanner(context);
+  } else if (!run.passNotes.empty()) {
+    showRunRefusal(context, leftOutMessage(run.passNotes, 3));
     clearWithBanner(context);
   }
 }

@@ -87,6 +87,29 @@ TEST(CommandLine, BatchOptionsSetTheRunSettings) {
   EXPECT_EQ(line.batch.reportTitle, "Living marriages");
 }
 
+TEST(CommandLine, SeveralKindsGoToOneIcsFile) {
+  CommandLine line =
+      parse({"--batch", "--to=ics", "--events=living-birthdays,all-marriages,burials",
+             "--feb29=mar1", "--ics-from=1990", "--married-names", "dir"});
+  ASSERT_EQ(line.mode, CommandLine::Mode::Batch) << line.error;
+  const BatchOptions& b = line.batch;
+  EXPECT_EQ(b.settings.printOption, PrintOption::ICalendarFile);
+  EXPECT_EQ(b.kinds, (std::vector<RunKind>{{EventType::Birthdays, true, "Living birthdays"},
+                                           {EventType::Marriages, false, "All marriages"},
+                                           {EventType::Burials, false, "Burials"}}));
+  EXPECT_EQ(b.settings.eventType, EventType::Birthdays);  // the first kind
+  EXPECT_TRUE(b.settings.livingOnly);
+  EXPECT_EQ(b.reportTitle, "Living birthdays");
+  EXPECT_EQ(b.settings.feb29, Feb29Rule::Mar1);
+  EXPECT_EQ(b.settings.icsFromYear, 1990);
+  EXPECT_TRUE(b.settings.marriedNames);  // for the birthdays among them
+
+  CommandLine plain = parse({"--batch", "--events=deaths", "dir"});
+  EXPECT_EQ(plain.batch.kinds, (std::vector<RunKind>{{EventType::Deaths, false, "Deaths"}}));
+  EXPECT_EQ(plain.batch.settings.feb29, Feb29Rule::Feb28);
+  EXPECT_EQ(plain.batch.settings.icsFromYear, 0);
+}
+
 TEST(CommandLine, BadBatchCommandLinesAreRefused) {
   const std::vector<std::vector<const char*>> cases = {
       {"--batch"},
@@ -101,6 +124,14 @@ TEST(CommandLine, BadBatchCommandLinesAreRefused) {
       {"--batch", "--events=all-marriages", "--identifier=id", "d"},
       {"--batch", "--events=all-marriages", "--married-names", "d"},
       {"--batch", "--to=printer", "--output=x", "d"},
+      {"--batch", "--events=all-birthdays,deaths", "d"},  // the plain list takes one kind
+      {"--batch", "--to=ics", "--events=deaths,", "d"},
+      {"--batch", "--to=ics", "--events=deaths,deaths", "d"},
+      {"--batch", "--to=ics", "--events=deaths,weddings", "d"},
+      {"--batch", "--to=ics", "--feb29=mar2", "d"},
+      {"--batch", "--to=ics", "--feb29", "d"},
+      {"--batch", "--to=ics", "--ics-from=0", "d"},
+      {"--batch", "--to=ics", "--ics-from=10000", "d"},
   };
   for (const auto& args : cases) {
     CommandLine line = parse(args);

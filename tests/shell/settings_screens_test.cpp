@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "core/destinations.h"
+#include "core/screen_frame.h"
 #include "shell/shell_test_support.h"
 
 namespace kelvor {
@@ -134,6 +136,45 @@ TEST(PrintOptionsScreen, NormalPrintThenScreenKeepsNormalPrint) {
   EXPECT_FALSE(h.state.settings.compressedPrint);
 }
 
+// The six items keep their letters, texts and rows; the iCalendar file is
+// the seventh, and the file question stays below the "0" item.
+TEST(PrintOptionsScreen, TheICalendarFileIsTheSeventhItem) {
+  ShellHarness h;
+  WorkingDirectory cwd(h.tmp.path());
+  h.keys().type("G");
+  h.keys().type("family.ics");
+  EXPECT_THROW(PrintOptionsScreen(h.context), KeysExhausted);
+  const std::vector<std::string> rows = {
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "                   Print Options",
+      "",
+      "",
+      "                   A. to Screen",
+      "                   B. to Printer (Normal print)",
+      "                   C. to Printer (Compressed print)",
+      "                   D. to Plain ASCII file",
+      "                   E. to Comma-quote delimited file",
+      "                   F. to Calendar Creator Plus (V5.0) file",
+      "                   G. to iCalendar (.ics) file",
+      "                   0. Return to Main Menu",
+      "              Location and name of file: family.ics",
+      "",
+      "",
+      "",
+      "",
+  };
+  for (int row = 2; row <= 23; ++row) {
+    EXPECT_EQ(h.screen().rowTrimmed(row), rows[static_cast<size_t>(row - 2)]) << "row " << row;
+  }
+  EXPECT_EQ(h.state.settings.printOption, PrintOption::ICalendarFile);
+  EXPECT_EQ(destinationLabel(h.state.settings), "to File   ");
+}
+
 struct FileCase {
   const char* key;
   PrintOption option;
@@ -142,7 +183,8 @@ struct FileCase {
 TEST(PrintOptionsScreen, FileOptionsAskForTheFileName) {
   const FileCase cases[] = {{"D", PrintOption::PlainFile},
                             {"e", PrintOption::CommaQuoteFile},
-                            {"F", PrintOption::CalendarFile}};
+                            {"F", PrintOption::CalendarFile},
+                            {"g", PrintOption::ICalendarFile}};
   for (const FileCase& c : cases) {
     ShellHarness h;
     WorkingDirectory cwd(h.tmp.path());
@@ -152,15 +194,17 @@ TEST(PrintOptionsScreen, FileOptionsAskForTheFileName) {
     EXPECT_EQ(h.state.settings.printOption, c.option) << c.key;
     EXPECT_EQ(h.state.outputFileName, "list.txt") << c.key;
     EXPECT_FALSE(h.state.outputFileRefused) << c.key;
-    EXPECT_EQ(h.screen().rowTrimmed(18), "") << c.key;
+    EXPECT_EQ(h.screen().rowTrimmed(fileQuestionRow()), "") << c.key;
   }
 }
 
-TEST(AskOutputFileName, PromptsAtRow18Column15) {
+// Row 19, below the "0" item of the seven Print Options.
+TEST(AskOutputFileName, PromptsBelowTheMenuAtColumn15) {
   ShellHarness h;
   h.keys().type("out");
   EXPECT_THROW(askOutputFileName(h.context), KeysExhausted);
-  EXPECT_EQ(h.screen().rowTrimmed(18), std::string(14, ' ') + "Location and name of file: out");
+  EXPECT_EQ(fileQuestionRow(), 19);
+  EXPECT_EQ(h.screen().rowTrimmed(19), std::string(14, ' ') + "Location and name of file: out");
 }
 
 // No file can be written under an empty name: the answer is refused at once
@@ -171,9 +215,10 @@ TEST(AskOutputFileName, AnEmptyAnswerIsRefusedAndAskedAgain) {
   h.keys().press(keys::kEnter);
   EXPECT_THROW(askOutputFileName(h.context), KeysExhausted);
   EXPECT_EQ(h.vc.sound.bells, 1);
-  EXPECT_EQ(h.screen().rowTrimmed(19), std::string(14, ' ') + kFileNameNeeded);
-  EXPECT_EQ(h.screen().rowTrimmed(18), std::string(14, ' ') + "Location and name of file:");
-  EXPECT_EQ(h.screen().cursorRow(), 18);
+  const int row = fileQuestionRow();
+  EXPECT_EQ(h.screen().rowTrimmed(row + 1), std::string(14, ' ') + kFileNameNeeded);
+  EXPECT_EQ(h.screen().rowTrimmed(row), std::string(14, ' ') + "Location and name of file:");
+  EXPECT_EQ(h.screen().cursorRow(), row);
 
   ShellHarness again;
   WorkingDirectory there(again.tmp.path());
@@ -181,8 +226,8 @@ TEST(AskOutputFileName, AnEmptyAnswerIsRefusedAndAskedAgain) {
   again.keys().typeLine("LIST.TXT");
   EXPECT_FALSE(askOutputFileName(again.context));
   EXPECT_EQ(again.state.outputFileName, "LIST.TXT");
-  EXPECT_EQ(again.screen().rowTrimmed(19), "") << "the message goes with the answer";
-  EXPECT_EQ(again.screen().rowTrimmed(18), "");
+  EXPECT_EQ(again.screen().rowTrimmed(row + 1), "") << "the message goes with the answer";
+  EXPECT_EQ(again.screen().rowTrimmed(row), "");
 }
 
 TEST(AskOutputFileName, TildeMeansTheHomeDirectory) {
@@ -210,9 +255,9 @@ TEST(AskOutputFileName, OverwriteQuestionForAnExistingFile) {
   writeText(h.tmp.file("KIRP.DAT"), "old list");
   h.keys().typeLine("KIRP.DAT");
   EXPECT_THROW(askOutputFileName(h.context), KeysExhausted);
-  EXPECT_EQ(h.screen().rowText(18), std::string(14, ' ') +
-                                        "KIRP.DAT already exists.  Overwrite it? (Y/N) " +
-                                        std::string(80 - 14 - 46, ' '));
+  EXPECT_EQ(h.screen().rowText(fileQuestionRow()),
+            std::string(14, ' ') + "KIRP.DAT already exists.  Overwrite it? (Y/N) " +
+                std::string(80 - 14 - 46, ' '));
 }
 
 struct AnswerCase {
@@ -251,7 +296,7 @@ TEST(PrintOptionsScreen, OverwriteAnswers) {
     EXPECT_EQ(h.state.settings.printOption, PrintOption::PlainFile);
     EXPECT_EQ(h.state.outputFileName, "KIRP.DAT");
     EXPECT_EQ(h.state.outputFileRefused, c.refused);
-    EXPECT_EQ(h.screen().rowTrimmed(18), "");
+    EXPECT_EQ(h.screen().rowTrimmed(fileQuestionRow()), "");
     EXPECT_EQ(readText(h.tmp.file("KIRP.DAT")), "old list");
   }
 }
