@@ -51,14 +51,14 @@ OutputDevices batchDevices(const BatchOptions& options, std::FILE* out) {
 }
 
 // The checks before any run: the database, the starting RIN, the output
-// file.
-Status checkBeforeRun(const CommandLine& line, Context& context) {
+// file. What converting a GEDCOM file lost goes to `err`.
+Status checkBeforeRun(const CommandLine& line, Context& context, std::FILE* err) {
   ProgramState& state = context.state;
   const BatchOptions& options = line.batch;
   state.dataDirectory = line.target;
   Status status = openDataDirectory(context);
   if (!status) return status;
-  tellGedcomLosses(state, env.err);
+  tellGedcomLosses(state, err);
   if (options.startRin != 0 && options.startRin > state.settings.indivHeader.recordCount) {
     return Status::invalidArgument("RINs must be between 1 and " +
                                    std::to_string(state.settings.indivHeader.recordCount) + ".");
@@ -73,7 +73,7 @@ Status checkBeforeRun(const CommandLine& line, Context& context) {
 // The whole run; the Status of the step that failed.
 Status runOnce(const CommandLine& line, const BatchEnvironment& env, Context& context) {
   const BatchOptions& options = line.batch;
-  Status status = checkBeforeRun(line, context);
+  Status status = checkBeforeRun(line, context, env.err);
   if (!status) return status;
   RunState run;
   status = selectAndSort(context, run, presetStart(options.startRin));
@@ -88,7 +88,7 @@ Status runOnce(const CommandLine& line, const BatchEnvironment& env, Context& co
 // on the error stream and do not fail the run.
 Status runIcs(const CommandLine& line, const BatchEnvironment& env, Context& context) {
   const BatchOptions& options = line.batch;
-  Status status = checkBeforeRun(line, context);
+  Status status = checkBeforeRun(line, context, env.err);
   if (!status) return status;
   GatheredEvents events;
   status = gatherEventsOfRuns(context, options.kinds, presetStart(options.startRin), events);
