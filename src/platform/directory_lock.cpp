@@ -74,13 +74,8 @@ void FileLock::release() {
   }
 }
 
-DirectoryLock::Result DirectoryLock::acquire(const std::string& directory) {
-  failure_.clear();
-  Status status = lock_.acquire(directory, FileLock::Mode::Exclusive);
-  if (status.isOk()) return Result::Locked;
-  if (status.code() == Status::Code::Busy) return Result::Busy;
-  failure_ = status.message();
-  return Result::Failed;
+Status DirectoryLock::acquire(const std::string& directory) {
+  return lock_.acquire(directory, FileLock::Mode::Exclusive);
 }
 
 }  // namespace kelvor

@@ -43,23 +43,19 @@ class FileLock {
 
 class DirectoryLock {
  public:
-  enum class Result { Locked, Busy, Failed };
-
   DirectoryLock() = default;
   DirectoryLock(const DirectoryLock&) = delete;
   DirectoryLock& operator=(const DirectoryLock&) = delete;
 
   // Locks the directory itself, exclusively. Busy: another process holds
-  // it. Failed: it cannot be locked (a missing directory, a file system
-  // without locks); failure() then says why in words.
-  Result acquire(const std::string& directory);
+  // it. Any other failure: it cannot be locked (a missing directory, a file
+  // system without locks), the reason in words.
+  Status acquire(const std::string& directory);
   void release() { lock_.release(); }
   bool held() const { return lock_.held(); }
-  const std::string& failure() const { return failure_; }
 
  private:
   FileLock lock_;
-  std::string failure_;
 };
 
 }  // namespace kelvor

@@ -76,16 +76,13 @@ Status chooseWorkDirectory(Context& context, RunState& run) {
     if (made) state.workDirectory = run.privateWork.path();
     return made;
   }
-  switch (run.lock.acquire(data)) {
-    case DirectoryLock::Result::Locked:
-      state.workDirectory = data;
-      return Status::ok();
-    case DirectoryLock::Result::Busy:
-      return Status::busy(directoryBusyMessage(data));
-    case DirectoryLock::Result::Failed:
-      break;
+  const Status locked = run.lock.acquire(data);
+  if (locked) {
+    state.workDirectory = data;
+    return Status::ok();
   }
-  return Status::busy(directoryUnlockableMessage(data, run.lock.failure()));
+  if (locked.code() == Status::Code::Busy) return Status::busy(directoryBusyMessage(data));
+  return Status::busy(directoryUnlockableMessage(data, locked.message()));
 }
 
 }  // namespace

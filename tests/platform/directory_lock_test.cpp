@@ -14,21 +14,21 @@ namespace {
 TEST(DirectoryLock, ASecondHolderIsRefusedUntilTheFirstReleases) {
   testing::TempDir dir;
   DirectoryLock first;
-  ASSERT_EQ(first.acquire(dir.path()), DirectoryLock::Result::Locked);
+  ASSERT_TRUE(first.acquire(dir.path()).isOk());
   DirectoryLock second;
-  EXPECT_EQ(second.acquire(dir.path()), DirectoryLock::Result::Busy);
+  EXPECT_EQ(second.acquire(dir.path()).code(), Status::Code::Busy);
   first.release();
-  EXPECT_EQ(second.acquire(dir.path()), DirectoryLock::Result::Locked);
+  EXPECT_TRUE(second.acquire(dir.path()).isOk());
 }
 
 TEST(DirectoryLock, AnotherProcessIsRefused) {
   testing::TempDir dir;
   DirectoryLock lock;
-  ASSERT_EQ(lock.acquire(dir.path()), DirectoryLock::Result::Locked);
+  ASSERT_TRUE(lock.acquire(dir.path()).isOk());
   pid_t child = fork();
   if (child == 0) {
     DirectoryLock other;
-    _exit(other.acquire(dir.path()) == DirectoryLock::Result::Busy ? 0 : 1);
+    _exit(other.acquire(dir.path()).code() == Status::Code::Busy ? 0 : 1);
   }
   int status = 0;
   waitpid(child, &status, 0);
@@ -38,7 +38,10 @@ TEST(DirectoryLock, AnotherProcessIsRefused) {
 TEST(DirectoryLock, AMissingDirectoryFails) {
   testing::TempDir dir;
   DirectoryLock lock;
-  EXPECT_EQ(lock.acquire(dir.path() + "missing/"), DirectoryLock::Result::Failed);
+  const Status missing = lock.acquire(dir.path() + "missing/");
+  EXPECT_FALSE(missing.isOk());
+  EXPECT_NE(missing.code(), Status::Code::Busy);
+  EXPECT_FALSE(missing.message().empty());
 }
 
 }  // namespace

@@ -253,7 +253,7 @@ TEST_F(InterruptedRun, ALockHeldByAnotherProcessRefusesOnlyAFullScreenRun) {
   pid_t pid = ::fork();
   if (pid == 0) {
     DirectoryLock lock;
-    char answer = lock.acquire(tmp.path()) == DirectoryLock::Result::Locked ? 'L' : 'F';
+    char answer = lock.acquire(tmp.path()).isOk() ? 'L' : 'F';
     (void)!::write(fromChild[1], &answer, 1);
     (void)!::read(toChild[0], &answer, 1);  // until the parent is done
     ::_exit(0);

@@ -22,7 +22,7 @@ TEST(RunLock, ARunInABusyDirectoryIsRefusedAndTouchesNothing) {
   SelectionFixture f;
   f.use(oneBirthday());
   DirectoryLock other;
-  ASSERT_EQ(other.acquire(f.state.dataDirectory), DirectoryLock::Result::Locked);
+  ASSERT_TRUE(other.acquire(f.state.dataDirectory).isOk());
   writeText(f.state.dataDirectory + "TEMP.DAT", "the other run's work");
 
   CapturingKeyboard keys(f.vc.screen, {'x'});
@@ -47,10 +47,10 @@ TEST(RunLock, TheLockIsHeldUntilTheRunEnds) {
     RunState run;
     ASSERT_TRUE(selectAndSort(f.context, run, presetStart(0)).isOk());
     DirectoryLock second;
-    EXPECT_EQ(second.acquire(f.state.dataDirectory), DirectoryLock::Result::Busy);
+    EXPECT_EQ(second.acquire(f.state.dataDirectory).code(), Status::Code::Busy);
   }
   DirectoryLock after;
-  EXPECT_EQ(after.acquire(f.state.dataDirectory), DirectoryLock::Result::Locked);
+  EXPECT_TRUE(after.acquire(f.state.dataDirectory).isOk());
 }
 
 }  // namespace

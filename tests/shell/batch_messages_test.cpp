@@ -93,7 +93,7 @@ TEST(BatchMessages, ADirectoryLockedByASessionDoesNotHoldUpABatchRun) {
   testing::TempDir tmp;
   const std::string dir = testing::writeCoupleDatabase(tmp, "paf");
   DirectoryLock other;
-  ASSERT_EQ(other.acquire(dir), DirectoryLock::Result::Locked);
+  ASSERT_TRUE(other.acquire(dir).isOk());
   const BatchResult result = runBatchOf({dir});
   EXPECT_EQ(result.code, 0) << result.err;
   EXPECT_EQ(result.err, "");
