@@ -46,6 +46,11 @@ constexpr Destination kDestinations[] = {
      .commandWord = "ics",
      .option = PrintOption::ICalendarFile,
      .writer = Writer::ICalendarFile},
+    {.menuLabel = "to CSV (.csv) file",
+     .statusLabel = "to File",
+     .commandWord = "csv",
+     .option = PrintOption::CsvFile,
+     .writer = Writer::CsvFile},
 };
 
 // The file question and a long name running on below it stay above the

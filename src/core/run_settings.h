@@ -21,6 +21,7 @@ enum class PrintOption : int16_t {
   CommaQuoteFile = 4,
   CalendarFile = 5,
   ICalendarFile = 6,  // an iCalendar (RFC 5545) file
+  CsvFile = 8,        // CSV (RFC 4180) in UTF-8
 };
 enum class FamilyScope : int16_t { All = 1, AncestorsOnly = 2, DescendantsOnly = 3 };
 // The day a 29 February event falls on in a year that has no 29 February.
@@ -50,6 +51,11 @@ struct RunSettings {
   Feb29Rule feb29 = Feb29Rule::Feb28;
   // The first year of an iCalendar file's recurrences; 0: the current year.
   int16_t icsFromYear = 0;
+  // --ages: the age reached, the years married or since a death or burial,
+  // in agesYear (0: the current year), at the end of each plain-file line
+  // and in the last CSV column.
+  bool showAges = false;
+  int16_t agesYear = 0;
   int16_t screenPageLines = 20;
   int16_t printPageLines = 60;
   ColorPair normalColors = kNormalColors;

@@ -9,6 +9,7 @@
 #include "paf/names.h"
 #include "recordarray/record_array.h"
 #include "report/column_header.h"
+#include "report/csv_writer.h"
 #include "report/event_record.h"
 #include "report/ics_export.h"
 #include "report/index_lines.h"
@@ -116,6 +117,8 @@ class OutputPass {
         return toFile();
       case Destination::Writer::ICalendarFile:
         return toIcsFile();
+      case Destination::Writer::CsvFile:
+        return toCsvFile();
     }
     return toScreen();
   }
@@ -209,6 +212,19 @@ class OutputPass {
     if (!outcome.status) return outcome.status;
     run_.passNotes = outcome.notes;
     return Status::ok();
+  }
+
+  // The events of the run as CSV rows, with the years of --ages.
+  Status toCsvFile() {
+    const std::string name = context_.state.outputFileName;
+    if (isFileInUse(context_.state, name)) return fileWriteFailure(name, kFileInUseReason);
+    showStatus({22, 25}, 32, "Printing to file");
+    GatheredEvents events;
+    Status gathered = gatherEventRecords(context_, run_, events);
+    if (!gathered) return gathered;
+    OpenedSink opening = devices_.openFile(name);
+    if (!opening) return fileWriteFailure(name, opening.status().message());
+    return writeCsvFile(*opening.value(), name, settings_, events.records);
   }
 
   // The title and the date start one column further right than on a

@@ -3,10 +3,12 @@
 #include "core/run_settings.h"
 #include "core/screen_frame.h"
 #include "platform/files.h"
+#include "report/csv_writer.h"
 #include "report/ics_export.h"
 #include "report/output_failure.h"
 #include "report/output_pass.h"
 #include "report/output_sink.h"
+#include "report/upcoming_list.h"
 #include "selection/run_driver.h"
 #include "shell/data_directory.h"
 #include "shell/event_runs.h"
@@ -103,6 +105,50 @@ Status runIcs(const CommandLine& line, const BatchEnvironment& env, Context& con
   return outcome.status;
 }
 
+// One run per kind of --events, all their events as CSV rows.
+Status runCsv(const CommandLine& line, const BatchEnvironment& env, Context& context) {
+  const BatchOptions& options = line.batch;
+  Status status = checkBeforeRun(line, context, env.err);
+  if (!status) return status;
+  GatheredEvents events;
+  status = gatherEventsOfRuns(context, options.kinds, presetStart(options.startRin), events);
+  if (!status) return status;
+  const std::string name = context.state.outputFileName;
+  if (isFileInUse(context.state, name)) return fileWriteFailure(name, kFileInUseReason);
+  OpenedSink opening = batchDevices(options, env.out).openFile(name);
+  if (!opening) return fileWriteFailure(name, opening.status().message());
+  return writeCsvFile(*opening.value(), name, context.settings(), events.records);
+}
+
+// The events of the window, one line each. A window without events (or a
+// selection without any) writes nothing and succeeds, so that a cron job
+// that runs it sends no mail.
+Status runUpcoming(const CommandLine& line, const BatchEnvironment& env, Context& context) {
+  const BatchOptions& options = line.batch;
+  Status status = checkBeforeRun(line, context, env.err);
+  if (!status) return status;
+  GatheredEvents events;
+  status = gatherEventsOfRuns(context, options.kinds, presetStart(options.startRin), events);
+  if (status.code() == Status::Code::NothingFound) return Status::ok();
+  if (!status) return status;
+  CalendarDay from{options.upcomingFrom[0], options.upcomingFrom[1], options.upcomingFrom[2]};
+  if (from.year == 0) {
+    const auto now = env.time.now();
+    from = CalendarDay{now.year, now.month, now.day};
+  }
+  const std::vector<UpcomingEvent> upcoming =
+      upcomingEvents(events.records, from, options.upcomingDays, context.settings().feb29);
+  if (upcoming.empty()) return Status::ok();
+  const std::string name = context.state.outputFileName;
+  if (isFileInUse(context.state, name)) return fileWriteFailure(name, kFileInUseReason);
+  OpenedSink opening = batchDevices(options, env.out).openFile(name);
+  if (!opening) return fileWriteFailure(name, opening.status().message());
+  OutputSink& sink = *opening.value();
+  for (const UpcomingEvent& event : upcoming) sink.write(upcomingLine(event) + "\n");
+  if (!sink.close()) return fileWriteFailure(name, sink.error());
+  return Status::ok();
+}
+
 }  // namespace
 
 int runBatch(const CommandLine& line, const BatchEnvironment& env) {
@@ -120,9 +166,15 @@ int runBatch(const CommandLine& line, const BatchEnvironment& env) {
   Context context{console, state};
   Status status;
   try {
-    status = line.batch.settings.printOption == PrintOption::ICalendarFile
-                 ? runIcs(line, env, context)
-                 : runOnce(line, env, context);
+    if (line.batch.upcomingDays > 0) {
+      status = runUpcoming(line, env, context);
+    } else if (line.batch.settings.printOption == PrintOption::ICalendarFile) {
+      status = runIcs(line, env, context);
+    } else if (line.batch.settings.printOption == PrintOption::CsvFile) {
+      status = runCsv(line, env, context);
+    } else {
+      status = runOnce(line, env, context);
+    }
   } catch (const ProgramExit& exit) {
     // The run ends the program only when it cannot go on.
     status = exit.status.isOk() ? Status::ioError({}) : exit.status;

@@ -8,6 +8,8 @@
 
 #include "core/destinations.h"
 #include "core/event_kinds.h"
+#include "report/event_occurrence.h"
+#include "report/upcoming_list.h"
 #include "shell/program.h"
 
 namespace kelvor {
@@ -113,6 +115,21 @@ std::vector<std::string> commaSeparated(const std::string& text) {
   }
 }
 
+// "2027-12-20" as year, month and day; false unless it is a calendar day
+// of a year from 1 to 9998 (a window from it stays within 9999).
+bool readIsoDay(const std::string& text, int (&day)[3]) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  auto y = wholeNumber(text.substr(0, 4), 1, 9998);
+  auto m = wholeNumber(text.substr(5, 2), 1, 12);
+  auto d = wholeNumber(text.substr(8, 2), 1, 31);
+  if (!y || !m || !d) return false;
+  if (*d > daysInMonth(static_cast<int>(*y), static_cast<int>(*m))) return false;
+  day[0] = static_cast<int>(*y);
+  day[1] = static_cast<int>(*m);
+  day[2] = static_cast<int>(*d);
+  return true;
+}
+
 // Applies one "--name=value" or "--flag" option; returns an error text or
 // an empty one.
 std::string applyOption(BatchOptions& b, const std::string& name, const std::string& value,
@@ -149,6 +166,21 @@ std::string applyOption(BatchOptions& b, const std::string& name, const std::str
     auto year = hasValue ? wholeNumber(value, 1, 9999) : std::nullopt;
     if (!year) return "option --ics-from needs a year from 1 to 9999";
     s.icsFromYear = static_cast<int16_t>(*year);
+  } else if (name == "upcoming") {
+    auto days = hasValue ? wholeNumber(value, 1, kMostUpcomingDays) : std::nullopt;
+    if (!days) return "option --upcoming needs a number of days from 1 to 366";
+    b.upcomingDays = static_cast<int>(*days);
+  } else if (name == "from") {
+    if (!readIsoDay(value, b.upcomingFrom)) {
+      return "option --from needs a day as YYYY-MM-DD (years 1 to 9998)";
+    }
+  } else if (name == "ages") {
+    if (hasValue) return noValue();
+    s.showAges = true;
+  } else if (name == "year") {
+    auto year = hasValue ? wholeNumber(value, 1, 9999) : std::nullopt;
+    if (!year) return "option --year needs a year from 1 to 9999";
+    s.agesYear = static_cast<int16_t>(*year);
   } else if (name == "to") {
     if (!hasValue) return needsValue();
     const Destination* destination = destinationNamed(value);
@@ -213,7 +245,15 @@ std::string checkCombination(const BatchOptions& b, const std::set<std::string>&
     return "--no-spouses applies only with --descendants";
   }
   if (b.kinds.size() > 1 && !takesSeveralKinds(b)) {
-    return "several event kinds (--events=a,b) need --to=ics";
+    return "several event kinds (--events=a,b) need --to=ics, --to=csv or --upcoming";
+  }
+  if (b.upcomingDays > 0 && (given.count("to") || given.count("index"))) {
+    return "--upcoming makes a list of its own: --to and --index do not apply";
+  }
+  if (given.count("from") && b.upcomingDays == 0) return "--from applies only with --upcoming";
+  if (s.showAges && b.upcomingDays == 0 && s.printOption != PrintOption::PlainFile &&
+      s.printOption != PrintOption::CsvFile) {
+    return "--ages applies to the plain file and CSV (--to=plain, --to=csv)";
   }
   // With several kinds the married names apply to the individual events.
   if (s.eventType == EventType::Marriages && b.kinds.size() == 1) {
@@ -231,7 +271,8 @@ std::string checkCombination(const BatchOptions& b, const std::set<std::string>&
 }  // namespace
 
 bool takesSeveralKinds(const BatchOptions& options) {
-  return options.settings.printOption == PrintOption::ICalendarFile;
+  return options.settings.printOption == PrintOption::ICalendarFile ||
+         options.settings.printOption == PrintOption::CsvFile || options.upcomingDays > 0;
 }
 
 namespace {
@@ -367,6 +408,12 @@ Options of a batch run:
   --descendants=RIN   only the descendants of the individual RIN
   --no-spouses        leave out the spouses of descendants (with
                       --descendants)
+  --upcoming=N        instead of a list, the events whose anniversary falls in
+                      the N days (1-366) from today, in the order they come
+  --from=YYYY-MM-DD   the first day of --upcoming (default: today)
+  --ages              add the age reached, the years married or since a death
+                      or burial (plain file and CSV lines)
+  --year=YEAR         the year of --ages (default: this year)
   --ics-from=YEAR     the first year of the iCalendar recurrences (default:
                       this year)
   --feb29=RULE        29 February events in other years: feb28 (default) or

@@ -138,41 +138,52 @@ TEST(PrintOptionsScreen, NormalPrintThenScreenKeepsNormalPrint) {
 
 // The six items keep their letters, texts and rows; the iCalendar file is
 // the seventh, and the file question stays below the "0" item.
-TEST(PrintOptionsScreen, TheICalendarFileIsTheSeventhItem) {
-  ShellHarness h;
-  WorkingDirectory cwd(h.tmp.path());
-  h.keys().type("G");
-  h.keys().type("family.ics");
-  EXPECT_THROW(PrintOptionsScreen(h.context), KeysExhausted);
-  const std::vector<std::string> rows = {
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "                   Print Options",
-      "",
-      "",
-      "                   A. to Screen",
-      "                   B. to Printer (Normal print)",
-      "                   C. to Printer (Compressed print)",
-      "                   D. to Plain ASCII file",
-      "                   E. to Comma-quote delimited file",
-      "                   F. to Calendar Creator Plus (V5.0) file",
-      "                   G. to iCalendar (.ics) file",
-      "                   0. Return to Main Menu",
-      "              Location and name of file: family.ics",
-      "",
-      "",
-      "",
-      "",
-  };
-  for (int row = 2; row <= 23; ++row) {
-    EXPECT_EQ(h.screen().rowTrimmed(row), rows[static_cast<size_t>(row - 2)]) << "row " << row;
+// The files for other programs follow the six items of the menu: G the
+// iCalendar file, H the CSV file; the file question moves below them.
+TEST(PrintOptionsScreen, TheICalendarAndCsvFilesFollowTheSixItems) {
+  const struct {
+    const char* key;
+    const char* file;
+    PrintOption option;
+  } cases[] = {{"G", "family.ics", PrintOption::ICalendarFile},
+               {"H", "family.csv", PrintOption::CsvFile}};
+  for (const auto& c : cases) {
+    ShellHarness h;
+    WorkingDirectory cwd(h.tmp.path());
+    h.keys().type(c.key);
+    h.keys().type(c.file);
+    EXPECT_THROW(PrintOptionsScreen(h.context), KeysExhausted);
+    const std::vector<std::string> rows = {
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "                   Print Options",
+        "",
+        "",
+        "                   A. to Screen",
+        "                   B. to Printer (Normal print)",
+        "                   C. to Printer (Compressed print)",
+        "                   D. to Plain ASCII file",
+        "                   E. to Comma-quote delimited file",
+        "                   F. to Calendar Creator Plus (V5.0) file",
+        "                   G. to iCalendar (.ics) file",
+        "                   H. to CSV (.csv) file",
+        "                   0. Return to Main Menu",
+        "              Location and name of file: " + std::string(c.file),
+        "",
+        "",
+        "",
+    };
+    for (int row = 2; row <= 23; ++row) {
+      EXPECT_EQ(h.screen().rowTrimmed(row), rows[static_cast<size_t>(row - 2)])
+          << c.key << " row " << row;
+    }
+    EXPECT_EQ(h.state.settings.printOption, c.option);
+    EXPECT_EQ(destinationLabel(h.state.settings), "to File   ");
   }
-  EXPECT_EQ(h.state.settings.printOption, PrintOption::ICalendarFile);
-  EXPECT_EQ(destinationLabel(h.state.settings), "to File   ");
 }
 
 struct FileCase {
@@ -184,7 +195,8 @@ TEST(PrintOptionsScreen, FileOptionsAskForTheFileName) {
   const FileCase cases[] = {{"D", PrintOption::PlainFile},
                             {"e", PrintOption::CommaQuoteFile},
                             {"F", PrintOption::CalendarFile},
-                            {"g", PrintOption::ICalendarFile}};
+                            {"g", PrintOption::ICalendarFile},
+                            {"h", PrintOption::CsvFile}};
   for (const FileCase& c : cases) {
     ShellHarness h;
     WorkingDirectory cwd(h.tmp.path());
@@ -203,8 +215,8 @@ TEST(AskOutputFileName, PromptsBelowTheMenuAtColumn15) {
   ShellHarness h;
   h.keys().type("out");
   EXPECT_THROW(askOutputFileName(h.context), KeysExhausted);
-  EXPECT_EQ(fileQuestionRow(), 19);
-  EXPECT_EQ(h.screen().rowTrimmed(19), std::string(14, ' ') + "Location and name of file: out");
+  EXPECT_EQ(fileQuestionRow(), 20);
+  EXPECT_EQ(h.screen().rowTrimmed(20), std::string(14, ' ') + "Location and name of file: out");
 }
 
 // No file can be written under an empty name: the answer is refused at once
