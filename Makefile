@@ -1,37 +1,57 @@
-# Two commands matter: `make run` (build, then start kelvor on the bundled
-# sample database) and `make test` (build, then pass every test, in the normal
-# build and under AddressSanitizer and UndefinedBehaviorSanitizer). `make fuzz`
-# builds the fuzz targets with clang and libFuzzer in $(FUZZ_BUILD) and runs
-# each for FUZZ_TIME seconds, all at once, on a copy of its corpus.
+# Two commands matter: `make run` (build the program alone, then start kelvor
+# on the bundled sample database) and `make test` (build, then pass every
+# test: in the normal build, under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the tests of the clock and signal threads
+# under ThreadSanitizer). KELVOR_WERROR=ON (as CI sets it) makes every
+# warning an error. `make format-check` fails when a source file is not as
+# clang-format writes it; `make format` rewrites them. `make fuzz` builds the
+# fuzz targets with clang and libFuzzer in $(FUZZ_BUILD) and runs each for
+# FUZZ_TIME seconds, all at once, on a copy of its corpus.
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_TIME ?= 60
 FUZZ_TARGETS ?= records names batch gedcom
 SAMPLE ?= samples/family
+KELVOR_WERROR ?= OFF
+FORMAT_SOURCES = find src tests tools bench fuzz -type f \( -name '*.cpp' -o -name '*.h' \)
 PREFIX ?= /usr/local
 
-.PHONY: all build run test test-normal test-asan bench clean format fuzz fuzz-build install
+.PHONY: all configure build run test test-normal test-asan test-tsan bench clean format format-check \
+	fuzz fuzz-build install
 
 all: build
 
-build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+configure:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVOR_WERROR=$(KELVOR_WERROR)
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target kelvor
 	./$(BUILD)/kelvor $(SAMPLE)
 
-test: test-normal test-asan
+test: test-normal test-asan test-tsan
 
 test-normal: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-asan:
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKELVOR_SANITIZE=ON -DKELVOR_BENCH=OFF
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKELVOR_SANITIZE=ON -DKELVOR_BENCH=OFF \
+	  -DKELVOR_WERROR=$(KELVOR_WERROR)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# The build holds the program and the tests of its threads only; a race
+# ends the program at once (halt_on_error), so the test that ran it fails.
+test-tsan:
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVOR_TSAN=ON -DKELVOR_BENCH=OFF \
+	  -DKELVOR_WERROR=$(KELVOR_WERROR)
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target kelvor_tests
+	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --output-on-failure -j $(JOBS)
 
 # `make bench` times whole kelvor processes against the I/O floor
 # (bench/whole_runs.py), then runs the in-process benchmarks.
@@ -66,7 +86,10 @@ fuzz: fuzz-build
 	! ls $(FUZZ_BUILD)/crashes | grep -q .
 
 format:
-	find src tests tools bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	$(FORMAT_SOURCES) | xargs clang-format -i
+
+format-check:
+	$(FORMAT_SOURCES) | xargs clang-format --dry-run -Werror
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

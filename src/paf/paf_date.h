@@ -47,8 +47,8 @@ std::string monthAbbreviation(int32_t month);
 std::string formatDateKey(DateKey key);
 
 // Bit-string helpers of the two conversions.
-std::string byteToBits(uint8_t value);          // 8 characters, most significant first
-int32_t bitsToNumber(std::string_view bits);    // last character least significant
-uint16_t bitsToWord(std::string_view bits);     // last 16 characters count; not "1" is 0
+std::string byteToBits(uint8_t value);        // 8 characters, most significant first
+int32_t bitsToNumber(std::string_view bits);  // last character least significant
+uint16_t bitsToWord(std::string_view bits);   // last 16 characters count; not "1" is 0
 
 }  // namespace kelvor

@@ -28,6 +28,22 @@ class DisplayAttachment {
   Screen& screen_;
 };
 
+// Shows the screen afresh when the program is continued after Ctrl+Z, for as
+// long as the display lives.
+class RedrawOnResume {
+ public:
+  RedrawOnResume(TerminalSession& session, TerminalDisplay& display, Screen& screen)
+      : session_(session) {
+    session_.setRedraw([&display, &screen] { display.resumed(screen); });
+  }
+  ~RedrawOnResume() { session_.setRedraw(nullptr); }
+  RedrawOnResume(const RedrawOnResume&) = delete;
+  RedrawOnResume& operator=(const RedrawOnResume&) = delete;
+
+ private:
+  TerminalSession& session_;
+};
+
 // The order of the members is the order of setting up; they are taken down
 // the other way round, the clock first and the terminal last.
 int runSession(Screen& screen, const TimeSource& time,
@@ -35,6 +51,7 @@ int runSession(Screen& screen, const TimeSource& time,
   TerminalSession session(screen.mutex());
   TerminalDisplay display;
   DisplayAttachment attachment(screen, display);
+  RedrawOnResume resume(session, display, screen);
   TerminalKeyboard keyboard(screen, display);
   TerminalSound sound(screen.mutex());
   Console console{screen, keyboard, sound, time};

@@ -144,6 +144,12 @@ void TerminalDisplay::redraw(const Screen& screen) {
   present(screen);
 }
 
+void TerminalDisplay::resumed(const Screen& screen) {
+  cursorVisibility_ = -1;
+  cursorStyle_ = -1;
+  redraw(screen);
+}
+
 bool TerminalDisplay::takeNewSize() {
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {

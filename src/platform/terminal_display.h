@@ -42,6 +42,9 @@ class TerminalDisplay : public Display {
   bool checkSize(const Screen& screen);
   // Draws everything afresh, as after the terminal was resized.
   void redraw(const Screen& screen);
+  // Draws everything afresh after the terminal was given back (a suspend),
+  // which left the cursor visible in the terminal's own shape.
+  void resumed(const Screen& screen);
 
  private:
   bool takeNewSize();

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/signal_cleanup.h"
+#include "platform/suspend_watcher.h"
 
 namespace kelvor {
 
@@ -132,8 +133,42 @@ void chooseLocale() {
   if (!g_unicode && std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr) g_unicode = true;
 }
 
+// Keys one at a time, with the terminal's signal keys: Ctrl+C (SIGINT) and
+// Ctrl+Z (SIGTSTP) reach the program even while it is busy with a run.
+// Flow control is off so that Ctrl+Q and Ctrl+S reach it as keys, and so are
+// Ctrl+V's quoting and Ctrl+\'s SIGQUIT, which would end the program
+// without giving the terminal back.
+void takeKeysOneByOne() {
+  cbreak();
+  termios modes{};
+  if (tcgetattr(STDIN_FILENO, &modes) != 0) {
+    raw();
+    return;
+  }
+  modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | BRKINT | PARMRK);
+  modes.c_lflag &= ~static_cast<tcflag_t>(IEXTEN);
+  modes.c_lflag |= ISIG;
+  modes.c_cc[VQUIT] = _POSIX_VDISABLE;
+  tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+  // ncurses takes these modes back after endwin (a suspend, a resize).
+  def_prog_mode();
+}
+
+// A terminal that cannot put the cursor at a place (TERM=dumb, a printing
+// terminal) would show the screen as lines scrolling past. Asked of the
+// terminal description alone, before ncurses touches the terminal; a type
+// that has no description is left for newterm to refuse.
+bool canAddressCursor() {
+  int error = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) return true;
+  const bool addressable =
+      capability("cup") != nullptr && tigetflag("hc") <= 0 && tigetflag("gn") <= 0;
+  del_curterm(cur_term);
+  return addressable;
+}
+
 void setModes() {
-  raw();
+  takeKeysOneByOne();
   noecho();
   nonl();
   keypad(stdscr, TRUE);
@@ -189,6 +224,12 @@ TerminalSession::TerminalSession(std::recursive_mutex& terminalLock) : lock_(ter
   if (g_session != nullptr) throw std::logic_error("the terminal is taken already");
   chooseLocale();
   g_haveOriginalModes = tcgetattr(STDIN_FILENO, &g_originalModes) == 0;
+  if (!canAddressCursor()) {
+    const char* term = std::getenv("TERM");
+    throw TerminalUnusable(std::string("this terminal (TERM=") + (term != nullptr ? term : "") +
+                           ") cannot place the cursor; kelvor needs a full-screen terminal "
+                           "such as xterm, or use --batch");
+  }
   g_screen = newterm(nullptr, stdout, stdin);
   if (g_screen == nullptr) {
     const char* term = std::getenv("TERM");
@@ -206,9 +247,14 @@ TerminalSession::TerminalSession(std::recursive_mutex& terminalLock) : lock_(ter
   // The termination signals are taken by a thread of their own, so that the
   // restore runs as ordinary code under the terminal lock. They are blocked
   // before any other thread starts, and every later thread inherits that.
+  // So are Ctrl+Z's signals: ncurses' own SIGTSTP handler must never run,
+  // in any thread.
   sigset_t signals = terminationSignals();
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  const sigset_t suspending = suspendSignals();
+  pthread_sigmask(SIG_BLOCK, &suspending, nullptr);
   watcher_ = std::make_unique<TerminationSignalWatcher>([this] { restore(); });
+  suspendWatcher_ = std::make_unique<SuspendWatcher>([this] { suspend(); }, [this] { redraw(); });
   installCrashHandlers();
   static bool atExitRegistered = false;
   if (!atExitRegistered) atExitRegistered = std::atexit(restoreAtExit) == 0;
@@ -216,12 +262,63 @@ TerminalSession::TerminalSession(std::recursive_mutex& terminalLock) : lock_(ter
 
 TerminalSession::~TerminalSession() {
   restore();
+  suspendWatcher_.reset();
   watcher_.reset();
   removeCrashHandlers();
   g_session = nullptr;
   // A signal that came in the meantime takes its default course now.
   sigset_t signals = terminationSignals();
   pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+  const sigset_t suspending = suspendSignals();
+  pthread_sigmask(SIG_UNBLOCK, &suspending, nullptr);
+}
+
+void TerminalSession::setRedraw(std::function<void()> redraw) {
+  std::lock_guard lock(redrawMutex_);
+  redraw_ = std::move(redraw);
+}
+
+void TerminalSession::suspend() {
+  // The lock is held while the program is stopped, so that no drawing can
+  // come between the terminal given back and the stop.
+  std::lock_guard lock(lock_);
+  if (!g_active.load()) {
+    stopUntilContinued();
+    return;
+  }
+  {
+    // A shell may have taken the terminal already (it saw the rest of the
+    // job stop): giving it back must not stop the program with SIGTTOU
+    // before it stops as asked, or it would stop again right after `fg`.
+    sigset_t ttou;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigset_t before;
+    pthread_sigmask(SIG_BLOCK, &ttou, &before);
+    curs_set(1);
+    endwin();
+    writeAll(defaultStyleSequence());
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  }
+  stopUntilContinued();
+  redraw();
+}
+
+void TerminalSession::redraw() {
+  std::lock_guard lock(lock_);
+  if (!g_active.load()) return;
+  std::function<void()> redraw;
+  {
+    std::lock_guard guard(redrawMutex_);
+    redraw = redraw_;
+  }
+  // The first update after endwin puts the terminal in the program's modes
+  // again; the redraw makes it a whole new screen.
+  if (redraw) {
+    redraw();
+  } else {
+    doupdate();
+  }
 }
 
 void TerminalSession::restore() {

@@ -1,10 +1,13 @@
 // The terminal taken for full-screen use, and always given back.
 //
 // While a TerminalSession lives the terminal is in ncurses' full-screen mode
-// (raw keys, no echo, no flow control, so Ctrl+Q and Ctrl+S reach the
-// program). The terminal is restored on every way out: the session's end,
-// std::exit, SIGINT, SIGTERM and SIGHUP (after which the signal is raised
-// again with its default action, so the exit status tells of it), and a
+// (keys one at a time, no echo, no flow control, so Ctrl+Q and Ctrl+S reach
+// the program). Ctrl+C and Ctrl+Z keep their meaning: the terminal sends
+// SIGINT, which ends the program as below, from any screen and in the middle
+// of a run, and SIGTSTP, which suspends it until `fg` (Ctrl+\ is no key).
+// The terminal is restored on every way out: the session's end, std::exit,
+// SIGINT, SIGTERM and SIGHUP (after which the signal is raised again with its
+// default action, so the exit status tells of it: 130 for Ctrl+C), and a
 // crash. Before the restore the registered cleanups run, so that work files
 // do not outlive an interrupted program.
 #pragma once
@@ -17,6 +20,7 @@
 namespace kelvor {
 
 class TerminationSignalWatcher;
+class SuspendWatcher;
 
 // True when standard input and standard output are both terminals.
 bool stdioIsTerminal();
@@ -33,8 +37,9 @@ bool terminalSpeaksUnicode();
 // REQUIRES: called under the terminal lock, after ncurses' output is flushed.
 void setCursorStyle(int style);
 
-// Thrown when the terminal cannot be taken: not a terminal, or a terminal
-// type that ncurses does not know.
+// Thrown when the terminal cannot be taken: not a terminal, a terminal type
+// that ncurses does not know, or one that cannot place the cursor (TERM=dumb,
+// a printing terminal), on which a full screen cannot be drawn.
 class TerminalUnusable : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -68,9 +73,22 @@ class TerminalSession {
   // to call more than once.
   void restore();
 
+  // What shows the screen again after the program was suspended and
+  // continued (called under the terminal lock, with the terminal taken
+  // again). Until it is set, nothing is redrawn.
+  void setRedraw(std::function<void()> redraw);
+
  private:
+  // Ctrl+Z: gives the terminal back as restore() does (the work files stay),
+  // stops until `fg`, then takes the terminal again and redraws.
+  void suspend();
+  void redraw();
+
   std::recursive_mutex& lock_;
   std::unique_ptr<TerminationSignalWatcher> watcher_;
+  std::unique_ptr<SuspendWatcher> suspendWatcher_;
+  std::mutex redrawMutex_;
+  std::function<void()> redraw_;
 };
 
 }  // namespace kelvor

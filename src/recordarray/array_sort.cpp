@@ -1,6 +1,7 @@
 #include "recordarray/array_sort.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <exception>
@@ -54,9 +55,38 @@ uint8_t lowerCaseLetter(uint8_t c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<uint8_t>(c + ('a' - 'A')) : c;
 }
 
+// Eight bytes as a number whose order is that of the bytes (the first the
+// most significant).
+uint64_t bigEndianWord(const uint8_t* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+  return word;
+}
+
+// "A".."Z" of the eight bytes of a word made "a".."z", all eight at once:
+// a byte is a capital when its low seven bits lie from "A" to "Z" and its
+// high bit is clear; adding 0x20 then sets the bit that capitals lack.
+uint64_t lowerCaseWord(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  const uint64_t low = word & (0x7F * kOnes);
+  const uint64_t atLeastA = low + (0x80 - 'A') * kOnes;
+  const uint64_t beyondZ = low + (0x80 - 'Z' - 1) * kOnes;
+  const uint64_t capitals = atLeastA & ~beyondZ & ~word & (0x80 * kOnes);
+  return word | (capitals >> 2);
+}
+
 int compareText(const uint8_t* a, const uint8_t* b, uint32_t length, bool exactCase) {
   if (exactCase) return std::memcmp(a, b, length);
-  for (uint32_t k = 0; k < length; ++k) {
+  // Most keys that reach here share a long start (an index line's name):
+  // eight bytes a step until they differ.
+  uint32_t k = 0;
+  for (; k + 8 <= length; k += 8) {
+    const uint64_t wa = lowerCaseWord(bigEndianWord(a + k));
+    const uint64_t wb = lowerCaseWord(bigEndianWord(b + k));
+    if (wa != wb) return wa < wb ? -1 : 1;
+  }
+  for (; k < length; ++k) {
     const uint8_t ca = lowerCaseLetter(a[k]);
     const uint8_t cb = lowerCaseLetter(b[k]);
     if (ca != cb) return ca < cb ? -1 : 1;
@@ -215,6 +245,7 @@ uint64_t orderNumber(const SortKey& key, const uint8_t* p) {
     case SortKey::Kind::Text:
       break;
   }
+  if (key.length >= 8) return bigEndianWord(p);
   uint64_t prefix = 0;
   for (uint32_t b = 0; b < 8; ++b) prefix = prefix << 8 | (b < key.length ? p[b] : 0);
   return prefix;
@@ -226,32 +257,14 @@ KeyedOrder::KeyedOrder(uint8_t* base, uint32_t elementSize, const SortKey& key, 
                        int32_t last)
     : base_(base), elementSize_(elementSize), key_(key), first_(first) {
   const size_t count = static_cast<size_t>(int64_t{last} - first + 1);
-  const bool text = key.kind == SortKey::Kind::Text;
-  const bool folded = text && !key.exactCase;
-  const bool keepCopies = text && key.length > 8;
-  if (keepCopies) keys_.resize(count * key.length);
+  const bool folded = key.kind == SortKey::Kind::Text && !key.exactCase;
   places_.resize(count);
-  uint8_t shortKey[8] = {};
   for (size_t k = 0; k < count; ++k) {
     const uint8_t* from = base + (first + k) * elementSize + key.offset;
-    const uint8_t* keyBytes = from;
-    if (folded || keepCopies) {
-      uint8_t* to = keepCopies ? keys_.data() + k * key.length : shortKey;
-      if (folded) {
-        // Without a branch, so that the loop is vectorised.
-        for (uint32_t b = 0; b < key.length; ++b) {
-          to[b] =
-              static_cast<uint8_t>(from[b] + (static_cast<uint8_t>(from[b] - 'A') < 26 ? 32 : 0));
-        }
-      } else {
-        std::memcpy(to, from, key.length);
-      }
-      keyBytes = to;
-    }
-    places_[k] = Place{orderNumber(key, keyBytes), static_cast<uint32_t>(k)};
+    uint64_t prefix = orderNumber(key, from);
+    if (folded) prefix = lowerCaseWord(prefix);
+    places_[k] = Place{prefix, static_cast<uint32_t>(k)};
   }
-  key_.offset = 0;
-  key_.exactCase = true;
 }
 
 bool KeyedOrder::precedes(int64_t x, int64_t y) const {
@@ -260,8 +273,8 @@ bool KeyedOrder::precedes(int64_t x, int64_t y) const {
   int order = 0;
   if (a.prefix != b.prefix) {
     order = a.prefix < b.prefix ? -1 : 1;
-  } else if (!keys_.empty()) {
-    order = std::memcmp(keyOf(a) + 8, keyOf(b) + 8, key_.length - 8);
+  } else if (key_.kind == SortKey::Kind::Text && key_.length > 8) {
+    order = compareText(keyOf(a) + 8, keyOf(b) + 8, key_.length - 8, key_.exactCase);
   }
   return key_.descending ? order > 0 : order < 0;
 }

@@ -73,43 +73,45 @@ class SortableElements {
 };
 
 // The same elements sorted through a list of their indices: each key is
-// copied once (folded to lower case when the key ignores case) and a swap
-// exchanges two indices, so that wide elements such as the 120-byte index
-// lines are moved once, by apply(), instead of at every swap. The sorts make
-// the same comparisons and the same swaps on it as on SortableElements, so
-// the order that comes out, that of equal keys included, is the same.
+// read once into a number that orders as it does, and a swap exchanges two
+// places of the list, so that wide elements such as the 120-byte index
+// lines are moved once, by apply(), instead of at every swap. The sorts
+// make the same comparisons and the same swaps on it as on
+// SortableElements, so the order that comes out, that of equal keys
+// included, is the same.
 class KeyedOrder {
  public:
-  // Takes the keys of elements first to last. Throws std::bad_alloc when
-  // they do not fit in memory.
+  // Reads the keys of elements first to last. Throws std::bad_alloc when
+  // the list does not fit in memory.
   // REQUIRES: as SortableElements; first <= last.
   KeyedOrder(uint8_t* base, uint32_t elementSize, const SortKey& key, int32_t first, int32_t last);
 
   bool precedes(int64_t x, int64_t y) const;
   void swap(int64_t x, int64_t y);
-  // Moves the elements into the order the sort left the indices in.
+  // Moves the elements into the order the sort left the list in.
   void apply();
 
  private:
   // What stands at one place: the element (counted from first) and a
   // number that orders as its key does: a numeric key whole (its value made
-  // unsigned in the same order), a text key by its first eight bytes read
-  // as a big-endian number; the copy of the rest of a longer text key
-  // decides between equal prefixes.
+  // unsigned in the same order), a text key by its first eight bytes
+  // (folded when the key ignores case) read as a big-endian number. The
+  // rest of a longer text key, read in the element itself, decides between
+  // equal prefixes.
   struct Place {
     uint64_t prefix = 0;
     uint32_t element = 0;
   };
   const Place& at(int64_t index) const { return places_[static_cast<size_t>(index - first_)]; }
   const uint8_t* keyOf(const Place& place) const {
-    return keys_.data() + size_t{place.element} * key_.length;
+    return base_ + (size_t{static_cast<uint32_t>(first_)} + place.element) * elementSize_ +
+           key_.offset;
   }
 
   uint8_t* base_;
   uint32_t elementSize_;
-  SortKey key_;  // of the copies: at offset 0, exact case
+  SortKey key_;
   int32_t first_;
-  std::vector<uint8_t> keys_;  // long text keys: element k's at k x key length
   std::vector<Place> places_;
 };
 

@@ -137,9 +137,10 @@ int16_t storeElement(int16_t handle, int32_t index, const void* element);
 int16_t fetchElement(int16_t handle, int32_t index, void* element);
 int16_t sortArray(const ControlBlock& block);
 int16_t freeArray(int16_t handle);
-// Called once at start-up.
+// The rest of the old interface, which the program itself no longer calls:
+// expanded memory is always 0 pages, and every run frees its own arrays.
+// Tests and benchmarks use them to start from an empty table.
 int16_t detectExpandedMemory();
-// Called when the program ends.
 void releaseAllMemory();
 
 }  // namespace kelvor

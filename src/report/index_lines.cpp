@@ -36,7 +36,7 @@ std::vector<std::string> indexLines(LineSources& sources, int16_t nameWidth,
   if (settings.eventType != EventType::Marriages) {
     return {individualIndexLine(sources, settings, entry)};
   }
-  const Couple couple = readCouple(sources, entry, nameWidth, settings);
+  const Couple& couple = readCouple(sources, entry, nameWidth, settings);
   const std::string tail = marriageTail(settings, entry);
   return {couple.husband.indexName + " and " + couple.wife.displayName + tail,
           couple.wife.indexName + " and " + couple.husband.displayName + tail};

@@ -5,8 +5,11 @@
 namespace kelvor {
 
 void LineWriter::line(std::string_view bytes) {
-  sink_.write(bytes);
-  sink_.write("\r\n");
+  // One write of the line and its end: a report is tens of thousands of
+  // lines.
+  line_.assign(bytes);
+  line_ += "\r\n";
+  sink_.write(line_);
 }
 
 void LineWriter::emptyLines(int count) {

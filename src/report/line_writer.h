@@ -2,6 +2,7 @@
 // and line feed, as the printer and the output files take them.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "report/output_sink.h"
@@ -28,6 +29,7 @@ class LineWriter {
 
  private:
   OutputSink& sink_;
+  std::string line_;  // kept, so that its memory serves every line
 };
 
 }  // namespace kelvor

@@ -26,7 +26,8 @@ namespace kelvor {
 
 namespace {
 
-// The last four characters of today's date in the form month-day-year.
+// The year that calendar records are placed in: this year, as four digits
+// (the last four of a longer year).
 std::string currentYearText(const TimeSource& time) {
   char text[16];
   std::snprintf(text, sizeof text, "%04d", time.now().year);

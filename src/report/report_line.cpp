@@ -19,9 +19,10 @@ std::string trimmedBlanks(std::string text) {
   return text;
 }
 
+// As "%*d".
 std::string rightAligned(int32_t number, int width) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%*d", width, number);
+  std::string text = std::to_string(number);
+  if (static_cast<int>(text.size()) < width) text.insert(0, width - text.size(), ' ');
   return text;
 }
 
@@ -37,7 +38,8 @@ std::string calendarRecord(const LineSources& sources, DateKey key, const std::s
          quoted(name + " (" + yearColumns(key) + ")");
 }
 
-Spouse readSpouse(LineSources& sources, int32_t link, int16_t nameWidth, const RunSettings& plain) {
+// Without an identifier: the line carries the MRIN, not the RINs.
+Spouse readSpouse(LineSources& sources, int32_t link, int16_t nameWidth, bool marriedNames) {
   Spouse spouse;
   spouse.rin = link;
   if (!linkInRange(link, sources.indivCount)) {
@@ -50,7 +52,7 @@ Spouse readSpouse(LineSources& sources, int32_t link, int16_t nameWidth, const R
   spouse.known = true;
   spouse.fields = nameFieldsOf(link, individual);
   spouse.displayName = formatGivenFirst(sources.names, spouse.fields, nameWidth,
-                                        plain.identifierOption, plain.marriedNames);
+                                        IdentifierOption::None, marriedNames);
   spouse.indexName = formatSurnameFirst(sources.names, spouse.fields);
   return spouse;
 }
@@ -89,7 +91,7 @@ std::string marriageLine(LineSources& sources, int16_t nameWidth, const RunSetti
                          const EventEntry& entry) {
   const DateKey key = entry.dateKey();
   const bool withMrin = settings.identifierOption == IdentifierOption::RinMrin;
-  const Couple couple = readCouple(sources, entry, nameWidth, settings);
+  const Couple& couple = readCouple(sources, entry, nameWidth, settings);
   switch (settings.printOption) {
     case PrintOption::CommaQuoteFile: {
       std::string record = dateFields(key);
@@ -111,20 +113,17 @@ std::string marriageLine(LineSources& sources, int16_t nameWidth, const RunSetti
 
 std::string Couple::text() const { return husband.displayName + " and " + wife.displayName; }
 
-Couple readCouple(LineSources& sources, const EventEntry& entry, int16_t nameWidth,
-                  const RunSettings& settings) {
+const Couple& readCouple(LineSources& sources, const EventEntry& entry, int16_t nameWidth,
+                         const RunSettings& settings) {
   auto& last = sources.lastCouple;
   if (last.valid && last.nameWidth == nameWidth && last.entry == entry) return last.couple;
-  RunSettings plain = settings;
-  plain.identifierOption = IdentifierOption::None;
-  Couple couple;
-  couple.husband = readSpouse(sources, entry.husbandLink(), nameWidth, plain);
-  couple.wife = readSpouse(sources, entry.wifeLink(), nameWidth, plain);
+  last.valid = false;
+  last.couple.husband = readSpouse(sources, entry.husbandLink(), nameWidth, settings.marriedNames);
+  last.couple.wife = readSpouse(sources, entry.wifeLink(), nameWidth, settings.marriedNames);
   last.valid = true;
   last.entry = entry;
   last.nameWidth = nameWidth;
-  last.couple = couple;
-  return couple;
+  return last.couple;
 }
 
 NameFields entryNameFields(const EventEntry& entry) {

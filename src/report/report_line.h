@@ -38,7 +38,7 @@ struct LineSources {
   NameFile& names;
   PafFile& indivFile;
   int32_t indivCount = 0;   // recordCount of INDIV2.DAT
-  std::string currentYear;  // the last four characters of today's date
+  std::string currentYear;  // this year as four digits
   // The couple of the last marriage entry read: the index lines of an event
   // are built right after its report line, from the same two spouses.
   struct {
@@ -50,9 +50,10 @@ struct LineSources {
 };
 
 // Reads both spouses of a marriage entry, the husband first. Names only:
-// no married surname applies.
-Couple readCouple(LineSources& sources, const EventEntry& entry, int16_t nameWidth,
-                  const RunSettings& settings);
+// no married surname applies. The couple is kept in sources.lastCouple
+// until the next entry's is read.
+const Couple& readCouple(LineSources& sources, const EventEntry& entry, int16_t nameWidth,
+                         const RunSettings& settings);
 
 // The name fields of an individual event entry, married surname included.
 NameFields entryNameFields(const EventEntry& entry);

@@ -1,6 +1,8 @@
 #include "report/report_line_array.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "recordarray/record_array.h"
 #include "run/run_messages.h"
@@ -15,7 +17,15 @@ ReportLine toReportLine(std::string_view text) {
 }
 
 std::string trimmedLine(const ReportLine& line) {
+  // Eight blanks at a time: most of a line is its padding.
+  constexpr uint64_t kEightBlanks = 0x2020202020202020u;
   size_t length = line.size();
+  while (length >= 8) {
+    uint64_t word;
+    std::memcpy(&word, line.data() + length - 8, 8);
+    if (word != kEightBlanks) break;
+    length -= 8;
+  }
   while (length > 0 && line[length - 1] == ' ') --length;
   return std::string(line.data(), length);
 }

@@ -61,6 +61,7 @@ Status openRunFiles(Context& context, RunState& run) {
   run.recordFlags.assign(static_cast<size_t>(run.scannedCount) + 1, 0);
   run.eventCount = 0;
   run.walkCount = 0;
+  run.walkSteps = 0;
   run.startRin = 0;
   run.workFileFailed = false;
 

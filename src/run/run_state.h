@@ -20,6 +20,10 @@ struct RunState {
   std::vector<int16_t> recordFlags;  // 0 unseen, -1 deleted, 1 visited; index 0 unused
   int32_t eventCount = 0;
   int16_t walkCount = 0;
+  // The steps taken by the scans and walks of the run, however damaged the
+  // links: a bound on the run's work, at most a small multiple of the
+  // records.
+  int64_t walkSteps = 0;
   int32_t startRin = 0;
   int16_t sortHandle = 0;
 

@@ -28,6 +28,8 @@ inline int32_t nextMarriageOfSex(char sex, const MarriageRecord& marriage) {
 // the marriage to take next and, inside a marriage, the child whose
 // descendants are walked next (0 when the marriage has no child left).
 struct DescendantFrame {
+  int32_t id = 0;     // this individual's marriage chain
+  int32_t chain = 0;  // the child chain of the marriage being walked
   char sex = 0;
   int32_t nextMarriage = 0;
   int32_t child = 0;
@@ -38,7 +40,15 @@ struct DescendantFrame {
 
 // The descendants of an individual: marriage by marriage, each marriage's
 // children in sibling order, each child's descendants before the next
-// child. A damaged sibling chain takes at most `childLimit` steps.
+// child.
+//
+// Damaged links cannot make the walk run on: a marriage chain or a sibling
+// chain ends at its first repeat, a marriage is taken at most twice (once
+// from each spouse, as in a sound database) and an individual stands in a
+// sibling chain at most twice (the chain of a marriage taken twice). So the
+// whole walk takes at most a small multiple of the records in steps
+// (run.walkSteps), however the links are damaged, and a sound database is
+// walked exactly as before.
 //
 // Rules supplies the visits:
 //   bool enter(int32_t rin, DescendantFrame& frame)
@@ -52,7 +62,13 @@ template <typename Rules>
 class DescendantWalk {
  public:
   DescendantWalk(RunState& run, Rules& rules, int32_t childLimit)
-      : run_(run), rules_(rules), childLimit_(childLimit) {}
+      : run_(run),
+        rules_(rules),
+        childLimit_(childLimit),
+        marriageChain_(static_cast<size_t>(run.marrCount) + 1, 0),
+        marriageTakes_(static_cast<size_t>(run.marrCount) + 1, 0),
+        childChain_(static_cast<size_t>(childLimit > 0 ? childLimit : 0) + 1, 0),
+        childSteps_(static_cast<size_t>(childLimit > 0 ? childLimit : 0) + 1, 0) {}
 
   void walk(int32_t rin) {
     enter(rin);
@@ -60,12 +76,17 @@ class DescendantWalk {
   }
 
  private:
+  static constexpr uint8_t kMostUses = 2;
+
   void enter(int32_t rin) {
+    ++run_.walkSteps;
     DescendantFrame frame;
+    frame.id = ++lastChain_;
     if (rules_.enter(rin, frame)) frames_.push_back(frame);
   }
 
   void step() {
+    ++run_.walkSteps;
     DescendantFrame& frame = frames_.back();
     if (frame.child != 0) {
       if (!frame.childWalked) {
@@ -80,24 +101,48 @@ class DescendantWalk {
       return;
     }
     int32_t firstChild = 0;
-    if (!rules_.takeMarriage(frame, firstChild)) {
+    if (!marriageTakable(frame) || !rules_.takeMarriage(frame, firstChild)) {
       frames_.pop_back();
       return;
     }
     frame.childSteps = 0;
+    frame.chain = ++lastChain_;
     frame.child = nextChild(frame, firstChild);
+  }
+
+  // False when the next marriage repeats one of this chain, or has been
+  // taken from both spouses already. Links out of range are left to Rules.
+  bool marriageTakable(const DescendantFrame& frame) {
+    const int32_t m = frame.nextMarriage;
+    if (!linkInRange(m, run_.marrCount)) return true;
+    const auto at = static_cast<size_t>(m);
+    if (marriageChain_[at] == frame.id || marriageTakes_[at] >= kMostUses) return false;
+    marriageChain_[at] = frame.id;
+    ++marriageTakes_[at];
+    return true;
   }
 
   // The child cursor: the next child to walk, or 0 at the end of the chain.
   int32_t nextChild(DescendantFrame& frame, int32_t link) {
     frame.childWalked = false;
     if (!linkInRange(link, childLimit_) || frame.childSteps++ >= childLimit_) return 0;
+    const auto at = static_cast<size_t>(link);
+    if (childChain_[at] == frame.chain || childSteps_[at] >= kMostUses) return 0;
+    childChain_[at] = frame.chain;
+    ++childSteps_[at];
     return link;
   }
 
   RunState& run_;
   Rules& rules_;
   const int32_t childLimit_;
+  int32_t lastChain_ = 0;
+  // Per marriage and per individual: the chain that met it last and how
+  // often it was met.
+  std::vector<int32_t> marriageChain_;
+  std::vector<uint8_t> marriageTakes_;
+  std::vector<int32_t> childChain_;
+  std::vector<uint8_t> childSteps_;
   std::vector<DescendantFrame> frames_;
 };
 
@@ -111,6 +156,7 @@ void walkParentLines(RunState& run, int32_t rin, int32_t people, VisitParents vi
   // that his whole line is walked before hers.
   std::vector<int32_t> pending{rin};
   while (!pending.empty() && !run.workFileFailed) {
+    ++run.walkSteps;
     int32_t r = pending.back();
     pending.pop_back();
     if (!linkInRange(r, people) || !visitParents(r)) continue;

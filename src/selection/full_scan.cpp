@@ -18,6 +18,7 @@ int32_t markDeletedChain(Context& context, RunState& run, const FullScan& scan) 
   int32_t remaining = run.scannedCount;
   int32_t link = run.deletedHead;
   while (linkInRange(link, run.scannedCount) && run.recordFlags[link] != -1) {
+    ++run.walkSteps;
     run.recordFlags[link] = -1;
     link = scan.nextDeleted(run, link);
     --remaining;
@@ -36,6 +37,7 @@ void runFullScan(Context& context, RunState& run, const FullScan& scan) {
   screen.writeAt(kCheckingRow, scan.checkingColumn, scan.checkingText);
   showProgressScale(context);
   for (int32_t record = 1; record <= run.scannedCount && !run.workFileFailed; ++record) {
+    ++run.walkSteps;
     showProgress(context, record, run.scannedCount);
     if (run.recordFlags[record] > -1) scan.test(context, run, record);
   }

@@ -29,12 +29,18 @@ TEST(MessageRows, BreakAtBlanksAndStayClearOfTheClock) {
       // full row keeps the blank after it, so that a full row always means
       // a break inside a word.
       {"72 then more", word72 + " x", 1, {word72, " x"}},
-      {"a word longer than row 1", std::string(75, 'p') + " end", 1,
+      {"a word longer than row 1",
+       std::string(75, 'p') + " end",
+       1,
        {std::string(72, 'p'), "ppp end"}},
       {"below row 1 the whole row", word80 + "x", 2, {word80, "x"}},
-      {"at a blank below row 1", std::string(75, 'w') + " xxxxxx", 3,
+      {"at a blank below row 1",
+       std::string(75, 'w') + " xxxxxx",
+       3,
        {std::string(75, 'w'), "xxxxxx"}},
-      {"a word longer than two rows", std::string(200, 'd'), 1,
+      {"a word longer than two rows",
+       std::string(200, 'd'),
+       1,
        {std::string(72, 'd'), std::string(80, 'd'), std::string(48, 'd')}},
   };
   for (const WrapCase& c : cases) {

@@ -7,6 +7,7 @@
 
 #include "gedcom/paf_readback.h"
 #include "pafwriter/gedcom_import.h"
+#include "support/shared_data.h"
 #include "support/temp_dir.h"
 
 namespace kelvor::gedcom {
@@ -27,7 +28,7 @@ int familyRecords(const std::string& text) {
 }
 
 TEST(GedcomRoyal, ConvertsTheWholeTree) {
-  if (!std::filesystem::exists(kRoyal)) GTEST_SKIP() << kRoyal << " is absent";
+  KELVOR_REQUIRE_SHARED_FILE(kRoyal);
   TempDir dir;
   const std::string target = dir.path() + "royal/db";
   ImportReport report = importGedcom(kRoyal, target, ImportOptions{});

@@ -11,6 +11,7 @@
 #include "pafwriter/gedcom_import.h"
 #include "platform/files.h"
 #include "shell/batch_mode.h"
+#include "support/shared_data.h"
 #include "support/temp_dir.h"
 
 namespace kelvor {
@@ -49,7 +50,7 @@ bool contains(const std::vector<std::string>& lines, const std::string& wanted) 
 class RoyalTree : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!fileExists(kRoyalFile)) GTEST_SKIP() << kRoyalFile << " is not here";
+    KELVOR_REQUIRE_SHARED_FILE(kRoyalFile);
     gedcom::ImportReport report = gedcom::importGedcom(kRoyalFile, dir_.path(), {});
     ASSERT_TRUE(report.ok()) << report.message;
     ASSERT_EQ(report.individuals, 3010);
@@ -79,8 +80,9 @@ TEST_F(RoyalTree, AllBirthdays) {
 TEST_F(RoyalTree, AllMarriagesWithTheIndex) {
   std::vector<std::string> lines = batchLines(dir_.path(), {"--events=all-marriages", "--index"});
   ASSERT_GT(lines.size(), 4u);
-  EXPECT_TRUE(contains(lines, "10 Feb 1840     1 Albert Augustus Charles Prince and Victoria "
-                              "HANOVER Queen of England"));
+  EXPECT_TRUE(contains(lines,
+                       "10 Feb 1840     1 Albert Augustus Charles Prince and Victoria "
+                       "HANOVER Queen of England"));
   // Two index lines for every marriage line.
   size_t reportLines = 0;
   size_t indexLines = 0;
@@ -89,8 +91,9 @@ TEST_F(RoyalTree, AllMarriagesWithTheIndex) {
     (dated ? reportLines : indexLines)++;
   }
   EXPECT_EQ(indexLines, 2 * reportLines);
-  EXPECT_TRUE(contains(lines, "HANOVER, Victoria Queen of England and Albert Augustus Charles "
-                              "Prince - (1) 10 Feb 1840"));
+  EXPECT_TRUE(contains(lines,
+                       "HANOVER, Victoria Queen of England and Albert Augustus Charles "
+                       "Prince - (1) 10 Feb 1840"));
 }
 
 }  // namespace

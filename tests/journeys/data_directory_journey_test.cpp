@@ -93,7 +93,14 @@ TEST(DataDirectoryJourney, LeavingWithoutChoosingKeepsTheRecentFile) {
   tmux.type("a");
   ASSERT_TRUE(tmux.waitForText("Location of PAF database:"));
   tmux.press({"Enter"});
-  ASSERT_TRUE(tmux.waitForText("Data Directory Selection"));
+  // The selection again, the question gone.
+  std::vector<std::string> selection = testing::goldenScreenFor("data_directory", "");
+  ASSERT_EQ(selection.size(), 25u);
+  const std::string items[] = {"A. Open a database", "B. " + home.data(), "0. Return to Main Menu"};
+  for (int row = 11; row <= 24; ++row) {
+    selection[static_cast<size_t>(row - 1)] = row <= 13 ? menuRow(items[row - 11]) : "";
+  }
+  ASSERT_TRUE(tmux.waitForScreen(selection, true));
   EXPECT_EQ(screenText(tmux.capture(), 22, 25, 26), std::string(26, ' '));
   tmux.type("0");
   ASSERT_TRUE(tmux.waitForText("Return to System"));

@@ -15,7 +15,6 @@ namespace kelvor {
 namespace {
 
 using testing::JourneyHome;
-using testing::screenRow;
 using testing::screenText;
 using testing::TmuxSession;
 
@@ -47,38 +46,33 @@ PlainList plainList(const std::string& text) {
   return list;
 }
 
-std::string padded(std::string text) {
-  text.resize(80, ' ');
-  return text;
-}
-
 class ViewerPages {
  public:
-  ViewerPages(TmuxSession& tmux, const PlainList& list) : tmux_(tmux), list_(list) {}
+  // `heading` is the first row as the viewer shows it left of the clock.
+  ViewerPages(TmuxSession& tmux, const PlainList& list, std::string heading)
+      : tmux_(tmux), list_(list), heading_(std::move(heading)) {
+    heading_.resize(72, ' ');
+  }
 
-  // Waits until the page that starts after `top` lines is shown and checks
-  // every row of it: the lines one to a row from row 2, nothing below them,
-  // the prompt on row 25.
+  // Waits until the whole page that starts after `top` lines is shown: the
+  // heading, the lines one to a row from row 2, nothing below them, the
+  // prompt on row 25. Every page awaited must differ from the one before.
   void expectPage(int top) {
     const int count = static_cast<int>(list_.lines.size());
-    const std::string first = list_.lines[static_cast<size_t>(top)];
-    ASSERT_TRUE(tmux_.waitForText(
-        first + "\n" +
-        (top + 1 < count ? list_.lines[static_cast<size_t>(top + 1)] : std::string())));
-    const std::string shown = tmux_.capture();
+    std::vector<std::string> rows{heading_};
     for (int row = 2; row <= 24; ++row) {
       const int index = top + row - 2;
       const bool listed = row - 2 < kPageLines && index < count;
-      EXPECT_EQ(screenRow(shown, row),
-                padded(listed ? list_.lines[static_cast<size_t>(index)] : std::string()))
-          << "row " << row << " of the page after " << top;
+      rows.push_back(listed ? list_.lines[static_cast<size_t>(index)] : std::string());
     }
-    EXPECT_EQ(screenRow(shown, 25), padded(kViewerPrompt));
+    rows.push_back(kViewerPrompt);
+    EXPECT_TRUE(tmux_.waitForScreen(rows, true)) << "the page after " << top << " lines";
   }
 
  private:
   TmuxSession& tmux_;
   const PlainList& list_;
+  std::string heading_;
 };
 
 TEST(ScreenListJourney, PagesThroughTheListAndLeavesFromTheRunAgainOptions) {
@@ -109,7 +103,7 @@ TEST(ScreenListJourney, PagesThroughTheListAndLeavesFromTheRunAgainOptions) {
   EXPECT_EQ(screenText(tmux.capture(), 1, 1, 72), heading);
   EXPECT_TRUE(testing::workFilesLeftIn(home.data()) == std::vector<std::string>{"TEMP.DAT"});
 
-  ViewerPages pages(tmux, list);
+  ViewerPages pages(tmux, list, heading);
   pages.expectPage(0);
   tmux.press({"NPage"});
   pages.expectPage(kPageLines);
@@ -125,14 +119,15 @@ TEST(ScreenListJourney, PagesThroughTheListAndLeavesFromTheRunAgainOptions) {
   pages.expectPage(count - kPageLines);
   tmux.press({"Home"});
   pages.expectPage(0);
+  // Up on the first page and a key without a meaning change nothing, which
+  // no wait can see; the Down after them moves from the first page by one.
   tmux.press({"Up"});
-  pages.expectPage(0);
   tmux.type("x");
   tmux.press({"Down"});
   pages.expectPage(1);
 
   tmux.press({"Escape"});
-  ASSERT_TRUE(tmux.waitForText("Run Again Options"));
+  ASSERT_TRUE(tmux.waitForScreen(testing::goldenScreenFor("run_again_options", home.data()), true));
   const std::string shown = tmux.capture();
   const char* const items[] = {"A. Change Print Option", "B. Change Identifier Option",
                                "C. Run Output Again", "D. Return to Main Menu",
@@ -171,10 +166,9 @@ TEST(ScreenListJourney, RunOutputAgainWithoutIdentifiers) {
   tmux.type("C");
   ASSERT_TRUE(tmux.waitForText("Run Again Options"));
   tmux.type("C");
-  ViewerPages pages(tmux, list);
+  // No title: Event Selection was never used.
+  ViewerPages pages(tmux, list, list.columnHeader);
   pages.expectPage(0);
-  EXPECT_EQ(screenText(tmux.capture(), 1, 1, 72), padded(list.columnHeader).substr(0, 72))
-      << "no title: Event Selection was never used";
   tmux.press({"Escape"});
   ASSERT_TRUE(tmux.waitForText("Run Again Options"));
   tmux.type("D");

@@ -44,7 +44,7 @@ TEST(StartJourney, MainMenuWithBannerClockAndStatusLineThenZeroEndsTheProgram) {
   TmuxSession tmux;
   const std::string dateBefore = testing::todayBannerDate();
   ASSERT_TRUE(tmux.start(home.command({home.data()})));
-  ASSERT_TRUE(tmux.waitForText("Return to System"));
+  ASSERT_TRUE(tmux.waitForScreen(testing::goldenScreenFor("main_menu", home.data()), true));
 
   const std::string shown = tmux.capture();
   const std::string dateAfter = testing::todayBannerDate();
@@ -104,16 +104,17 @@ TEST(StartJourney, TheMainMenuIgnoresKeysItHasNoUseFor) {
   JourneyHome home;
   TmuxSession tmux;
   ASSERT_TRUE(tmux.start(home.command({home.data()})));
-  ASSERT_TRUE(tmux.waitForText("Return to System"));
+  const std::vector<std::string> mainMenu = testing::goldenScreenFor("main_menu", home.data());
+  ASSERT_TRUE(tmux.waitForScreen(mainMenu, true));
   tmux.type("F9x");
   tmux.press({"Enter", "Escape", "F1", "Down", "Up", "Right", "Left"});
   tmux.type("c");
-  ASSERT_TRUE(tmux.waitForText("Print Options"));
+  ASSERT_TRUE(tmux.waitForScreen(testing::goldenScreenFor("print_options", home.data()), true));
   const std::string shown = tmux.capture();
   EXPECT_EQ(screenText(shown, 8, 20, 13), "Print Options");
   EXPECT_EQ(screenText(shown, 25, 35, 16), "All birthdays   ");
   tmux.type("0");
-  ASSERT_TRUE(tmux.waitForText("Main Menu"));
+  ASSERT_TRUE(tmux.waitForScreen(mainMenu, true));
   tmux.type("0");
   EXPECT_EQ(tmux.waitForExit(), 0);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/journey.h"
+#include "support/shared_data.h"
 #include "support/tmux.h"
 
 namespace kelvor {
@@ -36,15 +37,9 @@ std::string menuRow(const std::string& text) { return padded(std::string(19, ' '
 // Waits until row 8 shows the menu title and row 25 the status line: the
 // screen of that menu is up.
 bool waitForMenu(TmuxSession& tmux, const std::string& title) {
-  const auto deadline = std::chrono::steady_clock::now() + TmuxSession::kTimeout;
-  std::string shown;
-  while (std::chrono::steady_clock::now() < deadline) {
-    shown = tmux.capture();
-    if (screenRow(shown, 8) == menuRow(title)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  ADD_FAILURE() << title << " is not shown; the pane shows:\n" << shown;
-  return false;
+  return tmux.waitUntil(title + " on row 8", [&](const std::string& shown) {
+    return screenRow(shown, 8) == menuRow(title);
+  });
 }
 
 // Alt+B and Alt+0 are no letters of the main menu: nothing opens and the
@@ -65,8 +60,10 @@ TEST(TerminalMendsJourney, AltKeysAreIgnoredByMenusAndALoneEscStaysEsc) {
   tmux.press({"M-0"});
   tmux.type("0");
   ASSERT_TRUE(waitForMenu(tmux, "Main Menu"));
+  // The Esc changes nothing, which no wait can see: once the program has
+  // read it alone, the b after it opens Event Selection.
   tmux.press({"Escape"});
-  ASSERT_TRUE(waitForMenu(tmux, "Main Menu"));
+  ASSERT_TRUE(tmux.waitUntilInputRead());
   tmux.type("b");
   ASSERT_TRUE(waitForMenu(tmux, "Event Selection"));
   tmux.type("00");
@@ -185,11 +182,7 @@ ShownPage shownPage(const std::string& capture, const std::vector<std::string>& 
 TEST(TerminalMendsJourney, TheViewersKeysReachTheEndsOfAListWhoseLinesWrap) {
   KELVOR_REQUIRE_TMUX();
   const std::string royal = std::string(KELVOR_SHARED_DATA) + "/royal92.ged";
-  if (!std::filesystem::exists(royal)) {
-    const char* ci = std::getenv("CI");
-    if (ci != nullptr && std::string_view(ci) == "true") FAIL() << royal << " is missing in CI";
-    GTEST_SKIP() << royal << " is not there";
-  }
+  KELVOR_REQUIRE_SHARED_FILE(royal);
   JourneyHome home;
   const JourneyHome::Run plain = home.batch({"--batch", "--events=all-marriages", royal});
   ASSERT_EQ(plain.status, 0) << plain.err;
@@ -236,8 +229,18 @@ TEST(TerminalMendsJourney, TheViewersKeysReachTheEndsOfAListWhoseLinesWrap) {
     next = page.first + page.count;
   }
   EXPECT_EQ(next, lines.size());
+  // PageDown on the last page changes nothing, which no wait can see; the
+  // Up after it moves from the last page to one that starts higher and no
+  // longer reaches the last line.
+  const size_t lastFirst = shownPage(tmux.capture(), lines).first;
   tmux.press({"PageDown"});
-  expectLastPage("PageDown on the last page");
+  tmux.press({"Up"});
+  ASSERT_TRUE(tmux.waitUntil("a page above the last", [&](const std::string& shown) {
+    const ShownPage page = shownPage(shown, lines);
+    return page.count > 0 && page.first < lastFirst;
+  })) << "PageDown on the last page";
+  const ShownPage above = shownPage(tmux.capture(), lines);
+  EXPECT_LT(above.first + above.count, lines.size()) << tmux.capture();
   // PageUp all the way back reaches the first line.
   for (int presses = 0; presses < 60 && shownPage(tmux.capture(), lines).first > 0; ++presses) {
     const size_t before = shownPage(tmux.capture(), lines).first;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/golden_screen.h"
 #include "support/temp_dir.h"
 #include "support/tmux.h"
 
@@ -114,7 +115,7 @@ TEST(TerminalJourney, ASmallTerminalGetsTheSizeMessageAndQQuits) {
   KELVOR_REQUIRE_TMUX();
   TmuxSession tmux(60, 20);
   ASSERT_TRUE(tmux.start({KELVOR_DEMO_BINARY}));
-  ASSERT_TRUE(tmux.waitForText("this one has 60 x 20. Enlarge it, or press q to quit."));
+  ASSERT_TRUE(tmux.waitForScreen(testing::goldenTextRows("small_terminal")));
   const std::string shown = tmux.capture();
   EXPECT_EQ(lines(shown)[0], "kelvor needs a terminal of at least 80 columns and 25 rows;");
   EXPECT_EQ(shown.find(kReady), std::string::npos) << shown;
@@ -189,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"CtrlH", "C-h", false, 8}, KeyCase{"Tab", "Tab", false, 9},
         KeyCase{"Enter", "Enter", false, 13}, KeyCase{"Esc", "Escape", false, 27},
         KeyCase{"CtrlQ", "C-q", false, 17}, KeyCase{"CtrlS", "C-s", false, 19},
-        KeyCase{"CtrlY", "C-y", false, 25}, KeyCase{"CtrlC", "C-c", false, 3},
+        KeyCase{"CtrlY", "C-y", false, 25}, KeyCase{"CtrlBackslash", "C-\\", false, 28},
         KeyCase{"Letter", "A", true, 65}, KeyCase{"CodePageLetter", "\u00e9", true, 130},
         KeyCase{"RawCtrlLeft", "C-Left", false, 29440, "vt220"},
         KeyCase{"RawCtrlRight", "C-Right", false, 29696, "vt220"},

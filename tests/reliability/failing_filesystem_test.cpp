@@ -114,9 +114,8 @@ TEST_F(FailingFileSystem, AReadOnlyDataDirectoryStillGivesItsList) {
     state.settings.marrHeader = readPafHeader(tmp.path(), kMarriageFileName).value();
     Context context{vc.console, state};
     RunState run;
-    said += selectAndSort(context, run, presetStart(0)).isOk()
-                ? "full screen ready\n"
-                : "full screen refused\n";
+    said += selectAndSort(context, run, presetStart(0)).isOk() ? "full screen ready\n"
+                                                               : "full screen refused\n";
     say(fd, said);
   });
   if (child.said == "no mount namespace") GTEST_SKIP() << "no read-only mount can be made here";

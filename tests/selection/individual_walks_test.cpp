@@ -159,14 +159,13 @@ TEST(IndividualWalks, DamagedChainsInTheDescendantWalkEnd) {
        false,
        999,
        {1, 2, 4, 7, 3, 6, 10, 5}},
-      // 1's chain of marriages returns from the second to the first: each
-      // meeting tests the wife again, until the chain has taken as many
-      // steps as MARR2.DAT has records.
+      // 1's chain of marriages returns from the second to the first: the
+      // chain ends at that repeat, so each wife is tested once.
       {"marriage chain loops",
        marriageOffset(2) + kHusbandNextOffset,
        true,
        1,
-       {1, 2, 4, 7, 5, 3, 6, 10, 2, 3, 2, 3, 2}},
+       {1, 2, 4, 7, 5, 3, 6, 10}},
   };
   for (const Damage& c : cases) {
     SelectionFixture f;

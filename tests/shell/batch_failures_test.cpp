@@ -1,6 +1,4 @@
 // The messages of failed batch runs, as the error stream shows them.
-#include "shell/batch_mode.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/batch_mode.h"
 #include "shell/shell_test_support.h"
 
 namespace kelvor::testing {

@@ -75,9 +75,9 @@ std::string writeFamily(const TempDir& tmp) {
 
 // The same list made through the menus: Events, Print Options to a file
 // of the given kind, Execution, then back to the main menu and out.
-std::string interactiveFile(ShellHarness& h, const std::string& dir, char eventKey,
-                            char printKey, const std::string& modifierKeys,
-                            const std::string& file, bool startFromRinOne) {
+std::string interactiveFile(ShellHarness& h, const std::string& dir, char eventKey, char printKey,
+                            const std::string& modifierKeys, const std::string& file,
+                            bool startFromRinOne) {
   h.keys().press({'B', eventKey});
   if (!modifierKeys.empty()) {
     h.keys().press('D');
@@ -111,11 +111,20 @@ TEST(BatchMode, WritesWhatTheMenusWrite) {
       {"birthdays, comma-quote", 'A', 'E', "", {"--to=comma-quote"}},
       {"birthdays, calendar", 'A', 'F', "", {"--to=calendar"}},
       {"birthdays, ID numbers and index", 'A', 'D', "EFB", {"--index", "--identifier=id"}},
-      {"living birthdays, married names", 'B', 'D', "C", {"--events=living-birthdays",
-                                                         "--married-names"}},
-      {"marriages, divorced, index", 'C', 'D', "DE", {"--events=all-marriages", "--divorced",
-                                                      "--index"}},
-      {"marriages, comma-quote, no identifier", 'C', 'E', "FC",
+      {"living birthdays, married names",
+       'B',
+       'D',
+       "C",
+       {"--events=living-birthdays", "--married-names"}},
+      {"marriages, divorced, index",
+       'C',
+       'D',
+       "DE",
+       {"--events=all-marriages", "--divorced", "--index"}},
+      {"marriages, comma-quote, no identifier",
+       'C',
+       'E',
+       "FC",
        {"--events=all-marriages", "--to=comma-quote", "--identifier=none"}},
       {"deaths, plain", 'E', 'D', "", {"--events=deaths"}},
       {"descendants of 1", 'A', 'D', "H", {"--descendants=1"}},

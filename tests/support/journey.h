@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/golden_screen.h"
 #include "support/temp_dir.h"
 #include "support/tmux.h"
 
@@ -72,6 +73,20 @@ inline std::string screenText(const std::string& capture, int row, int col, size
 inline std::string statusDirectory(const std::string& directory) {
   if (directory.size() > 30) return directory.substr(directory.size() - 30);
   return directory + std::string(30 - directory.size(), ' ');
+}
+
+// A golden screen (tests/golden/<name>.txt, made on the virtual console on
+// 5 Mar 1997) as a journey's terminal shows it, for waitForScreen: today's
+// date in the banner and `directory` (none when empty) on the status line.
+// The clock cells are for waitForScreen to pass over.
+inline std::vector<std::string> goldenScreenFor(const std::string& name,
+                                                const std::string& directory) {
+  std::vector<std::string> rows = goldenTextRows(name);
+  EXPECT_EQ(rows.size(), 25u) << name << " is not a whole screen";
+  if (rows.size() != 25) return rows;
+  if (rows[0].rfind("05 Mar 1997 ", 0) == 0) rows[0].replace(0, 11, todayBannerDate());
+  rows[24].replace(0, 30, directory.empty() ? std::string(30, ' ') : statusDirectory(directory));
+  return rows;
 }
 
 // Snapshot of the three PAF files of a directory, to show that a journey

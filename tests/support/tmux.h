@@ -9,7 +9,9 @@
 // both the last output and the status of a process that ends).
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <array>
@@ -19,6 +21,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -157,16 +160,23 @@ class TmuxSession {
   }
 
   // Types the text as it is.
-  void type(std::string_view text) { tmux("send-keys -t main -l " + shellQuoted(text)); }
+  void type(std::string_view text) {
+    noteInput();
+    tmux("send-keys -t main -l " + shellQuoted(text));
+  }
   // Presses keys by their tmux names: Enter, Escape, F1, Up, BTab, C-q ...
   void press(std::initializer_list<std::string_view> names) {
+    noteInput();
     std::string line = "send-keys -t main";
     for (std::string_view name : names) line += " " + shellQuoted(name);
     tmux(line);
   }
 
   void resize(int columns, int rows) {
+    noteInput();
     tmux("resize-window -t main -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+    columns_ = columns;
+    rows_ = rows;
   }
 
   // The pane as text, one line per row; with colours, as the escape
@@ -184,7 +194,20 @@ class TmuxSession {
 
   // Waits until the pane shows the text; fails the test with the last screen
   // when it does not within the timeout.
+  //
+  // A wait after keys (or a resize) tells that the program has read them
+  // only when what it waits for was not on the screen the keys were sent
+  // to; otherwise it passes at once, before the keys are read. Such a wait
+  // fails here: wait for the whole screen the keys lead to (waitForScreen),
+  // or follow a key that changes nothing with one that does.
   bool waitForText(std::string_view text, std::chrono::milliseconds timeout = kTimeout) {
+    const std::optional<std::string> before = takeScreenBeforeInput();
+    if (before && before->find(text) != std::string::npos) {
+      ADD_FAILURE() << "ambiguous wait: \"" << text
+                    << "\" was on the screen already before the last keys; it showed:\n"
+                    << *before;
+      return false;
+    }
     std::string screen;
     if (pollUntil(timeout, [&] {
           screen = capture();
@@ -196,10 +219,89 @@ class TmuxSession {
     return false;
   }
 
+  // After a key that shows nothing (an Esc the screen ignores): waits until
+  // the program has read every byte sent to the pane's terminal, then for
+  // longer than the program waits for the rest of an escape sequence, so
+  // that the next key cannot be read as part of it. False (and a failure)
+  // when the input is not read within the timeout.
+  bool waitUntilInputRead(std::chrono::milliseconds timeout = kTimeout) {
+    takeScreenBeforeInput();
+    const std::string tty = paneFormat("#{pane_tty}");
+    const int fd = ::open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+      ADD_FAILURE() << "the pane's terminal " << tty << " cannot be opened";
+      return false;
+    }
+    const bool read = pollUntil(timeout, [&] {
+      int waiting = 0;
+      return ::ioctl(fd, FIONREAD, &waiting) == 0 && waiting == 0;
+    });
+    ::close(fd);
+    if (!read) {
+      ADD_FAILURE() << "the program did not read its keys; the pane shows:\n" << capture();
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    return true;
+  }
+
+  // Waits until `shows` holds for the pane's capture; `what` names it in the
+  // failure. Like waitForText, it fails when the screen before the last
+  // keys already satisfied it.
+  template <typename Shows>
+  bool waitUntil(std::string_view what, Shows shows, std::chrono::milliseconds timeout = kTimeout) {
+    const std::optional<std::string> before = takeScreenBeforeInput();
+    if (before && shows(*before)) {
+      ADD_FAILURE() << "ambiguous wait: " << what
+                    << " was true already before the last keys; the screen showed:\n"
+                    << *before;
+      return false;
+    }
+    std::string screen;
+    if (pollUntil(timeout, [&] {
+          screen = capture();
+          return shows(screen);
+        })) {
+      return true;
+    }
+    ADD_FAILURE() << what << " did not come; the pane shows:\n" << screen;
+    return false;
+  }
+
+  // Waits until the pane shows exactly these rows (each padded with blanks
+  // to the width of the pane; rows not given are blank). With `clockShown`
+  // the 8 cells of the clock (row 1, columns 73-80) may show any time. The
+  // screen before the last keys must differ from it (see waitForText).
+  bool waitForScreen(const std::vector<std::string>& rows, bool clockShown = false,
+                     std::chrono::milliseconds timeout = kTimeout) {
+    const std::vector<std::string> wanted = paneRows(rows, clockShown);
+    const std::optional<std::string> before = takeScreenBeforeInput();
+    if (before && paneRows(splitRows(*before), clockShown) == wanted) {
+      ADD_FAILURE() << "ambiguous wait: the screen before the last keys was the one awaited:\n"
+                    << *before;
+      return false;
+    }
+    std::vector<std::string> shown;
+    if (pollUntil(timeout, [&] {
+          shown = paneRows(splitRows(capture()), clockShown);
+          return shown == wanted;
+        })) {
+      return true;
+    }
+    std::ostringstream differences;
+    for (size_t i = 0; i < wanted.size(); ++i) {
+      if (shown[i] == wanted[i]) continue;
+      differences << "row " << i + 1 << ":\n  - |" << wanted[i] << "|\n  + |" << shown[i] << "|\n";
+    }
+    ADD_FAILURE() << "the screen did not come (- awaited, + shown):\n" << differences.str();
+    return false;
+  }
+
   // Waits until the program in the pane has ended; its exit status (128 + the
   // signal for one ended by a signal), or nothing (and a failure) when it did
   // not end within the timeout.
   std::optional<int> waitForExit(std::chrono::milliseconds timeout = kTimeout) {
+    takeScreenBeforeInput();
     std::string status;
     if (!pollUntil(timeout, [&] {
           status = readText(dir_.file("status"));
@@ -227,6 +329,49 @@ class TmuxSession {
   }
 
  private:
+  // The screen that the first keys since the last wait were sent to.
+  void noteInput() {
+    if (!screenBeforeInput_) screenBeforeInput_ = capture();
+  }
+  std::optional<std::string> takeScreenBeforeInput() {
+    std::optional<std::string> before = std::move(screenBeforeInput_);
+    screenBeforeInput_.reset();
+    return before;
+  }
+
+  static std::vector<std::string> splitRows(const std::string& capture) {
+    std::vector<std::string> rows;
+    std::istringstream in(capture);
+    for (std::string line; std::getline(in, line);) rows.push_back(line);
+    return rows;
+  }
+
+  // The rows as the pane holds them: as many as it has, each of its width
+  // (counted in characters), the clock cells blanked when they may change.
+  std::vector<std::string> paneRows(const std::vector<std::string>& rows, bool clockShown) const {
+    std::vector<std::string> pane;
+    for (int r = 0; r < rows_; ++r) {
+      std::vector<std::string> chars;
+      if (static_cast<size_t>(r) < rows.size()) {
+        for (char c : rows[static_cast<size_t>(r)]) {
+          if ((static_cast<unsigned char>(c) & 0xC0) == 0x80 && !chars.empty()) {
+            chars.back() += c;
+          } else {
+            chars.emplace_back(1, c);
+          }
+        }
+      }
+      chars.resize(static_cast<size_t>(columns_), " ");
+      if (clockShown && r == 0 && columns_ >= 80) {
+        for (int c = 72; c < 80; ++c) chars[static_cast<size_t>(c)] = "~";
+      }
+      std::string row;
+      for (const std::string& ch : chars) row += ch;
+      pane.push_back(row);
+    }
+    return pane;
+  }
+
   CommandResult tmux(const std::string& arguments) {
     return runCommand("tmux -S " + shellQuoted(dir_.file("tmux.socket")) + " -f " +
                       shellQuoted(dir_.file("tmux.conf")) + " " + arguments + " 2>/dev/null");
@@ -245,6 +390,7 @@ class TmuxSession {
   TempDir dir_;  // holds the server's socket, so that it goes with the session
   int columns_;
   int rows_;
+  std::optional<std::string> screenBeforeInput_;
 };
 
 }  // namespace kelvor::testing

@@ -1,9 +1,9 @@
 #include "pafwriter/paf_writer.h"
 
-#include <unordered_set>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <unordered_set>
 #include <utility>
 
 #include "paf/bytes.h"
@@ -130,7 +130,8 @@ PafDatabase::FamilyLinks PafDatabase::familyLinks() const {
     if (l.wife[i + 1] != 0) own[static_cast<size_t>(l.wife[i + 1])].push_back(mrin);
   }
   for (size_t rin = 1; rin < people; ++rin) {
-    chainMarriages(static_cast<int>(rin), orderedMarriages(people_[rin - 1].marriageOrder, own[rin]));
+    chainMarriages(static_cast<int>(rin),
+                   orderedMarriages(people_[rin - 1].marriageOrder, own[rin]));
   }
   for (size_t i = 0; i < marriages_.size(); ++i) {
     if (marriages_[i].deleted) continue;
