@@ -3,7 +3,8 @@
 // built from links taken from the input, and texts taken from the input and
 // from the file's own records are looked up in the name tree. A lookup must
 // end (cycles, links past the end, a short file, a wild header count) and,
-// when it finds a record, must have found one that holds the text.
+// when it finds a record, must have found one that holds the text (in
+// capitals of code page 437, as the lookup compares them).
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "fuzz_support.h"
 #include "paf/names.h"
+#include "platform/cp437.h"
 
 namespace {
 
@@ -21,7 +23,7 @@ void lookUp(NameFile& names, const std::string& text) {
   int32_t found = findNameRecord(names, text);
   if (found == 0) return;
   if (found < 1 || found > names.recordCount()) fault("a record outside the file was found");
-  if (upperCaseAscii(storedText(names.record(found))) != upperCaseAscii(text)) {
+  if (upperCaseCp437(storedText(names.record(found))) != upperCaseCp437(text)) {
     fault("the record found does not hold the text");
   }
 }

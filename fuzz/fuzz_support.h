@@ -21,6 +21,7 @@
 #include "platform/time_source.h"
 #include "recordarray/record_array.h"
 #include "run/run_files.h"
+#include "run/run_state.h"
 #include "shell/batch_mode.h"
 #include "shell/command_line.h"
 
@@ -190,6 +191,12 @@ inline int batchRun(const std::string& dir, const SplitDatabase& db,
   if (readBytes(dir + kNameFileName) != db.name) fault("NAME2.DAT was changed");
   if (readBytes(dir + kIndividualFileName) != db.indiv) fault("INDIV2.DAT was changed");
   if (readBytes(dir + kMarriageFileName) != db.marr) fault("MARR2.DAT was changed");
+  // However the links are damaged, the walks and scans take at most a small
+  // multiple of the records in steps.
+  const RunWork work = lastRunWork();
+  if (work.steps > 8 * (int64_t{work.people} + work.marriages) + 16) {
+    fault("a run took more steps than its records allow");
+  }
   if (exists(dir + kUnsortedFileName)) fault("TEMP.FIL left behind");
   if (exists(dir + kSortedFileName)) fault("TEMP.DAT left behind");
   checkNoArrayHeld();

@@ -43,6 +43,8 @@ int runInteractive(const std::string& target) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kelvor::guardStandardDescriptors();
+  kelvor::reportFailedWritesInWords();
   kelvor::SystemTime time;
   const kelvor::CommandLine line =
       kelvor::parseCommandLine(argc, argv, static_cast<int16_t>(time.now().year));

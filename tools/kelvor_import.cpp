@@ -10,6 +10,7 @@
 
 #include "pafwriter/gedcom_import.h"
 #include "platform/cp437.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kelvor::guardStandardDescriptors();
   kelvor::gedcom::ImportOptions options;
   std::vector<std::string> operands;
   bool optionsEnded = false;

@@ -6,6 +6,12 @@
 
 namespace kelvor {
 
+// Descriptors 0 to 2 that are closed are opened on /dev/null (standard
+// input for reading, the outputs read-only, so that a write to them fails),
+// so that no file the program opens takes their place: a list meant for a
+// closed standard output must fail, not land in a work file.
+void guardStandardDescriptors();
+
 // The full path of the running program file; empty when it cannot be found.
 std::string programPath();
 

@@ -1,4 +1,5 @@
-// The termination signals (SIGINT, SIGTERM, SIGHUP), taken by a thread of
+// The termination signals (SIGINT, SIGTERM, SIGHUP and every other one
+// that ends a process but a fault of its own), taken by a thread of
 // their own so that what must happen before the program ends runs as
 // ordinary code, after which the program ends by the same signal, so that
 // its exit status tells of it.
@@ -11,6 +12,11 @@
 #include <thread>
 
 namespace kelvor {
+
+// A write to a pipe nobody reads (SIGPIPE) or past the file size limit
+// (SIGXFSZ) fails with EPIPE or EFBIG instead of ending the program, so that
+// the failed write is told in words and the work files are removed.
+void reportFailedWritesInWords();
 
 sigset_t terminationSignals();
 

@@ -93,7 +93,7 @@ void fillIndividual(EventRecord& record, NameFile& names, RunState& run,
 
 void fillMarriage(EventRecord& record, NameFile& names, RunState& run, const RunSettings& settings,
                   const EventEntry& entry) {
-  LineSources sources{names, run.indivFile, run.indivCount, {}, {}};
+  LineSources sources{names, run.indivFile, run.indivCount, {}, {}, {}};
   const Couple couple = readCouple(sources, entry, kUnfittedWidth, settings);
   record.people.push_back(personOf(couple.husband));
   record.people.push_back(personOf(couple.wife));

@@ -89,7 +89,7 @@ class OutputPass {
   Status buildLines(OutputSink* indexFile) {
     NameFile names(runFilePath(context_.state, ""));
     LineSources sources{
-        names, run_.indivFile, run_.indivCount, currentYearText(context_.console.time), {}};
+        names, run_.indivFile, run_.indivCount, currentYearText(context_.console.time), {}, {}};
     std::unique_ptr<LineWriter> index;
     if (indexFile != nullptr) index = std::make_unique<LineWriter>(*indexFile);
     showProgressScale(context_);

@@ -39,14 +39,9 @@ std::string calendarRecord(const LineSources& sources, DateKey key, const std::s
 }
 
 // Without an identifier: the line carries the MRIN, not the RINs.
-Spouse readSpouse(LineSources& sources, int32_t link, int16_t nameWidth, bool marriedNames) {
+Spouse formatSpouse(LineSources& sources, int32_t link, int16_t nameWidth, bool marriedNames) {
   Spouse spouse;
   spouse.rin = link;
-  if (!linkInRange(link, sources.indivCount)) {
-    spouse.displayName = kUnknownSpouse;
-    spouse.indexName = kUnknownSpouse;
-    return spouse;
-  }
   IndividualRecord individual;
   readIndividual(sources.indivFile, link, individual);
   spouse.known = true;
@@ -55,6 +50,36 @@ Spouse readSpouse(LineSources& sources, int32_t link, int16_t nameWidth, bool ma
                                         IdentifierOption::None, marriedNames);
   spouse.indexName = formatSurnameFirst(sources.names, spouse.fields);
   return spouse;
+}
+
+// "Unknown" when the link leads to no record (no spouse, or a damaged
+// link); a known spouse is formatted once per pass.
+void readSpouse(LineSources& sources, int32_t link, int16_t nameWidth, bool marriedNames,
+                Spouse& out) {
+  if (!linkInRange(link, sources.indivCount)) {
+    out = Spouse{};
+    out.rin = link;
+    out.displayName = kUnknownSpouse;
+    out.indexName = kUnknownSpouse;
+    return;
+  }
+  auto& cache = sources.spouses;
+  if (cache.nameWidth != nameWidth || cache.marriedNames != marriedNames) {
+    cache.byRin.clear();
+    cache.known.clear();
+    cache.nameWidth = nameWidth;
+    cache.marriedNames = marriedNames;
+  }
+  const auto at = static_cast<size_t>(link);
+  if (at >= cache.byRin.size()) {
+    cache.byRin.resize(at + 1);
+    cache.known.resize(at + 1, false);
+  }
+  if (!cache.known[at]) {
+    cache.byRin[at] = formatSpouse(sources, link, nameWidth, marriedNames);
+    cache.known[at] = true;
+  }
+  out = cache.byRin[at];
 }
 
 std::string individualLine(LineSources& sources, int16_t nameWidth, const RunSettings& settings,
@@ -118,8 +143,8 @@ const Couple& readCouple(LineSources& sources, const EventEntry& entry, int16_t 
   auto& last = sources.lastCouple;
   if (last.valid && last.nameWidth == nameWidth && last.entry == entry) return last.couple;
   last.valid = false;
-  last.couple.husband = readSpouse(sources, entry.husbandLink(), nameWidth, settings.marriedNames);
-  last.couple.wife = readSpouse(sources, entry.wifeLink(), nameWidth, settings.marriedNames);
+  readSpouse(sources, entry.husbandLink(), nameWidth, settings.marriedNames, last.couple.husband);
+  readSpouse(sources, entry.wifeLink(), nameWidth, settings.marriedNames, last.couple.wife);
   last.valid = true;
   last.entry = entry;
   last.nameWidth = nameWidth;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/run_settings.h"
 #include "paf/names.h"
@@ -47,6 +48,14 @@ struct LineSources {
     int16_t nameWidth = 0;
     Couple couple;
   } lastCouple;
+  // Every spouse read so far, by RIN, for the name width and married-names
+  // choice they were formatted with: most people marry more than once.
+  struct {
+    int16_t nameWidth = 0;
+    bool marriedNames = false;
+    std::vector<Spouse> byRin;
+    std::vector<bool> known;
+  } spouses;
 };
 
 // Reads both spouses of a marriage entry, the husband first. Names only:

@@ -14,7 +14,21 @@
 
 namespace kelvor {
 
+// The work of the last run that ended in this process: its steps against
+// its records, for the work bounds of the fuzz targets and the tests.
+struct RunWork {
+  int64_t steps = 0;
+  int32_t people = 0;
+  int32_t marriages = 0;
+};
+RunWork lastRunWork();
+
 struct RunState {
+  RunState() = default;
+  ~RunState();
+  RunState(const RunState&) = delete;
+  RunState& operator=(const RunState&) = delete;
+
   int32_t scannedCount = 0;          // recordCount of the scanned file, at most 65535
   int32_t deletedHead = 0;           // head of its deleted chain
   std::vector<int16_t> recordFlags;  // 0 unseen, -1 deleted, 1 visited; index 0 unused

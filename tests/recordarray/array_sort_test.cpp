@@ -469,6 +469,8 @@ TEST(ArraySort, TheKeyedOrderLeavesTheSameBytesAsTheSortInPlace) {
       {"text folded", 2, 3, false},
       {"long text exact", 2, 12, true},
       {"long text folded", 2, 12, false},
+      {"longer text exact", 2, 20, true},
+      {"longer text folded", 2, 20, false},
   };
   std::mt19937 rng(15);
   for (const RandomCase& c : cases) {
@@ -479,9 +481,11 @@ TEST(ArraySort, TheKeyedOrderLeavesTheSameBytesAsTheSortInPlace) {
         for (int32_t k = 0; k < n; ++k) {
           uint8_t* keyBytes = &inPlace[k * kRandomSize + kRandomOffset];
           fillRandomKey(c, rng, keyBytes);
-          // Long keys share their first eight bytes but for case, so that
-          // the bytes after them decide.
-          for (uint32_t b = 0; c.keyLength > 8 && b < 8; ++b) keyBytes[b] = "aA"[rng() % 2];
+          // Long keys share all but their last four bytes but for case, so
+          // that the bytes after the part kept beside the index decide.
+          for (uint32_t b = 0; c.keyLength > 8 && b + 4 < c.keyLength; ++b) {
+            keyBytes[b] = "aA"[rng() % 2];
+          }
         }
         std::vector<uint8_t> keyed = inPlace;
         const SortKey key = *describeSortKey(c.keyType, kRandomOffset + 1, c.keyLength, kRandomSize,

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -141,6 +142,8 @@ struct BlockedBinary {
     if (pid == 0) {
       int devnull = ::open("/dev/null", O_WRONLY);
       ::dup2(devnull, 2);
+      const rlimit noCore{0, 0};
+      ::setrlimit(RLIMIT_CORE, &noCore);
       const std::string output = "--output=" + fifo;
       ::execl(KELVOR_BINARY, KELVOR_BINARY, "--batch", "--force", output.c_str(), dir.c_str(),
               static_cast<char*>(nullptr));
@@ -178,7 +181,7 @@ struct BlockedBinary {
 
 TEST_F(InterruptedRun, SignalsEndTheProgramWithoutWorkFiles) {
   OwnTmpdir work;
-  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM}) {
     BlockedBinary program(tmp.path(), work);
     ASSERT_TRUE(program.ready) << "the program never reached its output";
     int status = program.end(signal);

@@ -83,7 +83,7 @@ struct OpenDatabase {
     indivCount = readPafHeader(fx.directory(), kIndividualFileName).value().recordCount;
   }
   LineSources sources(const std::string& year = "1997") {
-    return LineSources{names, indivFile, indivCount, year, {}};
+    return LineSources{names, indivFile, indivCount, year, {}, {}};
   }
   NameFile names;
   PafFile indivFile;

@@ -103,6 +103,7 @@ ConversionResult convertGedcom(std::string_view bytes, const std::string& source
   Cp437Converter converter(charset.charset);
   PersonBuilder builder(converter, result.issues);
   std::vector<char> sex;
+  result.database.reserve(doc.individuals.size(), doc.families.size());
   for (const GedcomRecord& individual : doc.individuals) {
     pafwriter::Person person = builder.build(individual.node);
     sex.push_back(person.sex);

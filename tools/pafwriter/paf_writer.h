@@ -82,6 +82,9 @@ void patchHeader(std::vector<uint8_t>& bytes, int32_t recordCount, int32_t first
 
 class PafDatabase {
  public:
+  // Makes room for this many people and marriages in all, so that a large
+  // import does not hold two copies of its people while the list grows.
+  void reserve(size_t people, size_t marriages);
   // Returns the new RIN (1, 2, ...).
   int addPerson(const Person& person);
   // Returns the new MRIN. Links the marriage into each spouse's chain of
