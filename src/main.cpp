@@ -1,5 +1,6 @@
 // kelvor: calendar lists of the family events of a PAF 2.x database.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ int runInteractive(const std::string& target) {
   std::string leftMessage;
   int code = kelvor::runOnTerminal([&](kelvor::Console& console) {
     kelvor::ProgramState state = kelvor::initialState(console.time);
+    const char* encoding = std::getenv("KELVOR_ENCODING");
+    state.settings.utf8Files = encoding != nullptr && (std::string(encoding) == "utf-8" ||
+                                                       std::string(encoding) == "UTF-8");
     state.openGedcom = openGedcom;
     const kelvor::ProgramExit end = kelvor::runProgramToItsEnd(console, state, target);
     if (end.code != 0 && !end.status.message().empty()) leftMessage = end.status.message() + "\n";

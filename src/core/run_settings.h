@@ -56,6 +56,9 @@ struct RunSettings {
   // and in the last CSV column.
   bool showAges = false;
   int16_t agesYear = 0;
+  // --encoding=utf-8, KELVOR_ENCODING=utf-8: the plain and comma-quote
+  // files in UTF-8 with LF line ends instead of code page 437 with CR LF.
+  bool utf8Files = false;
   int16_t screenPageLines = 20;
   int16_t printPageLines = 60;
   ColorPair normalColors = kNormalColors;

@@ -18,6 +18,7 @@
 #include "report/print_index.h"
 #include "report/printer_device.h"
 #include "report/printer_pages.h"
+#include "report/recoding_sink.h"
 #include "report/report_line.h"
 #include "report/report_line_array.h"
 #include "run/run_files.h"
@@ -174,9 +175,12 @@ class OutputPass {
     }
     OpenedSink opening = devices_.openFile(name);
     if (!opening) return fileWriteFailure(name, opening.status().message());
+    const bool plain = settings_.printOption == PrintOption::PlainFile;
+    if (settings_.utf8Files && (plain || settings_.printOption == PrintOption::CommaQuoteFile)) {
+      opening = OpenedSink(recodingSink(std::move(opening.value()), "UTF-8"));
+    }
     OutputSink& sink = *opening.value();
     LineWriter out(sink);
-    const bool plain = settings_.printOption == PrintOption::PlainFile;
     if (plain) writePlainHeading(out);
     showStatus({22, 25}, 32, "Printing to file");
     showProgressScale(context_);

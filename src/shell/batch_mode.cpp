@@ -8,6 +8,7 @@
 #include "report/output_failure.h"
 #include "report/output_pass.h"
 #include "report/output_sink.h"
+#include "report/recoding_sink.h"
 #include "report/upcoming_list.h"
 #include "selection/run_driver.h"
 #include "shell/data_directory.h"
@@ -52,6 +53,20 @@ OutputDevices batchDevices(const BatchOptions& options, std::FILE* out) {
   return devices;
 }
 
+// A code page 437 list on standard output that is a terminal is shown in
+// the terminal's own character set, never as raw bytes (unless it is in
+// UTF-8 already, by --encoding=utf-8).
+OutputDevices lineListDevices(const BatchOptions& options, std::FILE* out) {
+  OutputDevices devices = batchDevices(options, out);
+  const std::string codeset = terminalCodeset(::fileno(out));
+  if (options.outputFile.empty() && !codeset.empty() && !options.settings.utf8Files) {
+    devices.openFile = [out, codeset](const std::string&) {
+      return OpenedSink(recodingSink(borrowedStreamSink(out), codeset));
+    };
+  }
+  return devices;
+}
+
 // The checks before any run: the database, the starting RIN, the output
 // file. What converting a GEDCOM file lost goes to `err`.
 Status checkBeforeRun(const CommandLine& line, Context& context, std::FILE* err) {
@@ -80,7 +95,7 @@ Status runOnce(const CommandLine& line, const BatchEnvironment& env, Context& co
   RunState run;
   status = selectAndSort(context, run, presetStart(options.startRin));
   if (!status) return status;
-  status = runOutputPass(context, run, batchDevices(options, env.out));
+  status = runOutputPass(context, run, lineListDevices(options, env.out));
   endRun(run);
   return status;
 }

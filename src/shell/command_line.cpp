@@ -174,6 +174,14 @@ std::string applyOption(BatchOptions& b, const std::string& name, const std::str
     if (!readIsoDay(value, b.upcomingFrom)) {
       return "option --from needs a day as YYYY-MM-DD (years 1 to 9998)";
     }
+  } else if (name == "encoding") {
+    if (value == "utf-8" || value == "UTF-8") {
+      s.utf8Files = true;
+    } else if (value == "cp437") {
+      s.utf8Files = false;
+    } else {
+      return "option --encoding needs utf-8 or cp437";
+    }
   } else if (name == "ages") {
     if (hasValue) return noValue();
     s.showAges = true;
@@ -251,6 +259,11 @@ std::string checkCombination(const BatchOptions& b, const std::set<std::string>&
     return "--upcoming makes a list of its own: --to and --index do not apply";
   }
   if (given.count("from") && b.upcomingDays == 0) return "--from applies only with --upcoming";
+  if (given.count("encoding") &&
+      (b.upcomingDays > 0 ||
+       (s.printOption != PrintOption::PlainFile && s.printOption != PrintOption::CommaQuoteFile))) {
+    return "--encoding applies to the plain and comma-quote files (CSV and --upcoming are UTF-8)";
+  }
   if (s.showAges && b.upcomingDays == 0 && s.printOption != PrintOption::PlainFile &&
       s.printOption != PrintOption::CsvFile) {
     return "--ages applies to the plain file and CSV (--to=plain, --to=csv)";
@@ -408,6 +421,8 @@ Options of a batch run:
   --descendants=RIN   only the descendants of the individual RIN
   --no-spouses        leave out the spouses of descendants (with
                       --descendants)
+  --encoding=ENC      cp437 (default: code page 437, CR LF) or utf-8 (UTF-8,
+                      LF) for the plain and comma-quote files
   --upcoming=N        instead of a list, the events whose anniversary falls in
                       the N days (1-366) from today, in the order they come
   --from=YYYY-MM-DD   the first day of --upcoming (default: today)
@@ -424,6 +439,8 @@ Options of every start:
   --version           show the version of kelvor
 
 Environment:
+  KELVOR_ENCODING     utf-8: the full-screen program writes its plain and
+                      comma-quote files in UTF-8 with LF line ends
   KELVOR_PRINTER      the printer: a device or file path, or |command to pipe
                       the printer stream to (default: |lp -o raw)
   XDG_CONFIG_HOME     KELVOR.CFG, the list of recent directories, is kept in

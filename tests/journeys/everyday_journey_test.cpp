@@ -9,6 +9,7 @@
 
 #include "support/journey.h"
 #include "support/outside_tool.h"
+#include "support/tmux.h"
 
 namespace kelvor {
 namespace {
@@ -108,6 +109,57 @@ TEST(EverydayJourney, CsvReadBackByPython) {
   const size_t weddingCount = linesOf(weddings.out).size() - 4;
   EXPECT_EQ(read.output,
             "Date Years " + std::to_string(birthCount) + " " + std::to_string(weddingCount) + "\n");
+}
+
+// A database with accented names, converted from a GEDCOM file.
+std::string accentedDatabase(const JourneyHome& home) {
+  const std::string gedcom = home.file("accents.ged");
+  testing::writeText(gedcom,
+                     "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME J\xC3\xBCrgen /M\xC3\xBCller/\n"
+                     "1 BIRT\n2 DATE 3 MAR 1950\n0 @I2@ INDI\n1 NAME \xC3\x85sa /\xC3\x85ngstr"
+                     "\xC3\xB6m/\n1 BIRT\n2 DATE 4 MAR 1951\n0 TRLR\n");
+  const std::string dir = home.file("accents");
+  const testing::CommandResult made = testing::runCommand(std::string(KELVOR_IMPORT_BINARY) + " " +
+                                                          gedcom + " " + dir + " >/dev/null");
+  EXPECT_EQ(made.status, 0);
+  return dir;
+}
+
+// The default bytes stay code page 437 with CR LF; --encoding=utf-8 gives
+// UTF-8 with LF, the capitals with their accents.
+TEST(EverydayJourney, Utf8ListsOfAccentedNames) {
+  JourneyHome home;
+  const std::string dir = accentedDatabase(home);
+  const JourneyHome::Run cp437 = home.batch({"--batch", dir});
+  ASSERT_EQ(cp437.status, 0) << cp437.err;
+  EXPECT_NE(cp437.out.find(" 3 Mar 1950     1 J\x81rgen M\x9ALLER\r\n"), std::string::npos);
+  const JourneyHome::Run utf8 = home.batch({"--batch", "--encoding=utf-8", dir});
+  ASSERT_EQ(utf8.status, 0) << utf8.err;
+  EXPECT_NE(utf8.out.find(" 3 Mar 1950     1 J\xC3\xBCrgen M\xC3\x9CLLER\n"), std::string::npos)
+      << utf8.out;
+  EXPECT_EQ(utf8.out.find('\r'), std::string::npos);
+  const JourneyHome::Run quotes =
+      home.batch({"--batch", "--encoding=utf-8", "--to=comma-quote", dir});
+  EXPECT_EQ(quotes.out,
+            "3,3,1950,1,\"M\xC3\x9CLLER, J\xC3\xBCrgen\"\n"
+            "4,3,1951,2,\"\xC3\x85NGSTR\xC3\x96M, \xC3\x85sa\"\n");
+  EXPECT_EQ(home.batch({"--batch", "--encoding=utf-8", "--to=calendar", dir}).status, 2);
+}
+
+// A list on standard output that is a terminal is shown in the terminal's
+// encoding, never as raw code page 437 bytes.
+TEST(EverydayJourney, AListOnATerminalIsShownInItsEncoding) {
+  KELVOR_REQUIRE_TMUX();
+  JourneyHome home;
+  const std::string dir = accentedDatabase(home);
+  testing::TmuxSession tmux;
+  ASSERT_TRUE(tmux.start(home.command({"--batch", dir})));
+  ASSERT_TRUE(tmux.waitForText("exit status 0"));
+  const std::string shown = tmux.capture();
+  EXPECT_NE(shown.find(" 3 Mar 1950     1 J\xC3\xBCrgen M\xC3\x9CLLER"), std::string::npos)
+      << shown;
+  EXPECT_NE(shown.find(" 4 Mar 1951     2 \xC3\x85sa \xC3\x85NGSTR\xC3\x96M"), std::string::npos)
+      << shown;
 }
 
 }  // namespace
