@@ -73,12 +73,15 @@ struct Context {
 };
 
 // Thrown to end the program: by exitProgram (code 0, screen cleared) and by
-// the failures that end it at once, leaving their message on the screen and
-// in `status`. main() catches it, restores the terminal, tells the message
-// of a failure on standard error and exits with the code.
+// the failures that end it, leaving their message on the screen and in
+// `status`. The program's top finishes it (finishProgramExit: the key a
+// message waits for, the screen cleared after it); main() then restores
+// the terminal, tells the message of a failure with a non-zero code on
+// standard error and exits with the code. A batch run tells `status`.
 struct ProgramExit {
   int code = 0;
   Status status;
+  bool waitsForKey = false;  // the message stays until a key, then the screen is cleared
 };
 
 }  // namespace kelvor

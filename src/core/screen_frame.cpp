@@ -82,7 +82,16 @@ void exitProgram(Context& context) {
   screen.setColors(context.settings().normalColors);
   screen.clear();
   screen.flush();
-  throw ProgramExit{0, Status::ok()};
+  throw ProgramExit{0, Status::ok(), false};
+}
+
+void finishProgramExit(Context& context, const ProgramExit& exit) {
+  if (!exit.waitsForKey) return;
+  context.waitKey();
+  Screen& screen = context.screen();
+  screen.setColors(context.settings().normalColors);
+  screen.clear();
+  screen.flush();
 }
 
 }  // namespace kelvor

@@ -33,6 +33,11 @@ void drawScreenFrame(Context& context);
 // code 0 (by throwing ProgramExit, which main catches).
 [[noreturn]] void exitProgram(Context& context);
 
+// What the program's top does with a ProgramExit before it returns: waits
+// for the key the message asks for and then clears the screen in the
+// normal colours, when the exit says so.
+void finishProgramExit(Context& context, const ProgramExit& exit);
+
 // The 16-character event label and the 10-character destination label of
 // the status line.
 std::string eventLabel(const RunSettings& settings);

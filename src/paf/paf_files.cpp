@@ -69,11 +69,12 @@ bool PafFile::open(const std::string& directory, const char* fileName, int recor
     size_ = size > 0 ? size : 0;
   }
   const int64_t reachable = std::min<int64_t>(size_, int64_t{kReachableSlots} * recordLength);
-  bytes_.resize(static_cast<size_t>(reachable));
+  held_ = static_cast<size_t>(reachable);
+  bytes_.reset(new uint8_t[held_]);
   std::rewind(f);
   // A short read (a file that shrank meanwhile) leaves the rest zero.
-  size_t got = std::fread(bytes_.data(), 1, bytes_.size(), f);
-  std::fill(bytes_.begin() + static_cast<std::ptrdiff_t>(got), bytes_.end(), 0);
+  size_t got = std::fread(bytes_.get(), 1, held_, f);
+  std::fill(bytes_.get() + got, bytes_.get() + held_, 0);
   std::fclose(f);
   open_ = true;
   return true;
@@ -81,8 +82,8 @@ bool PafFile::open(const std::string& directory, const char* fileName, int recor
 
 void PafFile::close() {
   open_ = false;
-  bytes_.clear();
-  bytes_.shrink_to_fit();
+  bytes_.reset();
+  held_ = 0;
   size_ = 0;
 }
 
@@ -93,11 +94,11 @@ int64_t PafFile::recordsInFile() const {
 
 void PafFile::readSlot(int64_t number, uint8_t* out, int length) {
   std::memset(out, 0, static_cast<size_t>(length));
-  if (!open_ || number < 0 || length <= 0) return;
+  if (!open_ || bytes_ == nullptr || number < 0 || length <= 0) return;
   const int64_t offset = number * recordLength_;
-  const int64_t available = static_cast<int64_t>(bytes_.size()) - offset;
+  const int64_t available = static_cast<int64_t>(held_) - offset;
   if (available <= 0) return;
-  std::memcpy(out, bytes_.data() + offset,
+  std::memcpy(out, bytes_.get() + offset,
               static_cast<size_t>(std::min<int64_t>(available, length)));
 }
 

@@ -66,7 +66,9 @@ class PafFile {
 
  private:
   bool open_ = false;
-  std::vector<uint8_t> bytes_;  // the reachable slots
+  // The reachable slots; not cleared first, as the read fills them.
+  std::unique_ptr<uint8_t[]> bytes_;
+  size_t held_ = 0;
   int recordLength_ = 0;
   int64_t size_ = 0;  // of the whole file
 };

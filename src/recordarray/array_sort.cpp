@@ -262,13 +262,8 @@ KeyedOrder::KeyedOrder(uint8_t* base, uint32_t elementSize, const SortKey& key, 
   for (size_t k = 0; k < count; ++k) {
     const uint8_t* from = base + (first + k) * elementSize + key.offset;
     uint64_t prefix = orderNumber(key, from);
-    uint64_t next = 0;
-    if (key.kind == SortKey::Kind::Text && key.length >= 16) next = bigEndianWord(from + 8);
-    if (folded) {
-      prefix = lowerCaseWord(prefix);
-      next = lowerCaseWord(next);
-    }
-    places_[k] = Place{prefix, next, static_cast<uint32_t>(k)};
+    if (folded) prefix = lowerCaseWord(prefix);
+    places_[k] = Place{prefix, static_cast<uint32_t>(k)};
   }
 }
 
@@ -278,14 +273,8 @@ bool KeyedOrder::precedes(int64_t x, int64_t y) const {
   int order = 0;
   if (a.prefix != b.prefix) {
     order = a.prefix < b.prefix ? -1 : 1;
-  } else if (key_.kind != SortKey::Kind::Text || key_.length <= 8) {
-    order = 0;
-  } else if (key_.length < 16) {
+  } else if (key_.kind == SortKey::Kind::Text && key_.length > 8) {
     order = compareText(keyOf(a) + 8, keyOf(b) + 8, key_.length - 8, key_.exactCase);
-  } else if (a.next != b.next) {
-    order = a.next < b.next ? -1 : 1;
-  } else {
-    order = compareText(keyOf(a) + 16, keyOf(b) + 16, key_.length - 16, key_.exactCase);
   }
   return key_.descending ? order > 0 : order < 0;
 }

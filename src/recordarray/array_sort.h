@@ -93,14 +93,13 @@ class KeyedOrder {
 
  private:
   // What stands at one place: the element (counted from first) and a
-  // pair of numbers that orders as its key does: a numeric key whole (its
-  // value made unsigned in the same order), a text key by its first sixteen
-  // bytes (folded when the key ignores case) read as two big-endian
-  // numbers. The rest of a longer text key, read in the element itself,
-  // decides between equal starts.
+  // number that orders as its key does: a numeric key whole (its value made
+  // unsigned in the same order), a text key by its first eight bytes
+  // (folded when the key ignores case) read as a big-endian number. The
+  // rest of a longer text key, read in the element itself, decides between
+  // equal starts.
   struct Place {
     uint64_t prefix = 0;
-    uint64_t next = 0;
     uint32_t element = 0;
   };
   const Place& at(int64_t index) const { return places_[static_cast<size_t>(index - first_)]; }

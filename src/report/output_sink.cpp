@@ -72,7 +72,11 @@ class StreamSink : public OutputSink {
  protected:
   bool put(std::string_view bytes) override {
     errno = 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stream_) == bytes.size()) return true;
+    // A stream of its own is written by this sink's thread alone, once per
+    // line of a report: without stdio's lock. A borrowed one keeps it.
+    const size_t written = owned_ ? fwrite_unlocked(bytes.data(), 1, bytes.size(), stream_)
+                                  : std::fwrite(bytes.data(), 1, bytes.size(), stream_);
+    if (written == bytes.size()) return true;
     fail(errnoText(errno != 0 ? errno : EIO));
     return false;
   }

@@ -68,7 +68,7 @@ void arrayCreationFailed(Context& context, int16_t code) {
   screen.newLine();
   screen.write(error);
   screen.flush();
-  throw ProgramExit{1, Status::exhausted(std::string(kArrayCreationMessage) + "\n" + error)};
+  throw ProgramExit{1, Status::exhausted(std::string(kArrayCreationMessage) + "\n" + error), false};
 }
 
 }  // namespace kelvor

@@ -83,18 +83,18 @@ void endWithArrayFailure(Context& context, int16_t code) {
   screen.write(error);
   screen.newLine();
   screen.flush();
-  throw ProgramExit{1, Status::exhausted(std::string(kArrayCreationMessage) + "\n" + error)};
+  throw ProgramExit{1, Status::exhausted(std::string(kArrayCreationMessage) + "\n" + error), false};
 }
 
 void endWithSortFailure(Context& context, int16_t code) {
   Screen& screen = context.screen();
   clearInNormalColors(context);
-  screen.write(sortFailureText(code));
+  const Status failure = Status::exhausted(sortFailureText(code));
+  screen.write(failure.message());
   screen.newLine();
   screen.newLine();
   screen.write(kHitAnyKey);
-  context.waitKey();
-  exitProgram(context);
+  throw ProgramExit{0, failure, true};
 }
 
 }  // namespace kelvor

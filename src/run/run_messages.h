@@ -33,8 +33,9 @@ std::string sortFailureText(int16_t code);
 // screen is cleared in the normal colours.
 void showRunRefusal(Context& context, const std::string& message);
 
-// "No events found.  Hit any key to continue." at row 18, column 20 of the
-// screen as it stands; waits for a key.
+// The words of `status` and "  Hit any key to continue." at row 18,
+// column 20 of the screen as it stands ("No events found.  Hit any key to
+// continue."); waits for a key.
 void showNoEvents(Context& context, const Status& status);
 
 // Tells the user why the selection phase of a run ended (see
@@ -49,7 +50,9 @@ void showSelectionFailure(Context& context, const Status& status);
 [[noreturn]] void endWithArrayFailure(Context& context, int16_t code);
 
 // Clears the screen and shows the sort failure, an empty line and
-// "Hit any key to continue."; after a key the program ends (exitProgram).
+// "Hit any key to continue.", and ends the program with code 0 and the
+// failure's Status; the program's top waits for the key and clears the
+// screen (finishProgramExit).
 [[noreturn]] void endWithSortFailure(Context& context, int16_t code);
 
 }  // namespace kelvor

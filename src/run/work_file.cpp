@@ -110,7 +110,7 @@ bool WorkFile::read(int32_t number, EventEntry& entry) {
   lastReadEnd_ = offset + kEventEntryLength;
   if (!sequential) return readAt(offset, entry);
   if (!moveTo(number, Direction::Reading)) return false;
-  if (std::fread(bytes, 1, sizeof bytes, file_) != sizeof bytes) {
+  if (fread_unlocked(bytes, 1, sizeof bytes, file_) != sizeof bytes) {
     position_ = -1;
     return false;
   }
@@ -138,7 +138,9 @@ bool WorkFile::write(int32_t number, const EventEntry& entry) {
   uint8_t bytes[kEventEntryLength];
   entry.encode(bytes);
   if (!moveTo(number, Direction::Writing)) return false;
-  if (std::fwrite(bytes, 1, sizeof bytes, file_) != sizeof bytes) {
+  // Unlocked: a work file is used by one thread, and a run writes tens of
+  // thousands of these 42-byte records.
+  if (fwrite_unlocked(bytes, 1, sizeof bytes, file_) != sizeof bytes) {
     position_ = -1;
     return false;
   }

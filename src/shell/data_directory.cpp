@@ -101,7 +101,7 @@ std::string notHeldReason(const Status& status) {
   const Status status = Status::notFound("Failed to find original directory");
   showMessageLines(context.screen(), context.settings().normalColors, {status.message()});
   context.screen().flush();
-  throw ProgramExit{1, status};
+  throw ProgramExit{1, status, false};
 }
 
 // The recent list is read again by runs started from other working

@@ -30,20 +30,17 @@ std::vector<std::string> loadRecentDirectories(Context& context);
 
 // Checks state.dataDirectory and, when it holds a database (or is a GEDCOM
 // file that converts), takes it: the directory text is kept in its final
-// form, both headers are read into the settings and the directory goes to
-// the front of KELVOR.CFG. A refused directory is emptied and the Status
+// form, the database is held with a shared lock, both headers are read into
+// the settings and the directory goes to the front of KELVOR.CFG. A refused directory is emptied and the Status
 // says why ("The directory you have selected ... does not exist."); the
 // headers read last stay in force and nothing is written. Shows nothing
 // and waits for no key (but for the warning that KELVOR.CFG cannot be
 // written, which batch runs never see).
 Status openDataDirectory(Context& context);
 
-// openDataDirectory on the screen. On success the directory text is kept in
-// its final form, both headers are read into the settings, the directory
-// goes to the front of KELVOR.CFG and true is returned. On failure shows the
-// message, waits for a key, empties the directory and returns false (the
-// caller then opens the screen); the headers read last stay in force and
-// nothing is written, neither in the directory nor to KELVOR.CFG.
+// openDataDirectory on the screen: true when the directory was taken. A
+// refusal is shown in its words with "Hit any key to try again." and
+// returns false after a key (the caller then opens the screen).
 bool validateDataDirectory(Context& context);
 
 // The first time a GEDCOM file was converted, one screen tells what PAF

@@ -68,6 +68,7 @@ ProgramExit runProgramToItsEnd(Console& console, ProgramState& state, const std:
     }
     mainMenuLoop(context);
   } catch (const ProgramExit& exit) {
+    finishProgramExit(context, exit);
     return exit;
   }
 }

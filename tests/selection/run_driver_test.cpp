@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "core/screen_frame.h"
 #include "paf/bytes.h"
 #include "recordarray/record_array.h"
 #include "run/run_messages.h"
@@ -455,6 +456,8 @@ TEST(RunDriver, SortFailureEndsTheProgramAfterAKey) {
     ADD_FAILURE() << "the program did not end";
   } catch (const ProgramExit& exit) {
     EXPECT_EQ(exit.code, 0);
+    EXPECT_EQ(exit.status.message(), "Array bounds error.");
+    finishProgramExit(context, exit);  // as the program's top does
   }
   ASSERT_EQ(keyboard.seen.size(), 1u);
   EXPECT_EQ(dumpRow(keyboard.seen[0], 1), "Array bounds error.");
