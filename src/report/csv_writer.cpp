@@ -88,7 +88,7 @@ Status writeCsvFile(OutputSink& sink, const std::string& fileName, const RunSett
                     const std::vector<EventRecord>& records) {
   std::optional<int> agesYear;
   if (settings.showAges)
-    agesYear = settings.agesYear > 0 ? settings.agesYear : settings.currentYear;
+    agesYear = settings.calendarYear > 0 ? settings.calendarYear : settings.currentYear;
   writeCsv(sink, records, agesYear);
   if (!sink.close()) return fileWriteFailure(fileName, sink.error());
   return Status::ok();

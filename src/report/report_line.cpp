@@ -171,7 +171,7 @@ namespace {
 std::string agesSuffix(const RunSettings& settings, const EventEntry& entry) {
   if (!settings.showAges || settings.printOption != PrintOption::PlainFile) return {};
   const int eventYear = static_cast<int>(entry.dateKey() % 10000);
-  const int year = settings.agesYear > 0 ? settings.agesYear : settings.currentYear;
+  const int year = settings.calendarYear > 0 ? settings.calendarYear : settings.currentYear;
   if (eventYear <= 0 || eventYear > year) return {};
   return "  " + yearsPhrase(settings.eventType, year - eventYear);
 }

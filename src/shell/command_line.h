@@ -24,6 +24,8 @@ struct BatchOptions {
   // day; year 0: today) instead of a list; 0: no upcoming list.
   int upcomingDays = 0;
   int upcomingFrom[3] = {0, 0, 0};
+  // The names of the PDF calendar's options given (year, months, ...).
+  std::vector<std::string> calendarOptions;
 };
 
 struct CommandLine {

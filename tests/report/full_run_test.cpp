@@ -92,7 +92,7 @@ TEST(FullRun, CsvAndUtf8PlainFilesWithAges) {
   FullRun r;
   r.state.settings.printOption = PrintOption::CsvFile;
   r.state.settings.showAges = true;
-  r.state.settings.agesYear = 2000;
+  r.state.settings.calendarYear = 2000;
   r.state.outputFileName = r.paf.file("out.csv");
   r.vc.keyboard.press({'d'});  // Return to Main Menu
   runSelection(r.context);
@@ -105,7 +105,7 @@ TEST(FullRun, CsvAndUtf8PlainFilesWithAges) {
   FullRun plain;
   plain.state.settings.printOption = PrintOption::PlainFile;
   plain.state.settings.showAges = true;
-  plain.state.settings.agesYear = 2000;
+  plain.state.settings.calendarYear = 2000;
   plain.state.settings.utf8Files = true;
   plain.state.outputFileName = plain.paf.file("out.txt");
   plain.vc.keyboard.press({'d'});

@@ -137,53 +137,75 @@ TEST(PrintOptionsScreen, NormalPrintThenScreenKeepsNormalPrint) {
 }
 
 // The six items keep their letters, texts and rows; the iCalendar file is
-// the seventh, and the file question stays below the "0" item.
-// The files for other programs follow the six items of the menu: G the
-// iCalendar file, H the CSV file; the file question moves below them.
-TEST(PrintOptionsScreen, TheICalendarAndCsvFilesFollowTheSixItems) {
-  const struct {
-    const char* key;
-    const char* file;
-    PrintOption option;
-  } cases[] = {{"G", "family.ics", PrintOption::ICalendarFile},
-               {"H", "family.csv", PrintOption::CsvFile}};
-  for (const auto& c : cases) {
+// the seventh, the PDF calendar the eighth and the CSV file the ninth, and the file question
+// stays below the "0" item.
+TEST(PrintOptionsScreen, TheICalendarAndPdfFilesAreTheSeventhAndEighthItems) {
+  ShellHarness h;
+  WorkingDirectory cwd(h.tmp.path());
+  h.keys().type("G");
+  h.keys().type("family.ics");
+  EXPECT_THROW(PrintOptionsScreen(h.context), KeysExhausted);
+  const std::vector<std::string> rows = {
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "                   Print Options",
+      "",
+      "",
+      "                   A. to Screen",
+      "                   B. to Printer (Normal print)",
+      "                   C. to Printer (Compressed print)",
+      "                   D. to Plain ASCII file",
+      "                   E. to Comma-quote delimited file",
+      "                   F. to Calendar Creator Plus (V5.0) file",
+      "                   G. to iCalendar (.ics) file",
+      "                   H. to PDF month calendar (.pdf) file",
+      "                   I. to CSV (.csv) file",
+      "                   0. Return to Main Menu",
+      "              Location and name of file: family.ics",
+      "",
+      "",
+  };
+  for (int row = 2; row <= 23; ++row) {
+    EXPECT_EQ(h.screen().rowTrimmed(row), rows[static_cast<size_t>(row - 2)]) << "row " << row;
+  }
+  EXPECT_EQ(h.state.settings.printOption, PrintOption::ICalendarFile);
+  EXPECT_EQ(destinationLabel(h.state.settings), "to File   ");
+}
+
+// After its file name the PDF calendar asks for its year, in a field like
+// the year limits'; an empty field leaves the current year.
+TEST(PrintOptionsScreen, ThePdfCalendarAsksForItsYear) {
+  struct Case {
+    const char* typed;
+    bool enter;
+    int16_t year;
+  } cases[] = {{"2027", false, 2027}, {"", true, 0}, {"950", true, 950}};
+  for (const Case& c : cases) {
     ShellHarness h;
     WorkingDirectory cwd(h.tmp.path());
-    h.keys().type(c.key);
-    h.keys().type(c.file);
-    EXPECT_THROW(PrintOptionsScreen(h.context), KeysExhausted);
-    const std::vector<std::string> rows = {
-        "",
-        "",
-        "",
-        "",
-        "",
-        "",
-        "                   Print Options",
-        "",
-        "",
-        "                   A. to Screen",
-        "                   B. to Printer (Normal print)",
-        "                   C. to Printer (Compressed print)",
-        "                   D. to Plain ASCII file",
-        "                   E. to Comma-quote delimited file",
-        "                   F. to Calendar Creator Plus (V5.0) file",
-        "                   G. to iCalendar (.ics) file",
-        "                   H. to CSV (.csv) file",
-        "                   0. Return to Main Menu",
-        "              Location and name of file: " + std::string(c.file),
-        "",
-        "",
-        "",
-    };
-    for (int row = 2; row <= 23; ++row) {
-      EXPECT_EQ(h.screen().rowTrimmed(row), rows[static_cast<size_t>(row - 2)])
-          << c.key << " row " << row;
-    }
-    EXPECT_EQ(h.state.settings.printOption, c.option);
+    h.keys().type("H");
+    h.keys().typeLine("family.pdf");
+    h.keys().type(c.typed);
+    if (c.enter) h.keys().press(keys::kEnter);
+    PrintOptionsScreen(h.context);
+    EXPECT_EQ(h.state.settings.printOption, PrintOption::PdfFile) << c.typed;
+    EXPECT_EQ(h.state.settings.calendarYear, c.year) << c.typed;
+    EXPECT_EQ(h.state.outputFileName, "family.pdf");
     EXPECT_EQ(destinationLabel(h.state.settings), "to File   ");
+    EXPECT_EQ(h.screen().rowTrimmed(22), "") << "the question goes with the answer";
   }
+  ShellHarness h;
+  WorkingDirectory cwd(h.tmp.path());
+  h.keys().type("H");
+  h.keys().typeLine("family.pdf");
+  h.keys().type("20");
+  EXPECT_THROW(PrintOptionsScreen(h.context), KeysExhausted);
+  EXPECT_EQ(h.screen().rowTrimmed(22), std::string(12, ' ') + "Year of the calendar: 20");
+  EXPECT_EQ(h.screen().cell(22, 35).colors, kBannerColors);
 }
 
 struct FileCase {
@@ -196,7 +218,7 @@ TEST(PrintOptionsScreen, FileOptionsAskForTheFileName) {
                             {"e", PrintOption::CommaQuoteFile},
                             {"F", PrintOption::CalendarFile},
                             {"g", PrintOption::ICalendarFile},
-                            {"h", PrintOption::CsvFile}};
+                            {"i", PrintOption::CsvFile}};
   for (const FileCase& c : cases) {
     ShellHarness h;
     WorkingDirectory cwd(h.tmp.path());
@@ -210,13 +232,13 @@ TEST(PrintOptionsScreen, FileOptionsAskForTheFileName) {
   }
 }
 
-// Row 19, below the "0" item of the seven Print Options.
+// Row 21, below the "0" item of the nine Print Options.
 TEST(AskOutputFileName, PromptsBelowTheMenuAtColumn15) {
   ShellHarness h;
   h.keys().type("out");
   EXPECT_THROW(askOutputFileName(h.context), KeysExhausted);
-  EXPECT_EQ(fileQuestionRow(), 20);
-  EXPECT_EQ(h.screen().rowTrimmed(20), std::string(14, ' ') + "Location and name of file: out");
+  EXPECT_EQ(fileQuestionRow(), 21);
+  EXPECT_EQ(h.screen().rowTrimmed(21), std::string(14, ' ') + "Location and name of file: out");
 }
 
 // No file can be written under an empty name: the answer is refused at once
