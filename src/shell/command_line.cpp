@@ -9,6 +9,7 @@
 #include "core/destinations.h"
 #include "core/event_kinds.h"
 #include "report/event_occurrence.h"
+#include "report/ics_writer.h"
 #include "report/upcoming_list.h"
 #include "shell/program.h"
 
@@ -198,8 +199,8 @@ std::string applyOption(BatchOptions& b, const std::string& name, const std::str
       return "option --feb29 needs feb28 or mar1";
     }
   } else if (name == "ics-from") {
-    auto year = hasValue ? wholeNumber(value, 1, 9999) : std::nullopt;
-    if (!year) return "option --ics-from needs a year from 1 to 9999";
+    auto year = hasValue ? wholeNumber(value, 1, kLastIcsYear) : std::nullopt;
+    if (!year) return "option --ics-from needs a year from 1 to " + std::to_string(kLastIcsYear);
     s.icsFromYear = static_cast<int16_t>(*year);
   } else if (name == "upcoming") {
     auto days = hasValue ? wholeNumber(value, 1, kMostUpcomingDays) : std::nullopt;
