@@ -33,6 +33,12 @@ Status printerFailure(const std::string& reason) {
   return Status::ioError("The printer could not be reached: " + reason + ".");
 }
 
+Status printerOpenFailure(const Status& opening) {
+  const std::string& words = opening.message();
+  if (!words.empty() && words[0] >= 'A' && words[0] <= 'Z') return opening;
+  return printerFailure(words);
+}
+
 Status fileWriteFailure(const std::string& name, const std::string& reason) {
   const std::string before = "The file ";
   const std::string after = " could not be written: " + reason + ".";

@@ -13,6 +13,10 @@ namespace kelvor {
 
 // IOErrors in words: "The printer could not be reached: <reason>."
 Status printerFailure(const std::string& reason);
+// The failure to open the printer: a message that is already a sentence
+// (CUPS's, which names what is wrong) as it is, a reason in lower-case
+// words as printerFailure says it.
+Status printerOpenFailure(const Status& opening);
 // "The file <name> could not be written: <reason>." A name too long for the
 // four message rows is shortened from the left.
 Status fileWriteFailure(const std::string& name, const std::string& reason);

@@ -14,6 +14,7 @@
 #include "report/index_lines.h"
 #include "report/line_writer.h"
 #include "report/list_viewer.h"
+#include "report/pdf_export.h"
 #include "report/print_index.h"
 #include "report/printer_device.h"
 #include "report/printer_pages.h"
@@ -117,6 +118,8 @@ class OutputPass {
         return toFile();
       case Destination::Writer::ICalendarFile:
         return toIcsFile();
+      case Destination::Writer::PdfFile:
+        return toPdfFile();
     }
     return toScreen();
   }
@@ -127,8 +130,9 @@ class OutputPass {
   }
 
   Status toPrinter() {
-    OpenedSink opening = devices_.openPrinter();
-    if (!opening) return printerFailure(opening.status().message());
+    OpenedSink opening = devices_.openPrinter(
+        PrintJob{"kelvor: " + context_.state.reportTitle, settings_.compressedPrint});
+    if (!opening) return printerOpenFailure(opening.status());
     OutputSink& sink = *opening.value();
     showStatus({22, 25}, 36, "Printing");
     showProgressScale(context_);
@@ -212,6 +216,25 @@ class OutputPass {
     return Status::ok();
   }
 
+  // The month calendar of the run's events; the dates no calendar has are
+  // named on the screen once the file is written.
+  Status toPdfFile() {
+    run_.passNotes.clear();
+    const std::string name = context_.state.outputFileName;
+    if (isFileInUse(context_.state, name)) return fileWriteFailure(name, kFileInUseReason);
+    showStatus({22, 25}, 32, "Printing to file");
+    GatheredEvents events;
+    Status gathered = gatherEventRecords(context_, run_, events);
+    if (!gathered) return gathered;
+    OpenedSink opening = devices_.openFile(name);
+    if (!opening) return fileWriteFailure(name, opening.status().message());
+    const RunKind kind{settings_.eventType, settings_.livingOnly, context_.state.reportTitle};
+    PdfOutcome outcome = exportPdf(context_, *opening.value(), name, {kind}, events);
+    if (!outcome.status) return outcome.status;
+    run_.passNotes = outcome.notes;
+    return Status::ok();
+  }
+
   // The title and the date start one column further right than on a
   // normal-print page: (40 - L div 2) blanks before a title of length L.
   void writePlainHeading(LineWriter& out) {
@@ -232,7 +255,7 @@ class OutputPass {
 }  // namespace
 
 OutputDevices systemOutputDevices() {
-  return OutputDevices{[] { return openPrinter(printerSetting()); },
+  return OutputDevices{[](const PrintJob& job) { return openPrinter(printerSetting(), job); },
                        [](const std::string& path) { return openFileSink(path); }};
 }
 

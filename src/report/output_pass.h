@@ -16,12 +16,13 @@
 #include "core/program_state.h"
 #include "report/output_failure.h"
 #include "report/output_sink.h"
+#include "report/printer_device.h"
 #include "run/run_state.h"
 
 namespace kelvor {
 
 struct OutputDevices {
-  std::function<OpenedSink()> openPrinter;
+  std::function<OpenedSink(const PrintJob& job)> openPrinter;
   std::function<OpenedSink(const std::string& path)> openFile;
 };
 

@@ -160,13 +160,13 @@ TEST(OutputSink, CommandThatStopsReadingDoesNotEndTheProgram) {
 
 TEST(PrinterDevice, SettingChoosesPipeOrPath) {
   TempDir dir;
-  OpenedSink toFile = openPrinter(dir.file("lpt"));
+  OpenedSink toFile = openPrinter(dir.file("lpt"), PrintJob{});
   ASSERT_TRUE(toFile);
   toFile.value()->write("P");
   toFile.value()->close();
   EXPECT_EQ(readText(dir.file("lpt")), "P");
 
-  OpenedSink toPipe = openPrinter("|cat > '" + dir.file("piped") + "'");
+  OpenedSink toPipe = openPrinter("|cat > '" + dir.file("piped") + "'", PrintJob{});
   ASSERT_TRUE(toPipe);
   toPipe.value()->write("Q");
   toPipe.value()->close();
@@ -177,9 +177,9 @@ TEST(PrinterDevice, EnvironmentNamesThePrinter) {
   const char* old = std::getenv(kPrinterVariable);
   std::string saved = old != nullptr ? old : "";
   unsetenv(kPrinterVariable);
-  EXPECT_EQ(printerSetting(), "|lp -o raw");
+  EXPECT_EQ(printerSetting(), "") << "CUPS's default printer";
   setenv(kPrinterVariable, "", 1);
-  EXPECT_EQ(printerSetting(), "|lp -o raw");
+  EXPECT_EQ(printerSetting(), "");
   setenv(kPrinterVariable, "/dev/usb/lp0", 1);
   EXPECT_EQ(printerSetting(), "/dev/usb/lp0");
   if (old != nullptr) {

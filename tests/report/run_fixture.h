@@ -86,7 +86,8 @@ struct RunFixture {
     run.marrFile.open(paf.directory(), kMarriageFileName, kMarriageRecordLength);
     run.indivCount = state.settings.indivHeader.recordCount;
     run.marrCount = state.settings.marrHeader.recordCount;
-    devices.openPrinter = [this] {
+    devices.openPrinter = [this](const PrintJob& job) {
+      printJob = job;
       return OpenedSink(std::make_unique<CapturedSink>(printed, printerLimit));
     };
     devices.openFile = [](const std::string& path) { return openFileSink(path); };
@@ -151,6 +152,7 @@ struct RunFixture {
   OutputDevices devices;
   std::vector<EventEntry> entries;  // as written to TEMP.DAT
   std::string printed;
+  PrintJob printJob;  // what the last pass asked the printer for
   size_t printerLimit = SIZE_MAX;
 };
 

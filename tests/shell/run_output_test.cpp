@@ -91,6 +91,9 @@ TEST(RunOutput, PrinterStreamWithMarginAndIndex) {
                                "Index" + kCrLf + blanks(34) + "05 Mar 1997" + kCrLf + kCrLf +
                                kCrLf + joined(kIndexLines, 3, 10) + "\x0c" + "\x12";
   EXPECT_EQ(f.printed, expected);
+  // The job is named after the list, for the print queue.
+  EXPECT_EQ(f.printJob.title, "kelvor: All birthdays");
+  EXPECT_FALSE(f.printJob.compressed);
 }
 
 TEST(RunOutput, PrinterPagesOf54Lines) {
@@ -276,7 +279,7 @@ TEST(RunOutputFailure, PrinterThatCannotBeOpenedLeavesTheRunIntact) {
   RunFixture f;
   f.state.settings.printOption = PrintOption::Printer;
   threeBirthdays(f);
-  f.devices.openPrinter = [] { return openPrinter("|exit 3"); };
+  f.devices.openPrinter = [](const PrintJob& job) { return openPrinter("|exit 3", job); };
   Status outcome = runOutputPass(f.context, f.run, f.devices);
   EXPECT_FALSE(outcome.isOk());
   EXPECT_EQ(outcome.message(),
@@ -288,7 +291,9 @@ TEST(RunOutputFailure, PrinterFailureIsShownThenAnotherDestinationWorks) {
   RunFixture f;
   f.state.settings.printOption = PrintOption::Printer;
   threeBirthdays(f);
-  f.devices.openPrinter = [] { return OpenedSink(Status::ioError("no such device")); };
+  f.devices.openPrinter = [](const PrintJob&) {
+    return OpenedSink(Status::ioError("no such device"));
+  };
   f.keyboard.press({' '});       // after the message
   f.keyboard.press({'a', 'a'});  // Change Print Option: to Screen
   f.keyboard.press({'c'});       // Run Output Again
