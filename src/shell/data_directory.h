@@ -31,11 +31,10 @@ std::vector<std::string> loadRecentDirectories(Context& context);
 // Checks state.dataDirectory and, when it holds a database (or is a GEDCOM
 // file that converts), takes it: the directory text is kept in its final
 // form, the database is held with a shared lock, both headers are read into
-// the settings and the directory goes to the front of KELVOR.CFG. A refused directory is emptied and the Status
-// says why ("The directory you have selected ... does not exist."); the
-// headers read last stay in force and nothing is written. Shows nothing
-// and waits for no key (but for the warning that KELVOR.CFG cannot be
-// written, which batch runs never see).
+// the settings and the directory goes to the front of KELVOR.CFG. A refused directory is emptied
+// and the Status says why ("The directory you have selected ... does not exist."); the headers read
+// last stay in force and nothing is written. Shows nothing and waits for no key (but for the
+// warning that KELVOR.CFG cannot be written, which batch runs never see).
 Status openDataDirectory(Context& context);
 
 // openDataDirectory on the screen: true when the directory was taken. A
