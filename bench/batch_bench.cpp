@@ -198,6 +198,16 @@ void BM_BatchAllMarriagesWithIndexToPlainFile(benchmark::State& state) {
 }
 BENCHMARK(BM_BatchAllMarriagesWithIndexToPlainFile)->Unit(benchmark::kMillisecond);
 
+// The PDF month calendar of every birthday at PAF's limit: twelve pages and
+// the pages that continue their foot lists, about 90 events a day. Goal:
+// under 10 s and under 200 MB of peak memory (peak_rss_kib) on the CI
+// machine; the floor here is only the reading of the database.
+void BM_BatchAllBirthdaysToPdfCalendar(benchmark::State& state) {
+  batchRun(state, {"--events=all-birthdays", "--to=pdf", "--year=2027", "--before=9999"},
+           "birthdays.pdf");
+}
+BENCHMARK(BM_BatchAllBirthdaysToPdfCalendar)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // The floor alone, for a list of the size of the birthday list.
 void BM_IoFloorOfTheBirthdayList(benchmark::State& state) {
   if (!limitDatabase().ready()) {

@@ -46,6 +46,11 @@ constexpr Destination kDestinations[] = {
      .commandWord = "ics",
      .option = PrintOption::ICalendarFile,
      .writer = Writer::ICalendarFile},
+    {.menuLabel = "to PDF month calendar (.pdf) file",
+     .statusLabel = "to File",
+     .commandWord = "pdf",
+     .option = PrintOption::PdfFile,
+     .writer = Writer::PdfFile},
 };
 
 // The file question and a long name running on below it stay above the

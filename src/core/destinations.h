@@ -39,6 +39,7 @@ struct Destination {
     Printer,        // KELVOR_PRINTER, in pages
     LineFile,       // a file of report lines in the print option's layout
     ICalendarFile,  // the events as an iCalendar file (report/ics_writer.h)
+    PdfFile,        // the month calendar as a PDF (report/pdf_calendar.h)
   };
 
   const char* menuLabel;    // the Print Options item

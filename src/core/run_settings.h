@@ -21,10 +21,15 @@ enum class PrintOption : int16_t {
   CommaQuoteFile = 4,
   CalendarFile = 5,
   ICalendarFile = 6,  // an iCalendar (RFC 5545) file
+  PdfFile = 7,        // the month calendar as a PDF
 };
 enum class FamilyScope : int16_t { All = 1, AncestorsOnly = 2, DescendantsOnly = 3 };
 // The day a 29 February event falls on in a year that has no 29 February.
 enum class Feb29Rule : int16_t { Feb28 = 1, Mar1 = 2 };
+// The first day of the week and the paper of the PDF calendar: the
+// locale's (LC_TIME, LC_PAPER) unless chosen.
+enum class WeekStart : int16_t { Locale = 0, Monday = 1, Sunday = 2 };
+enum class PaperChoice : int16_t { Locale = 0, A4 = 1, Letter = 2 };
 
 // Colour pairs, foreground on background.
 constexpr ColorPair kNormalColors{7, 1};
@@ -50,6 +55,12 @@ struct RunSettings {
   Feb29Rule feb29 = Feb29Rule::Feb28;
   // The first year of an iCalendar file's recurrences; 0: the current year.
   int16_t icsFromYear = 0;
+  // The PDF calendar: its year (0: the current year) and months.
+  int16_t calendarYear = 0;
+  int16_t calendarFirstMonth = 1;
+  int16_t calendarLastMonth = 12;
+  WeekStart calendarWeekStart = WeekStart::Locale;
+  PaperChoice calendarPaper = PaperChoice::Locale;
   int16_t screenPageLines = 20;
   int16_t printPageLines = 60;
   ColorPair normalColors = kNormalColors;

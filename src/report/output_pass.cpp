@@ -14,6 +14,7 @@
 #include "report/index_lines.h"
 #include "report/line_writer.h"
 #include "report/list_viewer.h"
+#include "report/pdf_export.h"
 #include "report/print_index.h"
 #include "report/printer_device.h"
 #include "report/printer_pages.h"
@@ -117,6 +118,8 @@ class OutputPass {
         return toFile();
       case Destination::Writer::ICalendarFile:
         return toIcsFile();
+      case Destination::Writer::PdfFile:
+        return toPdfFile();
     }
     return toScreen();
   }
@@ -208,6 +211,25 @@ class OutputPass {
     if (!opening) return fileWriteFailure(name, opening.status().message());
     const RunKind kind{settings_.eventType, settings_.livingOnly, context_.state.reportTitle};
     IcsOutcome outcome = exportIcs(context_, *opening.value(), name, {kind}, events);
+    if (!outcome.status) return outcome.status;
+    run_.passNotes = outcome.notes;
+    return Status::ok();
+  }
+
+  // The month calendar of the run's events; the dates no calendar has are
+  // named on the screen once the file is written.
+  Status toPdfFile() {
+    run_.passNotes.clear();
+    const std::string name = context_.state.outputFileName;
+    if (isFileInUse(context_.state, name)) return fileWriteFailure(name, kFileInUseReason);
+    showStatus({22, 25}, 32, "Printing to file");
+    GatheredEvents events;
+    Status gathered = gatherEventRecords(context_, run_, events);
+    if (!gathered) return gathered;
+    OpenedSink opening = devices_.openFile(name);
+    if (!opening) return fileWriteFailure(name, opening.status().message());
+    const RunKind kind{settings_.eventType, settings_.livingOnly, context_.state.reportTitle};
+    PdfOutcome outcome = exportPdf(context_, *opening.value(), name, {kind}, events);
     if (!outcome.status) return outcome.status;
     run_.passNotes = outcome.notes;
     return Status::ok();

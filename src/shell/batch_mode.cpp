@@ -1,5 +1,6 @@
 #include "shell/batch_mode.h"
 
+#include "core/destinations.h"
 #include "core/run_settings.h"
 #include "core/screen_frame.h"
 #include "platform/files.h"
@@ -7,6 +8,7 @@
 #include "report/output_failure.h"
 #include "report/output_pass.h"
 #include "report/output_sink.h"
+#include "report/pdf_export.h"
 #include "selection/run_driver.h"
 #include "shell/data_directory.h"
 #include "shell/event_runs.h"
@@ -93,6 +95,31 @@ Status runIcs(const CommandLine& line, const BatchEnvironment& env, Context& con
   return outcome.status;
 }
 
+// One run per kind of --events, all their events in one PDF calendar. A
+// selection without any events still gives the calendar, with empty grids
+// and "No events found." on the error stream; the dates no calendar has are
+// named there too. Neither fails the run.
+Status runPdf(const CommandLine& line, const BatchEnvironment& env, Context& context) {
+  const BatchOptions& options = line.batch;
+  Status status = checkBeforeRun(line, context);
+  if (!status) return status;
+  GatheredEvents events;
+  status = gatherEventsOfRuns(context, options.kinds, presetStart(options.startRin), events);
+  if (status.code() == Status::Code::NothingFound) {
+    std::fprintf(env.err, "kelvor: %s\n", status.message().c_str());
+  } else if (!status) {
+    return status;
+  }
+
+  const std::string name = context.state.outputFileName;
+  if (isFileInUse(context.state, name)) return fileWriteFailure(name, kFileInUseReason);
+  OpenedSink opening = batchDevices(options, env.out).openFile(name);
+  if (!opening) return fileWriteFailure(name, opening.status().message());
+  PdfOutcome outcome = exportPdf(context, *opening.value(), name, options.kinds, events);
+  for (const std::string& note : outcome.notes) std::fprintf(env.err, "kelvor: %s\n", note.c_str());
+  return outcome.status;
+}
+
 }  // namespace
 
 int runBatch(const CommandLine& line, const BatchEnvironment& env) {
@@ -110,9 +137,16 @@ int runBatch(const CommandLine& line, const BatchEnvironment& env) {
   Context context{console, state};
   Status status;
   try {
-    status = line.batch.settings.printOption == PrintOption::ICalendarFile
-                 ? runIcs(line, env, context)
-                 : runOnce(line, env, context);
+    switch (destinationOf(line.batch.settings).writer) {
+      case Destination::Writer::ICalendarFile:
+        status = runIcs(line, env, context);
+        break;
+      case Destination::Writer::PdfFile:
+        status = runPdf(line, env, context);
+        break;
+      default:
+        status = runOnce(line, env, context);
+    }
   } catch (const ProgramExit& exit) {
     // The run ends the program only when it cannot go on.
     status = exit.status.isOk() ? Status::ioError({}) : exit.status;

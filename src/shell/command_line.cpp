@@ -113,6 +113,41 @@ std::vector<std::string> commaSeparated(const std::string& text) {
   }
 }
 
+// The options of the PDF calendar: --year, --months, --week-start, --paper.
+std::string applyCalendarOption(RunSettings& s, const std::string& name, const std::string& value) {
+  if (name == "year") {
+    auto year = wholeNumber(value, 1, 9999);
+    if (!year) return "option --year needs a year from 1 to 9999";
+    s.calendarYear = static_cast<int16_t>(*year);
+  } else if (name == "months") {
+    const size_t dash = value.find('-');
+    auto first = wholeNumber(value.substr(0, dash), 1, 12);
+    auto last = dash == std::string::npos ? first : wholeNumber(value.substr(dash + 1), 1, 12);
+    if (!first || !last || *last < *first) {
+      return "option --months needs a month from 1 to 12 or a range such as 5-8";
+    }
+    s.calendarFirstMonth = static_cast<int16_t>(*first);
+    s.calendarLastMonth = static_cast<int16_t>(*last);
+  } else if (name == "week-start") {
+    if (value == "monday") {
+      s.calendarWeekStart = WeekStart::Monday;
+    } else if (value == "sunday") {
+      s.calendarWeekStart = WeekStart::Sunday;
+    } else {
+      return "option --week-start needs monday or sunday";
+    }
+  } else {
+    if (value == "a4") {
+      s.calendarPaper = PaperChoice::A4;
+    } else if (value == "letter") {
+      s.calendarPaper = PaperChoice::Letter;
+    } else {
+      return "option --paper needs a4 or letter";
+    }
+  }
+  return {};
+}
+
 // Applies one "--name=value" or "--flag" option; returns an error text or
 // an empty one.
 std::string applyOption(BatchOptions& b, const std::string& name, const std::string& value,
@@ -149,6 +184,9 @@ std::string applyOption(BatchOptions& b, const std::string& name, const std::str
     auto year = hasValue ? wholeNumber(value, 1, 9999) : std::nullopt;
     if (!year) return "option --ics-from needs a year from 1 to 9999";
     s.icsFromYear = static_cast<int16_t>(*year);
+  } else if (name == "year" || name == "months" || name == "week-start" || name == "paper") {
+    b.calendarOptions.push_back(name);
+    return applyCalendarOption(s, name, hasValue ? value : std::string());
   } else if (name == "to") {
     if (!hasValue) return needsValue();
     const Destination* destination = destinationNamed(value);
@@ -213,7 +251,10 @@ std::string checkCombination(const BatchOptions& b, const std::set<std::string>&
     return "--no-spouses applies only with --descendants";
   }
   if (b.kinds.size() > 1 && !takesSeveralKinds(b)) {
-    return "several event kinds (--events=a,b) need --to=ics";
+    return "several event kinds (--events=a,b) need --to=ics or --to=pdf";
+  }
+  if (!b.calendarOptions.empty() && s.printOption != PrintOption::PdfFile) {
+    return "--" + b.calendarOptions.front() + " applies to the PDF calendar (--to=pdf) only";
   }
   // With several kinds the married names apply to the individual events.
   if (s.eventType == EventType::Marriages && b.kinds.size() == 1) {
@@ -231,7 +272,8 @@ std::string checkCombination(const BatchOptions& b, const std::set<std::string>&
 }  // namespace
 
 bool takesSeveralKinds(const BatchOptions& options) {
-  return options.settings.printOption == PrintOption::ICalendarFile;
+  return options.settings.printOption == PrintOption::ICalendarFile ||
+         options.settings.printOption == PrintOption::PdfFile;
 }
 
 namespace {
@@ -349,7 +391,7 @@ writes it to a file, to standard output or to the printer.
 Options of a batch run:
 )") +
          optionHelp("--events=KIND",
-                    eventKindWords() + "; with --to=ics several, separated by commas") +
+                    eventKindWords() + "; with --to=ics or --to=pdf several, separated by commas") +
          optionHelp("--to=DEST", destinationWords()) +
          optionHelp("--output=FILE",
                     "the output file; without it (or with --output=-) the list goes to "
@@ -371,6 +413,11 @@ Options of a batch run:
                       this year)
   --feb29=RULE        29 February events in other years: feb28 (default) or
                       mar1
+  --year=YEAR         the year of the PDF calendar, 1-9999 (default: this
+                      year)
+  --months=M[-N]      only month M, or months M to N, of the PDF calendar
+  --week-start=DAY    monday or sunday (default: the locale's first weekday)
+  --paper=SIZE        a4 or letter (default: the locale's paper)
 
 Options of every start:
   --help              show this text

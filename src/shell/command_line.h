@@ -20,6 +20,8 @@ struct BatchOptions {
   std::string outputFile;  // empty: the plain layout on standard output
   int32_t startRin = 0;    // ancestors or descendants of this RIN
   bool replaceOutput = false;
+  // The names of the PDF calendar's options given (year, months, ...).
+  std::vector<std::string> calendarOptions;
 };
 
 struct CommandLine {

@@ -175,7 +175,19 @@ Menu<ModifierChoice> modifiersMenu(const RunSettings& s) {
 bool applyPrintChoice(Context& context, const Destination* chosen) {
   if (chosen == nullptr) return false;
   applyDestination(context.settings(), *chosen);
-  return chosen->writesFile() && askOutputFileName(context);
+  if (!chosen->writesFile()) return false;
+  if (askOutputFileName(context)) return true;
+  if (chosen->writer == Destination::Writer::PdfFile) askCalendarYear(context);
+  return false;
+}
+
+void askCalendarYear(Context& context) {
+  Screen& screen = context.screen();
+  screen.setColors(context.settings().normalColors);
+  screen.moveCursor(kNumberRow, kNumberColumn - static_cast<int>(kCalendarYearPrompt.size()));
+  screen.write(kCalendarYearPrompt);
+  context.settings().calendarYear = askNumber(context, kYearDigits);
+  screen.blank(kNumberRow, 1, kScreenCols);
 }
 
 void applyIdentifierChoice(Context& context, std::optional<IdentifierOption> chosen) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/destinations.h"
 #include "core/menu.h"
@@ -41,6 +42,12 @@ Menu<ModifierChoice> modifiersMenu(const RunSettings& settings);
 // name (askOutputFileName) and returns true when the user refused to
 // replace an existing file; otherwise false.
 bool applyPrintChoice(Context& context, const Destination* chosen);
+
+// The year of the PDF calendar, asked after its file name as the year
+// limits are: "Year of the calendar: " on row 22 before a four-digit field
+// at column 35. An empty field (0) stands for the current year.
+inline constexpr std::string_view kCalendarYearPrompt = "Year of the calendar: ";
+void askCalendarYear(Context& context);
 
 // Applies the option chosen in the Identifier Selection menu (none for
 // "0"); "ID #" is accepted for birthdays only, otherwise the bell sounds

@@ -137,8 +137,8 @@ TEST(PrintOptionsScreen, NormalPrintThenScreenKeepsNormalPrint) {
 }
 
 // The six items keep their letters, texts and rows; the iCalendar file is
-// the seventh, and the file question stays below the "0" item.
-TEST(PrintOptionsScreen, TheICalendarFileIsTheSeventhItem) {
+// the seventh and the PDF calendar the eighth, and the file question stays below the "0" item.
+TEST(PrintOptionsScreen, TheICalendarAndPdfFilesAreTheSeventhAndEighthItems) {
   ShellHarness h;
   WorkingDirectory cwd(h.tmp.path());
   h.keys().type("G");
@@ -161,9 +161,9 @@ TEST(PrintOptionsScreen, TheICalendarFileIsTheSeventhItem) {
       "                   E. to Comma-quote delimited file",
       "                   F. to Calendar Creator Plus (V5.0) file",
       "                   G. to iCalendar (.ics) file",
+      "                   H. to PDF month calendar (.pdf) file",
       "                   0. Return to Main Menu",
       "              Location and name of file: family.ics",
-      "",
       "",
       "",
       "",
@@ -173,6 +173,38 @@ TEST(PrintOptionsScreen, TheICalendarFileIsTheSeventhItem) {
   }
   EXPECT_EQ(h.state.settings.printOption, PrintOption::ICalendarFile);
   EXPECT_EQ(destinationLabel(h.state.settings), "to File   ");
+}
+
+// After its file name the PDF calendar asks for its year, in a field like
+// the year limits'; an empty field leaves the current year.
+TEST(PrintOptionsScreen, ThePdfCalendarAsksForItsYear) {
+  struct Case {
+    const char* typed;
+    bool enter;
+    int16_t year;
+  } cases[] = {{"2027", false, 2027}, {"", true, 0}, {"950", true, 950}};
+  for (const Case& c : cases) {
+    ShellHarness h;
+    WorkingDirectory cwd(h.tmp.path());
+    h.keys().type("H");
+    h.keys().typeLine("family.pdf");
+    h.keys().type(c.typed);
+    if (c.enter) h.keys().press(keys::kEnter);
+    PrintOptionsScreen(h.context);
+    EXPECT_EQ(h.state.settings.printOption, PrintOption::PdfFile) << c.typed;
+    EXPECT_EQ(h.state.settings.calendarYear, c.year) << c.typed;
+    EXPECT_EQ(h.state.outputFileName, "family.pdf");
+    EXPECT_EQ(destinationLabel(h.state.settings), "to File   ");
+    EXPECT_EQ(h.screen().rowTrimmed(22), "") << "the question goes with the answer";
+  }
+  ShellHarness h;
+  WorkingDirectory cwd(h.tmp.path());
+  h.keys().type("H");
+  h.keys().typeLine("family.pdf");
+  h.keys().type("20");
+  EXPECT_THROW(PrintOptionsScreen(h.context), KeysExhausted);
+  EXPECT_EQ(h.screen().rowTrimmed(22), std::string(12, ' ') + "Year of the calendar: 20");
+  EXPECT_EQ(h.screen().cell(22, 35).colors, kBannerColors);
 }
 
 struct FileCase {
@@ -198,13 +230,13 @@ TEST(PrintOptionsScreen, FileOptionsAskForTheFileName) {
   }
 }
 
-// Row 19, below the "0" item of the seven Print Options.
+// Row 20, below the "0" item of the eight Print Options.
 TEST(AskOutputFileName, PromptsBelowTheMenuAtColumn15) {
   ShellHarness h;
   h.keys().type("out");
   EXPECT_THROW(askOutputFileName(h.context), KeysExhausted);
-  EXPECT_EQ(fileQuestionRow(), 19);
-  EXPECT_EQ(h.screen().rowTrimmed(19), std::string(14, ' ') + "Location and name of file: out");
+  EXPECT_EQ(fileQuestionRow(), 20);
+  EXPECT_EQ(h.screen().rowTrimmed(20), std::string(14, ' ') + "Location and name of file: out");
 }
 
 // No file can be written under an empty name: the answer is refused at once
