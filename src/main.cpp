@@ -6,6 +6,7 @@
 #include "pafwriter/gedcom_cache.h"
 #include "platform/files.h"
 #include "platform/run_on_terminal.h"
+#include "platform/safe_text.h"
 #include "platform/signal_cleanup.h"
 #include "platform/time_source.h"
 #include "shell/batch_mode.h"
@@ -34,7 +35,7 @@ int runInteractive(const std::string& target) {
     if (end.code != 0 && !end.status.message().empty()) leftMessage = end.status.message() + "\n";
     return end.code;
   });
-  if (!leftMessage.empty()) std::fputs(leftMessage.c_str(), stderr);
+  if (!leftMessage.empty()) std::fputs(kelvor::withoutControls(leftMessage).c_str(), stderr);
   return code;
 }
 
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
       return 0;
     case kelvor::CommandLine::Mode::Error:
       std::fprintf(stderr, "kelvor: %s\n%sTry 'kelvor --help' for more information.\n",
-                   line.error.c_str(), kelvor::usageLines().c_str());
+                   kelvor::withoutControls(line.error).c_str(), kelvor::usageLines().c_str());
       return 2;
     case kelvor::CommandLine::Mode::Batch: {
       kelvor::CleanupOnSignals cleanup;

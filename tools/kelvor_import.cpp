@@ -10,6 +10,7 @@
 
 #include "pafwriter/gedcom_import.h"
 #include "platform/files.h"
+#include "platform/safe_text.h"
 
 namespace {
 
@@ -41,7 +42,8 @@ int main(int argc, char** argv) {
       std::fputs(kUsage, stdout);
       return 0;
     } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-      std::fprintf(stderr, "kelvor-import: unknown option %s\n", arg.c_str());
+      std::fprintf(stderr, "kelvor-import: unknown option %s\n",
+                   kelvor::withoutControls(arg).c_str());
       return usage();
     } else {
       operands.push_back(arg);
@@ -52,13 +54,17 @@ int main(int argc, char** argv) {
   const kelvor::gedcom::ImportReport report =
       kelvor::gedcom::importGedcom(operands[0], operands[1], options);
   if (!report.ok()) {
-    std::fprintf(stderr, "kelvor-import: %s\n", report.message.c_str());
+    std::fprintf(stderr, "kelvor-import: %s\n", kelvor::withoutControls(report.message).c_str());
     if (report.error == kelvor::gedcom::ImportError::DatabaseExists) {
       std::fputs("kelvor-import: use --force to replace it.\n", stderr);
     }
     return 1;
   }
-  std::printf("Converted %s into %s:\n", operands[0].c_str(), operands[1].c_str());
-  for (const std::string& line : report.lines()) std::printf("%s\n", line.c_str());
+  // Paths and the texts of the GEDCOM file may hold terminal commands.
+  std::printf("Converted %s into %s:\n", kelvor::withoutControls(operands[0]).c_str(),
+              kelvor::withoutControls(operands[1]).c_str());
+  for (const std::string& line : report.lines()) {
+    std::printf("%s\n", kelvor::withoutControls(line).c_str());
+  }
   return 0;
 }

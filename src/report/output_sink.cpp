@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/safe_text.h"
+
 namespace kelvor {
 
 bool OutputSink::write(std::string_view bytes) {
@@ -233,7 +235,27 @@ OpenedSink createWorkFileSink(const std::string& path) {
   return OpenedSink(std::make_unique<StreamSink>(file, true));
 }
 
+namespace {
+
+// A stream that is a terminal: the bytes of a list could hold terminal
+// commands (a name written ESC ] 52 ; ... sets the clipboard), so every
+// control character but the line ends is replaced on the way.
+class TerminalStreamSink : public StreamSink {
+ public:
+  explicit TerminalStreamSink(std::FILE* stream) : StreamSink(stream, false) {}
+
+ protected:
+  bool put(std::string_view bytes) override {
+    return StreamSink::put(withoutControls(bytes, true));
+  }
+};
+
+}  // namespace
+
 std::unique_ptr<OutputSink> borrowedStreamSink(std::FILE* stream) {
+  if (stream != nullptr && ::isatty(::fileno(stream))) {
+    return std::make_unique<TerminalStreamSink>(stream);
+  }
   return std::make_unique<StreamSink>(stream, false);
 }
 

@@ -4,6 +4,7 @@
 #include "core/run_settings.h"
 #include "core/screen_frame.h"
 #include "platform/files.h"
+#include "platform/safe_text.h"
 #include "report/ics_export.h"
 #include "report/output_failure.h"
 #include "report/output_pass.h"
@@ -91,7 +92,9 @@ Status runIcs(const CommandLine& line, const BatchEnvironment& env, Context& con
   OpenedSink opening = batchDevices(options, env.out).openFile(name);
   if (!opening) return fileWriteFailure(name, opening.status().message());
   IcsOutcome outcome = exportIcs(context, *opening.value(), name, options.kinds, events);
-  for (const std::string& note : outcome.notes) std::fprintf(env.err, "kelvor: %s\n", note.c_str());
+  for (const std::string& note : outcome.notes) {
+    std::fprintf(env.err, "kelvor: %s\n", withoutControls(note).c_str());
+  }
   return outcome.status;
 }
 
@@ -154,8 +157,11 @@ int runBatch(const CommandLine& line, const BatchEnvironment& env) {
     status = Status::ioError({});
   }
   if (status) return 0;
-  std::fprintf(env.err, "kelvor: %s\n",
-               status.message().empty() ? "the run failed" : status.message().c_str());
+  // The words may hold bytes of the database or of a path: no terminal
+  // command among them reaches the terminal.
+  std::fprintf(
+      env.err, "kelvor: %s\n",
+      status.message().empty() ? "the run failed" : withoutControls(status.message()).c_str());
   return 1;
 }
 
