@@ -126,6 +126,7 @@ const char* qualifierWord(DateQualifier qualifier) {
 }
 
 DateQualifier decodeQualifier(const PafDate& date) {
+  if (decodePafDate(date).empty()) return DateQualifier::None;  // no date at all
   switch (date[2] % 4) {
     case 0:
       return DateQualifier::Before;

@@ -25,7 +25,7 @@ enum class DateQualifier : int8_t { None, Before, About, After };
 // "bef", "abt", "aft" or the empty text.
 const char* qualifierWord(DateQualifier qualifier);
 
-// The qualifier of a packed date.
+// The qualifier of a packed date; None for a field that holds no date.
 DateQualifier decodeQualifier(const PafDate& date);
 
 // One person named by a record: the individual of a birthday, death or

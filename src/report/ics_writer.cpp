@@ -88,16 +88,24 @@ icaltimetype dateOf(const CalendarDay& day) {
   return t;
 }
 
-// Every year on the event's day; a 29 February event on the last day of
-// February, or on the 60th day of the year (1 March when February has 28).
-struct icalrecurrencetype yearlyRule(const EventRecord& record, Feb29Rule rule) {
-  const char* text = "FREQ=YEARLY";
-  if (record.month == 2 && record.day == 29) {
-    text = rule == Feb29Rule::Mar1 ? "FREQ=YEARLY;BYYEARDAY=60"
-                                   : "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1";
+// What every VEVENT of one file shares, made once: the moment of the
+// export and the yearly rules. Every year on the event's day; a 29 February
+// event on the last day of February, or on the 60th day of the year (1 March
+// when February has 28).
+struct SharedParts {
+  explicit SharedParts(const IcsCalendar& calendar)
+      : stamp(icaltime_from_timet_with_zone(calendar.stamp, 0, icaltimezone_get_utc_timezone())),
+        yearly(icalrecurrencetype_from_string("FREQ=YEARLY")),
+        leapDay(icalrecurrencetype_from_string(calendar.feb29 == Feb29Rule::Mar1
+                                                   ? "FREQ=YEARLY;BYYEARDAY=60"
+                                                   : "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1")) {}
+  const struct icalrecurrencetype& ruleFor(const EventRecord& record) const {
+    return record.month == 2 && record.day == 29 ? leapDay : yearly;
   }
-  return icalrecurrencetype_from_string(text);
-}
+  icaltimetype stamp;
+  struct icalrecurrencetype yearly;
+  struct icalrecurrencetype leapDay;
+};
 
 std::string summaryOf(const EventRecord& record) {
   std::string inBrackets = textsOf(record.kind).yearWord;
@@ -137,16 +145,15 @@ icalproperty* calendarNameProperty(const std::string& name) {
   return property;
 }
 
-Component eventComponent(const IcsCalendar& calendar, const EventRecord& record,
-                         const CalendarDay& start) {
+Component eventComponent(const IcsCalendar& calendar, const SharedParts& shared,
+                         const EventRecord& record, const CalendarDay& start) {
   Component event(icalcomponent_new(ICAL_VEVENT_COMPONENT), icalcomponent_free);
   icalcomponent* e = event.get();
   icalcomponent_add_property(e,
                              icalproperty_new_uid(icsEventUid(calendar.treeKey, record).c_str()));
-  icalcomponent_add_property(e, icalproperty_new_dtstamp(icaltime_from_timet_with_zone(
-                                    calendar.stamp, 0, icaltimezone_get_utc_timezone())));
+  icalcomponent_add_property(e, icalproperty_new_dtstamp(shared.stamp));
   icalcomponent_add_property(e, icalproperty_new_dtstart(dateOf(start)));
-  icalcomponent_add_property(e, icalproperty_new_rrule(yearlyRule(record, calendar.feb29)));
+  icalcomponent_add_property(e, icalproperty_new_rrule(shared.ruleFor(record)));
   icalcomponent_add_property(e, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
   icalcomponent_add_property(e, icalproperty_new_categories(textsOf(record.kind).category));
   icalcomponent_add_property(e, icalproperty_new_summary(cleanText(summaryOf(record)).c_str()));
@@ -192,16 +199,23 @@ IcsOutcome writeIcsCalendar(OutputSink& sink, const std::string& fileName,
                             const IcsCalendar& calendar, const std::vector<EventRecord>& records) {
   IcsOutcome outcome;
   auto [head, tail] = calendarFrame(calendar);
+  const SharedParts shared(calendar);
   bool ok = sink.write(head);
   for (const EventRecord& record : records) {
     if (!ok) break;
-    std::optional<CalendarDay> start =
-        occurrenceIn(record, std::max<int>(calendar.fromYear, record.year), calendar.feb29);
+    const int startYear = std::max<int>(calendar.fromYear, record.year);
+    std::optional<CalendarDay> start = occurrenceIn(record, startYear, calendar.feb29);
     if (!start) {
       outcome.notes.push_back(leftOutNote(record));
       continue;
     }
-    Component event = eventComponent(calendar, record, *start);
+    if (startYear > kLastIcsYear) {
+      outcome.notes.push_back(record.dateText + " of " + record.name +
+                              " is left out: " + "calendar files hold no year after " +
+                              std::to_string(kLastIcsYear) + ".");
+      continue;
+    }
+    Component event = eventComponent(calendar, shared, record, *start);
     ok = sink.write(textOf(event.get()));
     ++outcome.written;
   }

@@ -21,10 +21,14 @@
 
 namespace kelvor {
 
+// libical writes no date after the year 3000; an event that would start
+// later is left out with a note.
+inline constexpr int kLastIcsYear = 3000;
+
 struct IcsCalendar {
   std::string name;     // X-WR-CALNAME: "royal92 birthdays"
   std::string treeKey;  // GatheredEvents::treeKey, for the UIDs
-  int fromYear = 0;     // the first year of the recurrences, 1 to 9999
+  int fromYear = 0;     // the first year of the recurrences, 1 to kLastIcsYear
   Feb29Rule feb29 = Feb29Rule::Feb28;
   std::time_t stamp = 0;  // DTSTAMP: the moment of the export
 };
@@ -32,7 +36,7 @@ struct IcsCalendar {
 struct IcsOutcome {
   Status status;                   // the stream's failure, in words
   int32_t written = 0;             // VEVENTs in the file
-  std::vector<std::string> notes;  // one per date left out
+  std::vector<std::string> notes;  // one per event left out
 };
 
 // The PRODID: "-//kelvor//kelvor VERSION//EN".

@@ -8,6 +8,7 @@
 
 #include "core/destinations.h"
 #include "core/event_kinds.h"
+#include "report/ics_writer.h"
 #include "shell/program.h"
 
 namespace kelvor {
@@ -181,8 +182,8 @@ std::string applyOption(BatchOptions& b, const std::string& name, const std::str
       return "option --feb29 needs feb28 or mar1";
     }
   } else if (name == "ics-from") {
-    auto year = hasValue ? wholeNumber(value, 1, 9999) : std::nullopt;
-    if (!year) return "option --ics-from needs a year from 1 to 9999";
+    auto year = hasValue ? wholeNumber(value, 1, kLastIcsYear) : std::nullopt;
+    if (!year) return "option --ics-from needs a year from 1 to " + std::to_string(kLastIcsYear);
     s.icsFromYear = static_cast<int16_t>(*year);
   } else if (name == "year" || name == "months" || name == "week-start" || name == "paper") {
     b.calendarOptions.push_back(name);

@@ -149,6 +149,8 @@ TEST(IcsWriter, RulesFallOnTheExpectedDaysOf2027And2028) {
        {"20270605", "20280605"}},
       {"a date of year 0", 3, 3, 0, Feb29Rule::Feb28, 2026, "20260303", {"20270303", "20280303"}},
       {"from 1900", 12, 8, 1850, Feb29Rule::Feb28, 1900, "19000812", {"20270812", "20280812"}},
+      {"from year 1", 12, 8, 1850, Feb29Rule::Feb28, 1, "18500812", {"20270812", "20280812"}},
+      {"in the year 3000", 1, 1, 3000, Feb29Rule::Feb28, 2026, "30000101", {}},
   };
   for (const RecurrenceCase& c : cases) {
     Written w = write({record(EventType::Birthdays, c.day, c.month, c.year, "A B")},
@@ -176,6 +178,11 @@ TEST(IcsWriter, DatesNoCalendarHasAreLeftOutAndNamed) {
                 "31 Apr 1850 of Tom SMITH (RIN 3) is left out: no calendar has that day.",
                 "30 Feb 1900 of A B and C D (MRIN 4) is left out: no calendar has that day.",
                 "29 Feb 1901 of Ann JONES (RIN 5) is left out: no calendar has that day."}));
+  Written late = write({record(EventType::Birthdays, 1, 1, 3001, "Far AHEAD")});
+  EXPECT_TRUE(checkIcs(late.text).events.empty());
+  EXPECT_EQ(late.outcome.notes,
+            (std::vector<std::string>{"1 Jan 3001 of Far AHEAD is left out: calendar files hold no "
+                                      "year after 3000."}));
 }
 
 TEST(IcsWriter, AwkwardTextsStayWholeAndTheFileStaysValid) {

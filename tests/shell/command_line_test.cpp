@@ -131,7 +131,7 @@ TEST(CommandLine, BadBatchCommandLinesAreRefused) {
       {"--batch", "--to=ics", "--feb29=mar2", "d"},
       {"--batch", "--to=ics", "--feb29", "d"},
       {"--batch", "--to=ics", "--ics-from=0", "d"},
-      {"--batch", "--to=ics", "--ics-from=10000", "d"},
+      {"--batch", "--to=ics", "--ics-from=3001", "d"},
   };
   for (const auto& args : cases) {
     CommandLine line = parse(args);

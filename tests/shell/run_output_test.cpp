@@ -12,6 +12,7 @@
 #include "report/print_index.h"
 #include "report/printer_device.h"
 #include "report/run_fixture.h"
+#include "support/ics_check.h"
 
 namespace kelvor {
 namespace {
@@ -124,6 +125,35 @@ TEST(RunOutput, PlainFileHasHeadingAndIndexAppended) {
   runOutput(f.context, f.run, f.devices);
   EXPECT_EQ(readText(f.file("report.txt")),
             plainHeading(kRinHeader) + joined(kReportLines, 3) + joined(kIndexLines, 3));
+}
+
+// The iCalendar item of the Print Options: the run's events in one file,
+// the dates no calendar has named on the screen before the run-again menu.
+TEST(RunOutput, TheICalendarFileHoldsTheRunsEventsAndNamesTheDatesLeftOut) {
+  RunFixture f;
+  f.useFile(PrintOption::ICalendarFile, "family.ics");
+  f.state.settings.createIndex = true;  // no index in a calendar file
+  f.writeEntries({f.birthday(dateKey(5, 1, 1990), 1, 1), f.birthday(dateKey(29, 2, 1988), 2, 2),
+                  f.birthday(dateKey(31, 4, 2001), 5, 5)});
+  f.keyboard.press({keys::kEnter, 'd'});
+  runOutput(f.context, f.run, f.devices);
+
+  testing::IcsCheck check = testing::checkIcs(readText(f.file("family.ics")));
+  EXPECT_TRUE(check.errors.empty()) << ::testing::PrintToString(check.errors);
+  EXPECT_TRUE(check.lineFaults.empty());
+  EXPECT_TRUE(check.restrictionsHold);
+  ASSERT_EQ(check.events.size(), 2u);
+  EXPECT_EQ(check.events[0].summary, "John SMITH (1990)");
+  EXPECT_EQ(check.events[0].dtstart, "19970105");  // from the current year
+  EXPECT_EQ(check.events[1].summary, "Mary JONES (1988)");
+  EXPECT_EQ(check.events[1].occurrences, (std::vector<std::string>{"20270228", "20280229"}));
+  EXPECT_EQ(check.calendar["X-WR-CALNAME"].substr(check.calendar["X-WR-CALNAME"].size() - 10),
+            " birthdays");
+
+  ASSERT_EQ(f.keyboard.pages.size(), 2u);
+  EXPECT_EQ(RunFixture::joinedRows(f.keyboard.pages[0], 18, 2),
+            "31 Apr 2001 of anna SMITH (RIN 5) is left out: no calendar has that day.");
+  EXPECT_NE(f.keyboard.pages[1].find("Run Again Options"), std::string::npos);
 }
 
 TEST(RunOutput, CommaQuoteAndCalendarFilesHaveNoHeadingAndNoIndex) {
