@@ -1,5 +1,6 @@
 #include "shell/data_directory.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include "core/message_screen.h"
 #include "core/screen_frame.h"
 #include "paf/paf_files.h"
+#include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/line_input.h"
 
@@ -136,9 +138,29 @@ void rememberDirectory(Context& context, const std::string& dir) {
 std::string askDirectory(Context& context) {
   Screen& screen = context.screen();
   screen.moveCursor(kPromptRow, kPromptColumn);
-  std::string typed = readLine(context.console, "Location of PAF database: ");
+  // Typed as code page 437 letters, kept as the file system names it.
+  std::string typed = utf8FromCp437(readLine(context.console, "Location of PAF database: "));
   screen.blank(kPromptRow, kPromptColumn, kScreenCols - kPromptColumn + 1);
   return typed.empty() ? typed : directoryText(typed);
+}
+
+// A write ended by a kill leaves its KELVOR.CFG.XXXXXX behind; one older
+// than a minute is no write in progress.
+void removeStaleTemporaries(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  const std::string prefix = std::string(kRecentFileName) + ".";
+  const time_t now = ::time(nullptr);
+  while (dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.size() != prefix.size() + 6 || name.rfind(prefix, 0) != 0) continue;
+    struct stat st {};
+    const std::string path = folder + name;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime > 60) {
+      ::unlink(path.c_str());
+    }
+  }
+  ::closedir(dir);
 }
 
 bool writeAll(int fd, const std::string& text) {
@@ -241,6 +263,7 @@ bool writeRecentFile(const std::string& path, const std::vector<std::string>& li
   std::string text;
   for (size_t i = 0; i < list.size() && i < kMaxRecentDirectories; ++i) text += list[i] + "\r\n";
 
+  removeStaleTemporaries(folder.empty() ? "./" : folder);
   std::string temporary = (folder.empty() ? "./" : folder) + kRecentFileName + ".XXXXXX";
   int fd = mkstemp(temporary.data());
   if (fd < 0) return false;
@@ -308,6 +331,11 @@ Status openDataDirectory(Context& context) {
   std::string& dir = context.state.dataDirectory;
   dir = directoryText(dir);
   if (isGedcomFile(dir)) return openGedcomFile(context);
+  // One line of KELVOR.CFG holds one directory.
+  if (dir.find_first_of("\r\n") != std::string::npos) {
+    return refusal(context,
+                   "has a line end in its name, which the list of directories cannot hold.");
+  }
   if (!directoryExists(dir)) return refusal(context, "does not exist.");
   if (!fileExists(findFileInDirectory(dir, kNameFileName))) {
     return refusal(context, "does not contain a PAF database.");
