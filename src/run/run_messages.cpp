@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/screen_frame.h"
+#include "platform/cp437.h"
 
 namespace kelvor {
 
@@ -41,7 +42,8 @@ std::string sortFailureText(int16_t code) {
   }
 }
 
-void showRunRefusal(Context& context, const std::string& message) {
+void showRunRefusal(Context& context, const std::string& text) {
+  const std::string message = cp437FromUtf8(text);
   Screen& screen = context.screen();
   clearInNormalColors(context);
   drawBanner(context);
