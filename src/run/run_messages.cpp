@@ -42,8 +42,22 @@ std::string sortFailureText(int16_t code) {
   }
 }
 
+namespace {
+
+// The message drawn through the code page, its line ends kept.
+std::string screenText(const std::string& text) {
+  std::string out;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    out += cp437FromUtf8(std::string_view(text).substr(start, end - start)) + "\n";
+  }
+  return out + cp437FromUtf8(std::string_view(text).substr(start));
+}
+
+}  // namespace
+
 void showRunRefusal(Context& context, const std::string& text) {
-  const std::string message = cp437FromUtf8(text);
+  const std::string message = screenText(text);
   Screen& screen = context.screen();
   clearInNormalColors(context);
   drawBanner(context);
