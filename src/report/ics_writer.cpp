@@ -82,6 +82,17 @@ uint64_t fnv1a64(const std::string& text) {
   return hash;
 }
 
+std::string treeHash(const std::string& treeKey) {
+  char tree[17];
+  std::snprintf(tree, sizeof tree, "%016llx", static_cast<unsigned long long>(fnv1a64(treeKey)));
+  return tree;
+}
+
+std::string uidOf(const std::string& treeHash, const EventRecord& record) {
+  return treeHash + "-" + textsOf(record.kind).uid + "-" + std::to_string(record.recordNumber) +
+         "@kelvor";
+}
+
 icaltimetype dateOf(const CalendarDay& day) {
   icaltimetype t = icaltime_null_date();
   t.year = day.year;
@@ -188,12 +199,13 @@ std::pair<std::string, std::string> eventFrame() {
 // eight properties per event.
 class EventWriter {
  public:
-  explicit EventWriter(const IcsCalendar& calendar) : calendar_(calendar), shared_(calendar) {
+  explicit EventWriter(const IcsCalendar& calendar)
+      : treeHash_(treeHash(calendar.treeKey)), shared_(calendar) {
     std::tie(begin_, end_) = eventFrame();
   }
   // The VEVENT of the record starting on the day.
   const std::string& textOf(const EventRecord& record, const CalendarDay& start) {
-    icalproperty_set_uid(uid_.get(), icsEventUid(calendar_.treeKey, record).c_str());
+    icalproperty_set_uid(uid_.get(), uidOf(treeHash_, record).c_str());
     icalproperty_set_dtstart(dtstart_.get(), dateOf(start));
     icalproperty_set_summary(summary_.get(), cleanText(summaryOf(record)).c_str());
     icalproperty_set_description(description_.get(), cleanText(descriptionOf(record)).c_str());
@@ -225,7 +237,7 @@ class EventWriter {
   }
   static Property property(icalproperty* p) { return Property(p, icalproperty_free); }
 
-  const IcsCalendar& calendar_;
+  const std::string treeHash_;
   const SharedParts shared_;
   std::string begin_, end_, text_;
   std::array<std::string, 5> categories_;
@@ -255,10 +267,7 @@ std::pair<std::string, std::string> calendarFrame(const IcsCalendar& calendar) {
 std::string icsProductId() { return "-//kelvor//kelvor " KELVOR_VERSION "//EN"; }
 
 std::string icsEventUid(const std::string& treeKey, const EventRecord& record) {
-  char tree[17];
-  std::snprintf(tree, sizeof tree, "%016llx", static_cast<unsigned long long>(fnv1a64(treeKey)));
-  return std::string(tree) + "-" + textsOf(record.kind).uid + "-" +
-         std::to_string(record.recordNumber) + "@kelvor";
+  return uidOf(treeHash(treeKey), record);
 }
 
 IcsOutcome writeIcsCalendar(OutputSink& sink, const std::string& fileName,
