@@ -5,6 +5,7 @@
 #include "core/destinations.h"
 #include "core/event_kinds.h"
 #include "paf/paf_date.h"
+#include "platform/cp437.h"
 
 namespace kelvor {
 
@@ -63,7 +64,9 @@ void drawBanner(Context& context, const std::string& directory) {
 
 void drawBanner(Context& context) {
   const ProgramState& state = context.state;
-  drawBanner(context, state.databaseLabel.empty() ? state.dataDirectory : state.databaseLabel);
+  // Paths are kept in UTF-8 and only drawn through the code page.
+  drawBanner(context, cp437FromUtf8(state.databaseLabel.empty() ? state.dataDirectory
+                                                                : state.databaseLabel));
 }
 
 void drawScreenFrame(Context& context) {

@@ -80,6 +80,25 @@ uint8_t cp437Small(uint8_t byte) {
   return byte;
 }
 
+std::string cp437ToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const char32_t ch = cp437ToUnicode(static_cast<uint8_t>(c));
+    if (ch < 0x80) {
+      out += static_cast<char>(ch);
+    } else if (ch < 0x800) {
+      out += static_cast<char>(0xC0 | (ch >> 6));
+      out += static_cast<char>(0x80 | (ch & 0x3F));
+    } else {  // the code page has nothing beyond the Basic Multilingual Plane
+      out += static_cast<char>(0xE0 | (ch >> 12));
+      out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (ch & 0x3F));
+    }
+  }
+  return out;
+}
+
 std::string upperCaseCp437(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = static_cast<char>(cp437Capital(static_cast<uint8_t>(c)));
@@ -123,6 +142,37 @@ std::string utf8FromCp437(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
   for (char byte : bytes) appendUtf8(out, cp437ToUnicode(static_cast<uint8_t>(byte)));
+  return out;
+}
+
+std::string cp437FromUtf8(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const int length = lead < 0x80         ? 1
+                       : (lead >> 5) == 6  ? 2
+                       : (lead >> 4) == 14 ? 3
+                       : (lead >> 3) == 30 ? 4
+                                           : 0;
+    char32_t ch = length == 1   ? lead
+                  : length == 2 ? (lead & 0x1F)
+                  : length == 3 ? (lead & 0x0F)
+                                : (lead & 0x07);
+    bool valid = length > 0 && i + static_cast<size_t>(length) <= text.size();
+    for (int k = 1; valid && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
+      valid = (next & 0xC0) == 0x80;
+      ch = (ch << 6) | (next & 0x3F);
+    }
+    if (!valid) {
+      out.push_back('?');
+      ++i;
+      continue;
+    }
+    const std::optional<uint8_t> byte = cp437FromUnicode(ch);
+    out.push_back(byte ? static_cast<char>(*byte) : '?');
+    i += static_cast<size_t>(length);
+  }
   return out;
 }
 

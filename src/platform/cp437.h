@@ -25,6 +25,11 @@ std::optional<uint8_t> cp437FromUnicode(char32_t ch);
 // "Müller") and no byte of a database becomes a control character.
 std::string utf8FromCp437(std::string_view bytes);
 
+// A UTF-8 text (a path, kept in the file system's encoding) as screen
+// bytes: each character through the code page, '?' for one it lacks and for
+// bytes that are not UTF-8.
+std::string cp437FromUtf8(std::string_view text);
+
 // One character as UTF-8 (1 to 4 bytes).
 void appendUtf8(std::string& out, char32_t ch);
 
@@ -36,6 +41,10 @@ uint8_t cp437Capital(uint8_t byte);
 
 // The small letter whose capital is `byte`, or `byte` when it is none.
 uint8_t cp437Small(uint8_t byte);
+
+// A code page 437 text in UTF-8, each byte as the glyph cp437ToUnicode
+// gives it; no byte becomes a control character.
+std::string cp437ToUtf8(std::string_view text);
 
 // Every byte of a code page 437 text through cp437Capital.
 std::string upperCaseCp437(std::string_view text);

@@ -26,7 +26,8 @@ WorkFile::WorkFile(WorkFile&& other) noexcept
       direction_(std::exchange(other.direction_, Direction::None)),
       cleanup_(std::exchange(other.cleanup_, -1)),
       mapped_(std::exchange(other.mapped_, nullptr)),
-      mappedSize_(std::exchange(other.mappedSize_, 0)) {
+      mappedSize_(std::exchange(other.mappedSize_, 0)),
+      buffer_(std::move(other.buffer_)) {
   other.path_.clear();
 }
 
@@ -42,6 +43,7 @@ WorkFile& WorkFile::operator=(WorkFile&& other) noexcept {
     cleanup_ = std::exchange(other.cleanup_, -1);
     mapped_ = std::exchange(other.mapped_, nullptr);
     mappedSize_ = std::exchange(other.mappedSize_, 0);
+    buffer_ = std::move(other.buffer_);
     other.path_.clear();
   }
   return *this;
@@ -56,6 +58,9 @@ bool WorkFile::create(const std::string& path) {
   lastReadEnd_ = -1;
   direction_ = Direction::None;
   if (file_ == nullptr) return false;
+  constexpr size_t kBufferSize = size_t{1} << 16;
+  buffer_ = std::make_unique<char[]>(kBufferSize);
+  std::setvbuf(file_, buffer_.get(), _IOFBF, kBufferSize);
   if (cleanup_ >= 0) removeCleanup(cleanup_);
   cleanup_ = addCleanup([path] { std::remove(path.c_str()); });
   return true;

@@ -63,6 +63,9 @@ class WorkFile {
   int cleanup_ = -1;
   const uint8_t* mapped_ = nullptr;
   size_t mappedSize_ = 0;
+  // The stream's buffer, 64 KB instead of stdio's 4 KB: a run writes
+  // megabytes in 42-byte records. Kept until the stream is closed.
+  std::unique_ptr<char[]> buffer_;
   void unmap();
 };
 

@@ -1,5 +1,6 @@
 #include "shell/data_directory.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include "core/message_screen.h"
 #include "core/screen_frame.h"
 #include "paf/paf_files.h"
+#include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/line_input.h"
 
@@ -136,9 +138,29 @@ void rememberDirectory(Context& context, const std::string& dir) {
 std::string askDirectory(Context& context) {
   Screen& screen = context.screen();
   screen.moveCursor(kPromptRow, kPromptColumn);
-  std::string typed = readLine(context.console, "Location of PAF database: ");
+  // Typed as code page 437 letters, kept as the file system names it.
+  std::string typed = utf8FromCp437(readLine(context.console, "Location of PAF database: "));
   screen.blank(kPromptRow, kPromptColumn, kScreenCols - kPromptColumn + 1);
   return typed.empty() ? typed : directoryText(typed);
+}
+
+// A write ended by a kill leaves its KELVOR.CFG.XXXXXX behind; one older
+// than a minute is no write in progress.
+void removeStaleTemporaries(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  const std::string prefix = std::string(kRecentFileName) + ".";
+  const time_t now = ::time(nullptr);
+  while (dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.size() != prefix.size() + 6 || name.rfind(prefix, 0) != 0) continue;
+    struct stat st {};
+    const std::string path = folder + name;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime > 60) {
+      ::unlink(path.c_str());
+    }
+  }
+  ::closedir(dir);
 }
 
 bool writeAll(int fd, const std::string& text) {
@@ -241,6 +263,7 @@ bool writeRecentFile(const std::string& path, const std::vector<std::string>& li
   std::string text;
   for (size_t i = 0; i < list.size() && i < kMaxRecentDirectories; ++i) text += list[i] + "\r\n";
 
+  removeStaleTemporaries(folder.empty() ? "./" : folder);
   std::string temporary = (folder.empty() ? "./" : folder) + kRecentFileName + ".XXXXXX";
   int fd = mkstemp(temporary.data());
   if (fd < 0) return false;
@@ -276,12 +299,15 @@ Status openGedcomFile(Context& context) {
   ProgramState& state = context.state;
   const std::string gedcomPath = state.dataDirectory;
   const bool missing = !fileExists(gedcomPath);
+  std::vector<std::string> losses;
   StatusOr<std::string> converted = Status::invalidArgument("GEDCOM files cannot be opened here.");
   Status held;
   // A conversion that another program has just replaced (and removed,
   // since nobody held it yet) is looked up again.
   for (int attempt = 0; attempt < 3 && !missing && state.openGedcom; ++attempt) {
-    converted = state.openGedcom(gedcomPath);
+    std::vector<std::string> lost;
+    converted = state.openGedcom(gedcomPath, lost);
+    if (!lost.empty()) losses = std::move(lost);  // a retry reuses what was converted
     if (!converted) break;
     held = holdDatabase(state, converted.value());
     if (held.code() != Status::Code::NotFound) break;
@@ -298,6 +324,7 @@ Status openGedcomFile(Context& context) {
   if (!held) return refusal(context, notHeldReason(held));
   state.dataDirectory = directory;
   state.databaseLabel = gedcomPath.substr(gedcomPath.find_last_of('/') + 1);
+  state.gedcomLosses = std::move(losses);
   rememberDirectory(context, gedcomPath);
   return Status::ok();
 }
@@ -308,6 +335,11 @@ Status openDataDirectory(Context& context) {
   std::string& dir = context.state.dataDirectory;
   dir = directoryText(dir);
   if (isGedcomFile(dir)) return openGedcomFile(context);
+  // One line of KELVOR.CFG holds one directory.
+  if (dir.find_first_of("\r\n") != std::string::npos) {
+    return refusal(context,
+                   "has a line end in its name, which the list of directories cannot hold.");
+  }
   if (!directoryExists(dir)) return refusal(context, "does not exist.");
   if (!fileExists(findFileInDirectory(dir, kNameFileName))) {
     return refusal(context, "does not contain a PAF database.");
@@ -339,6 +371,21 @@ bool validateDataDirectory(Context& context) {
   context.waitKey();
   context.screen().clear();
   return false;
+}
+
+void showGedcomLosses(Context& context) {
+  ProgramState& state = context.state;
+  if (state.gedcomLosses.empty()) return;
+  std::vector<std::string> lines{
+      "The GEDCOM file " + state.databaseLabel + " was converted into a PAF database.",
+      "PAF cannot hold all of it; cut or dropped:"};
+  for (const std::string& loss : state.gedcomLosses) lines.push_back("  " + loss);
+  lines.insert(lines.end(), {"", "kelvor-import --details names each one with its line number.", "",
+                             "Hit any key to continue."});
+  state.gedcomLosses.clear();
+  showMessageLines(context.screen(), context.settings().normalColors, lines);
+  context.waitKey();
+  context.screen().clear();
 }
 
 void DataDirectoryScreen(Context& context) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/screen_frame.h"
+#include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/line_input.h"
 #include "shell/menus.h"
@@ -254,7 +255,8 @@ bool askOutputFileName(Context& context) {
     context.console.sound.bell();
     screen.writeAt(row + 1, kFileColumn, kFileNameNeeded);
   }
-  state.outputFileName = expandHome(typed);
+  // Typed as code page 437 letters, kept as the file system names it.
+  state.outputFileName = expandHome(utf8FromCp437(typed));
   state.outputFileRefused = fileExists(state.outputFileName) && !overwriteAccepted(context, row);
   return state.outputFileRefused;
 }

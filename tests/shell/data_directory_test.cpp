@@ -1,5 +1,6 @@
 #include "shell/data_directory.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -8,6 +9,8 @@
 #include <functional>
 #include <set>
 
+#include "core/screen_frame.h"
+#include "platform/cp437.h"
 #include "shell/shell_test_support.h"
 
 namespace kelvor {
@@ -452,6 +455,67 @@ TEST(DirectoryText, AppendsTheSlashAndKeepsTheCase) {
   EXPECT_EQ(directoryText("/Data/Paf/"), "/Data/Paf/");
   EXPECT_EQ(directoryText("/Data/Paf "), "/Data/Paf /");
   EXPECT_EQ(directoryText(""), "/");
+}
+
+}  // namespace
+}  // namespace kelvor
+
+namespace kelvor {
+namespace {
+
+// A directory typed with accented letters (code page 437 keys) is found
+// under its UTF-8 name, and the status line draws it through the code page.
+TEST(TypedPaths, AnAccentedDirectoryIsFoundUnderItsUtf8Name) {
+  testing::ShellHarness h;
+  std::filesystem::create_directories(h.tmp.file("config"));
+  const std::string dir = h.tmp.file(
+      "G\xC3\xA9n\xC3\xA9"
+      "alogie");
+  std::filesystem::create_directories(dir);
+  ASSERT_TRUE(testing::coupleDatabase().write(dir + "/"));
+  h.keys().type("a");
+  h.keys().type(
+      h.tmp.file("G\x82n\x82"
+                 "alogie"));
+  h.keys().press(keys::kEnter);
+  DataDirectoryScreen(h.context);
+  EXPECT_EQ(h.state.dataDirectory, dir + "/");
+  drawBanner(h.context);
+  const std::string shown = h.screen().rowText(25).substr(0, 30);
+  EXPECT_NE(shown.find("G\x82n\x82"
+                       "alogie/"),
+            std::string::npos)
+      << shown;
+}
+
+TEST(TypedPaths, ADirectoryWithALineEndIsRefused) {
+  testing::ShellHarness h;
+  const std::string dir = h.tmp.file("two\nlines");
+  std::filesystem::create_directories(dir);
+  ASSERT_TRUE(testing::coupleDatabase().write(dir + "/"));
+  h.state.dataDirectory = dir;
+  EXPECT_FALSE(openDataDirectory(h.context).isOk());
+  EXPECT_TRUE(readRecentFile(h.state.configPath).empty());
+}
+
+TEST(CodePageText, Utf8IsDrawnThroughTheCodePage) {
+  EXPECT_EQ(cp437FromUtf8("caf\xC3\xA9"), "caf\x82");
+  EXPECT_EQ(cp437FromUtf8("\xE2\x82\xAC and \xFF"), "? and ?");
+  EXPECT_EQ(cp437FromUtf8(utf8FromCp437("M\x81ller \x9A")), "M\x81ller \x9A");
+}
+
+// A KELVOR.CFG.XXXXXX left by a killed write goes with the next write.
+TEST(RecentFileTemporaries, StaleOnesAreRemoved) {
+  testing::TempDir tmp;
+  const std::string stale = tmp.file("KELVOR.CFG.abc123");
+  const std::string fresh = tmp.file("KELVOR.CFG.def456");
+  testing::writeText(stale, "old");
+  testing::writeText(fresh, "being written");
+  const timespec times[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, stale.c_str(), times, 0), 0);
+  ASSERT_TRUE(writeRecentFile(tmp.file("KELVOR.CFG"), {"/a/"}));
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  EXPECT_TRUE(std::filesystem::exists(fresh));
 }
 
 }  // namespace
