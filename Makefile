@@ -17,9 +17,10 @@ FUZZ_TARGETS ?= records names batch gedcom links
 SAMPLE ?= samples/family
 KELVOR_WERROR ?= OFF
 FORMAT_SOURCES = find src tests tools bench fuzz -type f \( -name '*.cpp' -o -name '*.h' \)
+PREFIX ?= /usr/local
 
 .PHONY: all configure build run test test-normal test-asan test-tsan bench clean format format-check \
-	fuzz fuzz-build
+	fuzz fuzz-build install
 
 all: build
 
@@ -54,6 +55,11 @@ test-tsan:
 
 # `make bench` times whole kelvor processes against the I/O floor
 # (bench/whole_runs.py), then runs the in-process benchmarks.
+# kelvor, kelvor-import and their man pages under $(PREFIX), staged below
+# $(DESTDIR) when it is given (for packages).
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
 bench: build
 	python3 bench/whole_runs.py $(BUILD)
 	./$(BUILD)/bench/kelvor_bench

@@ -50,16 +50,21 @@ const IcsBenchDatabase& database() {
 }
 
 bool run(const std::string& destination, const std::string& output) {
-  const std::vector<std::string> words{"kelvor",     "--batch",          "--force",
-                                       "--to=" + destination,          "--before=9999",
-                                       "--output=" + output,          database().directory()};
+  const std::vector<std::string> words{"kelvor",
+                                       "--batch",
+                                       "--force",
+                                       "--to=" + destination,
+                                       "--before=9999",
+                                       "--output=" + output,
+                                       database().directory()};
   std::vector<const char*> argv;
   for (const std::string& w : words) argv.push_back(w.c_str());
   SystemTime time;
   const CommandLine line = parseCommandLine(static_cast<int>(argv.size()), argv.data(),
                                             static_cast<int16_t>(time.now().year));
   std::FILE* err = std::fopen("/dev/null", "w");
-  const int code = runBatch(line, BatchEnvironment{time, stdout, err != nullptr ? err : stderr, {}});
+  const int code =
+      runBatch(line, BatchEnvironment{time, stdout, err != nullptr ? err : stderr, {}});
   if (err != nullptr) std::fclose(err);
   return code == 0;
 }

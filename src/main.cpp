@@ -1,6 +1,8 @@
 // kelvor: calendar lists of the family events of a PAF 2.x database.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "core/program_state.h"
 #include "pafwriter/gedcom_cache.h"
@@ -17,11 +19,12 @@ namespace {
 
 // The conversion last opened stays held until another is opened, so that
 // no other program's conversion removes it before it is validated.
-kelvor::StatusOr<std::string> openGedcom(const std::string& path) {
+kelvor::StatusOr<std::string> openGedcom(const std::string& path,
+                                         std::vector<std::string>& losses) {
   static kelvor::FileLock held;
   std::string error;
   std::string directory =
-      kelvor::gedcom::openGedcomCached(path, kelvor::cacheDirectory(), error, &held);
+      kelvor::gedcom::openGedcomCached(path, kelvor::cacheDirectory(), error, &held, &losses);
   if (directory.empty()) return kelvor::Status::invalidArgument(error);
   return directory;
 }
@@ -30,6 +33,9 @@ int runInteractive(const std::string& target) {
   std::string leftMessage;
   int code = kelvor::runOnTerminal([&](kelvor::Console& console) {
     kelvor::ProgramState state = kelvor::initialState(console.time);
+    const char* encoding = std::getenv("KELVOR_ENCODING");
+    state.settings.utf8Files = encoding != nullptr && (std::string(encoding) == "utf-8" ||
+                                                       std::string(encoding) == "UTF-8");
     state.openGedcom = openGedcom;
     const kelvor::ProgramExit end = kelvor::runProgramToItsEnd(console, state, target);
     if (end.code != 0 && !end.status.message().empty()) leftMessage = end.status.message() + "\n";

@@ -51,6 +51,11 @@ constexpr Destination kDestinations[] = {
      .commandWord = "pdf",
      .option = PrintOption::PdfFile,
      .writer = Writer::PdfFile},
+    {.menuLabel = "to CSV (.csv) file",
+     .statusLabel = "to File",
+     .commandWord = "csv",
+     .option = PrintOption::CsvFile,
+     .writer = Writer::CsvFile},
 };
 
 // The file question and a long name running on below it stay above the

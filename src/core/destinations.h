@@ -40,6 +40,7 @@ struct Destination {
     LineFile,       // a file of report lines in the print option's layout
     ICalendarFile,  // the events as an iCalendar file (report/ics_writer.h)
     PdfFile,        // the month calendar as a PDF (report/pdf_calendar.h)
+    CsvFile,        // the events as CSV (report/csv_writer.h)
   };
 
   const char* menuLabel;    // the Print Options item

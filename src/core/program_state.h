@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "core/run_settings.h"
 #include "platform/console.h"
@@ -53,9 +54,16 @@ struct ProgramState {
   // name), when not empty.
   std::string databaseLabel;
   // Converts a GEDCOM file into a PAF database and returns the directory
-  // that holds it, or the failure in words. Set by the program; without it
-  // a GEDCOM file is refused like any other file.
-  std::function<StatusOr<std::string>(const std::string& gedcomPath)> openGedcom;
+  // that holds it, or the failure in words. When it had to convert the
+  // file (not when it reused a conversion) `losses` tells what PAF could
+  // not hold, one sentence each. Set by the program; without it a GEDCOM
+  // file is refused like any other file.
+  std::function<StatusOr<std::string>(const std::string& gedcomPath,
+                                      std::vector<std::string>& losses)>
+      openGedcom;
+  // What the last conversion of a GEDCOM file cut or dropped, until it has
+  // been told (before the main menu, or on the error stream of a batch run).
+  std::vector<std::string> gedcomLosses;
 };
 
 struct Context {

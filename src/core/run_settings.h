@@ -22,6 +22,7 @@ enum class PrintOption : int16_t {
   CalendarFile = 5,
   ICalendarFile = 6,  // an iCalendar (RFC 5545) file
   PdfFile = 7,        // the month calendar as a PDF
+  CsvFile = 8,        // CSV (RFC 4180) in UTF-8
 };
 enum class FamilyScope : int16_t { All = 1, AncestorsOnly = 2, DescendantsOnly = 3 };
 // The day a 29 February event falls on in a year that has no 29 February.
@@ -61,6 +62,13 @@ struct RunSettings {
   int16_t calendarLastMonth = 12;
   WeekStart calendarWeekStart = WeekStart::Locale;
   PaperChoice calendarPaper = PaperChoice::Locale;
+  // --ages: the age reached, the years married or since a death or burial,
+  // in calendarYear (--year; 0: the current year), at the end of each
+  // plain-file line and in the last CSV column.
+  bool showAges = false;
+  // --encoding=utf-8, KELVOR_ENCODING=utf-8: the plain and comma-quote
+  // files in UTF-8 with LF line ends instead of code page 437 with CR LF.
+  bool utf8Files = false;
   int16_t screenPageLines = 20;
   int16_t printPageLines = 60;
   ColorPair normalColors = kNormalColors;

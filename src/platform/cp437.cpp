@@ -80,6 +80,25 @@ uint8_t cp437Small(uint8_t byte) {
   return byte;
 }
 
+std::string cp437ToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const char32_t ch = cp437ToUnicode(static_cast<uint8_t>(c));
+    if (ch < 0x80) {
+      out += static_cast<char>(ch);
+    } else if (ch < 0x800) {
+      out += static_cast<char>(0xC0 | (ch >> 6));
+      out += static_cast<char>(0x80 | (ch & 0x3F));
+    } else {  // the code page has nothing beyond the Basic Multilingual Plane
+      out += static_cast<char>(0xE0 | (ch >> 12));
+      out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (ch & 0x3F));
+    }
+  }
+  return out;
+}
+
 std::string upperCaseCp437(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = static_cast<char>(cp437Capital(static_cast<uint8_t>(c)));

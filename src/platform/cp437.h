@@ -42,6 +42,10 @@ uint8_t cp437Capital(uint8_t byte);
 // The small letter whose capital is `byte`, or `byte` when it is none.
 uint8_t cp437Small(uint8_t byte);
 
+// A code page 437 text in UTF-8, each byte as the glyph cp437ToUnicode
+// gives it; no byte becomes a control character.
+std::string cp437ToUtf8(std::string_view text);
+
 // Every byte of a code page 437 text through cp437Capital.
 std::string upperCaseCp437(std::string_view text);
 

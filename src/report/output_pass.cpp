@@ -1,5 +1,7 @@
 #include "report/output_pass.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 
@@ -9,6 +11,7 @@
 #include "paf/names.h"
 #include "recordarray/record_array.h"
 #include "report/column_header.h"
+#include "report/csv_writer.h"
 #include "report/event_record.h"
 #include "report/ics_export.h"
 #include "report/index_lines.h"
@@ -18,6 +21,7 @@
 #include "report/print_index.h"
 #include "report/printer_device.h"
 #include "report/printer_pages.h"
+#include "report/recoding_sink.h"
 #include "report/report_line.h"
 #include "report/report_line_array.h"
 #include "run/run_files.h"
@@ -81,8 +85,11 @@ class OutputPass {
     }
     Status outcome = buildLines(indexFile.get());
     if (indexFile && !indexFile->close() && outcome.isOk()) {
-      outcome = (fileWriteFailure(indexPath, indexFile->error()));
+      outcome = fileWriteFailure(indexPath, indexFile->error());
     }
+    // A KV.IDX cut short (a full disk) would pass for a whole one: the
+    // index of a later pass would read it.
+    if (indexFile && !outcome.isOk()) ::unlink(indexPath.c_str());
     return outcome;
   }
 
@@ -118,6 +125,8 @@ class OutputPass {
         return toFile();
       case Destination::Writer::ICalendarFile:
         return toIcsFile();
+      case Destination::Writer::CsvFile:
+        return toCsvFile();
       case Destination::Writer::PdfFile:
         return toPdfFile();
     }
@@ -175,9 +184,12 @@ class OutputPass {
     }
     OpenedSink opening = devices_.openFile(name);
     if (!opening) return fileWriteFailure(name, opening.status().message());
+    const bool plain = settings_.printOption == PrintOption::PlainFile;
+    if (settings_.utf8Files && (plain || settings_.printOption == PrintOption::CommaQuoteFile)) {
+      opening = OpenedSink(recodingSink(std::move(opening.value()), "UTF-8"));
+    }
     OutputSink& sink = *opening.value();
     LineWriter out(sink);
-    const bool plain = settings_.printOption == PrintOption::PlainFile;
     if (plain) writePlainHeading(out);
     showStatus({22, 25}, 32, "Printing to file");
     showProgressScale(context_);
@@ -214,6 +226,19 @@ class OutputPass {
     if (!outcome.status) return outcome.status;
     run_.passNotes = outcome.notes;
     return Status::ok();
+  }
+
+  // The events of the run as CSV rows, with the years of --ages.
+  Status toCsvFile() {
+    const std::string name = context_.state.outputFileName;
+    if (isFileInUse(context_.state, name)) return fileWriteFailure(name, kFileInUseReason);
+    showStatus({22, 25}, 32, "Printing to file");
+    GatheredEvents events;
+    Status gathered = gatherEventRecords(context_, run_, events);
+    if (!gathered) return gathered;
+    OpenedSink opening = devices_.openFile(name);
+    if (!opening) return fileWriteFailure(name, opening.status().message());
+    return writeCsvFile(*opening.value(), name, settings_, events.records);
   }
 
   // The month calendar of the run's events; the dates no calendar has are

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "report/years_phrase.h"
+
 namespace kelvor {
 
 namespace {
@@ -164,12 +166,26 @@ NameFields entryNameFields(const EventEntry& entry) {
   return fields;
 }
 
+namespace {
+
+// "  turns 208" for --ages on a plain-file line; empty when the event's year
+// is unknown or later than the year of the ages.
+std::string agesSuffix(const RunSettings& settings, const EventEntry& entry) {
+  if (!settings.showAges || settings.printOption != PrintOption::PlainFile) return {};
+  const int eventYear = static_cast<int>(entry.dateKey() % 10000);
+  const int year = settings.calendarYear > 0 ? settings.calendarYear : settings.currentYear;
+  if (eventYear <= 0 || eventYear > year) return {};
+  return "  " + yearsPhrase(settings.eventType, year - eventYear);
+}
+
+}  // namespace
+
 std::string buildReportLine(LineSources& sources, int16_t nameWidth, const RunSettings& settings,
                             const EventEntry& entry) {
   if (settings.eventType == EventType::Marriages) {
-    return marriageLine(sources, nameWidth, settings, entry);
+    return marriageLine(sources, nameWidth, settings, entry) + agesSuffix(settings, entry);
   }
-  return individualLine(sources, nameWidth, settings, entry);
+  return individualLine(sources, nameWidth, settings, entry) + agesSuffix(settings, entry);
 }
 
 std::string trimmedIdNumber(const EventEntry& entry) {

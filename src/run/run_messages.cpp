@@ -63,6 +63,10 @@ void showSelectionFailure(Context& context, const Status& status) {
     case Status::Code::Ok:
       return;
     case Status::Code::Cancelled:
+      if (status.message() == kEndedWithEscMessage) {
+        showRunRefusal(context, status.message());
+        return;
+      }
       break;
     case Status::Code::NothingFound:
       showNoEvents(context, status);

@@ -5,11 +5,14 @@
 #include "core/screen_frame.h"
 #include "platform/files.h"
 #include "platform/safe_text.h"
+#include "report/csv_writer.h"
 #include "report/ics_export.h"
 #include "report/output_failure.h"
 #include "report/output_pass.h"
 #include "report/output_sink.h"
 #include "report/pdf_export.h"
+#include "report/recoding_sink.h"
+#include "report/upcoming_list.h"
 #include "selection/run_driver.h"
 #include "shell/data_directory.h"
 #include "shell/event_runs.h"
@@ -27,6 +30,8 @@ struct UnansweredWait {};
 class NoKeyboard : public Keyboard {
  public:
   KeyCode waitKey() override { throw UnansweredWait{}; }
+  // Nobody can end a batch run's work with Esc.
+  std::optional<KeyCode> pollKey() override { return std::nullopt; }
 };
 
 class SilentSound : public Sound {
@@ -34,6 +39,15 @@ class SilentSound : public Sound {
   void bell() override {}
   void tone(int, int) override {}
 };
+
+// A batch run has no screen to spare for what converting its GEDCOM file
+// lost; it goes to the error stream, and the run goes on.
+void tellGedcomLosses(ProgramState& state, std::FILE* err) {
+  if (state.gedcomLosses.empty()) return;
+  std::fprintf(err, "kelvor: converting %s cut or dropped:\n", state.databaseLabel.c_str());
+  for (const std::string& loss : state.gedcomLosses) std::fprintf(err, "  %s\n", loss.c_str());
+  state.gedcomLosses.clear();
+}
 
 // Files by their path, or standard output when the run names no file.
 OutputDevices batchDevices(const BatchOptions& options, std::FILE* out) {
@@ -44,14 +58,29 @@ OutputDevices batchDevices(const BatchOptions& options, std::FILE* out) {
   return devices;
 }
 
+// A code page 437 list on standard output that is a terminal is shown in
+// the terminal's own character set, never as raw bytes (unless it is in
+// UTF-8 already, by --encoding=utf-8).
+OutputDevices lineListDevices(const BatchOptions& options, std::FILE* out) {
+  OutputDevices devices = batchDevices(options, out);
+  const std::string codeset = terminalCodeset(::fileno(out));
+  if (options.outputFile.empty() && !codeset.empty() && !options.settings.utf8Files) {
+    devices.openFile = [out, codeset](const std::string&) {
+      return OpenedSink(recodingSink(borrowedStreamSink(out), codeset));
+    };
+  }
+  return devices;
+}
+
 // The checks before any run: the database, the starting RIN, the output
-// file.
-Status checkBeforeRun(const CommandLine& line, Context& context) {
+// file. What converting a GEDCOM file lost goes to `err`.
+Status checkBeforeRun(const CommandLine& line, Context& context, std::FILE* err) {
   ProgramState& state = context.state;
   const BatchOptions& options = line.batch;
   state.dataDirectory = line.target;
   Status status = openDataDirectory(context);
   if (!status) return status;
+  tellGedcomLosses(state, err);
   if (options.startRin != 0 && options.startRin > state.settings.indivHeader.recordCount) {
     return Status::invalidArgument("RINs must be between 1 and " +
                                    std::to_string(state.settings.indivHeader.recordCount) + ".");
@@ -66,12 +95,12 @@ Status checkBeforeRun(const CommandLine& line, Context& context) {
 // The whole run; the Status of the step that failed.
 Status runOnce(const CommandLine& line, const BatchEnvironment& env, Context& context) {
   const BatchOptions& options = line.batch;
-  Status status = checkBeforeRun(line, context);
+  Status status = checkBeforeRun(line, context, env.err);
   if (!status) return status;
   RunState run;
   status = selectAndSort(context, run, presetStart(options.startRin));
   if (!status) return status;
-  status = runOutputPass(context, run, batchDevices(options, env.out));
+  status = runOutputPass(context, run, lineListDevices(options, env.out));
   endRun(run);
   return status;
 }
@@ -81,7 +110,7 @@ Status runOnce(const CommandLine& line, const BatchEnvironment& env, Context& co
 // on the error stream and do not fail the run.
 Status runIcs(const CommandLine& line, const BatchEnvironment& env, Context& context) {
   const BatchOptions& options = line.batch;
-  Status status = checkBeforeRun(line, context);
+  Status status = checkBeforeRun(line, context, env.err);
   if (!status) return status;
   GatheredEvents events;
   status = gatherEventsOfRuns(context, options.kinds, presetStart(options.startRin), events);
@@ -98,13 +127,57 @@ Status runIcs(const CommandLine& line, const BatchEnvironment& env, Context& con
   return outcome.status;
 }
 
+// One run per kind of --events, all their events as CSV rows.
+Status runCsv(const CommandLine& line, const BatchEnvironment& env, Context& context) {
+  const BatchOptions& options = line.batch;
+  Status status = checkBeforeRun(line, context, env.err);
+  if (!status) return status;
+  GatheredEvents events;
+  status = gatherEventsOfRuns(context, options.kinds, presetStart(options.startRin), events);
+  if (!status) return status;
+  const std::string name = context.state.outputFileName;
+  if (isFileInUse(context.state, name)) return fileWriteFailure(name, kFileInUseReason);
+  OpenedSink opening = batchDevices(options, env.out).openFile(name);
+  if (!opening) return fileWriteFailure(name, opening.status().message());
+  return writeCsvFile(*opening.value(), name, context.settings(), events.records);
+}
+
+// The events of the window, one line each. A window without events (or a
+// selection without any) writes nothing and succeeds, so that a cron job
+// that runs it sends no mail.
+Status runUpcoming(const CommandLine& line, const BatchEnvironment& env, Context& context) {
+  const BatchOptions& options = line.batch;
+  Status status = checkBeforeRun(line, context, env.err);
+  if (!status) return status;
+  GatheredEvents events;
+  status = gatherEventsOfRuns(context, options.kinds, presetStart(options.startRin), events);
+  if (status.code() == Status::Code::NothingFound) return Status::ok();
+  if (!status) return status;
+  CalendarDay from{options.upcomingFrom[0], options.upcomingFrom[1], options.upcomingFrom[2]};
+  if (from.year == 0) {
+    const auto now = env.time.now();
+    from = CalendarDay{now.year, now.month, now.day};
+  }
+  const std::vector<UpcomingEvent> upcoming =
+      upcomingEvents(events.records, from, options.upcomingDays, context.settings().feb29);
+  if (upcoming.empty()) return Status::ok();
+  const std::string name = context.state.outputFileName;
+  if (isFileInUse(context.state, name)) return fileWriteFailure(name, kFileInUseReason);
+  OpenedSink opening = batchDevices(options, env.out).openFile(name);
+  if (!opening) return fileWriteFailure(name, opening.status().message());
+  OutputSink& sink = *opening.value();
+  for (const UpcomingEvent& event : upcoming) sink.write(upcomingLine(event) + "\n");
+  if (!sink.close()) return fileWriteFailure(name, sink.error());
+  return Status::ok();
+}
+
 // One run per kind of --events, all their events in one PDF calendar. A
 // selection without any events still gives the calendar, with empty grids
 // and "No events found." on the error stream; the dates no calendar has are
 // named there too. Neither fails the run.
 Status runPdf(const CommandLine& line, const BatchEnvironment& env, Context& context) {
   const BatchOptions& options = line.batch;
-  Status status = checkBeforeRun(line, context);
+  Status status = checkBeforeRun(line, context, env.err);
   if (!status) return status;
   GatheredEvents events;
   status = gatherEventsOfRuns(context, options.kinds, presetStart(options.startRin), events);
@@ -141,15 +214,22 @@ int runBatch(const CommandLine& line, const BatchEnvironment& env) {
   Context context{console, state};
   Status status;
   try {
-    switch (destinationOf(line.batch.settings).writer) {
-      case Destination::Writer::ICalendarFile:
-        status = runIcs(line, env, context);
-        break;
-      case Destination::Writer::PdfFile:
-        status = runPdf(line, env, context);
-        break;
-      default:
-        status = runOnce(line, env, context);
+    if (line.batch.upcomingDays > 0) {
+      status = runUpcoming(line, env, context);
+    } else {
+      switch (destinationOf(line.batch.settings).writer) {
+        case Destination::Writer::ICalendarFile:
+          status = runIcs(line, env, context);
+          break;
+        case Destination::Writer::PdfFile:
+          status = runPdf(line, env, context);
+          break;
+        case Destination::Writer::CsvFile:
+          status = runCsv(line, env, context);
+          break;
+        default:
+          status = runOnce(line, env, context);
+      }
     }
   } catch (const ProgramExit& exit) {
     // The run ends the program only when it cannot go on.

@@ -8,7 +8,9 @@
 
 #include "core/destinations.h"
 #include "core/event_kinds.h"
+#include "report/event_occurrence.h"
 #include "report/ics_writer.h"
+#include "report/upcoming_list.h"
 #include "shell/program.h"
 
 namespace kelvor {
@@ -114,6 +116,21 @@ std::vector<std::string> commaSeparated(const std::string& text) {
   }
 }
 
+// "2027-12-20" as year, month and day; false unless it is a calendar day
+// of a year from 1 to 9998 (a window from it stays within 9999).
+bool readIsoDay(const std::string& text, int (&day)[3]) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  auto y = wholeNumber(text.substr(0, 4), 1, 9998);
+  auto m = wholeNumber(text.substr(5, 2), 1, 12);
+  auto d = wholeNumber(text.substr(8, 2), 1, 31);
+  if (!y || !m || !d) return false;
+  if (*d > daysInMonth(static_cast<int>(*y), static_cast<int>(*m))) return false;
+  day[0] = static_cast<int>(*y);
+  day[1] = static_cast<int>(*m);
+  day[2] = static_cast<int>(*d);
+  return true;
+}
+
 // The options of the PDF calendar: --year, --months, --week-start, --paper.
 std::string applyCalendarOption(RunSettings& s, const std::string& name, const std::string& value) {
   if (name == "year") {
@@ -185,6 +202,25 @@ std::string applyOption(BatchOptions& b, const std::string& name, const std::str
     auto year = hasValue ? wholeNumber(value, 1, kLastIcsYear) : std::nullopt;
     if (!year) return "option --ics-from needs a year from 1 to " + std::to_string(kLastIcsYear);
     s.icsFromYear = static_cast<int16_t>(*year);
+  } else if (name == "upcoming") {
+    auto days = hasValue ? wholeNumber(value, 1, kMostUpcomingDays) : std::nullopt;
+    if (!days) return "option --upcoming needs a number of days from 1 to 366";
+    b.upcomingDays = static_cast<int>(*days);
+  } else if (name == "from") {
+    if (!readIsoDay(value, b.upcomingFrom)) {
+      return "option --from needs a day as YYYY-MM-DD (years 1 to 9998)";
+    }
+  } else if (name == "encoding") {
+    if (value == "utf-8" || value == "UTF-8") {
+      s.utf8Files = true;
+    } else if (value == "cp437") {
+      s.utf8Files = false;
+    } else {
+      return "option --encoding needs utf-8 or cp437";
+    }
+  } else if (name == "ages") {
+    if (hasValue) return noValue();
+    s.showAges = true;
   } else if (name == "year" || name == "months" || name == "week-start" || name == "paper") {
     b.calendarOptions.push_back(name);
     return applyCalendarOption(s, name, hasValue ? value : std::string());
@@ -252,10 +288,25 @@ std::string checkCombination(const BatchOptions& b, const std::set<std::string>&
     return "--no-spouses applies only with --descendants";
   }
   if (b.kinds.size() > 1 && !takesSeveralKinds(b)) {
-    return "several event kinds (--events=a,b) need --to=ics or --to=pdf";
+    return "several event kinds (--events=a,b) need --to=ics, --to=pdf, --to=csv or --upcoming";
   }
-  if (!b.calendarOptions.empty() && s.printOption != PrintOption::PdfFile) {
-    return "--" + b.calendarOptions.front() + " applies to the PDF calendar (--to=pdf) only";
+  if (b.upcomingDays > 0 && (given.count("to") || given.count("index"))) {
+    return "--upcoming makes a list of its own: --to and --index do not apply";
+  }
+  if (given.count("from") && b.upcomingDays == 0) return "--from applies only with --upcoming";
+  if (given.count("encoding") &&
+      (b.upcomingDays > 0 ||
+       (s.printOption != PrintOption::PlainFile && s.printOption != PrintOption::CommaQuoteFile))) {
+    return "--encoding applies to the plain and comma-quote files (CSV and --upcoming are UTF-8)";
+  }
+  if (s.showAges && b.upcomingDays == 0 && s.printOption != PrintOption::PlainFile &&
+      s.printOption != PrintOption::CsvFile) {
+    return "--ages applies to the plain file and CSV (--to=plain, --to=csv)";
+  }
+  // --year is also the year of --ages.
+  for (const std::string& option : b.calendarOptions) {
+    if (s.printOption == PrintOption::PdfFile || (option == "year" && s.showAges)) continue;
+    return "--" + option + " applies to the PDF calendar (--to=pdf) only";
   }
   // With several kinds the married names apply to the individual events.
   if (s.eventType == EventType::Marriages && b.kinds.size() == 1) {
@@ -274,7 +325,8 @@ std::string checkCombination(const BatchOptions& b, const std::set<std::string>&
 
 bool takesSeveralKinds(const BatchOptions& options) {
   return options.settings.printOption == PrintOption::ICalendarFile ||
-         options.settings.printOption == PrintOption::PdfFile;
+         options.settings.printOption == PrintOption::PdfFile ||
+         options.settings.printOption == PrintOption::CsvFile || options.upcomingDays > 0;
 }
 
 namespace {
@@ -410,12 +462,19 @@ Options of a batch run:
   --descendants=RIN   only the descendants of the individual RIN
   --no-spouses        leave out the spouses of descendants (with
                       --descendants)
+  --encoding=ENC      cp437 (default: code page 437, CR LF) or utf-8 (UTF-8,
+                      LF) for the plain and comma-quote files
+  --upcoming=N        instead of a list, the events whose anniversary falls in
+                      the N days (1-366) from today, in the order they come
+  --from=YYYY-MM-DD   the first day of --upcoming (default: today)
+  --ages              add the age reached, the years married or since a death
+                      or burial in --year (plain file and CSV lines)
   --ics-from=YEAR     the first year of the iCalendar recurrences (default:
                       this year)
   --feb29=RULE        29 February events in other years: feb28 (default) or
                       mar1
-  --year=YEAR         the year of the PDF calendar, 1-9999 (default: this
-                      year)
+  --year=YEAR         the year of the PDF calendar and of --ages, 1-9999
+                      (default: this year)
   --months=M[-N]      only month M, or months M to N, of the PDF calendar
   --week-start=DAY    monday or sunday (default: the locale's first weekday)
   --paper=SIZE        a4 or letter (default: the locale's paper)
@@ -425,6 +484,8 @@ Options of every start:
   --version           show the version of kelvor
 
 Environment:
+  KELVOR_ENCODING     utf-8: the full-screen program writes its plain and
+                      comma-quote files in UTF-8 with LF line ends
   KELVOR_PRINTER      the printer: cups:QUEUE for a CUPS queue, |command to
                       pipe the raw printer stream to, or a device or file
                       path (default: the default printer of CUPS)

@@ -20,6 +20,10 @@ struct BatchOptions {
   std::string outputFile;  // empty: the plain layout on standard output
   int32_t startRin = 0;    // ancestors or descendants of this RIN
   bool replaceOutput = false;
+  // --upcoming=N: the events of the N days from upcomingFrom (year, month,
+  // day; year 0: today) instead of a list; 0: no upcoming list.
+  int upcomingDays = 0;
+  int upcomingFrom[3] = {0, 0, 0};
   // The names of the PDF calendar's options given (year, months, ...).
   std::vector<std::string> calendarOptions;
 };
@@ -33,8 +37,8 @@ struct CommandLine {
   std::string error;  // why the command line was refused (Mode::Error)
 };
 
-// True for the destinations whose one file holds the events of several
-// kinds: the iCalendar file.
+// True for the lists that hold the events of several kinds: the iCalendar
+// and CSV files and the upcoming list.
 bool takesSeveralKinds(const BatchOptions& options);
 
 // REQUIRES: argv[0] is the program name. currentYear fills the defaults.

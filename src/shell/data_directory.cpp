@@ -299,12 +299,15 @@ Status openGedcomFile(Context& context) {
   ProgramState& state = context.state;
   const std::string gedcomPath = state.dataDirectory;
   const bool missing = !fileExists(gedcomPath);
+  std::vector<std::string> losses;
   StatusOr<std::string> converted = Status::invalidArgument("GEDCOM files cannot be opened here.");
   Status held;
   // A conversion that another program has just replaced (and removed,
   // since nobody held it yet) is looked up again.
   for (int attempt = 0; attempt < 3 && !missing && state.openGedcom; ++attempt) {
-    converted = state.openGedcom(gedcomPath);
+    std::vector<std::string> lost;
+    converted = state.openGedcom(gedcomPath, lost);
+    if (!lost.empty()) losses = std::move(lost);  // a retry reuses what was converted
     if (!converted) break;
     held = holdDatabase(state, converted.value());
     if (held.code() != Status::Code::NotFound) break;
@@ -321,6 +324,7 @@ Status openGedcomFile(Context& context) {
   if (!held) return refusal(context, notHeldReason(held));
   state.dataDirectory = directory;
   state.databaseLabel = gedcomPath.substr(gedcomPath.find_last_of('/') + 1);
+  state.gedcomLosses = std::move(losses);
   rememberDirectory(context, gedcomPath);
   return Status::ok();
 }
@@ -367,6 +371,21 @@ bool validateDataDirectory(Context& context) {
   context.waitKey();
   context.screen().clear();
   return false;
+}
+
+void showGedcomLosses(Context& context) {
+  ProgramState& state = context.state;
+  if (state.gedcomLosses.empty()) return;
+  std::vector<std::string> lines{
+      "The GEDCOM file " + state.databaseLabel + " was converted into a PAF database.",
+      "PAF cannot hold all of it; cut or dropped:"};
+  for (const std::string& loss : state.gedcomLosses) lines.push_back("  " + loss);
+  lines.insert(lines.end(), {"", "kelvor-import --details names each one with its line number.", "",
+                             "Hit any key to continue."});
+  state.gedcomLosses.clear();
+  showMessageLines(context.screen(), context.settings().normalColors, lines);
+  context.waitKey();
+  context.screen().clear();
 }
 
 void DataDirectoryScreen(Context& context) {

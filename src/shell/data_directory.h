@@ -42,6 +42,11 @@ Status openDataDirectory(Context& context);
 // returns false after a key (the caller then opens the screen).
 bool validateDataDirectory(Context& context);
 
+// The first time a GEDCOM file was converted, one screen tells what PAF
+// could not hold (state.gedcomLosses) and waits for a key; afterwards, and
+// when nothing was lost, it does nothing.
+void showGedcomLosses(Context& context);
+
 // A typed or stored text as a directory: a leading "~/" becomes the home
 // directory, and '/' is appended when the text does not end in one. The
 // case is kept. A GEDCOM file (see isGedcomFile) keeps its name as it is.

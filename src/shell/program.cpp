@@ -26,6 +26,7 @@ ProgramState initialState(const TimeSource& time) {
 
 void mainMenuLoop(Context& context) {
   while (true) {
+    showGedcomLosses(context);
     drawScreenFrame(context);
     switch (MenuSelector(context.console, mainMenu())) {
       case MainChoice::DataDirectory:

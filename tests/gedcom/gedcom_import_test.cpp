@@ -184,7 +184,8 @@ TEST_F(GedcomImportTest, ToolExitCodes) {
   };
   const std::string dir = tmp_.path() + "db";
   EXPECT_EQ(run(""), 2);
-  EXPECT_NE(readText(out).find("Usage: kelvor-import [--force] FAMILY.ged DIR"), std::string::npos);
+  EXPECT_NE(readText(out).find("Usage: kelvor-import [--force] [--details] FAMILY.ged DIR"),
+            std::string::npos);
   EXPECT_EQ(run("--bogus " + gedcom_ + " " + dir), 2);
   EXPECT_EQ(run(gedcom_ + " " + dir + " extra"), 2);
   EXPECT_EQ(run(gedcom_ + " " + dir), 0);
@@ -193,6 +194,59 @@ TEST_F(GedcomImportTest, ToolExitCodes) {
   EXPECT_NE(readText(out).find("already holds a PAF database"), std::string::npos);
   EXPECT_EQ(run("--force " + gedcom_ + " " + dir), 0);
   EXPECT_EQ(run(tmp_.file("missing.ged") + " " + dir + "2"), 1);
+}
+
+// Every loss named with the line it stood on, in the order of the file
+// (the ID number is read after the names, but told in its place).
+const char* const kLossy =
+    "0 HEAD\n1 CHAR UTF-8\n"                                                            // lines 1-2
+    "0 @I1@ INDI\n1 NAME Anna Maria Luise Charlotte /Wintercombe-Haley-Smith/\n"        // 3-4
+    "1 REFN 12345678901234\n"                                                           // 5
+    "1 BIRT\n2 DATE sometime in spring\n2 PLAC Au, Bern, Ost, Schweiz, Europa, Erde\n"  // 6-8
+    "1 DEAT\n2 DATE @#DHEBREW@ 1 TSH 5700\n"                                            // 9-10
+    "0 @I2@ INDI\n1 NAME J\xC3\xBCrgen /M\xC3\xBCller-L\xC3\xBC"
+    "denscheid-B\xC3\xBChl/\n"  // 11-12
+    "0 TRLR\n";
+
+TEST_F(GedcomImportTest, DetailsNameEachLossWithItsLine) {
+  writeText(gedcom_, kLossy);
+  ImportReport report = importGedcom(gedcom_, tmp_.path() + "db", ImportOptions{});
+  ASSERT_TRUE(report.ok()) << report.message;
+  EXPECT_EQ(report.detailLines(),
+            (std::vector<std::string>{
+                "line 4: given name \"Charlotte\" was dropped (after the third)",
+                "line 4: text \"Wintercombe-Haley-Smith\" was cut to \"Wintercombe-Haley\"",
+                "line 5: ID number \"12345678901234\" was cut to \"1234567890\"",
+                "line 7: date \"sometime in spring\" could not be read and was dropped",
+                "line 8: place \"Au, Bern, Ost, Schweiz, Europa, Erde\" lost \"Europa, Erde\"",
+                "line 10: date \"@#DHEBREW@ 1 TSH 5700\" is of another calendar and was dropped",
+                "line 12: text \"M\x81ller-L\x81"
+                "denscheid-B\x81hl\" was cut to \"M\x81ller-L\x81"
+                "denschei\"",
+            }));
+  EXPECT_EQ(report.lossLines().front(), "Cut or dropped:");
+}
+
+TEST_F(GedcomImportTest, ToolNamesTheDetailsInUtf8) {
+  const std::string tool = KELVOR_IMPORT_BINARY;
+  writeText(gedcom_, kLossy);
+  const std::string out = tmp_.file("out.txt");
+  const std::string dir = tmp_.path() + "db";
+  const int status =
+      std::system((tool + " --details " + gedcom_ + " " + dir + " >" + out + " 2>&1").c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readText(out);
+  const std::string text = readText(out);
+  EXPECT_NE(text.find("\nDetails:\n  line 4: given name \"Charlotte\" was dropped"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("  line 12: text \"M\xC3\xBCller-L\xC3\xBC"
+                      "denscheid-B\xC3\xBChl\" was cut"),
+            std::string::npos)
+      << text;
+  // Without --details the report stays as it was.
+  ASSERT_EQ(std::system((tool + " --force " + gedcom_ + " " + dir + " >" + out + " 2>&1").c_str()),
+            0);
+  EXPECT_EQ(readText(out).find("Details:"), std::string::npos);
 }
 
 }  // namespace

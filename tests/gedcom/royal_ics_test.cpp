@@ -22,12 +22,12 @@ bool inCi() {
   return ci != nullptr && std::string_view(ci) == "true";
 }
 
-#define KELVOR_REQUIRE_ROYAL()                                           \
-  do {                                                                   \
-    if (!std::filesystem::exists(kRoyal)) {                              \
-      if (inCi()) FAIL() << kRoyal << " is missing in CI";               \
-      GTEST_SKIP() << kRoyal << " is not there";                         \
-    }                                                                    \
+#define KELVOR_REQUIRE_ROYAL()                             \
+  do {                                                     \
+    if (!std::filesystem::exists(kRoyal)) {                \
+      if (inCi()) FAIL() << kRoyal << " is missing in CI"; \
+      GTEST_SKIP() << kRoyal << " is not there";           \
+    }                                                      \
   } while (false)
 
 // A copy of the royal tree at `path` (directories made as needed).
@@ -72,7 +72,8 @@ TEST(RoyalIcs, EveryEventParsesAndFallsOnItsDay) {
   EXPECT_EQ(victoria->occurrences, (std::vector<std::string>{"20270524", "20280524"}));
   bool wedding = false;
   for (const IcsEvent& e : check.events) {
-    if (e.summary == "Albert Augustus Charles Prince and Victoria HANOVER Queen of England (1840)") {
+    if (e.summary ==
+        "Albert Augustus Charles Prince and Victoria HANOVER Queen of England (1840)") {
       wedding = true;
       EXPECT_EQ(e.categories, "anniversary");
       EXPECT_EQ(e.occurrences, (std::vector<std::string>{"20270210", "20280210"}));
@@ -95,7 +96,8 @@ TEST(RoyalIcs, CalcurseShowsTheKnownAnniversariesOnTheirDays) {
   writeText(file, exported(home, gedcom));
   const std::string calendar = home.subdir("calcurse");
   const std::string dir = "-D " + shellQuoted(calendar);
-  const CommandResult imported = runCommand("calcurse " + dir + " -i " + shellQuoted(file) + " 2>&1");
+  const CommandResult imported =
+      runCommand("calcurse " + dir + " -i " + shellQuoted(file) + " 2>&1");
   ASSERT_EQ(imported.status, 0) << imported.output;
   EXPECT_NE(imported.output.find(" 0 skipped"), std::string::npos) << imported.output;
 
@@ -105,11 +107,11 @@ TEST(RoyalIcs, CalcurseShowsTheKnownAnniversariesOnTheirDays) {
   };
   EXPECT_NE(day("2027-05-24").find(" * Victoria HANOVER Queen of England (1819)"),
             std::string::npos);
-  EXPECT_NE(day("2027-02-10").find(
-                " * Albert Augustus Charles Prince and Victoria HANOVER Queen of England (1840)"),
-            std::string::npos);
-  EXPECT_EQ(day("2027-05-23").find("Victoria HANOVER Queen of England (1819)"),
-            std::string::npos);
+  EXPECT_NE(
+      day("2027-02-10")
+          .find(" * Albert Augustus Charles Prince and Victoria HANOVER Queen of England (1840)"),
+      std::string::npos);
+  EXPECT_EQ(day("2027-05-23").find("Victoria HANOVER Queen of England (1819)"), std::string::npos);
   // Born 29 February 1964: the last day of February every year.
   EXPECT_NE(day("2027-02-28").find(" * James Robert Bruce OGILVY (1964)"), std::string::npos);
   EXPECT_NE(day("2028-02-29").find(" * James Robert Bruce OGILVY (1964)"), std::string::npos);

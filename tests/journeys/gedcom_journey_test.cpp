@@ -162,5 +162,26 @@ TEST(GedcomJourney, TheFileIsConvertedOnceAndItsPeopleAreListed) {
   EXPECT_EQ(listedLines(again.out), withEdith);
 }
 
+// A batch run tells on its error stream what the first conversion cut or
+// dropped, and still makes its list; a run that reuses the conversion says
+// nothing.
+TEST(GedcomJourney, BatchRunsTellWhatTheFirstConversionLost) {
+  JourneyHome home;
+  const std::string gedcom = home.file("lossy.ged");
+  testing::writeText(gedcom,
+                     "0 HEAD\n1 CHAR ASCII\n0 @I1@ INDI\n1 NAME Anna /Wintercombe-Haley-Smith/\n"
+                     "1 BIRT\n2 DATE 3 MAR 1950\n0 TRLR\n");
+  const JourneyHome::Run first = home.batch({"--batch", gedcom});
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(first.err,
+            "kelvor: converting lossy.ged cut or dropped:\n"
+            "  1 text longer than 17 bytes was cut to 17.\n");
+  EXPECT_NE(first.out.find("Anna WINTERCOMBE-HALEY"), std::string::npos) << first.out;
+  const JourneyHome::Run second = home.batch({"--batch", gedcom});
+  ASSERT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(second.err, "");
+  EXPECT_EQ(second.out, first.out);
+}
+
 }  // namespace
 }  // namespace kelvor

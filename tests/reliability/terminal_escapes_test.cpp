@@ -83,7 +83,11 @@ class TerminalEscapesThroughRuns : public ::testing::Test {
 
 TEST_F(TerminalEscapesThroughRuns, AListToATerminalShowsNoCommands) {
   const std::string seen = onPseudoTerminal(KELVOR_BINARY, {"--batch", tmp.path()});
-  EXPECT_NE(seen.find("Mallory?]52;c;"), std::string::npos) << seen;
+  // The escape byte is shown as "?" or, on a UTF-8 terminal, as the glyph
+  // the screen shows for it (the list is recoded into the terminal's set).
+  EXPECT_TRUE(seen.find("Mallory?]52;c;") != std::string::npos ||
+              seen.find("Mallory\xE2\x86\x90]52;c;") != std::string::npos)
+      << seen;
   EXPECT_FALSE(holdsCommands(seen)) << seen;
 }
 

@@ -85,6 +85,39 @@ TEST(FullRun, BirthdaysToAPlainFileWithIndexThenAgainWithoutIdentifier) {
   EXPECT_TRUE(fileExists(r.paf.file(kIndexFileName)));
 }
 
+// The full-screen program's files for today's tools: CSV with the ages,
+// and the plain file in UTF-8 (KELVOR_ENCODING=utf-8) with the ages at the
+// end of its lines.
+TEST(FullRun, CsvAndUtf8PlainFilesWithAges) {
+  FullRun r;
+  r.state.settings.printOption = PrintOption::CsvFile;
+  r.state.settings.showAges = true;
+  r.state.settings.calendarYear = 2000;
+  r.state.outputFileName = r.paf.file("out.csv");
+  r.vc.keyboard.press({'d'});  // Return to Main Menu
+  runSelection(r.context);
+  EXPECT_EQ(readText(r.paf.file("out.csv")),
+            "Date,Day,Month,Year,Qualifier,Kind,RIN/MRIN,ID number,Name,Index names,Place,Years\r\n"
+            "1950-01-05,5,1,1950,,birth,3,,anna SMITH,\"SMITH, anna\",,50\r\n"
+            "1990-01-05,5,1,1990,,birth,1,,John SMITH,\"SMITH, John\",,10\r\n"
+            "1985-02-23,23,2,1985,,birth,2,,Mary JONES,\"JONES, Mary\",,15\r\n");
+
+  FullRun plain;
+  plain.state.settings.printOption = PrintOption::PlainFile;
+  plain.state.settings.showAges = true;
+  plain.state.settings.calendarYear = 2000;
+  plain.state.settings.utf8Files = true;
+  plain.state.outputFileName = plain.paf.file("out.txt");
+  plain.vc.keyboard.press({'d'});
+  runSelection(plain.context);
+  EXPECT_EQ(readText(plain.paf.file("out.txt")), std::string(34, ' ') + "All birthdays\n" +
+                                                     std::string(35, ' ') + "05 Mar 1997\n\n" +
+                                                     "   Date       RIN Name\n"
+                                                     " 5 Jan 1950     3 anna SMITH  turns 50\n"
+                                                     " 5 Jan 1990     1 John SMITH  turns 10\n"
+                                                     "23 Feb 1985     2 Mary JONES  turns 15\n");
+}
+
 TEST(FullRun, MarriagesToTheScreen) {
   FullRun r;
   r.state.settings.eventType = EventType::Marriages;

@@ -4,6 +4,7 @@
 
 #include "core/screen_frame.h"
 #include "shell/data_directory.h"
+#include "shell/program.h"
 #include "shell_test_support.h"
 
 namespace kelvor::testing {
@@ -14,9 +15,11 @@ struct GedcomHarness : ShellHarness {
     gedcom = tmp.file("Family.GED");
     writeText(gedcom, "0 HEAD\n0 TRLR\n");
     converted = tmp.subdir("cache");
-    state.openGedcom = [this](const std::string& path) -> StatusOr<std::string> {
+    state.openGedcom = [this](const std::string& path,
+                              std::vector<std::string>& losses) -> StatusOr<std::string> {
       ++conversions;
       asked = path;
+      losses = lossesToGive;
       if (failWith.empty()) {
         coupleDatabase().write(converted);
         return converted;
@@ -28,6 +31,7 @@ struct GedcomHarness : ShellHarness {
   std::string converted;
   std::string asked;
   std::string failWith;
+  std::vector<std::string> lossesToGive;
   int conversions = 0;
 };
 
@@ -78,6 +82,40 @@ TEST(GedcomDirectory, AnOrdinaryDirectoryClearsTheLabel) {
   h.state.dataDirectory = writeCoupleDatabase(h.tmp, "plain");
   ASSERT_TRUE(validateDataDirectory(h.context));
   EXPECT_TRUE(h.state.databaseLabel.empty());
+}
+
+// What the first conversion cut or dropped stands on one screen before the
+// main menu; a key goes on to the menu, and the screen is not shown again.
+TEST(GedcomDirectory, WhatTheConversionLostIsShownBeforeTheMainMenu) {
+  GedcomHarness h;
+  h.lossesToGive = {"2 texts longer than 17 bytes were cut to 17.",
+                    "1 date that could not be read was dropped."};
+  EXPECT_THROW(runProgram(h.vc.console, h.state, h.gedcom), KeysExhausted);
+  std::vector<std::string> expected(kScreenRows, "");
+  expected[0] = "The GEDCOM file Family.GED was converted into a PAF database.";
+  expected[1] = "PAF cannot hold all of it; cut or dropped:";
+  expected[2] = "  2 texts longer than 17 bytes were cut to 17.";
+  expected[3] = "  1 date that could not be read was dropped.";
+  expected[5] = "kelvor-import --details names each one with its line number.";
+  expected[7] = "Hit any key to continue.";
+  for (int row = 1; row <= kScreenRows; ++row) {
+    EXPECT_EQ(h.screen().rowTrimmed(row), expected[static_cast<size_t>(row - 1)]) << row;
+  }
+
+  GedcomHarness next;
+  next.lossesToGive = h.lossesToGive;
+  next.keys().press('x');
+  EXPECT_THROW(runProgram(next.vc.console, next.state, next.gedcom), KeysExhausted);
+  EXPECT_EQ(next.screen().rowTrimmed(8).find("Main Menu") != std::string::npos, true)
+      << next.screen().rowTrimmed(8);
+  EXPECT_TRUE(next.state.gedcomLosses.empty());
+}
+
+TEST(GedcomDirectory, NothingLostGoesStraightToTheMainMenu) {
+  GedcomHarness h;
+  EXPECT_THROW(runProgram(h.vc.console, h.state, h.gedcom), KeysExhausted);
+  EXPECT_NE(h.screen().rowTrimmed(8).find("Main Menu"), std::string::npos)
+      << h.screen().rowTrimmed(8);
 }
 
 }  // namespace

@@ -137,7 +137,8 @@ TEST(PrintOptionsScreen, NormalPrintThenScreenKeepsNormalPrint) {
 }
 
 // The six items keep their letters, texts and rows; the iCalendar file is
-// the seventh and the PDF calendar the eighth, and the file question stays below the "0" item.
+// the seventh, the PDF calendar the eighth and the CSV file the ninth, and the file question
+// stays below the "0" item.
 TEST(PrintOptionsScreen, TheICalendarAndPdfFilesAreTheSeventhAndEighthItems) {
   ShellHarness h;
   WorkingDirectory cwd(h.tmp.path());
@@ -162,9 +163,9 @@ TEST(PrintOptionsScreen, TheICalendarAndPdfFilesAreTheSeventhAndEighthItems) {
       "                   F. to Calendar Creator Plus (V5.0) file",
       "                   G. to iCalendar (.ics) file",
       "                   H. to PDF month calendar (.pdf) file",
+      "                   I. to CSV (.csv) file",
       "                   0. Return to Main Menu",
       "              Location and name of file: family.ics",
-      "",
       "",
       "",
   };
@@ -216,7 +217,8 @@ TEST(PrintOptionsScreen, FileOptionsAskForTheFileName) {
   const FileCase cases[] = {{"D", PrintOption::PlainFile},
                             {"e", PrintOption::CommaQuoteFile},
                             {"F", PrintOption::CalendarFile},
-                            {"g", PrintOption::ICalendarFile}};
+                            {"g", PrintOption::ICalendarFile},
+                            {"i", PrintOption::CsvFile}};
   for (const FileCase& c : cases) {
     ShellHarness h;
     WorkingDirectory cwd(h.tmp.path());
@@ -230,13 +232,13 @@ TEST(PrintOptionsScreen, FileOptionsAskForTheFileName) {
   }
 }
 
-// Row 20, below the "0" item of the eight Print Options.
+// Row 21, below the "0" item of the nine Print Options.
 TEST(AskOutputFileName, PromptsBelowTheMenuAtColumn15) {
   ShellHarness h;
   h.keys().type("out");
   EXPECT_THROW(askOutputFileName(h.context), KeysExhausted);
-  EXPECT_EQ(fileQuestionRow(), 20);
-  EXPECT_EQ(h.screen().rowTrimmed(20), std::string(14, ' ') + "Location and name of file: out");
+  EXPECT_EQ(fileQuestionRow(), 21);
+  EXPECT_EQ(h.screen().rowTrimmed(21), std::string(14, ' ') + "Location and name of file: out");
 }
 
 // No file can be written under an empty name: the answer is refused at once

@@ -209,7 +209,7 @@ void removeUnusedVersions(const std::string& root, const std::string& entryName,
 // Converts into a new directory of its own and switches the entry to it.
 std::string convertInto(const std::string& absolute, const struct stat& gedcom,
                         const std::string& root, const std::string& entryName, std::string& error,
-                        FileLock& hold) {
+                        FileLock& hold, std::vector<std::string>* losses) {
   std::string pattern = root + entryName + ".XXXXXX";
   std::vector<char> made(pattern.begin(), pattern.end());
   made.push_back('\0');
@@ -242,13 +242,15 @@ std::string convertInto(const std::string& absolute, const struct stat& gedcom,
   (void)hold.acquire(version + kNameFileName, FileLock::Mode::Shared, false);
   building.release();
   removeUnusedVersions(root, entryName, version);
+  if (losses != nullptr) *losses = report.issues.describe(true);
   return version;
 }
 
 }  // namespace
 
 std::string openGedcomCached(const std::string& gedcomPath, const std::string& cacheRoot,
-                             std::string& error, FileLock* hold) {
+                             std::string& error, FileLock* hold, std::vector<std::string>* losses) {
+  if (losses != nullptr) losses->clear();
   std::error_code ec;
   std::string absolute = fs::canonical(gedcomPath, ec).string();
   struct stat st {};
@@ -283,7 +285,7 @@ std::string openGedcomCached(const std::string& gedcomPath, const std::string& c
     if (currentVersion(root, entryName) == version) break;
   }
   held.release();
-  return convertInto(absolute, st, root, entryName, error, held);
+  return convertInto(absolute, st, root, entryName, error, held, losses);
 }
 
 }  // namespace kelvor::gedcom

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/directory_lock.h"
 
@@ -24,7 +25,10 @@ namespace kelvor::gedcom {
 // user's own or others may write in it. The returned database is held
 // (a shared lock on its NAME2.DAT) by `hold` when one is given, from before
 // it is returned, so that no other program's conversion removes it first.
+// A conversion fills `losses` (when given) with what it cut or dropped, one
+// sentence each; a reused one leaves it empty, so the losses are told once.
 std::string openGedcomCached(const std::string& gedcomPath, const std::string& cacheRoot,
-                             std::string& error, FileLock* hold = nullptr);
+                             std::string& error, FileLock* hold = nullptr,
+                             std::vector<std::string>* losses = nullptr);
 
 }  // namespace kelvor::gedcom

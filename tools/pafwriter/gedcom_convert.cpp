@@ -41,8 +41,7 @@ std::string marriageDate(const GedcomNode& family, IssueCounts& issues) {
     const GedcomNode* date = line.child("DATE");
     if (date == nullptr) continue;
     GedcomDate d = parseGedcomDate(date->value);
-    if (d.status == DateStatus::Unreadable) issues.add(Issue::DateUnreadable, date->line);
-    if (d.status == DateStatus::OtherCalendar) issues.add(Issue::DateOtherCalendar, date->line);
+    noteDroppedDate(issues, d.status, date->value, date->line);
     return d.pafText();
   }
   return {};

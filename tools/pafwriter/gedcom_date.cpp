@@ -169,4 +169,14 @@ GedcomDate parseGedcomDate(std::string_view value) {
   return d;
 }
 
+void noteDroppedDate(IssueCounts& issues, DateStatus status, std::string_view value, int64_t line) {
+  if (status == DateStatus::Unreadable) {
+    issues.add(Issue::DateUnreadable, line,
+               "date " + quotedText(value) + " could not be read and was dropped");
+  } else if (status == DateStatus::OtherCalendar) {
+    issues.add(Issue::DateOtherCalendar, line,
+               "date " + quotedText(value) + " is of another calendar and was dropped");
+  }
+}
+
 }  // namespace kelvor::gedcom

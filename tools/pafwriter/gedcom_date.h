@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "pafwriter/gedcom_issues.h"
+
 namespace kelvor::gedcom {
 
 enum class DateQualifier { None, Before, About, After };
@@ -36,5 +38,9 @@ struct GedcomDate {
 };
 
 GedcomDate parseGedcomDate(std::string_view value);
+
+// Counts and names a date that was dropped (unreadable or of another
+// calendar) under the line it stood on; other dates are not losses.
+void noteDroppedDate(IssueCounts& issues, DateStatus status, std::string_view value, int64_t line);
 
 }  // namespace kelvor::gedcom

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -203,6 +204,28 @@ ImportReport importGedcom(const std::string& gedcomPath, const std::string& dire
   return report;
 }
 
+std::vector<std::string> ImportReport::detailLines() const {
+  std::vector<IssueDetail> details = issues.details();
+  std::stable_sort(details.begin(), details.end(),
+                   [](const IssueDetail& a, const IssueDetail& b) { return a.line < b.line; });
+  std::vector<std::string> out;
+  for (const IssueDetail& detail : details) {
+    out.push_back("line " + std::to_string(detail.line) + ": " + detail.text);
+  }
+  if (issues.detailsLeftOut() > 0) {
+    out.push_back("and " + std::to_string(issues.detailsLeftOut()) + " more, not named");
+  }
+  return out;
+}
+
+std::vector<std::string> ImportReport::lossLines() const {
+  std::vector<std::string> losses = issues.describe(true);
+  if (losses.empty()) return losses;
+  std::vector<std::string> out{"Cut or dropped:"};
+  for (const std::string& l : losses) out.push_back("  " + l);
+  return out;
+}
+
 std::vector<std::string> ImportReport::lines() const {
   std::vector<std::string> out;
   if (!ok()) {
@@ -213,13 +236,9 @@ std::vector<std::string> ImportReport::lines() const {
                 (individuals == 1 ? " individual, " : " individuals, ") +
                 std::to_string(marriages) + (marriages == 1 ? " marriage, " : " marriages, ") +
                 std::to_string(names) + (names == 1 ? " name." : " names."));
-  std::vector<std::string> losses = issues.describe(true);
-  if (losses.empty()) {
-    out.push_back("Nothing had to be cut or dropped.");
-  } else {
-    out.push_back("Cut or dropped:");
-    for (const std::string& l : losses) out.push_back("  " + l);
-  }
+  std::vector<std::string> losses = lossLines();
+  if (losses.empty()) out.push_back("Nothing had to be cut or dropped.");
+  out.insert(out.end(), losses.begin(), losses.end());
   std::vector<std::string> repairs = issues.describe(false);
   repairs.insert(repairs.begin(), notes.begin(), notes.end());
   if (!repairs.empty()) {

@@ -34,6 +34,12 @@ struct ImportReport {
   // The report in words, one line each: the counts, what was cut or
   // dropped, what was repaired.
   std::vector<std::string> lines() const;
+  // Each cut text and dropped record named with its line number
+  // ("line 12: text ... was cut to ..."), texts in code page 437, ending
+  // with how many more were only counted.
+  std::vector<std::string> detailLines() const;
+  // The "Cut or dropped:" part of lines() alone; empty when nothing was.
+  std::vector<std::string> lossLines() const;
 };
 
 // The PAF files present in `directory`, found without regard to case.

@@ -57,6 +57,8 @@ constexpr IssueText kTexts[kIssueCount] = {
 
 }  // namespace
 
+std::string quotedText(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
 bool isLoss(Issue issue) { return issue <= Issue::NameFileFull; }
 
 void IssueCounts::add(Issue issue, int64_t line, int64_t count) {
@@ -64,6 +66,15 @@ void IssueCounts::add(Issue issue, int64_t line, int64_t count) {
   size_t i = static_cast<size_t>(issue);
   if (counts_[i] == 0 || (firstLines_[i] == 0 && line > 0)) firstLines_[i] = line;
   counts_[i] += count;
+}
+
+void IssueCounts::add(Issue issue, int64_t line, std::string what) {
+  add(issue, line, 1);
+  if (details_.size() < kMostDetails) {
+    details_.push_back(IssueDetail{line, std::move(what)});
+  } else {
+    ++detailsLeftOut_;
+  }
 }
 
 std::vector<std::string> IssueCounts::describe(bool losses) const {

@@ -154,7 +154,11 @@ class Builder {
     const bool individual = tag == "INDI";
     std::vector<GedcomRecord>& records = individual ? doc_.individuals : doc_.families;
     if (records.size() >= static_cast<size_t>(kMaxRecords)) {
-      issues_.add(individual ? Issue::IndividualDropped : Issue::MarriageDropped, number);
+      issues_.add(
+          individual ? Issue::IndividualDropped : Issue::MarriageDropped, number,
+          std::string(individual ? "individual " : "family ") +
+              (line.xref.empty() ? std::string("without identifier") : std::string(line.xref)) +
+              " was dropped (beyond record 32767)");
       return;
     }
     if (!spend(sizeof(GedcomRecord) + line.xref.size(), number)) return;

@@ -72,13 +72,16 @@ char sexOf(const GedcomNode* sex) {
 std::string PersonBuilder::fieldFromCp437(std::string_view text, int64_t line) {
   std::string out(trimmed(text));
   if (out.size() > kTextLength) {
-    issues_.add(Issue::TextCut, line);
+    const std::string whole = out;
     out.resize(kTextLength);
     out = std::string(trimmed(out));
+    issues_.add(Issue::TextCut, line,
+                "text " + quotedText(whole) + " was cut to " + quotedText(out));
   }
   if (out.empty() || texts_.count(out) != 0) return out;
   if (texts_.size() >= kNameFileRecords) {
-    issues_.add(Issue::NameFileFull, line);
+    issues_.add(Issue::NameFileFull, line,
+                "text " + quotedText(out) + " was dropped: the name file is full");
     return {};
   }
   texts_.insert(out);
@@ -103,8 +106,9 @@ void PersonBuilder::readName(const GedcomNode* name, const GedcomNode& individua
   std::string* slots[] = {&p.given1, &p.given2, &p.given3};
   for (size_t k = 0; k < givenNames.size() && k < 3; ++k)
     *slots[k] = fieldFromCp437(givenNames[k], line);
-  if (givenNames.size() > 3) {
-    issues_.add(Issue::GivenNameDropped, line, static_cast<int64_t>(givenNames.size() - 3));
+  for (size_t k = 3; k < givenNames.size(); ++k) {
+    issues_.add(Issue::GivenNameDropped, line,
+                "given name " + quotedText(givenNames[k]) + " was dropped (after the third)");
   }
   p.surname = field(surn != nullptr ? std::string_view(surn->value) : parts.surname, line);
 
@@ -126,15 +130,20 @@ void PersonBuilder::readName(const GedcomNode* name, const GedcomNode& individua
 
 std::string PersonBuilder::readDate(const GedcomNode& date) {
   GedcomDate d = parseGedcomDate(date.value);
-  if (d.status == DateStatus::Unreadable) issues_.add(Issue::DateUnreadable, date.line);
-  if (d.status == DateStatus::OtherCalendar) issues_.add(Issue::DateOtherCalendar, date.line);
+  noteDroppedDate(issues_, d.status, date.value, date.line);
   return d.pafText();
 }
 
 pafwriter::Places PersonBuilder::readPlaces(const GedcomNode& place) {
   std::vector<std::string> parts = split(converter_.convert(place.value), ",");
   while (!parts.empty() && parts.back().empty()) parts.pop_back();
-  if (parts.size() > 4) issues_.add(Issue::PlaceCut, place.line);
+  if (parts.size() > 4) {
+    std::string lost;
+    for (size_t k = 4; k < parts.size(); ++k) lost += (k > 4 ? ", " : "") + parts[k];
+    issues_.add(
+        Issue::PlaceCut, place.line,
+        "place " + quotedText(converter_.convert(place.value)) + " lost " + quotedText(lost));
+  }
   pafwriter::Places places;
   for (size_t k = 0; k < parts.size() && k < 4; ++k)
     places[k] = fieldFromCp437(parts[k], place.line);
@@ -154,8 +163,10 @@ std::string PersonBuilder::readIdNumber(const GedcomNode& individual) {
   if (id == nullptr) return {};
   std::string text(trimmed(converter_.convert(trimmed(id->value))));
   if (text.size() > kIdLength) {
-    issues_.add(Issue::IdNumberCut, id->line);
+    const std::string whole = text;
     text.resize(kIdLength);
+    issues_.add(Issue::IdNumberCut, id->line,
+                "ID number " + quotedText(whole) + " was cut to " + quotedText(text));
   }
   return text;
 }

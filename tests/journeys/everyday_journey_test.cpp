@@ -1,0 +1,166 @@
+// What a Linux user does next with the lists: a cron job of the coming
+// fortnight's events, a spreadsheet, the ages.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/journey.h"
+#include "support/outside_tool.h"
+#include "support/tmux.h"
+
+namespace kelvor {
+namespace {
+
+using testing::JourneyHome;
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// A window without events prints nothing and succeeds, so cron sends no
+// mail; one with events lists them in the order they come.
+TEST(EverydayJourney, UpcomingWindows) {
+  JourneyHome home;
+  const JourneyHome::Run empty =
+      home.batch({"--batch", "--upcoming=1", "--from=2027-04-31", home.data()});
+  EXPECT_EQ(empty.status, 2);  // no such day
+  const JourneyHome::Run none =
+      home.batch({"--batch", "--upcoming=1", "--from=2027-01-02", "--events=burials", home.data()});
+  EXPECT_EQ(none.status, 0) << none.err;
+  EXPECT_EQ(none.out, "");
+  EXPECT_EQ(none.err, "");
+
+  const JourneyHome::Run run = home.batch({"--batch", "--upcoming=3", "--from=2027-02-27",
+                                           "--events=all-birthdays,deaths", home.data()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(linesOf(run.out), (std::vector<std::string>{
+                                  "Sat 27 Feb 2027  Lavinia UMBRIDGE turns 133",
+                                  "Sat 27 Feb 2027  Isolde DUNMARROW died 78 years ago",
+                                  "Sun 28 Feb 2027  Emrys Orrin FENNICK turns 53",
+                                  "Sun 28 Feb 2027  Nerys Sabine ASHVALE died 216 years ago",
+                                  "Mon 1 Mar 2027  Tobias Linus RUSHMERE turns 76",
+                                  "Mon 1 Mar 2027  Lorcan Aldous FENNICK turns 20",
+                              }));
+}
+
+TEST(EverydayJourney, RefusedUpcomingAndAgesCommandLines) {
+  JourneyHome home;
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--batch", "--upcoming=0", home.data()},
+           {"--batch", "--upcoming=367", home.data()},
+           {"--batch", "--upcoming=5", "--to=calendar", home.data()},
+           {"--batch", "--from=2027-01-01", home.data()},
+           {"--batch", "--ages", "--to=comma-quote", home.data()},
+           {"--batch", "--events=deaths,burials", home.data()},
+       }) {
+    const JourneyHome::Run run = home.batch(args);
+    EXPECT_EQ(run.status, 2) << args[1] << " " << args[2];
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+// --ages adds the years at the end of each plain-file line and leaves the
+// lines as they were otherwise.
+TEST(EverydayJourney, AgesAtTheEndOfPlainLines) {
+  JourneyHome home;
+  const JourneyHome::Run plain = home.batch({"--batch", home.data()});
+  const JourneyHome::Run ages = home.batch({"--batch", "--ages", "--year=2027", home.data()});
+  ASSERT_EQ(ages.status, 0) << ages.err;
+  const std::vector<std::string> before = linesOf(plain.out);
+  const std::vector<std::string> after = linesOf(ages.out);
+  ASSERT_EQ(before.size(), after.size());
+  EXPECT_EQ(plain.out.find("turns"), std::string::npos);
+  const std::string withAge = " 1 Jan 1868    83 Fenella Isolde CORVANE  turns 159\r";
+  EXPECT_NE(std::find(after.begin(), after.end(), withAge), after.end()) << ages.out;
+}
+
+// The whole CSV file of several kinds read back by Python's csv module:
+// a header and one row of twelve fields per event.
+TEST(EverydayJourney, CsvReadBackByPython) {
+  KELVOR_REQUIRE_TOOL("python3");
+  JourneyHome home;
+  const std::string csv = home.file("events.csv");
+  const JourneyHome::Run run =
+      home.batch({"--batch", "--to=csv", "--events=all-birthdays,all-marriages", "--ages",
+                  "--output=" + csv, home.data()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const JourneyHome::Run births = home.batch({"--batch", home.data()});
+  const JourneyHome::Run weddings = home.batch({"--batch", "--events=all-marriages", home.data()});
+  const std::string script = home.file("count.py");
+  testing::writeText(
+      script,
+      "import csv,sys\n"
+      "rows = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8'),"
+      " strict=True))\n"
+      "assert all(len(r) == 12 for r in rows), [r for r in rows if len(r) != 12]\n"
+      "kinds = [r[5] for r in rows[1:]]\n"
+      "print(rows[0][0], rows[0][11], kinds.count('birth'), kinds.count('marriage'))\n");
+  const testing::CommandResult read = testing::runCommand("python3 " + script + " " + csv);
+  ASSERT_EQ(read.status, 0) << read.output;
+  // The plain lists: five heading lines, then one line per event.
+  const size_t birthCount = linesOf(births.out).size() - 4;
+  const size_t weddingCount = linesOf(weddings.out).size() - 4;
+  EXPECT_EQ(read.output,
+            "Date Years " + std::to_string(birthCount) + " " + std::to_string(weddingCount) + "\n");
+}
+
+// A database with accented names, converted from a GEDCOM file.
+std::string accentedDatabase(const JourneyHome& home) {
+  const std::string gedcom = home.file("accents.ged");
+  testing::writeText(gedcom,
+                     "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME J\xC3\xBCrgen /M\xC3\xBCller/\n"
+                     "1 BIRT\n2 DATE 3 MAR 1950\n0 @I2@ INDI\n1 NAME \xC3\x85sa /\xC3\x85ngstr"
+                     "\xC3\xB6m/\n1 BIRT\n2 DATE 4 MAR 1951\n0 TRLR\n");
+  const std::string dir = home.file("accents");
+  const testing::CommandResult made = testing::runCommand(std::string(KELVOR_IMPORT_BINARY) + " " +
+                                                          gedcom + " " + dir + " >/dev/null");
+  EXPECT_EQ(made.status, 0);
+  return dir;
+}
+
+// The default bytes stay code page 437 with CR LF; --encoding=utf-8 gives
+// UTF-8 with LF, the capitals with their accents.
+TEST(EverydayJourney, Utf8ListsOfAccentedNames) {
+  JourneyHome home;
+  const std::string dir = accentedDatabase(home);
+  const JourneyHome::Run cp437 = home.batch({"--batch", dir});
+  ASSERT_EQ(cp437.status, 0) << cp437.err;
+  EXPECT_NE(cp437.out.find(" 3 Mar 1950     1 J\x81rgen M\x9ALLER\r\n"), std::string::npos);
+  const JourneyHome::Run utf8 = home.batch({"--batch", "--encoding=utf-8", dir});
+  ASSERT_EQ(utf8.status, 0) << utf8.err;
+  EXPECT_NE(utf8.out.find(" 3 Mar 1950     1 J\xC3\xBCrgen M\xC3\x9CLLER\n"), std::string::npos)
+      << utf8.out;
+  EXPECT_EQ(utf8.out.find('\r'), std::string::npos);
+  const JourneyHome::Run quotes =
+      home.batch({"--batch", "--encoding=utf-8", "--to=comma-quote", dir});
+  EXPECT_EQ(quotes.out,
+            "3,3,1950,1,\"M\xC3\x9CLLER, J\xC3\xBCrgen\"\n"
+            "4,3,1951,2,\"\xC3\x85NGSTR\xC3\x96M, \xC3\x85sa\"\n");
+  EXPECT_EQ(home.batch({"--batch", "--encoding=utf-8", "--to=calendar", dir}).status, 2);
+}
+
+// A list on standard output that is a terminal is shown in the terminal's
+// encoding, never as raw code page 437 bytes.
+TEST(EverydayJourney, AListOnATerminalIsShownInItsEncoding) {
+  KELVOR_REQUIRE_TMUX();
+  JourneyHome home;
+  const std::string dir = accentedDatabase(home);
+  testing::TmuxSession tmux;
+  ASSERT_TRUE(tmux.start(home.command({"--batch", dir})));
+  ASSERT_TRUE(tmux.waitForText("exit status 0"));
+  const std::string shown = tmux.capture();
+  EXPECT_NE(shown.find(" 3 Mar 1950     1 J\xC3\xBCrgen M\xC3\x9CLLER"), std::string::npos)
+      << shown;
+  EXPECT_NE(shown.find(" 4 Mar 1951     2 \xC3\x85sa \xC3\x85NGSTR\xC3\x96M"), std::string::npos)
+      << shown;
+}
+
+}  // namespace
+}  // namespace kelvor
