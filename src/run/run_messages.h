@@ -30,9 +30,9 @@ inline constexpr const char* kArrayCreationMessage =
 // The line shown for a negative result of the sort.
 std::string sortFailureText(int16_t code);
 
-// On a fresh screen with the banner: the message from row 18 (wrapped at
-// column 80), an empty row, "Hit any key to continue."; after a key the
-// screen is cleared in the normal colours.
+// On a fresh screen with the banner: the message (UTF-8, drawn through the
+// code page) from row 18 (wrapped at column 80), an empty row, "Hit any key
+// to continue."; after a key the screen is cleared in the normal colours.
 void showRunRefusal(Context& context, const std::string& message);
 
 // The words of `status` and "  Hit any key to continue." at row 18,
