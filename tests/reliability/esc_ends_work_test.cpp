@@ -7,6 +7,7 @@
 #include <string>
 
 #include "pafwriter/paf_writer.h"
+#include "recordarray/record_array.h"
 #include "reliability_fixture.h"
 #include "run/run_messages.h"
 #include "selection/run_driver.h"
@@ -107,6 +108,7 @@ TEST_F(EscEndsWork, OtherKeysDoNotStopTheWork) {
   RunState state;
   EXPECT_TRUE(selectAndSort(run.context, state, presetStart(0)).isOk());
   EXPECT_EQ(state.eventCount, kGenerations);
+  freeArray(state.sortHandle);
 }
 
 }  // namespace
