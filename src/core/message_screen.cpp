@@ -1,6 +1,7 @@
 #include "core/message_screen.h"
 
 #include "platform/clock.h"
+#include "platform/cp437.h"
 
 namespace kelvor {
 
@@ -34,7 +35,7 @@ void showMessageLines(Screen& screen, ColorPair colors, const std::vector<std::s
   screen.clear();
   int row = 1;
   for (const std::string& line : lines) {
-    for (const std::string& part : messageRows(line, row)) {
+    for (const std::string& part : messageRows(cp437FromUtf8(line), row)) {
       if (row >= kScreenRows) return;
       screen.writeAt(row++, 1, part);
     }

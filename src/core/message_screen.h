@@ -23,7 +23,9 @@ std::vector<std::string> messageRows(const std::string& text, int firstRow);
 
 // Clears the screen in `colors` and shows the lines from row 1, column 1,
 // each starting on a row of its own and wrapped as messageRows says. What
-// does not fit above row 25 is left out.
+// does not fit above row 25 is left out. The lines are UTF-8 (the paths in
+// them are kept as the file system names them) and are drawn through the
+// code page.
 void showMessageLines(Screen& screen, ColorPair colors, const std::vector<std::string>& lines);
 
 }  // namespace kelvor

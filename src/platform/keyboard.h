@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
@@ -48,6 +49,12 @@ class Keyboard {
   // Waits until a key is pressed and returns it; keys typed ahead come back
   // in order. Nothing is echoed.
   virtual KeyCode waitKey() = 0;
+  // Without waiting: the oldest key pressed and not yet taken, taken now;
+  // none when no key is waiting. Looked at now and then while the program
+  // works without a screen that reads keys (the scans and walks), so that
+  // Esc can end the work. A keyboard nobody can type on while the program
+  // works (a batch run's) keeps this default.
+  virtual std::optional<KeyCode> pollKey() { return std::nullopt; }
 };
 
 // Thrown by a scripted keyboard that has no key left, so that a test whose
@@ -74,6 +81,10 @@ class ScriptedKeyboard : public Keyboard {
     type(text);
     keys_.push_back(keys::kEnter);
   }
+  // A key pressed while the program works: the next pollKey() takes it,
+  // never waitKey(). The keys of press() stand for the keys pressed at the
+  // waits, one at each.
+  void pressWhileWorking(KeyCode key) { busyKeys_.push_back(key); }
   size_t remaining() const { return keys_.size(); }
 
   KeyCode waitKey() override {
@@ -82,9 +93,16 @@ class ScriptedKeyboard : public Keyboard {
     keys_.pop_front();
     return key;
   }
+  std::optional<KeyCode> pollKey() override {
+    if (busyKeys_.empty()) return std::nullopt;
+    KeyCode key = busyKeys_.front();
+    busyKeys_.pop_front();
+    return key;
+  }
 
  private:
   std::deque<KeyCode> keys_;
+  std::deque<KeyCode> busyKeys_;
 };
 
 }  // namespace kelvor

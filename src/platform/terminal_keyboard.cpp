@@ -57,6 +57,19 @@ KeyCode TerminalKeyboard::waitKey() {
   }
 }
 
+std::optional<KeyCode> TerminalKeyboard::pollKey() {
+  if (auto key = decoder_.nextKey()) return key;
+  if (inputWaiting(0)) readAvailable();
+  if (auto key = decoder_.nextKey()) return key;
+  if (!decoder_.awaitingSequence()) return std::nullopt;
+  if (inputWaiting(kSequencePollMs)) {
+    readAvailable();
+  } else {
+    decoder_.inputPaused();
+  }
+  return decoder_.nextKey();
+}
+
 void TerminalKeyboard::waitForUsableTerminal() {
   while (true) {
     {

@@ -32,6 +32,10 @@ class TerminalKeyboard : public Keyboard {
   TerminalKeyboard(Screen& screen, TerminalDisplay& display);
 
   KeyCode waitKey() override;
+  // Reads what the terminal has now; an Esc on its own is told from the
+  // start of a key's escape sequence by waiting the escape delay, and only
+  // then.
+  std::optional<KeyCode> pollKey() override;
 
   // Returns as soon as the terminal is at least 80 x 25, showing the size
   // message until then. Throws TerminalQuit when the user presses q first.

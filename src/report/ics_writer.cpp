@@ -3,8 +3,10 @@
 #include <libical/ical.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <memory>
+#include <tuple>
 
 #include "report/event_occurrence.h"
 #include "report/output_failure.h"
@@ -80,6 +82,17 @@ uint64_t fnv1a64(const std::string& text) {
   return hash;
 }
 
+std::string treeHash(const std::string& treeKey) {
+  char tree[17];
+  std::snprintf(tree, sizeof tree, "%016llx", static_cast<unsigned long long>(fnv1a64(treeKey)));
+  return tree;
+}
+
+std::string uidOf(const std::string& treeHash, const EventRecord& record) {
+  return treeHash + "-" + textsOf(record.kind).uid + "-" + std::to_string(record.recordNumber) +
+         "@kelvor";
+}
+
 icaltimetype dateOf(const CalendarDay& day) {
   icaltimetype t = icaltime_null_date();
   t.year = day.year;
@@ -88,23 +101,41 @@ icaltimetype dateOf(const CalendarDay& day) {
   return t;
 }
 
-// What every VEVENT of one file shares, made once: the moment of the
-// export and the yearly rules. Every year on the event's day; a 29 February
-// event on the last day of February, or on the 60th day of the year (1 March
-// when February has 28).
+using Property = std::unique_ptr<icalproperty, decltype(&icalproperty_free)>;
+
+std::string textOf(icalproperty* property) {
+  char* text = icalproperty_as_ical_string_r(property);
+  std::string result = text != nullptr ? text : "";
+  free(text);
+  return result;
+}
+
+// What every VEVENT of one file shares, written once by libical: the moment
+// of the export and the yearly rules. Every year on the event's day; a 29
+// February event on the last day of February, or on the 60th day of the
+// year (1 March when February has 28).
 struct SharedParts {
-  explicit SharedParts(const IcsCalendar& calendar)
-      : stamp(icaltime_from_timet_with_zone(calendar.stamp, 0, icaltimezone_get_utc_timezone())),
-        yearly(icalrecurrencetype_from_string("FREQ=YEARLY")),
-        leapDay(icalrecurrencetype_from_string(calendar.feb29 == Feb29Rule::Mar1
-                                                   ? "FREQ=YEARLY;BYYEARDAY=60"
-                                                   : "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1")) {}
-  const struct icalrecurrencetype& ruleFor(const EventRecord& record) const {
+  explicit SharedParts(const IcsCalendar& calendar) {
+    const icaltimetype now =
+        icaltime_from_timet_with_zone(calendar.stamp, 0, icaltimezone_get_utc_timezone());
+    stamp = ownText(icalproperty_new_dtstamp(now));
+    yearly = ownText(icalproperty_new_rrule(icalrecurrencetype_from_string("FREQ=YEARLY")));
+    leapDay = ownText(icalproperty_new_rrule(icalrecurrencetype_from_string(
+        calendar.feb29 == Feb29Rule::Mar1 ? "FREQ=YEARLY;BYYEARDAY=60"
+                                          : "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1")));
+    transparent = ownText(icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
+  }
+  static std::string ownText(icalproperty* property) {
+    Property owned(property, icalproperty_free);
+    return textOf(owned.get());
+  }
+  const std::string& ruleFor(const EventRecord& record) const {
     return record.month == 2 && record.day == 29 ? leapDay : yearly;
   }
-  icaltimetype stamp;
-  struct icalrecurrencetype yearly;
-  struct icalrecurrencetype leapDay;
+  std::string stamp;
+  std::string yearly;
+  std::string leapDay;
+  std::string transparent;
 };
 
 std::string summaryOf(const EventRecord& record) {
@@ -145,29 +176,76 @@ icalproperty* calendarNameProperty(const std::string& name) {
   return property;
 }
 
-Component eventComponent(const IcsCalendar& calendar, const SharedParts& shared,
-                         const EventRecord& record, const CalendarDay& start) {
-  Component event(icalcomponent_new(ICAL_VEVENT_COMPONENT), icalcomponent_free);
-  icalcomponent* e = event.get();
-  icalcomponent_add_property(e,
-                             icalproperty_new_uid(icsEventUid(calendar.treeKey, record).c_str()));
-  icalcomponent_add_property(e, icalproperty_new_dtstamp(shared.stamp));
-  icalcomponent_add_property(e, icalproperty_new_dtstart(dateOf(start)));
-  icalcomponent_add_property(e, icalproperty_new_rrule(shared.ruleFor(record)));
-  icalcomponent_add_property(e, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
-  icalcomponent_add_property(e, icalproperty_new_categories(textsOf(record.kind).category));
-  icalcomponent_add_property(e, icalproperty_new_summary(cleanText(summaryOf(record)).c_str()));
-  icalcomponent_add_property(
-      e, icalproperty_new_description(cleanText(descriptionOf(record)).c_str()));
-  return event;
-}
-
 std::string textOf(icalcomponent* component) {
   char* text = icalcomponent_as_ical_string_r(component);
   std::string result = text != nullptr ? text : "";
   free(text);
   return result;
 }
+
+// The BEGIN and END lines of a VEVENT as libical writes them around its
+// properties.
+std::pair<std::string, std::string> eventFrame() {
+  Component event(icalcomponent_new(ICAL_VEVENT_COMPONENT), icalcomponent_free);
+  std::string text = textOf(event.get());
+  const size_t end = text.rfind("END:VEVENT");
+  if (end == std::string::npos) return {text, {}};
+  return {text.substr(0, end), text.substr(end)};
+}
+
+// Writes one VEVENT after another as libical writes them: the properties
+// every event shares are written once, the others are kept and given each
+// event's values, which spares libical's making and freeing a component of
+// eight properties per event.
+class EventWriter {
+ public:
+  explicit EventWriter(const IcsCalendar& calendar)
+      : treeHash_(treeHash(calendar.treeKey)), shared_(calendar) {
+    std::tie(begin_, end_) = eventFrame();
+  }
+  // The VEVENT of the record starting on the day.
+  const std::string& textOf(const EventRecord& record, const CalendarDay& start) {
+    icalproperty_set_uid(uid_.get(), uidOf(treeHash_, record).c_str());
+    icalproperty_set_dtstart(dtstart_.get(), dateOf(start));
+    icalproperty_set_summary(summary_.get(), cleanText(summaryOf(record)).c_str());
+    icalproperty_set_description(description_.get(), cleanText(descriptionOf(record)).c_str());
+    text_ = begin_;
+    append(uid_.get());
+    text_ += shared_.stamp;
+    append(dtstart_.get());
+    text_ += shared_.ruleFor(record);
+    text_ += shared_.transparent;
+    text_ += categoryOf(record.kind);
+    append(summary_.get());
+    append(description_.get());
+    text_ += end_;
+    return text_;
+  }
+
+ private:
+  void append(icalproperty* property) {
+    char* text = icalproperty_as_ical_string_r(property);
+    if (text != nullptr) text_ += text;
+    free(text);
+  }
+  const std::string& categoryOf(EventType kind) {
+    std::string& text = categories_[static_cast<size_t>(kind) % categories_.size()];
+    if (text.empty()) {
+      text = SharedParts::ownText(icalproperty_new_categories(textsOf(kind).category));
+    }
+    return text;
+  }
+  static Property property(icalproperty* p) { return Property(p, icalproperty_free); }
+
+  const std::string treeHash_;
+  const SharedParts shared_;
+  std::string begin_, end_, text_;
+  std::array<std::string, 5> categories_;
+  Property uid_ = property(icalproperty_new_uid(""));
+  Property dtstart_ = property(icalproperty_new_dtstart(icaltime_null_date()));
+  Property summary_ = property(icalproperty_new_summary(""));
+  Property description_ = property(icalproperty_new_description(""));
+};
 
 // The calendar without events, cut before its END line: the head goes
 // before the events, the END line after them.
@@ -189,17 +267,14 @@ std::pair<std::string, std::string> calendarFrame(const IcsCalendar& calendar) {
 std::string icsProductId() { return "-//kelvor//kelvor " KELVOR_VERSION "//EN"; }
 
 std::string icsEventUid(const std::string& treeKey, const EventRecord& record) {
-  char tree[17];
-  std::snprintf(tree, sizeof tree, "%016llx", static_cast<unsigned long long>(fnv1a64(treeKey)));
-  return std::string(tree) + "-" + textsOf(record.kind).uid + "-" +
-         std::to_string(record.recordNumber) + "@kelvor";
+  return uidOf(treeHash(treeKey), record);
 }
 
 IcsOutcome writeIcsCalendar(OutputSink& sink, const std::string& fileName,
                             const IcsCalendar& calendar, const std::vector<EventRecord>& records) {
   IcsOutcome outcome;
   auto [head, tail] = calendarFrame(calendar);
-  const SharedParts shared(calendar);
+  EventWriter events(calendar);
   bool ok = sink.write(head);
   for (const EventRecord& record : records) {
     if (!ok) break;
@@ -215,8 +290,7 @@ IcsOutcome writeIcsCalendar(OutputSink& sink, const std::string& fileName,
                               std::to_string(kLastIcsYear) + ".");
       continue;
     }
-    Component event = eventComponent(calendar, shared, record, *start);
-    ok = sink.write(textOf(event.get()));
+    ok = sink.write(events.textOf(record, *start));
     ++outcome.written;
   }
   if (ok) ok = sink.write(tail);

@@ -1,5 +1,7 @@
 #include "report/output_pass.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 
@@ -83,8 +85,11 @@ class OutputPass {
     }
     Status outcome = buildLines(indexFile.get());
     if (indexFile && !indexFile->close() && outcome.isOk()) {
-      outcome = (fileWriteFailure(indexPath, indexFile->error()));
+      outcome = fileWriteFailure(indexPath, indexFile->error());
     }
+    // A KV.IDX cut short (a full disk) would pass for a whole one: the
+    // index of a later pass would read it.
+    if (indexFile && !outcome.isOk()) ::unlink(indexPath.c_str());
     return outcome;
   }
 

@@ -64,6 +64,8 @@ Status openRunFiles(Context& context, RunState& run) {
   run.walkSteps = 0;
   run.startRin = 0;
   run.workFileFailed = false;
+  run.endedWithEsc = false;
+  run.keyboard = &context.console.keyboard;
 
   const ProgramState& state = context.state;
   Status status = openPafFile(state, run.indivFile, kIndividualFileName, kIndividualRecordLength);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/screen_frame.h"
+#include "platform/cp437.h"
 
 namespace kelvor {
 
@@ -41,7 +42,22 @@ std::string sortFailureText(int16_t code) {
   }
 }
 
-void showRunRefusal(Context& context, const std::string& message) {
+namespace {
+
+// The message drawn through the code page, its line ends kept.
+std::string screenText(const std::string& text) {
+  std::string out;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    out += cp437FromUtf8(std::string_view(text).substr(start, end - start)) + "\n";
+  }
+  return out + cp437FromUtf8(std::string_view(text).substr(start));
+}
+
+}  // namespace
+
+void showRunRefusal(Context& context, const std::string& text) {
+  const std::string message = screenText(text);
   Screen& screen = context.screen();
   clearInNormalColors(context);
   drawBanner(context);
@@ -63,6 +79,10 @@ void showSelectionFailure(Context& context, const Status& status) {
     case Status::Code::Ok:
       return;
     case Status::Code::Cancelled:
+      if (status.message() == kEndedWithEscMessage) {
+        showRunRefusal(context, status.message());
+        return;
+      }
       break;
     case Status::Code::NothingFound:
       showNoEvents(context, status);

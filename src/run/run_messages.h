@@ -21,6 +21,8 @@ std::string directoryBusyMessage(const std::string& directory);
 std::string directoryUnlockableMessage(const std::string& directory, const std::string& reason);
 inline constexpr const char* kNoEventsMessage = "No events found.";
 inline constexpr const char* kNoStartMessage = "No starting individual.";
+// The scans and walks were ended with Esc: no list, no work file left.
+inline constexpr const char* kEndedWithEscMessage = "Stopped: the run was ended with Esc.";
 inline constexpr const char* kHitAnyKey = "Hit any key to continue.";
 inline constexpr const char* kArrayCreationMessage =
     "An error occurred while creating the array for names.";
@@ -28,9 +30,9 @@ inline constexpr const char* kArrayCreationMessage =
 // The line shown for a negative result of the sort.
 std::string sortFailureText(int16_t code);
 
-// On a fresh screen with the banner: the message from row 18 (wrapped at
-// column 80), an empty row, "Hit any key to continue."; after a key the
-// screen is cleared in the normal colours.
+// On a fresh screen with the banner: the message (UTF-8, drawn through the
+// code page) from row 18 (wrapped at column 80), an empty row, "Hit any key
+// to continue."; after a key the screen is cleared in the normal colours.
 void showRunRefusal(Context& context, const std::string& message);
 
 // The words of `status` and "  Hit any key to continue." at row 18,
@@ -40,8 +42,8 @@ void showNoEvents(Context& context, const Status& status);
 
 // Tells the user why the selection phase of a run ended (see
 // selectAndSort): nothing for a run without a starting individual, the
-// words of NothingFound over the scan screen, any other failure with
-// showRunRefusal. Ends on a screen cleared in the normal colours.
+// words of NothingFound over the scan screen, any other failure (a run
+// ended with Esc among them) with showRunRefusal. Ends on a screen cleared in the normal colours.
 void showSelectionFailure(Context& context, const Status& status);
 
 // Clears the screen and shows the array creation failure with its code

@@ -20,4 +20,14 @@ RunState::~RunState() {
 
 RunWork lastRunWork() { return RunWork{g_steps, g_people, g_marriages}; }
 
+bool takeStep(RunState& run) {
+  constexpr int64_t kStepsBetweenLooks = 256;
+  if (++run.walkSteps % kStepsBetweenLooks == 0 && run.keyboard != nullptr) {
+    while (std::optional<KeyCode> key = run.keyboard->pollKey()) {
+      if (*key == keys::kEsc) run.endedWithEsc = true;
+    }
+  }
+  return !run.workFileFailed && !run.endedWithEsc;
+}
+
 }  // namespace kelvor

@@ -9,6 +9,7 @@
 
 #include "paf/paf_files.h"
 #include "platform/directory_lock.h"
+#include "platform/keyboard.h"
 #include "platform/private_directory.h"
 #include "run/work_file.h"
 
@@ -22,6 +23,15 @@ struct RunWork {
   int32_t marriages = 0;
 };
 RunWork lastRunWork();
+
+struct RunState;
+
+// One step of a scan or walk: counted in run.walkSteps, and at every 256th
+// the keys pressed meanwhile are taken (cheap enough for any run; a batch
+// run's keyboard has none). Esc among them sets run.endedWithEsc; other keys
+// pressed while the program works are dropped. False once the run is to
+// stop: Esc, or a work file write that failed.
+bool takeStep(RunState& run);
 
 struct RunState {
   RunState() = default;
@@ -49,6 +59,11 @@ struct RunState {
   // Set by the first entry that could not be written to the work file; the
   // scans and walks stop as soon as they see it.
   bool workFileFailed = false;
+  // Set when the user pressed Esc while the scans and walks worked; they
+  // stop as soon as they see it, and the run ends without a list.
+  bool endedWithEsc = false;
+  // The keyboard looked at for Esc while the scans and walks work.
+  Keyboard* keyboard = nullptr;
   // Words for the user from the last output pass that did not stop it: the
   // dates a calendar file left out. The full-screen program shows them.
   std::vector<std::string> passNotes;

@@ -72,21 +72,20 @@ class DescendantWalk {
 
   void walk(int32_t rin) {
     enter(rin);
-    while (!frames_.empty() && !run_.workFileFailed) step();
+    while (!frames_.empty() && takeStep(run_)) step();
   }
 
  private:
   static constexpr uint8_t kMostUses = 2;
 
   void enter(int32_t rin) {
-    ++run_.walkSteps;
+    takeStep(run_);  // a stop is seen by the walk's loop
     DescendantFrame frame;
     frame.id = ++lastChain_;
     if (rules_.enter(rin, frame)) frames_.push_back(frame);
   }
 
   void step() {
-    ++run_.walkSteps;
     DescendantFrame& frame = frames_.back();
     if (frame.child != 0) {
       if (!frame.childWalked) {
@@ -155,8 +154,7 @@ void walkParentLines(RunState& run, int32_t rin, int32_t people, VisitParents vi
   // Individuals still to visit; the father is pushed after the mother so
   // that his whole line is walked before hers.
   std::vector<int32_t> pending{rin};
-  while (!pending.empty() && !run.workFileFailed) {
-    ++run.walkSteps;
+  while (!pending.empty() && takeStep(run)) {
     int32_t r = pending.back();
     pending.pop_back();
     if (!linkInRange(r, people) || !visitParents(r)) continue;

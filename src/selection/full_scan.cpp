@@ -18,7 +18,7 @@ int32_t markDeletedChain(Context& context, RunState& run, const FullScan& scan) 
   int32_t remaining = run.scannedCount;
   int32_t link = run.deletedHead;
   while (linkInRange(link, run.scannedCount) && run.recordFlags[link] != -1) {
-    ++run.walkSteps;
+    if (!takeStep(run)) break;
     run.recordFlags[link] = -1;
     link = scan.nextDeleted(run, link);
     --remaining;
@@ -32,12 +32,12 @@ void runFullScan(Context& context, RunState& run, const FullScan& scan) {
   screen.writeAt(kFindingRow, kFindingColumn, scan.findingText);
   showCount5(context, kFindingRow, kCountColumn, run.scannedCount);
   markDeletedChain(context, run, scan);
+  if (run.endedWithEsc) return;
 
   screen.setColors(context.settings().emphasisColors);
   screen.writeAt(kCheckingRow, scan.checkingColumn, scan.checkingText);
   showProgressScale(context);
-  for (int32_t record = 1; record <= run.scannedCount && !run.workFileFailed; ++record) {
-    ++run.walkSteps;
+  for (int32_t record = 1; record <= run.scannedCount && takeStep(run); ++record) {
     showProgress(context, record, run.scannedCount);
     if (run.recordFlags[record] > -1) scan.test(context, run, record);
   }

@@ -108,6 +108,7 @@ Status selectAndSort(Context& context, RunState& run, const StartChooser& choose
     closeRunFiles(run);
     return Status::cancelled(kNoStartMessage);
   }
+  if (run.endedWithEsc) return failRun(run, sorted, Status::cancelled(kEndedWithEscMessage));
   if (run.workFileFailed || !run.workFile.flush()) {
     return failRun(run, sorted, fileWriteFailed(run.workFile.path()));
   }

@@ -21,7 +21,8 @@ namespace kelvor {
 //   Busy             no safe place for the work files (another program runs
 //                    in the data directory, or it cannot be locked),
 //   IOError          a file of the run failed (its words name the file),
-//   Cancelled        no starting individual chosen,
+//   Cancelled        no starting individual chosen (kNoStartMessage), or
+//                    the scan or walk ended with Esc (kEndedWithEscMessage),
 //   NothingFound     no event qualified.
 // Ends the program when the sort array cannot be created or sorted.
 // `chooseStart` is called only for ancestor and descendant runs.

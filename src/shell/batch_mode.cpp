@@ -30,6 +30,8 @@ struct UnansweredWait {};
 class NoKeyboard : public Keyboard {
  public:
   KeyCode waitKey() override { throw UnansweredWait{}; }
+  // Nobody can end a batch run's work with Esc.
+  std::optional<KeyCode> pollKey() override { return std::nullopt; }
 };
 
 class SilentSound : public Sound {

@@ -51,11 +51,13 @@ Menu<DirectoryChoice> directoryMenu(const std::vector<std::string>& recent) {
   Menu<DirectoryChoice> menu{"Data Directory Selection",
                              {{"Open a database          ", {Action::Ask, {}}}},
                              {"Return to Main Menu", {Action::Return, {}}}};
-  // A directory too long for its row shows its end, as the status line
-  // does, instead of running into the rows below.
+  // The directory kept in UTF-8 is drawn through the code page; one too
+  // long for its row shows its end, as the status line does, instead of
+  // running into the rows below.
   for (const std::string& dir : recent) {
-    menu.items.push_back(
-        {dir.size() > kItemRoom ? dir.substr(dir.size() - kItemRoom) : dir, {Action::Recent, dir}});
+    const std::string shown = cp437FromUtf8(dir);
+    menu.items.push_back({shown.size() > kItemRoom ? shown.substr(shown.size() - kItemRoom) : shown,
+                          {Action::Recent, dir}});
   }
   return menu;
 }

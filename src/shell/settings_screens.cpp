@@ -113,8 +113,9 @@ bool overwriteAccepted(Context& context, int row) {
   Screen& screen = context.screen();
   ColorPair normal = context.settings().normalColors;
   screen.setColors(normal);
-  screen.writeAt(row, kFileColumn,
-                 context.state.outputFileName + " already exists.  Overwrite it? (Y/N) ");
+  screen.writeAt(
+      row, kFileColumn,
+      cp437FromUtf8(context.state.outputFileName) + " already exists.  Overwrite it? (Y/N) ");
   int lastRow = screen.cursorRow();
   KeyCode key = context.waitKey();
   screen.setColors(normal);

@@ -19,6 +19,7 @@
 #include "platform/directory_lock.h"
 #include "reliability_fixture.h"
 #include "report/index_lines.h"
+#include "report/run_fixture.h"
 #include "run/run_messages.h"
 #include "selection/run_driver.h"
 #include "shell/data_directory.h"
@@ -86,6 +87,24 @@ TEST_F(FailingFileSystem, AFullDiskStopsTheRunWithAMessage) {
     EXPECT_TRUE(PafSnapshot::of(tmp.path()) == before) << c.label;
     EXPECT_TRUE(noWorkFiles(tmp.path())) << c.label;
   }
+}
+
+// A full disk while KV.IDX is written in the full-screen program, where the
+// work files stay in the data directory between runs: the failure is told
+// in words and no part of KV.IDX is left behind for a later index to read.
+TEST(IndexOnAFullDisk, LeavesNoPartOfKvIdx) {
+  testing::RunFixture f;
+  f.state.settings.createIndex = true;
+  using testing::dateKey;
+  f.writeEntries({f.birthday(dateKey(5, 1, 1990), 1, 1), f.birthday(dateKey(23, 2, 1985), 2, 2),
+                  f.birthday(dateKey(1, 3, 2001), 5, 5)});
+  const std::string index = f.file(kIndexFileName);
+  // Three index lines of about 31 bytes: the second one does not fit.
+  ChildResult child =
+      withFileSizeLimit(40, [&] { return runOutputPass(f.context, f.run, f.devices).message(); });
+  EXPECT_EQ(child.said, "The file " + index + " could not be written: file too large.");
+  EXPECT_FALSE(fileExists(index)) << "a partial KV.IDX was left: " << readText(index);
+  EXPECT_TRUE(f.pafFilesIntact());
 }
 
 // A data directory on a read-only file system: the directory is mounted

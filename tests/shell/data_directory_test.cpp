@@ -11,6 +11,7 @@
 
 #include "core/screen_frame.h"
 #include "platform/cp437.h"
+#include "run/run_messages.h"
 #include "shell/shell_test_support.h"
 
 namespace kelvor {
@@ -486,6 +487,53 @@ TEST(TypedPaths, AnAccentedDirectoryIsFoundUnderItsUtf8Name) {
                        "alogie/"),
             std::string::npos)
       << shown;
+}
+
+// Paths are kept in UTF-8 and drawn through the code page wherever they
+// show: the rows of recent directories and the messages that name a path.
+const std::string kAccentedUtf8 =
+    "G\xC3\xA9n\xC3\xA9"
+    "alogie";
+const std::string kAccentedCp437 =
+    "G\x82n\x82"
+    "alogie";
+
+TEST(PathsOnScreen, RecentDirectoriesAreDrawnThroughTheCodePage) {
+  testing::ShellHarness h;
+  std::filesystem::create_directories(h.tmp.file("config"));
+  const std::string longDir = "/" + std::string(60, 'a') + "/" + kAccentedUtf8 + "/";
+  testing::writeText(h.state.configPath,
+                     "/home/anne/" + kAccentedUtf8 + "/\r\n" + longDir + "\r\n");
+  h.keys().type("0");
+  DataDirectoryScreen(h.context);
+  EXPECT_EQ(h.screen().rowTrimmed(12),
+            std::string(19, ' ') + "B. /home/anne/" + kAccentedCp437 + "/");
+  // Cut to its row as drawn: 58 cells, the end of the path.
+  const std::string drawn = "/" + std::string(60, 'a') + "/" + kAccentedCp437 + "/";
+  EXPECT_EQ(h.screen().rowText(13), std::string(19, ' ') + "C. " + drawn.substr(drawn.size() - 58));
+}
+
+TEST(PathsOnScreen, MessagesThatNameAPathDrawItThroughTheCodePage) {
+  testing::ShellHarness h;
+  std::filesystem::create_directories(h.tmp.file("config"));
+  h.state.dataDirectory = h.tmp.file(kAccentedUtf8);
+  h.keys().press(' ');
+  EXPECT_FALSE(validateDataDirectory(h.context));
+  // The message is gone after the key; the refusal is shown again without it.
+  testing::ShellHarness shown;
+  shown.state.dataDirectory = h.tmp.file(kAccentedUtf8);
+  EXPECT_THROW(validateDataDirectory(shown.context), KeysExhausted);
+  const std::string message = shown.joinedMessage(1, 3);
+  EXPECT_NE(message.find("/" + kAccentedCp437 + "/ does not exist."), std::string::npos) << message;
+  EXPECT_EQ(message.find("\xC3"), std::string::npos) << message;
+
+  // A failed output file, told by the run.
+  testing::ShellHarness run;
+  run.state.reportTitle = "All birthdays";
+  EXPECT_THROW(
+      showRunRefusal(run.context, "The file /tmp/caf\xC3\xA9/list.txt could not be written."),
+      KeysExhausted);
+  EXPECT_EQ(run.screen().rowTrimmed(18), "The file /tmp/caf\x82/list.txt could not be written.");
 }
 
 TEST(TypedPaths, ADirectoryWithALineEndIsRefused) {
