@@ -44,6 +44,15 @@ std::vector<std::string> indexLines(LineSources& sources, int16_t nameWidth,
 
 void writeIndexLines(LineWriter& indexFile, LineSources& sources, int16_t nameWidth,
                      const RunSettings& settings, const EventEntry& entry) {
+  if (settings.eventType == EventType::Marriages) {
+    // The two lines of indexLines, written piece by piece: a marriage run
+    // writes one pair for every marriage.
+    const Couple& couple = readCouple(sources, entry, nameWidth, settings);
+    const std::string tail = marriageTail(settings, entry);
+    indexFile.line({couple.husband.indexName, " and ", couple.wife.displayName, tail});
+    indexFile.line({couple.wife.indexName, " and ", couple.husband.displayName, tail});
+    return;
+  }
   for (const std::string& line : indexLines(sources, nameWidth, settings, entry)) {
     indexFile.line(line);
   }

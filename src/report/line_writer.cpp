@@ -12,6 +12,13 @@ void LineWriter::line(std::string_view bytes) {
   sink_.write(line_);
 }
 
+void LineWriter::line(std::initializer_list<std::string_view> pieces) {
+  line_.clear();
+  for (std::string_view piece : pieces) line_ += piece;
+  line_ += "\r\n";
+  sink_.write(line_);
+}
+
 void LineWriter::emptyLines(int count) {
   for (int i = 0; i < count; ++i) line();
 }

@@ -2,6 +2,7 @@
 // and line feed, as the printer and the output files take them.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,9 @@ class LineWriter {
 
   // The bytes followed by CR LF.
   void line(std::string_view bytes = {});
+  // The pieces one after another, followed by CR LF: a line built without
+  // a string of its own.
+  void line(std::initializer_list<std::string_view> pieces);
   void emptyLines(int count);
   // A printer control character, sent without a line end.
   void control(char code);

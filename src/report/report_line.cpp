@@ -129,7 +129,9 @@ std::string marriageLine(LineSources& sources, int16_t nameWidth, const RunSetti
       std::string start = formatDateKey(key);
       if (withMrin) start += rightAligned(entry.recordNumber(), 6);
       start += entry.divorceMark() > 0 ? "*" : " ";
-      return start + couple.text();
+      // Couple::text appended in place: one string for the whole line.
+      start.append(couple.husband.displayName).append(" and ").append(couple.wife.displayName);
+      return start;
     }
   }
 }

@@ -209,6 +209,7 @@ int runBatch(const CommandLine& line, const BatchEnvironment& env) {
   state.outputFileName = line.batch.outputFile.empty() ? "-" : line.batch.outputFile;
   state.rememberDirectories = false;
   state.privateWorkFiles = true;
+  state.showsProgress = false;
   state.openGedcom = env.openGedcom;
   Context context{console, state};
   Status status;
