@@ -7,9 +7,9 @@
 
 #include <signal.h>
 
-#include <atomic>
 #include <functional>
-#include <thread>
+
+#include "platform/signal_thread.h"
 
 namespace kelvor {
 
@@ -22,27 +22,19 @@ sigset_t terminationSignals();
 
 // A thread that waits for a termination signal. On a signal it runs
 // `beforeEnd`, then raises the signal again with its default action.
-// Stopping it wakes the thread at once: the wait is a poll(2) on a
-// signalfd and an eventfd, so a program never lingers at its end.
+// Stopping it wakes the thread at once (signal_thread.h).
 // REQUIRES: the signals are blocked in every thread (block them before any
 // other thread starts).
 class TerminationSignalWatcher {
  public:
   explicit TerminationSignalWatcher(std::function<void()> beforeEnd);
-  // Stops the thread and waits for it.
-  ~TerminationSignalWatcher();
-  TerminationSignalWatcher(const TerminationSignalWatcher&) = delete;
-  TerminationSignalWatcher& operator=(const TerminationSignalWatcher&) = delete;
 
  private:
-  void watch();
   void endBy(int number);
 
   std::function<void()> beforeEnd_;
-  int signals_ = -1;  // signalfd, or -1: then a timed wait on `stopping_`
-  int wake_ = -1;     // eventfd, written once to stop
-  std::atomic<bool> stopping_{false};
-  std::thread thread_;
+  // Last, so that it stops before what it calls goes away.
+  SignalThread thread_;
 };
 
 // Blocks the termination signals in the calling thread (and so in every

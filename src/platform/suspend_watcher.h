@@ -9,9 +9,9 @@
 
 #include <signal.h>
 
-#include <atomic>
 #include <functional>
-#include <thread>
+
+#include "platform/signal_thread.h"
 
 namespace kelvor {
 
@@ -29,20 +29,14 @@ void stopUntilContinued();
 class SuspendWatcher {
  public:
   SuspendWatcher(std::function<void()> suspend, std::function<void()> resumed);
-  // Stops the thread and waits for it.
-  ~SuspendWatcher();
-  SuspendWatcher(const SuspendWatcher&) = delete;
-  SuspendWatcher& operator=(const SuspendWatcher&) = delete;
 
  private:
-  void watch();
+  void take(int number);
 
   std::function<void()> suspend_;
   std::function<void()> resumed_;
-  int signals_ = -1;  // signalfd, or -1: then a timed wait on `stopping_`
-  int wake_ = -1;     // eventfd, written once to stop
-  std::atomic<bool> stopping_{false};
-  std::thread thread_;
+  // Last, so that it stops before what it calls goes away.
+  SignalThread thread_;
 };
 
 }  // namespace kelvor

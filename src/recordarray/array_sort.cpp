@@ -262,8 +262,13 @@ KeyedOrder::KeyedOrder(uint8_t* base, uint32_t elementSize, const SortKey& key, 
   for (size_t k = 0; k < count; ++k) {
     const uint8_t* from = base + (first + k) * elementSize + key.offset;
     uint64_t prefix = orderNumber(key, from);
-    if (folded) prefix = lowerCaseWord(prefix);
-    places_[k] = Place{prefix, static_cast<uint32_t>(k)};
+    uint64_t second = 0;
+    if (key.kind == SortKey::Kind::Text && key.length >= 16) second = bigEndianWord(from + 8);
+    if (folded) {
+      prefix = lowerCaseWord(prefix);
+      second = lowerCaseWord(second);
+    }
+    places_[k] = Place{prefix, second, static_cast<uint32_t>(k)};
   }
 }
 
@@ -273,8 +278,11 @@ bool KeyedOrder::precedes(int64_t x, int64_t y) const {
   int order = 0;
   if (a.prefix != b.prefix) {
     order = a.prefix < b.prefix ? -1 : 1;
+  } else if (a.second != b.second) {
+    order = a.second < b.second ? -1 : 1;
   } else if (key_.kind == SortKey::Kind::Text && key_.length > 8) {
-    order = compareText(keyOf(a) + 8, keyOf(b) + 8, key_.length - 8, key_.exactCase);
+    const uint32_t rest = restOffset();
+    order = compareText(keyOf(a) + rest, keyOf(b) + rest, key_.length - rest, key_.exactCase);
   }
   return key_.descending ? order > 0 : order < 0;
 }

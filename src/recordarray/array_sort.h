@@ -95,13 +95,17 @@ class KeyedOrder {
   // What stands at one place: the element (counted from first) and a
   // number that orders as its key does: a numeric key whole (its value made
   // unsigned in the same order), a text key by its first eight bytes
-  // (folded when the key ignores case) read as a big-endian number. The
-  // rest of a longer text key, read in the element itself, decides between
-  // equal starts.
+  // (folded when the key ignores case) read as a big-endian number, and a
+  // text key of 16 bytes or more by its next eight bytes the same way (most
+  // index lines share the first eight: a surname). The rest of a longer
+  // text key, read in the element itself, decides between equal starts.
   struct Place {
     uint64_t prefix = 0;
+    uint64_t second = 0;
     uint32_t element = 0;
   };
+  // Where the key's bytes that the places do not hold begin.
+  uint32_t restOffset() const { return key_.length >= 16 ? 16 : 8; }
   const Place& at(int64_t index) const { return places_[static_cast<size_t>(index - first_)]; }
   const uint8_t* keyOf(const Place& place) const {
     return base_ + (size_t{static_cast<uint32_t>(first_)} + place.element) * elementSize_ +
