@@ -1,5 +1,9 @@
 #include "shell/batch_mode.h"
 
+#include <cstdio>
+#include <functional>
+#include <string>
+
 #include "core/destinations.h"
 #include "core/run_settings.h"
 #include "core/screen_frame.h"
@@ -105,41 +109,50 @@ Status runOnce(const CommandLine& line, const BatchEnvironment& env, Context& co
   return status;
 }
 
+// Checks the command line's run, then gathers the events of one run per
+// kind of --events.
+Status gatherEvents(const CommandLine& line, const BatchEnvironment& env, Context& context,
+                    GatheredEvents& events) {
+  Status status = checkBeforeRun(line, context, env.err);
+  if (!status) return status;
+  return gatherEventsOfRuns(context, line.batch.kinds, presetStart(line.batch.startRin), events);
+}
+
+// Opens the run's output (a file, or standard output for "-") and hands it
+// to `write` with its name; a file of the run itself is refused.
+Status writeOutput(const BatchOptions& options, const BatchEnvironment& env, Context& context,
+                   const std::function<Status(OutputSink&, const std::string&)>& write) {
+  const std::string name = context.state.outputFileName;
+  if (isFileInUse(context.state, name)) return fileWriteFailure(name, kFileInUseReason);
+  OpenedSink opening = batchDevices(options, env.out).openFile(name);
+  if (!opening) return fileWriteFailure(name, opening.status().message());
+  return write(*opening.value(), name);
+}
+
 // One run per kind of --events, all their events in one iCalendar file. A
 // kind without events is passed over; the dates no calendar has are named
 // on the error stream and do not fail the run.
 Status runIcs(const CommandLine& line, const BatchEnvironment& env, Context& context) {
-  const BatchOptions& options = line.batch;
-  Status status = checkBeforeRun(line, context, env.err);
-  if (!status) return status;
   GatheredEvents events;
-  status = gatherEventsOfRuns(context, options.kinds, presetStart(options.startRin), events);
+  Status status = gatherEvents(line, env, context, events);
   if (!status) return status;
-
-  const std::string name = context.state.outputFileName;
-  if (isFileInUse(context.state, name)) return fileWriteFailure(name, kFileInUseReason);
-  OpenedSink opening = batchDevices(options, env.out).openFile(name);
-  if (!opening) return fileWriteFailure(name, opening.status().message());
-  IcsOutcome outcome = exportIcs(context, *opening.value(), name, options.kinds, events);
-  for (const std::string& note : outcome.notes) {
-    std::fprintf(env.err, "kelvor: %s\n", withoutControls(note).c_str());
-  }
-  return outcome.status;
+  return writeOutput(line.batch, env, context, [&](OutputSink& sink, const std::string& name) {
+    IcsOutcome outcome = exportIcs(context, sink, name, line.batch.kinds, events);
+    for (const std::string& note : outcome.notes) {
+      std::fprintf(env.err, "kelvor: %s\n", withoutControls(note).c_str());
+    }
+    return outcome.status;
+  });
 }
 
 // One run per kind of --events, all their events as CSV rows.
 Status runCsv(const CommandLine& line, const BatchEnvironment& env, Context& context) {
-  const BatchOptions& options = line.batch;
-  Status status = checkBeforeRun(line, context, env.err);
-  if (!status) return status;
   GatheredEvents events;
-  status = gatherEventsOfRuns(context, options.kinds, presetStart(options.startRin), events);
+  Status status = gatherEvents(line, env, context, events);
   if (!status) return status;
-  const std::string name = context.state.outputFileName;
-  if (isFileInUse(context.state, name)) return fileWriteFailure(name, kFileInUseReason);
-  OpenedSink opening = batchDevices(options, env.out).openFile(name);
-  if (!opening) return fileWriteFailure(name, opening.status().message());
-  return writeCsvFile(*opening.value(), name, context.settings(), events.records);
+  return writeOutput(line.batch, env, context, [&](OutputSink& sink, const std::string& name) {
+    return writeCsvFile(sink, name, context.settings(), events.records);
+  });
 }
 
 // The events of the window, one line each. A window without events (or a
@@ -147,10 +160,8 @@ Status runCsv(const CommandLine& line, const BatchEnvironment& env, Context& con
 // that runs it sends no mail.
 Status runUpcoming(const CommandLine& line, const BatchEnvironment& env, Context& context) {
   const BatchOptions& options = line.batch;
-  Status status = checkBeforeRun(line, context, env.err);
-  if (!status) return status;
   GatheredEvents events;
-  status = gatherEventsOfRuns(context, options.kinds, presetStart(options.startRin), events);
+  Status status = gatherEvents(line, env, context, events);
   if (status.code() == Status::Code::NothingFound) return Status::ok();
   if (!status) return status;
   CalendarDay from{options.upcomingFrom[0], options.upcomingFrom[1], options.upcomingFrom[2]};
@@ -161,14 +172,11 @@ Status runUpcoming(const CommandLine& line, const BatchEnvironment& env, Context
   const std::vector<UpcomingEvent> upcoming =
       upcomingEvents(events.records, from, options.upcomingDays, context.settings().feb29);
   if (upcoming.empty()) return Status::ok();
-  const std::string name = context.state.outputFileName;
-  if (isFileInUse(context.state, name)) return fileWriteFailure(name, kFileInUseReason);
-  OpenedSink opening = batchDevices(options, env.out).openFile(name);
-  if (!opening) return fileWriteFailure(name, opening.status().message());
-  OutputSink& sink = *opening.value();
-  for (const UpcomingEvent& event : upcoming) sink.write(upcomingLine(event) + "\n");
-  if (!sink.close()) return fileWriteFailure(name, sink.error());
-  return Status::ok();
+  return writeOutput(options, env, context, [&](OutputSink& sink, const std::string& name) {
+    for (const UpcomingEvent& event : upcoming) sink.write(upcomingLine(event) + "\n");
+    if (!sink.close()) return fileWriteFailure(name, sink.error());
+    return Status::ok();
+  });
 }
 
 // One run per kind of --events, all their events in one PDF calendar. A
@@ -176,24 +184,20 @@ Status runUpcoming(const CommandLine& line, const BatchEnvironment& env, Context
 // and "No events found." on the error stream; the dates no calendar has are
 // named there too. Neither fails the run.
 Status runPdf(const CommandLine& line, const BatchEnvironment& env, Context& context) {
-  const BatchOptions& options = line.batch;
-  Status status = checkBeforeRun(line, context, env.err);
-  if (!status) return status;
   GatheredEvents events;
-  status = gatherEventsOfRuns(context, options.kinds, presetStart(options.startRin), events);
+  Status status = gatherEvents(line, env, context, events);
   if (status.code() == Status::Code::NothingFound) {
     std::fprintf(env.err, "kelvor: %s\n", status.message().c_str());
   } else if (!status) {
     return status;
   }
-
-  const std::string name = context.state.outputFileName;
-  if (isFileInUse(context.state, name)) return fileWriteFailure(name, kFileInUseReason);
-  OpenedSink opening = batchDevices(options, env.out).openFile(name);
-  if (!opening) return fileWriteFailure(name, opening.status().message());
-  PdfOutcome outcome = exportPdf(context, *opening.value(), name, options.kinds, events);
-  for (const std::string& note : outcome.notes) std::fprintf(env.err, "kelvor: %s\n", note.c_str());
-  return outcome.status;
+  return writeOutput(line.batch, env, context, [&](OutputSink& sink, const std::string& name) {
+    PdfOutcome outcome = exportPdf(context, sink, name, line.batch.kinds, events);
+    for (const std::string& note : outcome.notes) {
+      std::fprintf(env.err, "kelvor: %s\n", note.c_str());
+    }
+    return outcome.status;
+  });
 }
 
 }  // namespace
