@@ -209,55 +209,48 @@ class OutputPass {
     return Status::ok();
   }
 
-  // The events of the run as records, written by libical; the dates no
-  // calendar has are named on the screen once the file is written.
+  // The events of the run as records, handed with the opened output file
+  // to `write`. Notes it gives (the dates no calendar has) are named on the
+  // screen once the file is written.
+  template <typename Write>
+  Status toRecordFile(Write write) {
+    run_.passNotes.clear();
+    const std::string name = context_.state.outputFileName;
+    if (isFileInUse(context_.state, name)) return fileWriteFailure(name, kFileInUseReason);
+    showStatus({22, 25}, 32, "Printing to file");
+    GatheredEvents events;
+    Status gathered = gatherEventRecords(context_, run_, events);
+    if (!gathered) return gathered;
+    OpenedSink opening = devices_.openFile(name);
+    if (!opening) return fileWriteFailure(name, opening.status().message());
+    return write(*opening.value(), name, events);
+  }
+
+  RunKind runKind() const {
+    return RunKind{settings_.eventType, settings_.livingOnly, context_.state.reportTitle};
+  }
+
   Status toIcsFile() {
-    run_.passNotes.clear();
-    const std::string name = context_.state.outputFileName;
-    if (isFileInUse(context_.state, name)) return fileWriteFailure(name, kFileInUseReason);
-    showStatus({22, 25}, 32, "Printing to file");
-    GatheredEvents events;
-    Status gathered = gatherEventRecords(context_, run_, events);
-    if (!gathered) return gathered;
-    OpenedSink opening = devices_.openFile(name);
-    if (!opening) return fileWriteFailure(name, opening.status().message());
-    const RunKind kind{settings_.eventType, settings_.livingOnly, context_.state.reportTitle};
-    IcsOutcome outcome = exportIcs(context_, *opening.value(), name, {kind}, events);
-    if (!outcome.status) return outcome.status;
-    run_.passNotes = outcome.notes;
-    return Status::ok();
+    return toRecordFile([&](OutputSink& sink, const std::string& name, GatheredEvents& events) {
+      IcsOutcome outcome = exportIcs(context_, sink, name, {runKind()}, events);
+      if (outcome.status) run_.passNotes = outcome.notes;
+      return outcome.status;
+    });
   }
 
-  // The events of the run as CSV rows, with the years of --ages.
+  // The years of --ages go in the last column.
   Status toCsvFile() {
-    const std::string name = context_.state.outputFileName;
-    if (isFileInUse(context_.state, name)) return fileWriteFailure(name, kFileInUseReason);
-    showStatus({22, 25}, 32, "Printing to file");
-    GatheredEvents events;
-    Status gathered = gatherEventRecords(context_, run_, events);
-    if (!gathered) return gathered;
-    OpenedSink opening = devices_.openFile(name);
-    if (!opening) return fileWriteFailure(name, opening.status().message());
-    return writeCsvFile(*opening.value(), name, settings_, events.records);
+    return toRecordFile([&](OutputSink& sink, const std::string& name, GatheredEvents& events) {
+      return writeCsvFile(sink, name, settings_, events.records);
+    });
   }
 
-  // The month calendar of the run's events; the dates no calendar has are
-  // named on the screen once the file is written.
   Status toPdfFile() {
-    run_.passNotes.clear();
-    const std::string name = context_.state.outputFileName;
-    if (isFileInUse(context_.state, name)) return fileWriteFailure(name, kFileInUseReason);
-    showStatus({22, 25}, 32, "Printing to file");
-    GatheredEvents events;
-    Status gathered = gatherEventRecords(context_, run_, events);
-    if (!gathered) return gathered;
-    OpenedSink opening = devices_.openFile(name);
-    if (!opening) return fileWriteFailure(name, opening.status().message());
-    const RunKind kind{settings_.eventType, settings_.livingOnly, context_.state.reportTitle};
-    PdfOutcome outcome = exportPdf(context_, *opening.value(), name, {kind}, events);
-    if (!outcome.status) return outcome.status;
-    run_.passNotes = outcome.notes;
-    return Status::ok();
+    return toRecordFile([&](OutputSink& sink, const std::string& name, GatheredEvents& events) {
+      PdfOutcome outcome = exportPdf(context_, sink, name, {runKind()}, events);
+      if (outcome.status) run_.passNotes = outcome.notes;
+      return outcome.status;
+    });
   }
 
   // The title and the date start one column further right than on a
