@@ -23,6 +23,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/large_buffer.h"
+
 namespace kelvor {
 
 // The parameter record of the record-array operations. Each field has one
@@ -115,8 +117,10 @@ class RecordArrayTable {
     int16_t kind = 0;  // kConventionalMemory, or 0 when free
     uint32_t elementSize = 0;
     uint32_t count = 0;
-    std::unique_ptr<uint8_t[]> storage;  // count x elementSize bytes
-    uint8_t* element(uint32_t index) const { return storage.get() + uint64_t{index} * elementSize; }
+    LargeBuffer storage;  // count x elementSize bytes
+    uint8_t* element(uint32_t index) const {
+      return storage.data() + uint64_t{index} * elementSize;
+    }
   };
 
   // The live slot a handle names, or nullptr when the handle is not valid.
