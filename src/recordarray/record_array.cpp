@@ -96,6 +96,14 @@ int16_t RecordArrayTable::fetchElement(int16_t handle, int32_t index, void* elem
   return 0;
 }
 
+uint8_t* RecordArrayTable::elementBytes(int16_t handle, int32_t index, uint32_t length) {
+  Slot* slot = liveSlot(handle);
+  if (slot == nullptr || slot->elementSize < length) return nullptr;
+  const auto at = static_cast<uint32_t>(index);
+  if (at >= slot->count) return nullptr;
+  return slot->element(at);
+}
+
 int16_t RecordArrayTable::sortArray(const ControlBlock& block) {
   Slot* slot = liveSlot(block.arrayHandle);
   if (slot == nullptr) return kInvalid;
@@ -165,6 +173,10 @@ int16_t storeElement(int16_t handle, int32_t index, const void* element) {
 
 int16_t fetchElement(int16_t handle, int32_t index, void* element) {
   return programRecordArrays().fetchElement(handle, index, element);
+}
+
+uint8_t* elementBytes(int16_t handle, int32_t index, uint32_t length) {
+  return programRecordArrays().elementBytes(handle, index, length);
 }
 
 int16_t sortArray(const ControlBlock& block) { return programRecordArrays().sortArray(block); }
