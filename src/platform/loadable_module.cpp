@@ -34,7 +34,10 @@ StatusOr<void*> openAndFind(const std::string& path, const std::string& entry) {
 
 StatusOr<void*> loadModuleEntry(const std::string& fileName, const std::string& entry) {
   std::lock_guard<std::mutex> lock(loaderMutex);
-  if (!testDirectory.empty()) return openAndFind(testDirectory + "/" + fileName, entry);
+  if (!testDirectory.empty()) {
+    const char* separator = testDirectory.back() == '/' ? "" : "/";
+    return openAndFind(testDirectory + separator + fileName, entry);
+  }
   // Never closed: a module's libraries keep caches and threads of their
   // own that outlive any one run.
   static std::map<std::string, void*> loaded;
