@@ -2,10 +2,11 @@
 // libcups) are shared objects of their own, loaded only by the runs that
 // use them, so that every other run starts without those libraries.
 //
-// A module is found by its file name alone, through the program's own
-// search path (its RUNPATH: the build directory, or $ORIGIN/../lib/kelvor
-// once installed); nothing the program reads or is told at run time names
-// the directory.
+// A module is looked for beside the program's own file and nowhere else:
+// in lib/kelvor below its directory (the build tree's kelvor), then in
+// ../lib/kelvor (the installed program, and the tests and benchmarks of
+// the build tree, one directory down). Nothing the program reads or is
+// told at run time, no environment variable either, names the directory.
 #pragma once
 
 #include <string>

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,36 @@ TEST(ModuleLoading, APdfOrICalendarRunLoadsItsModuleAlone) {
   EXPECT_NE(ics.find("libical"), std::string::npos);
   EXPECT_EQ(ics.find("libcairo"), std::string::npos);
   EXPECT_EQ(readText(dir.file("births.ics")).rfind("BEGIN:VCALENDAR", 0), 0u);
+}
+
+TEST(ModuleLoading, TheInstalledProgramLoadsTheInstalledModules) {
+  TempDir stage;
+  const CommandResult install = runCommand("DESTDIR=" + stage.path() + " cmake --install " +
+                                           KELVOR_BUILD_DIR + " --prefix /opt/kelvor 2>&1");
+  ASSERT_EQ(install.status, 0) << install.output;
+  const std::string root = stage.path() + "opt/kelvor/";
+  TempDir dir;
+  const CommandResult run = runCommand("LD_DEBUG=libs " + root + "bin/kelvor " +
+                                       batch(dir, "births.ics", "--to=ics") + " 2>&1 >/dev/null");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find(root + "lib/kelvor/libkelvor-ics.so"), std::string::npos) << run.output;
+  EXPECT_EQ(readText(dir.file("births.ics")).rfind("BEGIN:VCALENDAR", 0), 0u);
+}
+
+// The program alone, without a module beside it: told in words, and the
+// run fails.
+TEST(ModuleLoading, AProgramWithoutItsModulesSaysSo) {
+  TempDir dir;
+  const std::string program = dir.subdir("bin") + "kelvor";
+  std::filesystem::copy_file(KELVOR_BINARY, program);
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  const CommandResult run =
+      runCommand(program + " " + batch(dir, "births.pdf", "--to=pdf") + " 2>&1");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, "kelvor: The PDF calendar needs libkelvor-pdf.so: " + dir.path() +
+                            "lib/kelvor/libkelvor-pdf.so: cannot open shared object "
+                            "file: No such file or directory\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("births.pdf")));
 }
 
 struct MissingModuleCase {
