@@ -268,18 +268,87 @@ KeyedOrder::KeyedOrder(uint8_t* base, uint32_t elementSize, const SortKey& key, 
       prefix = lowerCaseWord(prefix);
       second = lowerCaseWord(second);
     }
-    places_[k] = Place{prefix, second, static_cast<uint32_t>(k)};
+    places_[k] = Place{prefix, second, static_cast<uint32_t>(k), 0};
+  }
+  if (key.kind == SortKey::Kind::Text && key.length > 16) keepRests();
+  spare_.resize(elementSize);
+}
+
+namespace {
+
+// The length of the bytes without their trailing blanks; eight at a time,
+// for most of a wide key is its padding.
+uint32_t withoutTrailingBlanks(const uint8_t* bytes, uint32_t length) {
+  constexpr uint64_t kEightBlanks = 0x2020202020202020u;
+  while (length >= 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + length - 8, sizeof word);
+    if (word != kEightBlanks) break;
+    length -= 8;
+  }
+  while (length > 0 && bytes[length - 1] == ' ') --length;
+  return length;
+}
+
+// "A".."Z" made "a".."z", eight bytes at a time: lowerCaseWord treats each
+// byte on its own, whatever their order in the word.
+void foldInPlace(uint8_t* bytes, uint32_t length) {
+  uint32_t k = 0;
+  for (; k + 8 <= length; k += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + k, sizeof word);
+    word = lowerCaseWord(word);
+    std::memcpy(bytes + k, &word, sizeof word);
+  }
+  for (; k < length; ++k) bytes[k] = lowerCaseLetter(bytes[k]);
+}
+
+}  // namespace
+
+void KeyedOrder::keepRests() {
+  const uint32_t length = key_.length - 16;
+  // Measured first, so that the rests are copied once into their place.
+  uint64_t total = 0;
+  for (Place& place : places_) {
+    place.restAt = withoutTrailingBlanks(keyOf(place) + 16, length);
+    total += 2 + place.restAt;
+  }
+  // Places hold 32-bit positions; past that the elements are read instead.
+  if (total > UINT32_MAX) {
+    for (Place& place : places_) place.restAt = 0;
+    return;
+  }
+  rests_.resize(static_cast<size_t>(total));
+  uint8_t* out = rests_.data();
+  for (Place& place : places_) {
+    const uint32_t kept = place.restAt;
+    place.restAt = static_cast<uint32_t>(out - rests_.data());
+    *out++ = static_cast<uint8_t>(kept);
+    *out++ = static_cast<uint8_t>(kept >> 8);
+    const uint8_t* rest = keyOf(place) + 16;
+    out = std::copy_n(rest, kept, out);
+    if (!key_.exactCase) foldInPlace(out - kept, kept);
   }
 }
 
-bool KeyedOrder::precedes(int64_t x, int64_t y) const {
-  const Place& a = at(x);
-  const Place& b = at(y);
+bool KeyedOrder::restPrecedes(const Place& a, const Place& b) const {
   int order = 0;
-  if (a.prefix != b.prefix) {
-    order = a.prefix < b.prefix ? -1 : 1;
-  } else if (a.second != b.second) {
-    order = a.second < b.second ? -1 : 1;
+  if (!rests_.empty()) {
+    const uint8_t* ra = rests_.data() + a.restAt;
+    const uint8_t* rb = rests_.data() + b.restAt;
+    const uint32_t la = ra[0] | uint32_t{ra[1]} << 8;
+    const uint32_t lb = rb[0] | uint32_t{rb[1]} << 8;
+    ra += 2;
+    rb += 2;
+    order = std::memcmp(ra, rb, std::min(la, lb));
+    if (order == 0 && la != lb) {
+      // The shorter rest goes on in blanks; the longer one ends in a byte
+      // that is not a blank, so the first of its bytes that is not decides.
+      const uint8_t* longer = la > lb ? ra : rb;
+      uint32_t k = std::min(la, lb);
+      while (longer[k] == ' ') ++k;
+      order = (la > lb) == (longer[k] > ' ') ? 1 : -1;
+    }
   } else if (key_.kind == SortKey::Kind::Text && key_.length > 8) {
     const uint32_t rest = restOffset();
     order = compareText(keyOf(a) + rest, keyOf(b) + rest, key_.length - rest, key_.exactCase);
@@ -287,16 +356,24 @@ bool KeyedOrder::precedes(int64_t x, int64_t y) const {
   return key_.descending ? order > 0 : order < 0;
 }
 
-void KeyedOrder::swap(int64_t x, int64_t y) {
-  std::swap(places_[static_cast<size_t>(x - first_)], places_[static_cast<size_t>(y - first_)]);
-}
-
 void KeyedOrder::apply() {
+  // Cycle by cycle, one element aside: no second copy of the whole array.
   uint8_t* start = base_ + size_t{static_cast<uint32_t>(first_)} * elementSize_;
-  std::vector<uint8_t> before(start, start + places_.size() * elementSize_);
+  auto element = [&](size_t k) { return start + k * elementSize_; };
   for (size_t k = 0; k < places_.size(); ++k) {
-    std::memcpy(start + k * elementSize_, before.data() + size_t{places_[k].element} * elementSize_,
-                elementSize_);
+    if (places_[k].element == k) continue;
+    std::memcpy(spare_.data(), element(k), elementSize_);
+    size_t to = k;
+    for (;;) {
+      const size_t from = places_[to].element;
+      places_[to].element = static_cast<uint32_t>(to);
+      if (from == k) {
+        std::memcpy(element(to), spare_.data(), elementSize_);
+        break;
+      }
+      std::memcpy(element(to), element(from), elementSize_);
+      to = from;
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace kelvor {
@@ -86,8 +87,18 @@ class KeyedOrder {
   // REQUIRES: as SortableElements; first <= last.
   KeyedOrder(uint8_t* base, uint32_t elementSize, const SortKey& key, int32_t first, int32_t last);
 
-  bool precedes(int64_t x, int64_t y) const;
-  void swap(int64_t x, int64_t y);
+  // Inline: the sorts call it more often than anything else, and most
+  // pairs differ in their first sixteen bytes.
+  bool precedes(int64_t x, int64_t y) const {
+    const Place& a = at(x);
+    const Place& b = at(y);
+    if (a.prefix != b.prefix) return (a.prefix < b.prefix) != key_.descending;
+    if (a.second != b.second) return (a.second < b.second) != key_.descending;
+    return restPrecedes(a, b);
+  }
+  void swap(int64_t x, int64_t y) {
+    std::swap(places_[static_cast<size_t>(x - first_)], places_[static_cast<size_t>(y - first_)]);
+  }
   // Moves the elements into the order the sort left the list in.
   void apply();
 
@@ -98,11 +109,12 @@ class KeyedOrder {
   // (folded when the key ignores case) read as a big-endian number, and a
   // text key of 16 bytes or more by its next eight bytes the same way (most
   // index lines share the first eight: a surname). The rest of a longer
-  // text key, read in the element itself, decides between equal starts.
+  // text key decides between equal starts.
   struct Place {
     uint64_t prefix = 0;
     uint64_t second = 0;
     uint32_t element = 0;
+    uint32_t restAt = 0;  // where the rest of its key lies in rests_, when used
   };
   // Where the key's bytes that the places do not hold begin.
   uint32_t restOffset() const { return key_.length >= 16 ? 16 : 8; }
@@ -111,12 +123,21 @@ class KeyedOrder {
     return base_ + (size_t{static_cast<uint32_t>(first_)} + place.element) * elementSize_ +
            key_.offset;
   }
+  bool restPrecedes(const Place& a, const Place& b) const;
+  // The rests of the keys beyond sixteen bytes, one after another (folded
+  // when the key ignores case), each without its trailing blanks and after
+  // its length in two bytes: next to each other, they are read far faster
+  // than in the wide elements, and most ties are decided in their first
+  // bytes (an index line's name).
+  void keepRests();
 
   uint8_t* base_;
   uint32_t elementSize_;
   SortKey key_;
   int32_t first_;
   std::vector<Place> places_;
+  std::vector<uint8_t> rests_;  // empty when the rests are read in the elements
+  std::vector<uint8_t> spare_;  // one element, for apply()
 };
 
 // The quicksort's stack of right bounds, sized from the range with a floor of

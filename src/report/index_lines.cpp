@@ -1,5 +1,10 @@
 #include "report/index_lines.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <string_view>
+
 namespace kelvor {
 
 namespace {
@@ -20,14 +25,28 @@ std::string individualIndexLine(LineSources& sources, const RunSettings& setting
   return line + " - " + formatDateKey(entry.dateKey());
 }
 
-std::string marriageTail(const RunSettings& settings, const EventEntry& entry) {
-  std::string tail = settings.identifierOption == IdentifierOption::RinMrin
-                         ? " - (" + std::to_string(entry.recordNumber()) + ") "
-                         : std::string(" - ");
-  tail += formatDateKey(entry.dateKey());
-  if (entry.divorceMark() != 0) tail += " (div)";
-  return tail;
-}
+// The end of both index lines of a marriage, " - (45)  5 Jan 1990 (div)",
+// built in place: a run writes two lines for every marriage.
+class MarriageTail {
+ public:
+  MarriageTail(const RunSettings& settings, const EventEntry& entry) {
+    put(" - ");
+    if (settings.identifierOption == IdentifierOption::RinMrin) {
+      put("(");
+      end_ = std::to_chars(end_, text_.data() + text_.size(), entry.recordNumber()).ptr;
+      put(") ");
+    }
+    put(formatDateKey(entry.dateKey()));
+    if (entry.divorceMark() != 0) put(" (div)");
+  }
+  std::string_view text() const { return {text_.data(), static_cast<size_t>(end_ - text_.data())}; }
+
+ private:
+  // Room for the longest: an MRIN of 11 characters and a date of 31.
+  void put(std::string_view piece) { end_ = std::copy(piece.begin(), piece.end(), end_); }
+  std::array<char, 64> text_;
+  char* end_ = text_.data();
+};
 
 }  // namespace
 
@@ -36,8 +55,8 @@ std::vector<std::string> indexLines(LineSources& sources, int16_t nameWidth,
   if (settings.eventType != EventType::Marriages) {
     return {individualIndexLine(sources, settings, entry)};
   }
-  const Couple& couple = readCouple(sources, entry, nameWidth, settings);
-  const std::string tail = marriageTail(settings, entry);
+  const Couple couple = readCouple(sources, entry, nameWidth, settings);
+  const std::string tail(MarriageTail(settings, entry).text());
   return {couple.husband.indexName + " and " + couple.wife.displayName + tail,
           couple.wife.indexName + " and " + couple.husband.displayName + tail};
 }
@@ -47,8 +66,9 @@ void writeIndexLines(LineWriter& indexFile, LineSources& sources, int16_t nameWi
   if (settings.eventType == EventType::Marriages) {
     // The two lines of indexLines, written piece by piece: a marriage run
     // writes one pair for every marriage.
-    const Couple& couple = readCouple(sources, entry, nameWidth, settings);
-    const std::string tail = marriageTail(settings, entry);
+    const Couple couple = readCouple(sources, entry, nameWidth, settings);
+    const MarriageTail ending(settings, entry);
+    const std::string_view tail = ending.text();
     indexFile.line({couple.husband.indexName, " and ", couple.wife.displayName, tail});
     indexFile.line({couple.wife.indexName, " and ", couple.husband.displayName, tail});
     return;

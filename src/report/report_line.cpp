@@ -1,5 +1,6 @@
 #include "report/report_line.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "report/years_phrase.h"
@@ -52,34 +53,40 @@ Spouse formatSpouse(LineSources& sources, int32_t link, int16_t nameWidth, bool 
   return spouse;
 }
 
-// "Unknown" when the link leads to no record (no spouse, or a damaged
-// link); a known spouse is formatted once per pass.
-void readSpouse(LineSources& sources, int32_t link, int16_t nameWidth, bool marriedNames,
-                Spouse& out) {
-  if (!linkInRange(link, sources.indivCount)) {
-    out = Spouse{};
-    out.rin = link;
-    out.displayName = kUnknownSpouse;
-    out.indexName = kUnknownSpouse;
-    return;
-  }
-  auto& cache = sources.spouses;
-  if (cache.nameWidth != nameWidth || cache.marriedNames != marriedNames) {
-    cache.byRin.clear();
-    cache.known.clear();
-    cache.nameWidth = nameWidth;
-    cache.marriedNames = marriedNames;
+// The place (counted from 1) of a spouse whose link lies within
+// INDIV2.DAT in the table, read and formatted when first asked for.
+uint32_t spouseSlot(LineSources& sources, int32_t link, int16_t nameWidth, bool marriedNames) {
+  SpouseTable& table = sources.spouses;
+  if (table.nameWidth != nameWidth || table.marriedNames != marriedNames) {
+    table.slotByRin.clear();
+    table.formatted.clear();
+    table.nameWidth = nameWidth;
+    table.marriedNames = marriedNames;
   }
   const auto at = static_cast<size_t>(link);
-  if (at >= cache.byRin.size()) {
-    cache.byRin.resize(at + 1);
-    cache.known.resize(at + 1, false);
+  if (at >= table.slotByRin.size()) {
+    // Doubled, but never past the file: a pass reads spouses in no order.
+    const size_t whole = static_cast<size_t>(sources.indivCount) + 1;
+    table.slotByRin.resize(std::min(std::max(at + 1, 2 * table.slotByRin.size()), whole), 0);
   }
-  if (!cache.known[at]) {
-    cache.byRin[at] = formatSpouse(sources, link, nameWidth, marriedNames);
-    cache.known[at] = true;
+  uint32_t& slot = table.slotByRin[at];
+  if (slot == 0) {
+    table.formatted.push_back(formatSpouse(sources, link, nameWidth, marriedNames));
+    slot = static_cast<uint32_t>(table.formatted.size());
   }
-  out = cache.byRin[at];
+  return slot;
+}
+
+// "Unknown" when the link leads to no record (no spouse, or a damaged
+// link); a known spouse is formatted once per pass.
+const Spouse& readSpouse(LineSources& sources, uint32_t slot, int32_t link, Spouse& unknown) {
+  if (slot != 0) return sources.spouses.formatted[slot - 1];
+  unknown.known = false;
+  unknown.rin = link;
+  unknown.fields = NameFields{};
+  unknown.displayName = kUnknownSpouse;
+  unknown.indexName = kUnknownSpouse;
+  return unknown;
 }
 
 std::string individualLine(LineSources& sources, int16_t nameWidth, const RunSettings& settings,
@@ -116,7 +123,7 @@ std::string marriageLine(LineSources& sources, int16_t nameWidth, const RunSetti
                          const EventEntry& entry) {
   const DateKey key = entry.dateKey();
   const bool withMrin = settings.identifierOption == IdentifierOption::RinMrin;
-  const Couple& couple = readCouple(sources, entry, nameWidth, settings);
+  const Couple couple = readCouple(sources, entry, nameWidth, settings);
   switch (settings.printOption) {
     case PrintOption::CommaQuoteFile: {
       std::string record = dateFields(key);
@@ -140,17 +147,19 @@ std::string marriageLine(LineSources& sources, int16_t nameWidth, const RunSetti
 
 std::string Couple::text() const { return husband.displayName + " and " + wife.displayName; }
 
-const Couple& readCouple(LineSources& sources, const EventEntry& entry, int16_t nameWidth,
-                         const RunSettings& settings) {
-  auto& last = sources.lastCouple;
-  if (last.valid && last.nameWidth == nameWidth && last.entry == entry) return last.couple;
-  last.valid = false;
-  readSpouse(sources, entry.husbandLink(), nameWidth, settings.marriedNames, last.couple.husband);
-  readSpouse(sources, entry.wifeLink(), nameWidth, settings.marriedNames, last.couple.wife);
-  last.valid = true;
-  last.entry = entry;
-  last.nameWidth = nameWidth;
-  return last.couple;
+Couple readCouple(LineSources& sources, const EventEntry& entry, int16_t nameWidth,
+                  const RunSettings& settings) {
+  const int32_t husband = entry.husbandLink();
+  const int32_t wife = entry.wifeLink();
+  // Both slots first: formatting the wife may move the husband in the table.
+  const auto slotOf = [&](int32_t link) -> uint32_t {
+    if (!linkInRange(link, sources.indivCount)) return 0;
+    return spouseSlot(sources, link, nameWidth, settings.marriedNames);
+  };
+  const uint32_t husbandSlot = slotOf(husband);
+  const uint32_t wifeSlot = slotOf(wife);
+  return Couple{readSpouse(sources, husbandSlot, husband, sources.unknown.husband),
+                readSpouse(sources, wifeSlot, wife, sources.unknown.wife)};
 }
 
 NameFields entryNameFields(const EventEntry& entry) {

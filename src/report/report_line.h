@@ -26,11 +26,23 @@ struct Spouse {
   std::string displayName;  // given names first, fitted, no identifier
   std::string indexName;    // surname first
 };
+// The two spouses of one marriage entry, as the sources hold them: valid
+// until the next couple is read from the same sources.
 struct Couple {
-  Spouse husband;
-  Spouse wife;
+  const Spouse& husband;
+  const Spouse& wife;
   // The husband's display name, " and ", the wife's display name.
   std::string text() const;
+};
+
+// Every spouse formatted so far, by RIN, for the name width and
+// married-names choice they were formatted with: most people marry more
+// than once, and each is read and formatted once per pass.
+struct SpouseTable {
+  int16_t nameWidth = 0;
+  bool marriedNames = false;
+  std::vector<uint32_t> slotByRin;  // 1 + the place in `formatted`; 0 = not yet read
+  std::vector<Spouse> formatted;
 };
 
 // What the builders read besides the entry: the name file, INDIV2.DAT for
@@ -40,29 +52,18 @@ struct LineSources {
   PafFile& indivFile;
   int32_t indivCount = 0;   // recordCount of INDIV2.DAT
   std::string currentYear;  // this year as four digits
-  // The couple of the last marriage entry read: the index lines of an event
-  // are built right after its report line, from the same two spouses.
+  // The spouses of the last couple read whose links lead to no record.
   struct {
-    bool valid = false;
-    EventEntry entry;
-    int16_t nameWidth = 0;
-    Couple couple;
-  } lastCouple;
-  // Every spouse read so far, by RIN, for the name width and married-names
-  // choice they were formatted with: most people marry more than once.
-  struct {
-    int16_t nameWidth = 0;
-    bool marriedNames = false;
-    std::vector<Spouse> byRin;
-    std::vector<bool> known;
-  } spouses;
+    Spouse husband;
+    Spouse wife;
+  } unknown;
+  SpouseTable spouses;
 };
 
 // Reads both spouses of a marriage entry, the husband first. Names only:
-// no married surname applies. The couple is kept in sources.lastCouple
-// until the next entry's is read.
-const Couple& readCouple(LineSources& sources, const EventEntry& entry, int16_t nameWidth,
-                         const RunSettings& settings);
+// no married surname applies.
+Couple readCouple(LineSources& sources, const EventEntry& entry, int16_t nameWidth,
+                  const RunSettings& settings);
 
 // The name fields of an individual event entry, married surname included.
 NameFields entryNameFields(const EventEntry& entry);

@@ -502,6 +502,58 @@ TEST(ArraySort, TheKeyedOrderLeavesTheSameBytesAsTheSortInPlace) {
   }
 }
 
+// Index lines: 120-byte elements whose keys are mostly padding and share
+// long starts. The keyed order keeps the key's rest beyond its first
+// sixteen bytes apart, without its trailing blanks; a rest that ends early
+// must still compare as blanks against bytes below and above the blank, and
+// a difference as far in as byte 100 must still decide.
+TEST(ArraySort, WideKeysThatTieFarInComeOutAsTheSortInPlaceLeavesThem) {
+  struct WideCase {
+    const char* name;
+    uint32_t offset;  // from the element's start
+    uint16_t length;  // 0: the rest of the element
+    bool exactCase;
+  };
+  constexpr uint32_t kWide = 120;
+  const WideCase cases[] = {
+      {"whole line folded", 0, 0, false},       {"whole line exact", 0, 0, true},
+      {"odd length folded", 3, 109, false},     {"odd length exact", 3, 109, true},
+      {"seventeen bytes folded", 5, 17, false},
+  };
+  // Bytes just below and above the blank, the two cases of a letter, and
+  // the blank itself most often.
+  const char alphabet[] = "   \x01\x1f!aAzZ";
+  std::mt19937 rng(100);
+  for (const WideCase& c : cases) {
+    const SortKey probe =
+        *describeSortKey(2, static_cast<uint16_t>(c.offset + 1), c.length, kWide, true, false);
+    for (bool descending : {false, true}) {
+      for (int32_t n : {2, 40, 3000}) {
+        std::vector<uint8_t> inPlace(size_t(n) * kWide, ' ');
+        for (int32_t k = 0; k < n; ++k) {
+          uint8_t* keyBytes = &inPlace[k * kWide + c.offset];
+          // Where the line's text ends, and the place of its one
+          // difference from "aaa...": often byte 100, often at the end.
+          const uint32_t end = std::min<uint32_t>(probe.length, 16 + rng() % 96);
+          for (uint32_t b = 0; b < end; ++b) keyBytes[b] = "aA"[rng() % 2];
+          const uint32_t at =
+              rng() % 2 == 0 ? std::min<uint32_t>(100, probe.length - 1) : rng() % probe.length;
+          keyBytes[at] = static_cast<uint8_t>(alphabet[rng() % (sizeof alphabet - 1)]);
+        }
+        std::vector<uint8_t> keyed = inPlace;
+        const SortKey key = *describeSortKey(2, static_cast<uint16_t>(c.offset + 1), c.length,
+                                             kWide, c.exactCase, descending);
+        SortableElements elements(inPlace.data(), kWide, key);
+        sortRange(elements, 1, n - 1);
+        KeyedOrder order(keyed.data(), kWide, key, 1, n - 1);
+        sortRange(order, 1, n - 1);
+        order.apply();
+        ASSERT_EQ(keyed, inPlace) << c.name << (descending ? " descending" : "") << " n=" << n;
+      }
+    }
+  }
+}
+
 // --- runs of equal keys --------------------------------------------------------
 
 // The quicksort as its steps read, one partition per part: what quickSort

@@ -184,6 +184,42 @@ TEST_F(ReportLineTest, LongLinesAreCutAt120Characters) {
   EXPECT_NE(stored.back(), '"');  // the closing quotation mark is lost
 }
 
+// A pass reads every couple through one set of sources, which keeps each
+// spouse formatted: a spouse kept for one width, or for one couple, must
+// not stand in another line. Each line must be what fresh sources give.
+TEST_F(ReportLineTest, SourcesKeptAcrossLinesGiveWhatFreshSourcesGive) {
+  struct Step {
+    int16_t width;
+    EventEntry entry;
+  };
+  const EventEntry longCouple = marriageEntry(dateKey(5, 1, 1990), 45, 3, 4);
+  const Step steps[] = {
+      {62, longCouple},
+      {100, longCouple},                                     // wider: the full names
+      {12, longCouple},                                      // narrower: the shortest forms
+      {12, marriageEntry(dateKey(6, 1, 1990), 46, 3, 2)},    // the same husband, another wife
+      {12, marriageEntry(dateKey(6, 1, 1990), 47, 2, 3)},    // the spouses the other way round
+      {62, marriageEntry(dateKey(7, 1, 1990), 48, 1, 0)},    // no wife
+      {62, marriageEntry(dateKey(7, 1, 1990), 49, 999, 1)},  // a husband past the file
+      {62, marriageEntry(dateKey(8, 1, 1990), 50, 1, 1)},    // one person twice
+      {62, longCouple},
+  };
+  RunSettings s;
+  s.printOption = kCommaQuote;
+  s.identifierOption = kRin;
+  s.eventType = kMarriage;
+  LineSources kept = open.sources("1997");
+  for (PrintOption print : {kScreen, kCommaQuote, kCalendar}) {
+    s.printOption = print;
+    for (const Step& step : steps) {
+      LineSources fresh = open.sources("1997");
+      EXPECT_EQ(buildReportLine(kept, step.width, s, step.entry),
+                buildReportLine(fresh, step.width, s, step.entry))
+          << "width " << step.width << ", MRIN " << step.entry.recordNumber();
+    }
+  }
+}
+
 TEST(ReportLineArray, PadsCutsAndTrims) {
   EXPECT_EQ(std::string(toReportLine("ab").data(), 120), "ab" + std::string(118, ' '));
   EXPECT_EQ(trimmedLine(toReportLine(std::string(130, 'x'))), std::string(120, 'x'));
