@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (result.error.empty()) fault("a refused file without a reason");
     return 0;
   }
-  const pafwriter::PafFiles files = result.database.build();
+  const pafwriter::PafFiles& files = result.files;
   const std::string dir = freshDirectory("gedcom");
   if (!files.write(dir)) fault("the converted database could not be written");
   checkDatabase(dir, result);

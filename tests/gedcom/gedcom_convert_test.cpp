@@ -92,7 +92,7 @@ class GedcomConvertTest : public ::testing::Test {
   PafReadback convert(const std::string& gedcom) {
     result_ = convertGedcom(gedcom, "family.ged");
     EXPECT_TRUE(result_.ok) << result_.error;
-    EXPECT_TRUE(result_.database.write(dir_.path()));
+    EXPECT_TRUE(result_.files.write(dir_.path()));
     return PafReadback(dir_.path());
   }
 
@@ -233,7 +233,7 @@ TEST_F(GedcomConvertTest, CharacterSetsBecomeCodePage437) {
         bom + "0 HEAD\n" + c.head + "0 @I1@ INDI\n1 NAME " + c.name + " /Smith/\n0 TRLR\n",
         "x.ged");
     ASSERT_TRUE(r.ok);
-    ASSERT_TRUE(r.database.write(dir.path()));
+    ASSERT_TRUE(r.files.write(dir.path()));
     PafReadback db(dir.path());
     EXPECT_EQ(db.name(db.individual(1).given1Link), c.given);
     EXPECT_EQ(r.issues.count(Issue::CharacterReplaced), c.replaced);

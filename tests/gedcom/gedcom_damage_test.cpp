@@ -52,7 +52,7 @@ TEST_P(GedcomDamageTest, GivesASoundDatabase) {
   EXPECT_GT(r.issues.count(c.expected), 0);
   EXPECT_FALSE(r.issues.describe(false).empty() && r.notes.empty());
   TempDir dir;
-  ASSERT_TRUE(r.database.write(dir.path()));
+  ASSERT_TRUE(r.files.write(dir.path()));
   PafReadback db(dir.path());
   db.expectSound();
 }
@@ -124,7 +124,7 @@ TEST(GedcomDamage, EveryPrefixOfASoundFileConverts) {
   for (size_t n = 6; n <= sound.size(); n += 7) {
     ConversionResult r = convertGedcom(sound.substr(0, n), "cut.ged");
     ASSERT_TRUE(r.ok) << n;
-    pafwriter::PafFiles files = r.database.build();
+    const pafwriter::PafFiles& files = r.files;
     EXPECT_EQ(files.indiv.size(), static_cast<size_t>(r.individuals + 1) * 92);
   }
 }
@@ -147,7 +147,7 @@ TEST(GedcomDamage, RandomlyDamagedFilesStaySound) {
     ConversionResult r = convertGedcom(damaged, "x.ged");
     ASSERT_TRUE(r.ok) << round;
     TempDir dir;
-    ASSERT_TRUE(r.database.write(dir.path()));
+    ASSERT_TRUE(r.files.write(dir.path()));
     SCOPED_TRACE("round " + std::to_string(round));
     PafReadback(dir.path()).expectSound();
   }
@@ -161,7 +161,7 @@ TEST(GedcomDamage, RepairsKeepTheRightLinks) {
           "0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I3@\n0 @F2@ FAM\n1 HUSB @I2@\n1 CHIL @I3@\n0 TRLR\n",
       "x");
   TempDir dir;
-  ASSERT_TRUE(r.database.write(dir.path()));
+  ASSERT_TRUE(r.files.write(dir.path()));
   PafReadback db(dir.path());
   EXPECT_EQ(db.individual(3).parentsMarriageLink, 2);
   EXPECT_EQ(db.children(1), std::vector<int>{});
@@ -175,7 +175,7 @@ TEST(GedcomDamage, RepairsKeepTheRightLinks) {
                         "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n0 @F2@ FAM\n1 WIFE @I1@\n0 TRLR\n",
                     "x");
   TempDir dir2;
-  ASSERT_TRUE(swapped.database.write(dir2.path()));
+  ASSERT_TRUE(swapped.files.write(dir2.path()));
   PafReadback db2(dir2.path());
   EXPECT_EQ(db2.marriage(1).husbandLink, 2);
   EXPECT_EQ(db2.marriage(1).wifeLink, 1);
@@ -198,7 +198,7 @@ TEST(GedcomDamage, RecordsBeyondTheLimitAreDropped) {
   EXPECT_EQ(r.issues.count(Issue::NameFileFull), 2 * 32767 - 32767);
   EXPECT_EQ(r.issues.count(Issue::BrokenPointer), 1);
   TempDir dir;
-  ASSERT_TRUE(r.database.write(dir.path()));
+  ASSERT_TRUE(r.files.write(dir.path()));
   PafReadback db(dir.path());
   EXPECT_EQ(db.nameCount(), 32767);
   EXPECT_EQ(db.marriage(1).husbandLink, 0);

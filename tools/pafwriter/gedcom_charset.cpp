@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <optional>
 
 #include "platform/cp437.h"
 
@@ -137,6 +138,23 @@ size_t decodeUtf8At(std::string_view s, size_t at, char32_t& out) {
   return length;
 }
 
+// The length of the UTF-8 sequence a byte starts; 0 when it starts none.
+size_t sequenceLength(char lead) {
+  const uint8_t b = static_cast<uint8_t>(lead);
+  if (b < 0x80) return 1;
+  if (b >= 0xC2 && b <= 0xDF) return 2;
+  if (b >= 0xE0 && b <= 0xEF) return 3;
+  if (b >= 0xF0 && b <= 0xF4) return 4;
+  return 0;
+}
+
+// True when the bytes after the lead byte are all continuation bytes, so
+// that the sequence may still be completed by what follows.
+bool continuesSoFar(std::string_view s) {
+  return std::all_of(s.begin() + 1, s.end(),
+                     [](char c) { return (static_cast<uint8_t>(c) & 0xC0) == 0x80; });
+}
+
 // Upper-cased letters and digits of a character set's name: "utf-8" and
 // "UTF8" name the same set, as do "IBM PC" and "IBMPC".
 std::string normalizedName(std::string_view name) {
@@ -151,6 +169,21 @@ std::string normalizedName(std::string_view name) {
 
 bool declaredAs(const std::string& name, std::initializer_list<const char*> names) {
   return std::any_of(names.begin(), names.end(), [&](const char* n) { return name == n; });
+}
+
+// The character set a normalized name stands for, ASCII aside (which must
+// be checked against the bytes).
+std::optional<Charset> namedCharset(const std::string& name) {
+  if (declaredAs(name, {"UTF8", "UNICODE", "UTF"})) return Charset::Utf8;
+  if (declaredAs(name, {"ANSEL", "ANSI2394", "MARC8"})) return Charset::Ansel;
+  if (declaredAs(name, {"ANSI", "WINDOWS", "CP1252", "WINDOWS1252", "IBMWINDOWS", "ISO88591",
+                        "ISO8859", "LATIN1", "LATIN"})) {
+    return Charset::Cp1252;
+  }
+  if (declaredAs(name, {"IBMPC", "IBM", "CP437", "IBMDOS", "DOS", "MSDOS", "PC8", "IBM437"})) {
+    return Charset::Cp437;
+  }
+  return std::nullopt;
 }
 
 // The plain letters of a character CP437 lacks; empty when there are none.
@@ -210,10 +243,63 @@ bool hasHighBytes(std::string_view bytes) {
                      [](char c) { return static_cast<uint8_t>(c) >= 0x80; });
 }
 
+void BodyScanner::feed(std::string_view bytes) {
+  if (!facts_.highBytes && hasHighBytes(bytes)) facts_.highBytes = true;
+  if (!facts_.validUtf8) return;
+  if (!pending_.empty()) {
+    // Complete the sequence the last piece began, then go on after it.
+    const size_t taken = std::min(bytes.size(), size_t{4} - pending_.size());
+    std::string joined = pending_ + std::string(bytes.substr(0, taken));
+    char32_t c = 0;
+    const size_t n = decodeUtf8At(joined, 0, c);
+    if (n == 0) {
+      if (joined.size() < 4 && taken == bytes.size() && sequenceLength(joined[0]) > joined.size()) {
+        pending_ = joined;  // still not complete
+        return;
+      }
+      facts_.validUtf8 = false;
+      return;
+    }
+    bytes.remove_prefix(n - pending_.size());
+    pending_.clear();
+  }
+  for (size_t at = 0; at < bytes.size();) {
+    char32_t c = 0;
+    const size_t n = decodeUtf8At(bytes, at, c);
+    if (n != 0) {
+      at += n;
+      continue;
+    }
+    const size_t wanted = sequenceLength(bytes[at]);
+    if (wanted > 1 && at + wanted > bytes.size() && continuesSoFar(bytes.substr(at))) {
+      pending_ = std::string(bytes.substr(at));
+      return;
+    }
+    facts_.validUtf8 = false;
+    return;
+  }
+}
+
+BodyFacts BodyScanner::finish() const {
+  BodyFacts facts = facts_;
+  if (!pending_.empty()) facts.validUtf8 = false;
+  return facts;
+}
+
+bool guessNeedsBody(std::string_view declared) {
+  return !namedCharset(normalizedName(declared)).has_value();
+}
+
 CharsetChoice chooseCharset(std::string_view declared, std::string_view body) {
+  BodyScanner scanner;
+  scanner.feed(body);
+  return chooseCharset(declared, scanner.finish());
+}
+
+CharsetChoice chooseCharset(std::string_view declared, const BodyFacts& body) {
   const std::string name = normalizedName(declared);
-  const bool utf8 = isValidUtf8(body);
-  const bool high = hasHighBytes(body);
+  const bool utf8 = body.validUtf8;
+  const bool high = body.highBytes;
   const Charset guess = utf8 ? Charset::Utf8 : Charset::Cp1252;
   auto guessed = [&](Charset c, const std::string& why) {
     return CharsetChoice{c, why + std::string(charsetName(c)) + "."};
@@ -223,15 +309,7 @@ CharsetChoice chooseCharset(std::string_view declared, std::string_view body) {
     return guessed(utf8 ? Charset::Utf8 : Charset::Ansel,
                    "The file names no character set; it was read as ");
   }
-  if (declaredAs(name, {"UTF8", "UNICODE", "UTF"})) return {Charset::Utf8, ""};
-  if (declaredAs(name, {"ANSEL", "ANSI2394", "MARC8"})) return {Charset::Ansel, ""};
-  if (declaredAs(name, {"ANSI", "WINDOWS", "CP1252", "WINDOWS1252", "IBMWINDOWS", "ISO88591",
-                        "ISO8859", "LATIN1", "LATIN"})) {
-    return {Charset::Cp1252, ""};
-  }
-  if (declaredAs(name, {"IBMPC", "IBM", "CP437", "IBMDOS", "DOS", "MSDOS", "PC8", "IBM437"})) {
-    return {Charset::Cp437, ""};
-  }
+  if (const std::optional<Charset> named = namedCharset(name)) return {*named, ""};
   if (declaredAs(name, {"ASCII", "USASCII"})) {
     if (!high) return {Charset::Ascii, ""};
     return guessed(guess, "The file says ASCII but has bytes above 127; it was read as ");
@@ -243,24 +321,49 @@ CharsetChoice chooseCharset(std::string_view declared, std::string_view body) {
 std::string utf16ToUtf8(std::string_view bytes, bool bigEndian) {
   std::string out;
   out.reserve(bytes.size() / 2);
-  auto unit = [&](size_t i) -> char32_t {
-    uint8_t a = static_cast<uint8_t>(bytes[i]);
-    uint8_t b = static_cast<uint8_t>(bytes[i + 1]);
-    return bigEndian ? (a << 8 | b) : (b << 8 | a);
-  };
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    char32_t c = unit(i);
-    if (c >= 0xD800 && c <= 0xDBFF && i + 3 < bytes.size()) {
-      char32_t low = unit(i + 2);
-      if (low >= 0xDC00 && low <= 0xDFFF) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-        i += 2;
-      }
-    }
-    if (c >= 0xD800 && c <= 0xDFFF) c = kReplacement;
-    appendUtf8(out, c);
-  }
+  Utf16Decoder decoder(bigEndian);
+  decoder.feed(bytes, out);
+  decoder.finish(out);
   return out;
+}
+
+void Utf16Decoder::unit(char32_t c, std::string& out) {
+  if (pendingHigh_ != 0) {
+    const char32_t high = pendingHigh_;
+    pendingHigh_ = 0;
+    if (c >= 0xDC00 && c <= 0xDFFF) {
+      appendUtf8(out, 0x10000 + ((high - 0xD800) << 10) + (c - 0xDC00));
+      return;
+    }
+    appendUtf8(out, kReplacement);
+  }
+  if (c >= 0xD800 && c <= 0xDBFF) {
+    pendingHigh_ = c;
+    return;
+  }
+  appendUtf8(out, c >= 0xD800 && c <= 0xDFFF ? kReplacement : c);
+}
+
+void Utf16Decoder::feed(std::string_view bytes, std::string& out) {
+  auto unitOf = [this](uint8_t a, uint8_t b) -> char32_t {
+    return bigEndian_ ? (a << 8 | b) : (b << 8 | a);
+  };
+  size_t i = 0;
+  if (oddByte_ >= 0 && !bytes.empty()) {
+    unit(unitOf(static_cast<uint8_t>(oddByte_), static_cast<uint8_t>(bytes[0])), out);
+    oddByte_ = -1;
+    i = 1;
+  }
+  for (; i + 1 < bytes.size(); i += 2) {
+    unit(unitOf(static_cast<uint8_t>(bytes[i]), static_cast<uint8_t>(bytes[i + 1])), out);
+  }
+  if (i < bytes.size()) oddByte_ = static_cast<uint8_t>(bytes[i]);
+}
+
+void Utf16Decoder::finish(std::string& out) {
+  if (pendingHigh_ != 0) appendUtf8(out, kReplacement);
+  pendingHigh_ = 0;
+  oddByte_ = -1;
 }
 
 std::vector<char32_t> Cp437Converter::decode(std::string_view raw) {

@@ -25,6 +25,25 @@ bool isValidUtf8(std::string_view bytes);
 // True when some byte is above 127.
 bool hasHighBytes(std::string_view bytes);
 
+// What the guess of a character set needs to know of the whole file, taken
+// piece by piece so that the file need not be held.
+struct BodyFacts {
+  bool validUtf8 = true;
+  bool highBytes = false;
+};
+
+class BodyScanner {
+ public:
+  void feed(std::string_view bytes);
+  // The facts of all the bytes fed; a sequence cut short by the end of the
+  // file is not valid UTF-8.
+  BodyFacts finish() const;
+
+ private:
+  BodyFacts facts_;
+  std::string pending_;  // the start of a sequence that the next piece ends
+};
+
 // The character set a file is read in, and why when that was a guess.
 struct CharsetChoice {
   Charset charset = Charset::Utf8;
@@ -36,10 +55,32 @@ struct CharsetChoice {
 // there is none. A file that names no character set is read as UTF-8 when
 // its bytes are valid UTF-8, otherwise as ANSEL, the GEDCOM default.
 CharsetChoice chooseCharset(std::string_view declared, std::string_view body);
+CharsetChoice chooseCharset(std::string_view declared, const BodyFacts& body);
+// True when the choice for this declaration depends on the file's bytes:
+// no declaration, ASCII, or a name not known.
+bool guessNeedsBody(std::string_view declared);
 
 // Bytes of a UTF-16 file (after its byte order mark) as UTF-8; an unpaired
 // surrogate becomes U+FFFD.
 std::string utf16ToUtf8(std::string_view bytes, bool bigEndian);
+
+// The same conversion piece by piece: a unit or a surrogate pair split
+// between two pieces is joined.
+class Utf16Decoder {
+ public:
+  explicit Utf16Decoder(bool bigEndian) : bigEndian_(bigEndian) {}
+  void feed(std::string_view bytes, std::string& out);
+  // An unpaired high surrogate at the end becomes U+FFFD; an odd last byte
+  // is dropped.
+  void finish(std::string& out);
+
+ private:
+  void unit(char32_t c, std::string& out);
+
+  bool bigEndian_;
+  int oddByte_ = -1;          // the first byte of a unit the next piece ends
+  char32_t pendingHigh_ = 0;  // a high surrogate waiting for its low one
+};
 
 // Converts texts of one file to CP437 and counts the characters that CP437
 // lacks (written as a plain letter or "?").

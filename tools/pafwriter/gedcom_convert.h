@@ -1,4 +1,5 @@
-// Converts a GEDCOM file, in memory, into a PAF 2.x database.
+// Converts a GEDCOM file into a PAF 2.x database, reading the file once
+// from start to end, a piece at a time.
 //
 // Individuals become records in file order (RIN 1, 2, ...), families
 // marriages (MRIN 1, 2, ...); records beyond 32767 are dropped. Names,
@@ -16,8 +17,14 @@
 // person who is a child of two families stays in the one named first by
 // their FAMC lines, and a person who would be their own ancestor is cut
 // from their parents. Every repair and every loss is counted.
+//
+// What is held while the file is read is the record being read and, of
+// each record before it, what its database record needs: the individual's
+// 92 bytes, the family's date and the pointers of both. The texts are held
+// once each, as the name file holds them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,18 +34,45 @@
 
 namespace kelvor::gedcom {
 
+// The bytes of a GEDCOM file, read by position: the conversion reads the
+// file once in order, and once more from the start when its character set
+// has to be guessed from all its bytes.
+class GedcomInput {
+ public:
+  virtual ~GedcomInput() = default;
+  // Up to `size` bytes from `offset` into `buffer`, fewer only at the end;
+  // 0 at the end or when the file cannot be read.
+  virtual size_t readAt(uint64_t offset, char* buffer, size_t size) = 0;
+};
+
+// A file already in memory.
+class MemoryInput : public GedcomInput {
+ public:
+  explicit MemoryInput(std::string_view bytes) : bytes_(bytes) {}
+  size_t readAt(uint64_t offset, char* buffer, size_t size) override;
+
+ private:
+  std::string_view bytes_;
+};
+
 struct ConversionResult {
   bool ok = false;
-  std::string error;  // why not, in words, when !ok
-  pafwriter::PafDatabase database;
+  std::string error;          // why not, in words, when !ok
+  pafwriter::PafFiles files;  // nameRecordOf is left empty
   IssueCounts issues;
   std::vector<std::string> notes;  // remarks in words: a guessed character set, a cut file
   int individuals = 0;
   int marriages = 0;
 };
 
-// `bytes` is the whole file; `sourceName` names it in the message when it
-// is not a GEDCOM file at all ("<sourceName> is not a GEDCOM file.").
+constexpr size_t kGedcomPieceSize = size_t{64} << 10;
+
+// `sourceName` names the file in the message when it is not a GEDCOM file
+// at all ("<sourceName> is not a GEDCOM file."). The file is read in pieces
+// of `pieceSize` bytes; the result does not depend on their size.
+ConversionResult convertGedcom(GedcomInput& input, const std::string& sourceName,
+                               size_t pieceSize = kGedcomPieceSize);
+// `bytes` is the whole file.
 ConversionResult convertGedcom(std::string_view bytes, const std::string& sourceName);
 
 }  // namespace kelvor::gedcom

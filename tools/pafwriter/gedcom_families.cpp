@@ -9,26 +9,26 @@ namespace {
 
 class Linker {
  public:
-  Linker(const GedcomDocument& doc, const std::vector<char>& sex, IssueCounts& issues)
-      : doc_(doc), sex_(sex), issues_(issues) {
-    const size_t families = doc.families.size();
-    links_.husband.assign(families, -1);
-    links_.wife.assign(families, -1);
-    links_.children.assign(families, {});
-    links_.marriages.assign(doc.individuals.size(), {});
-    childOf_.assign(doc.individuals.size(), {});
+  Linker(const LinkLines& families, const LinkLines& individuals, const XrefTable& xrefs,
+         const std::vector<char>& sex, IssueCounts& issues)
+      : families_(families), individuals_(individuals), xrefs_(xrefs), sex_(sex), issues_(issues) {
+    links_.husband.assign(families.records(), -1);
+    links_.wife.assign(families.records(), -1);
+    links_.children.assign(families.records(), {});
+    links_.marriages.assign(individuals.records(), {});
+    childOf_.assign(individuals.records(), {});
   }
 
   FamilyLinks run() {
-    for (size_t f = 0; f < doc_.families.size(); ++f) readFamily(static_cast<int>(f));
-    spouseOf_.assign(doc_.individuals.size(), {});
-    for (size_t f = 0; f < doc_.families.size(); ++f) {
+    for (size_t f = 0; f < families_.records(); ++f) readFamily(static_cast<int>(f));
+    spouseOf_.assign(individuals_.records(), {});
+    for (size_t f = 0; f < families_.records(); ++f) {
       for (int p : {links_.husband[f], links_.wife[f]}) {
         if (p >= 0) spouseOf_[static_cast<size_t>(p)].push_back(static_cast<int>(f));
       }
     }
-    marriageMark_.assign(doc_.families.size(), -1);
-    for (size_t p = 0; p < doc_.individuals.size(); ++p) readIndividual(static_cast<int>(p));
+    marriageMark_.assign(families_.records(), -1);
+    for (size_t p = 0; p < individuals_.records(); ++p) readIndividual(static_cast<int>(p));
     breakCycles();
     // A child stays only in the family kept as their parents'.
     for (size_t f = 0; f < links_.children.size(); ++f) {
@@ -44,18 +44,16 @@ class Linker {
 
  private:
   // Person index of a pointer value, -1 (and counted) when it leads nowhere.
-  int person(const GedcomNode& line) {
-    auto it = doc_.individualIndex.find(pointerOf(line.value));
-    if (it != doc_.individualIndex.end()) return it->second;
-    issues_.add(Issue::BrokenPointer, line.line);
-    return -1;
+  int person(const LinkLine& line) {
+    const int p = xrefs_.individual(line.xref);
+    if (p < 0) issues_.add(Issue::BrokenPointer, line.line);
+    return p;
   }
 
-  int family(const GedcomNode& line) {
-    auto it = doc_.familyIndex.find(pointerOf(line.value));
-    if (it != doc_.familyIndex.end()) return it->second;
-    issues_.add(Issue::BrokenPointer, line.line);
-    return -1;
+  int family(const LinkLine& line) {
+    const int f = xrefs_.family(line.xref);
+    if (f < 0) issues_.add(Issue::BrokenPointer, line.line);
+    return f;
   }
 
   void setSpouse(int& slot, int p, int other, int64_t line) {
@@ -73,10 +71,12 @@ class Linker {
     int& husband = links_.husband[static_cast<size_t>(f)];
     int& wife = links_.wife[static_cast<size_t>(f)];
     std::vector<int>& children = links_.children[static_cast<size_t>(f)];
-    for (const GedcomNode& line : doc_.families[static_cast<size_t>(f)].node.children) {
-      if (line.tag == "HUSB") setSpouse(husband, person(line), wife, line.line);
-      if (line.tag == "WIFE") setSpouse(wife, person(line), husband, line.line);
-      if (line.tag != "CHIL") continue;
+    for (const LinkLine* it = families_.begin(static_cast<size_t>(f));
+         it != families_.end(static_cast<size_t>(f)); ++it) {
+      const LinkLine& line = *it;
+      if (line.tag == LinkTag::Husband) setSpouse(husband, person(line), wife, line.line);
+      if (line.tag == LinkTag::Wife) setSpouse(wife, person(line), husband, line.line);
+      if (line.tag != LinkTag::Child) continue;
       int c = person(line);
       if (c < 0) continue;
       std::vector<int>& claims = childOf_[static_cast<size_t>(c)];
@@ -93,7 +93,7 @@ class Linker {
     auto is = [&](int p, char s) { return p >= 0 && sex_[static_cast<size_t>(p)] == s; };
     if ((is(husband, 'F') && (wife < 0 || is(wife, 'M'))) || (husband < 0 && is(wife, 'M'))) {
       std::swap(husband, wife);
-      issues_.add(Issue::SpousesSwapped, doc_.families[static_cast<size_t>(f)].node.line);
+      issues_.add(Issue::SpousesSwapped, families_.recordLine(static_cast<size_t>(f)));
     }
   }
 
@@ -108,15 +108,15 @@ class Linker {
   }
 
   void readIndividual(int p) {
-    const GedcomNode& node = doc_.individuals[static_cast<size_t>(p)].node;
     std::vector<int>& claimed = childOf_[static_cast<size_t>(p)];
     int chosen = claimed.empty() ? -1 : claimed.front();
     bool famcChose = false;
-    for (const GedcomNode& line : node.children) {
-      if (line.tag != "FAMS" && line.tag != "FAMC") continue;
+    for (const LinkLine* it = individuals_.begin(static_cast<size_t>(p));
+         it != individuals_.end(static_cast<size_t>(p)); ++it) {
+      const LinkLine& line = *it;
       int f = family(line);
       if (f < 0) continue;
-      if (line.tag == "FAMS") {
+      if (line.tag == LinkTag::OwnFamily) {
         if (!isSpouse(p, f)) {
           issues_.add(Issue::OneSidedLink, line.line);
         } else {
@@ -131,7 +131,8 @@ class Linker {
     }
     for (int f : spouseOf_[static_cast<size_t>(p)]) addMarriage(p, f);
     if (claimed.size() > 1) {
-      issues_.add(Issue::ChildInTwoFamilies, node.line, static_cast<int64_t>(claimed.size() - 1));
+      issues_.add(Issue::ChildInTwoFamilies, individuals_.recordLine(static_cast<size_t>(p)),
+                  static_cast<int64_t>(claimed.size() - 1));
     }
     parentFamily_.push_back(chosen);
   }
@@ -161,7 +162,7 @@ class Linker {
         if (q < 0 || state[static_cast<size_t>(q)] == 2) continue;
         if (state[static_cast<size_t>(q)] == 1) {
           parentFamily_[static_cast<size_t>(p)] = -1;
-          issues_.add(Issue::OwnAncestor, doc_.individuals[static_cast<size_t>(p)].node.line);
+          issues_.add(Issue::OwnAncestor, individuals_.recordLine(static_cast<size_t>(p)));
           continue;
         }
         state[static_cast<size_t>(q)] = 1;
@@ -170,7 +171,9 @@ class Linker {
     }
   }
 
-  const GedcomDocument& doc_;
+  const LinkLines& families_;
+  const LinkLines& individuals_;
+  const XrefTable& xrefs_;
   const std::vector<char>& sex_;
   IssueCounts& issues_;
   FamilyLinks links_;
@@ -182,9 +185,15 @@ class Linker {
 
 }  // namespace
 
-FamilyLinks linkFamilies(const GedcomDocument& doc, const std::vector<char>& sex,
+void LinkLines::startRecord(int64_t line) {
+  starts_.push_back(static_cast<uint32_t>(lines_.size()));
+  recordLines_.push_back(line);
+}
+
+FamilyLinks linkFamilies(const LinkLines& families, const LinkLines& individuals,
+                         const XrefTable& xrefs, const std::vector<char>& sex,
                          IssueCounts& issues) {
-  return Linker(doc, sex, issues).run();
+  return Linker(families, individuals, xrefs, sex, issues).run();
 }
 
 }  // namespace kelvor::gedcom

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "paf/paf_files.h"
@@ -37,38 +38,64 @@ ImportReport failure(ImportError error, std::string message) {
   return report;
 }
 
-// Reads the whole file; false with the reason in `why`.
-bool readFile(const std::string& path, std::string& bytes, std::string& why) {
+// The GEDCOM file, read by position; a read that fails, or a file that
+// grows past the limit while it is read, makes the whole reading fail.
+class FileInput : public GedcomInput {
+ public:
+  explicit FileInput(std::FILE* file) : file_(file) {}
+  ~FileInput() override { std::fclose(file_); }
+  FileInput(const FileInput&) = delete;
+  FileInput& operator=(const FileInput&) = delete;
+
+  size_t readAt(uint64_t offset, char* buffer, size_t size) override {
+    if (failed_) return 0;
+    size_t done = 0;
+    while (done < size) {
+      const ssize_t n =
+          ::pread(::fileno(file_), buffer + done, size - done, static_cast<off_t>(offset + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) failed_ = true;
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    if (offset + done > kMaxFileSize) failed_ = true;
+    return failed_ ? 0 : done;
+  }
+
+  // Reads on to the end, so that a file that cannot be read all through
+  // is told as such, whatever its start holds.
+  void readToEnd(uint64_t from) {
+    char buffer[65536];
+    while (size_t n = readAt(from, buffer, sizeof buffer)) from += n;
+  }
+
+  bool failed() const { return failed_; }
+
+ private:
+  std::FILE* file_;
+  bool failed_ = false;
+};
+
+// Opens the file for reading; nullptr with the reason in `why`.
+std::unique_ptr<FileInput> openInput(const std::string& path, std::string& why) {
   std::error_code ec;
   if (fs::is_directory(path, ec)) {
     why = path + " is a directory, not a GEDCOM file.";
-    return false;
+    return nullptr;
   }
   std::FILE* in = openRegularFile(path);
   if (in == nullptr) {
     why = errno == EINVAL ? path + " is not a regular file, so it is not read."
                           : "Cannot read " + path + ": " + std::strerror(errno) + ".";
-    return false;
+    return nullptr;
   }
   std::uintmax_t size = fs::file_size(path, ec);
   if (!ec && size > kMaxFileSize) {
     std::fclose(in);
     why = path + " is too large to import (more than 512 MiB).";
-    return false;
+    return nullptr;
   }
-  bytes.clear();
-  char buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0 && bytes.size() <= kMaxFileSize) {
-    bytes.append(buffer, n);
-  }
-  const bool failed = std::ferror(in) != 0 || bytes.size() > kMaxFileSize;
-  std::fclose(in);
-  if (failed) {
-    why = "Cannot read " + path + ".";
-    return false;
-  }
-  return true;
+  return std::make_unique<FileInput>(in);
 }
 
 bool writeAll(int fd, const std::vector<uint8_t>& bytes) {
@@ -166,13 +193,15 @@ ImportReport importGedcom(const std::string& gedcomPath, const std::string& dire
                    directory + " already holds a PAF database (" + existing.front() + ").");
   }
 
-  std::string bytes;
   std::string why;
-  if (!readFile(gedcomPath, bytes, why)) return failure(ImportError::CannotRead, why);
-  ConversionResult converted = convertGedcom(bytes, gedcomPath);
-  bytes = std::string();
+  std::unique_ptr<FileInput> input = openInput(gedcomPath, why);
+  if (!input) return failure(ImportError::CannotRead, why);
+  ConversionResult converted = convertGedcom(*input, gedcomPath);
+  if (!converted.ok) input->readToEnd(0);
+  if (input->failed()) return failure(ImportError::CannotRead, "Cannot read " + gedcomPath + ".");
+  input.reset();
   if (!converted.ok) return failure(ImportError::NotGedcom, converted.error);
-  const pafwriter::PafFiles files = converted.database.build();
+  const pafwriter::PafFiles& files = converted.files;
 
   fs::create_directories(dir, ec);
   if (ec) {

@@ -77,6 +77,23 @@ void IssueCounts::add(Issue issue, int64_t line, std::string what) {
   }
 }
 
+void IssueCounts::append(const IssueCounts& later) {
+  for (size_t i = 0; i < kIssueCount; ++i) {
+    if (later.counts_[i] == 0) continue;
+    // add() keeps the line of the first issue that has one.
+    if (counts_[i] == 0 || firstLines_[i] == 0) firstLines_[i] = later.firstLines_[i];
+    counts_[i] += later.counts_[i];
+  }
+  for (const IssueDetail& detail : later.details_) {
+    if (details_.size() < kMostDetails) {
+      details_.push_back(detail);
+    } else {
+      ++detailsLeftOut_;
+    }
+  }
+  detailsLeftOut_ += later.detailsLeftOut_;
+}
+
 std::vector<std::string> IssueCounts::describe(bool losses) const {
   std::vector<std::string> out;
   for (size_t i = 0; i < kIssueCount; ++i) {

@@ -66,6 +66,8 @@ class IssueCounts {
   void add(Issue issue, int64_t line = 0, int64_t count = 1);
   // Counts one and names it: `what` says what was cut or dropped.
   void add(Issue issue, int64_t line, std::string what);
+  // Adds the issues of `later` as if each had been added after these.
+  void append(const IssueCounts& later);
   int64_t count(Issue issue) const { return counts_[static_cast<size_t>(issue)]; }
   int64_t firstLine(Issue issue) const { return firstLines_[static_cast<size_t>(issue)]; }
 

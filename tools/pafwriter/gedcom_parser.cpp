@@ -90,13 +90,14 @@ bool keptUnderLine(std::string_view parent, std::string_view tag) {
   return false;
 }
 
-// Builds the kept records line by line. open_[k] is the kept node of the
-// last line at level k, or nullptr when that line was not kept; a node is
-// only pointed to until the next line at its level or above, so growing a
-// children vector never leaves a stale pointer behind.
-class Builder {
+// Builds the kept record line by line and hands it on when the next record
+// starts. open_[k] is the kept node of the last line at level k, or nullptr
+// when that line was not kept; a node is only pointed to until the next
+// line at its level or above, so growing a children vector never leaves a
+// stale pointer behind.
+class RecordBuilder {
  public:
-  Builder(GedcomDocument& doc, IssueCounts& issues) : doc_(doc), issues_(issues) {}
+  RecordBuilder(GedcomSink& sink, IssueCounts& issues) : sink_(sink), issues_(issues) {}
 
   void add(const Line& line, int64_t number) {
     int level = line.level;
@@ -108,6 +109,7 @@ class Builder {
     previousLevel_ = level;
     const std::string tag = upper(line.tag);
     if (level == 0) {
+      closeRecord();
       startRecord(line, tag, number);
       return;
     }
@@ -136,14 +138,39 @@ class Builder {
   }
 
   void finish() {
-    if (const GedcomNode* c = header_.child("CHAR")) doc_.declaredCharset = c->value;
+    closeRecord();
+    announceHeader();
   }
 
+  bool trailerSeen() const { return trailerSeen_; }
+  XrefTable& xrefs() { return xrefs_; }
+
  private:
-  void startRecord(const Line& line, const std::string& tag, int64_t number) {
+  void announceHeader() {
+    if (headerAnnounced_) return;
+    headerAnnounced_ = true;
+    const GedcomNode* c = header_.child("CHAR");
+    sink_.header(c != nullptr ? c->value : std::string());
+    header_ = GedcomNode{};
+  }
+
+  // Hands the record just read on and lets it go.
+  void closeRecord() {
     open_.fill(nullptr);
+    const RecordKind kind = kind_;
     kind_ = RecordKind::Ignored;
-    if (tag == "TRLR") doc_.trailerSeen = true;
+    if (kind == RecordKind::Header) {
+      announceHeader();
+    } else if (kind == RecordKind::Individual) {
+      sink_.individual(current_, individuals_ - 1);
+    } else if (kind == RecordKind::Family) {
+      sink_.family(current_, families_ - 1);
+    }
+    current_ = GedcomRecord{};
+  }
+
+  void startRecord(const Line& line, const std::string& tag, int64_t number) {
+    if (tag == "TRLR") trailerSeen_ = true;
     if (tag == "HEAD" && !headerSeen_) {
       headerSeen_ = true;
       kind_ = RecordKind::Header;
@@ -152,8 +179,8 @@ class Builder {
     }
     if (tag != "INDI" && tag != "FAM") return;
     const bool individual = tag == "INDI";
-    std::vector<GedcomRecord>& records = individual ? doc_.individuals : doc_.families;
-    if (records.size() >= static_cast<size_t>(kMaxRecords)) {
+    int& records = individual ? individuals_ : families_;
+    if (records >= kMaxRecords) {
       issues_.add(
           individual ? Issue::IndividualDropped : Issue::MarriageDropped, number,
           std::string(individual ? "individual " : "family ") +
@@ -162,15 +189,17 @@ class Builder {
       return;
     }
     if (!spend(sizeof(GedcomRecord) + line.xref.size(), number)) return;
-    auto& index = individual ? doc_.individualIndex : doc_.familyIndex;
     std::string xref(line.xref);
     if (!xref.empty()) {
-      bool added = index.emplace(xref, static_cast<int>(records.size())).second;
+      const int id = xrefs_.number(xref);
+      bool added =
+          individual ? xrefs_.claimIndividual(id, records) : xrefs_.claimFamily(id, records);
       if (!added) issues_.add(Issue::DuplicateIdentifier, number);
     }
-    records.push_back(GedcomRecord{std::move(xref), GedcomNode{tag, {}, number, {}}});
+    ++records;
+    current_ = GedcomRecord{std::move(xref), GedcomNode{tag, {}, number, {}}};
     kind_ = individual ? RecordKind::Individual : RecordKind::Family;
-    open_[0] = &records.back().node;
+    open_[0] = &current_.node;
   }
 
   // Appends `separator` and `value` to the node's value, cut to the limit.
@@ -183,6 +212,9 @@ class Builder {
     node.value.append(value.substr(0, kMaxValueLength - node.value.size()));
   }
 
+  // The budget counts what the whole file would take if every kept record
+  // were held at once, so that what is kept does not depend on how the
+  // file is read.
   bool spend(size_t bytes, int64_t number) {
     if (keptBytes_ + bytes > kKeptBytesBudget) {
       issues_.add(Issue::FileTooLarge, number);
@@ -192,14 +224,40 @@ class Builder {
     return true;
   }
 
-  GedcomDocument& doc_;
+  GedcomSink& sink_;
   IssueCounts& issues_;
+  XrefTable xrefs_;
   GedcomNode header_;
   bool headerSeen_ = false;
+  bool headerAnnounced_ = false;
+  bool trailerSeen_ = false;
+  GedcomRecord current_;
+  int individuals_ = 0;
+  int families_ = 0;
   RecordKind kind_ = RecordKind::Ignored;
   std::array<GedcomNode*, kMaxKeptLevel + 1> open_{};
   int previousLevel_ = -1;
   size_t keptBytes_ = 0;
+};
+
+// Collects every record, for parseGedcom.
+class DocumentSink : public GedcomSink {
+ public:
+  explicit DocumentSink(GedcomDocument& doc) : doc_(doc) {}
+  void header(const std::string& declaredCharset) override {
+    doc_.declaredCharset = declaredCharset;
+  }
+  void individual(const GedcomRecord& record, int index) override {
+    if (!record.xref.empty()) doc_.individualIndex.emplace(record.xref, index);
+    doc_.individuals.push_back(record);
+  }
+  void family(const GedcomRecord& record, int index) override {
+    if (!record.xref.empty()) doc_.familyIndex.emplace(record.xref, index);
+    doc_.families.push_back(record);
+  }
+
+ private:
+  GedcomDocument& doc_;
 };
 
 }  // namespace
@@ -224,37 +282,80 @@ bool looksLikeGedcom(std::string_view bytes) {
   return bytes.size() == 4 || isBlank(bytes[4]) || bytes[4] == '\r' || bytes[4] == '\n';
 }
 
-GedcomDocument parseGedcom(std::string_view text, IssueCounts& issues) {
-  GedcomDocument doc;
-  Builder builder(doc, issues);
+class GedcomReader::Builder {
+ public:
+  Builder(GedcomSink& sink, IssueCounts& issues) : records(sink, issues), issues(issues) {}
+  RecordBuilder records;
+  IssueCounts& issues;
   std::string cleaned;
   int64_t number = 0;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = at;
-    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
-    ++number;
-    std::string_view raw = text.substr(at, end - at);
-    at = end;
-    if (at < text.size() && text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
-    if (at < text.size()) ++at;
+};
 
-    if (std::memchr(raw.data(), '\0', raw.size()) != nullptr) {
-      cleaned.assign(raw);
-      size_t before = cleaned.size();
-      cleaned.erase(std::remove(cleaned.begin(), cleaned.end(), '\0'), cleaned.end());
-      issues.add(Issue::NulByte, number, static_cast<int64_t>(before - cleaned.size()));
-      raw = cleaned;
-    }
-    if (std::all_of(raw.begin(), raw.end(), isBlank)) continue;
-    Line line;
-    if (!splitLine(raw, line)) {
-      issues.add(Issue::LineWithoutLevel, number);
-      continue;
-    }
-    builder.add(line, number);
+GedcomReader::GedcomReader(GedcomSink& sink, IssueCounts& issues)
+    : builder_(std::make_unique<Builder>(sink, issues)) {}
+
+GedcomReader::~GedcomReader() = default;
+
+void GedcomReader::addLine(std::string_view raw) {
+  Builder& b = *builder_;
+  ++b.number;
+  if (std::memchr(raw.data(), '\0', raw.size()) != nullptr) {
+    b.cleaned.assign(raw);
+    size_t before = b.cleaned.size();
+    b.cleaned.erase(std::remove(b.cleaned.begin(), b.cleaned.end(), '\0'), b.cleaned.end());
+    b.issues.add(Issue::NulByte, b.number, static_cast<int64_t>(before - b.cleaned.size()));
+    raw = b.cleaned;
   }
-  builder.finish();
+  if (std::all_of(raw.begin(), raw.end(), isBlank)) return;
+  Line line;
+  if (!splitLine(raw, line)) {
+    b.issues.add(Issue::LineWithoutLevel, b.number);
+    return;
+  }
+  b.records.add(line, b.number);
+}
+
+void GedcomReader::finish() { builder_->records.finish(); }
+
+bool GedcomReader::trailerSeen() const { return builder_->records.trailerSeen(); }
+
+XrefTable& GedcomReader::xrefs() { return builder_->records.xrefs(); }
+
+int XrefTable::number(const std::string& xref) {
+  auto [it, added] = numbers_.emplace(xref, static_cast<int>(numbers_.size()));
+  if (added) {
+    individuals_.push_back(kNone);
+    families_.push_back(kNone);
+  }
+  return it->second;
+}
+
+bool XrefTable::claim(std::vector<int>& owners, int number, int index) {
+  int& owner = owners[static_cast<size_t>(number)];
+  if (owner != kNone) return false;
+  owner = index;
+  return true;
+}
+
+void HeadCheck::line(std::string_view raw) {
+  if (decided_) return;
+  if (first_ && raw.substr(0, 3) == "\xEF\xBB\xBF") raw.remove_prefix(3);
+  first_ = false;
+  if (std::all_of(raw.begin(), raw.end(), isBlank)) return;
+  decided_ = true;
+  isGedcom_ = looksLikeGedcom(raw);
+}
+
+GedcomDocument parseGedcom(std::string_view text, IssueCounts& issues) {
+  GedcomDocument doc;
+  DocumentSink sink(doc);
+  GedcomReader reader(sink, issues);
+  LineSplitter lines;
+  auto add = [&reader](std::string_view line) { reader.addLine(line); };
+  lines.feed(text, add);
+  lines.finish(add);
+  reader.finish();
+  doc.trailerSeen = reader.trailerSeen();
   return doc;
 }
 

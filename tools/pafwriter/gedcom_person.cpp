@@ -1,7 +1,10 @@
 #include "pafwriter/gedcom_person.h"
 
+#include <cstring>
 #include <vector>
 
+#include "paf/bytes.h"
+#include "paf/paf_date.h"
 #include "pafwriter/gedcom_date.h"
 
 namespace kelvor::gedcom {
@@ -10,7 +13,14 @@ namespace {
 
 constexpr size_t kTextLength = 17;
 constexpr size_t kIdLength = 10;
-constexpr size_t kNameFileRecords = 32767;
+// Where the fields of an INDIV2.DAT record start.
+constexpr size_t kSurnameAt = 0;
+constexpr size_t kGivenAt = 2;  // three links
+constexpr size_t kTitleAt = 8;
+constexpr size_t kSexAt = 10;
+constexpr size_t kEventsAt = 11;     // birth, christening, death, burial
+constexpr size_t kEventLength = 12;  // the date, then four place links
+constexpr size_t kIdAt = 80;
 
 std::string_view trimmed(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -69,7 +79,17 @@ char sexOf(const GedcomNode* sex) {
 
 }  // namespace
 
-std::string PersonBuilder::fieldFromCp437(std::string_view text, int64_t line) {
+uint16_t TextTable::number(const std::string& text) {
+  auto it = numbers_.find(text);
+  if (it != numbers_.end()) return it->second;
+  if (full()) return 0;
+  texts_.push_back(text);
+  const auto n = static_cast<uint16_t>(texts_.size());
+  numbers_.emplace(text, n);
+  return n;
+}
+
+uint16_t PersonBuilder::fieldFromCp437(std::string_view text, int64_t line) {
   std::string out(trimmed(text));
   if (out.size() > kTextLength) {
     const std::string whole = out;
@@ -78,22 +98,21 @@ std::string PersonBuilder::fieldFromCp437(std::string_view text, int64_t line) {
     issues_.add(Issue::TextCut, line,
                 "text " + quotedText(whole) + " was cut to " + quotedText(out));
   }
-  if (out.empty() || texts_.count(out) != 0) return out;
-  if (texts_.size() >= kNameFileRecords) {
+  if (out.empty()) return 0;
+  const uint16_t n = texts_.number(out);
+  if (n == 0) {
     issues_.add(Issue::NameFileFull, line,
                 "text " + quotedText(out) + " was dropped: the name file is full");
-    return {};
   }
-  texts_.insert(out);
-  return out;
+  return n;
 }
 
-std::string PersonBuilder::field(std::string_view raw, int64_t line) {
+uint16_t PersonBuilder::field(std::string_view raw, int64_t line) {
   return fieldFromCp437(converter_.convert(trimmed(raw)), line);
 }
 
 void PersonBuilder::readName(const GedcomNode* name, const GedcomNode& individual,
-                             pafwriter::Person& p) {
+                             uint8_t* record) {
   NameParts parts;
   if (name != nullptr) parts = splitName(name->value);
   const GedcomNode* givn = name != nullptr ? name->child("GIVN") : nullptr;
@@ -103,14 +122,14 @@ void PersonBuilder::readName(const GedcomNode* name, const GedcomNode& individua
       converter_.convert(givn != nullptr ? std::string_view(givn->value) : parts.given);
   std::vector<std::string> givenNames = words(given, givn != nullptr ? " \t," : " \t");
   const int64_t line = name != nullptr ? name->line : individual.line;
-  std::string* slots[] = {&p.given1, &p.given2, &p.given3};
   for (size_t k = 0; k < givenNames.size() && k < 3; ++k)
-    *slots[k] = fieldFromCp437(givenNames[k], line);
+    encodeUint16(record + kGivenAt + 2 * k, fieldFromCp437(givenNames[k], line));
   for (size_t k = 3; k < givenNames.size(); ++k) {
     issues_.add(Issue::GivenNameDropped, line,
                 "given name " + quotedText(givenNames[k]) + " was dropped (after the third)");
   }
-  p.surname = field(surn != nullptr ? std::string_view(surn->value) : parts.surname, line);
+  encodeUint16(record + kSurnameAt,
+               field(surn != nullptr ? std::string_view(surn->value) : parts.surname, line));
 
   // The title: the first of name prefix, name suffix and title present.
   const GedcomNode* npfx = name != nullptr ? name->child("NPFX") : nullptr;
@@ -122,19 +141,13 @@ void PersonBuilder::readName(const GedcomNode* name, const GedcomNode& individua
       titl != nullptr ? std::string_view(titl->value) : std::string_view()};
   for (std::string_view c : candidates) {
     if (!trimmed(c).empty()) {
-      p.title = field(c, line);
+      encodeUint16(record + kTitleAt, field(c, line));
       break;
     }
   }
 }
 
-std::string PersonBuilder::readDate(const GedcomNode& date) {
-  GedcomDate d = parseGedcomDate(date.value);
-  noteDroppedDate(issues_, d.status, date.value, date.line);
-  return d.pafText();
-}
-
-pafwriter::Places PersonBuilder::readPlaces(const GedcomNode& place) {
+void PersonBuilder::readPlaces(const GedcomNode& place, uint8_t* links) {
   std::vector<std::string> parts = split(converter_.convert(place.value), ",");
   while (!parts.empty() && parts.back().empty()) parts.pop_back();
   if (parts.size() > 4) {
@@ -144,17 +157,23 @@ pafwriter::Places PersonBuilder::readPlaces(const GedcomNode& place) {
         Issue::PlaceCut, place.line,
         "place " + quotedText(converter_.convert(place.value)) + " lost " + quotedText(lost));
   }
-  pafwriter::Places places;
   for (size_t k = 0; k < parts.size() && k < 4; ++k)
-    places[k] = fieldFromCp437(parts[k], place.line);
-  return places;
+    encodeUint16(links + 2 * k, fieldFromCp437(parts[k], place.line));
 }
 
-void PersonBuilder::readEvent(const GedcomNode* event, std::string& date,
-                              pafwriter::Places& places) {
+// The event's date (four bytes, zero when none) and places at `field`.
+void PersonBuilder::readEvent(const GedcomNode* event, uint8_t* field) {
   if (event == nullptr) return;
-  if (const GedcomNode* d = event->child("DATE")) date = readDate(*d);
-  if (const GedcomNode* p = event->child("PLAC")) places = readPlaces(*p);
+  if (const GedcomNode* d = event->child("DATE")) {
+    GedcomDate date = parseGedcomDate(d->value);
+    noteDroppedDate(issues_, date.status, d->value, d->line);
+    const std::string text = date.pafText();
+    if (!text.empty()) {
+      const PafDate packed = encodePafDate(text);
+      std::memcpy(field, packed.data(), packed.size());
+    }
+  }
+  if (const GedcomNode* p = event->child("PLAC")) readPlaces(*p, field + 4);
 }
 
 std::string PersonBuilder::readIdNumber(const GedcomNode& individual) {
@@ -171,16 +190,18 @@ std::string PersonBuilder::readIdNumber(const GedcomNode& individual) {
   return text;
 }
 
-pafwriter::Person PersonBuilder::build(const GedcomNode& individual) {
-  pafwriter::Person p;
-  readName(individual.child("NAME"), individual, p);
-  p.sex = sexOf(individual.child("SEX"));
-  readEvent(individual.child("BIRT"), p.birthDate, p.birthPlace);
-  readEvent(individual.child("CHR"), p.christeningDate, p.christeningPlace);
-  readEvent(individual.child("DEAT"), p.deathDate, p.deathPlace);
-  readEvent(individual.child("BURI"), p.burialDate, p.burialPlace);
-  p.idNumber = readIdNumber(individual);
-  return p;
+char PersonBuilder::build(const GedcomNode& individual, uint8_t* record) {
+  readName(individual.child("NAME"), individual, record);
+  const char sex = sexOf(individual.child("SEX"));
+  record[kSexAt] = static_cast<uint8_t>(sex);
+  const char* const events[] = {"BIRT", "CHR", "DEAT", "BURI"};
+  for (size_t k = 0; k < 4; ++k) {
+    readEvent(individual.child(events[k]), record + kEventsAt + kEventLength * k);
+  }
+  std::string id = readIdNumber(individual);
+  id.resize(kIdLength, ' ');
+  std::memcpy(record + kIdAt, id.data(), kIdLength);
+  return sex;
 }
 
 }  // namespace kelvor::gedcom

@@ -1,40 +1,65 @@
-// The PAF individual of one GEDCOM INDI record.
+// The PAF individual of one GEDCOM INDI record, written straight into its
+// INDIV2.DAT record.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
+#include <vector>
 
 #include "pafwriter/gedcom_charset.h"
 #include "pafwriter/gedcom_issues.h"
 #include "pafwriter/gedcom_parser.h"
-#include "pafwriter/paf_writer.h"
 
 namespace kelvor::gedcom {
+
+// The texts of the name file, each held once and numbered from 1 in the
+// order they are first met; records refer to them by number until the
+// name file gives each its record.
+class TextTable {
+ public:
+  static constexpr size_t kMostTexts = 32767;  // the name file's records
+
+  // The number of the text, or 0 when it is new and the table is full.
+  // REQUIRES: `text` is not empty.
+  uint16_t number(const std::string& text);
+  bool full() const { return texts_.size() >= kMostTexts; }
+  bool contains(const std::string& text) const { return numbers_.count(text) != 0; }
+  // texts()[n - 1] is text n.
+  const std::vector<std::string>& texts() const { return texts_; }
+
+ private:
+  std::unordered_map<std::string, uint16_t> numbers_;
+  std::vector<std::string> texts_;
+};
 
 // Builds individuals one after another, so that it can keep the name file
 // within its 32767 texts: a text that would be the 32768th different one
 // is dropped (and counted) instead.
 class PersonBuilder {
  public:
-  PersonBuilder(Cp437Converter& converter, IssueCounts& issues)
-      : converter_(converter), issues_(issues) {}
+  PersonBuilder(Cp437Converter& converter, TextTable& texts, IssueCounts& issues)
+      : converter_(converter), texts_(texts), issues_(issues) {}
 
-  pafwriter::Person build(const GedcomNode& individual);
+  // Fills the 92 bytes of the individual's record but for the family
+  // links; the name and place links hold text numbers of the table.
+  // Returns the sex written ('M', 'F' or ' ').
+  char build(const GedcomNode& individual, uint8_t* record);
 
  private:
-  // A text as the name file holds it: in CP437, trimmed, cut to 17 bytes.
-  std::string field(std::string_view raw, int64_t line);
-  std::string fieldFromCp437(std::string_view text, int64_t line);
-  void readName(const GedcomNode* name, const GedcomNode& individual, pafwriter::Person& p);
-  void readEvent(const GedcomNode* event, std::string& date, pafwriter::Places& places);
-  std::string readDate(const GedcomNode& date);
-  pafwriter::Places readPlaces(const GedcomNode& place);
+  // A text as the name file holds it: in CP437, trimmed, cut to 17 bytes;
+  // its number in the table (0 for none).
+  uint16_t field(std::string_view raw, int64_t line);
+  uint16_t fieldFromCp437(std::string_view text, int64_t line);
+  void readName(const GedcomNode* name, const GedcomNode& individual, uint8_t* record);
+  void readEvent(const GedcomNode* event, uint8_t* field);
+  void readPlaces(const GedcomNode& place, uint8_t* links);
   std::string readIdNumber(const GedcomNode& individual);
 
   Cp437Converter& converter_;
+  TextTable& texts_;
   IssueCounts& issues_;
-  std::unordered_set<std::string> texts_;
 };
 
 }  // namespace kelvor::gedcom

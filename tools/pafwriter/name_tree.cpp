@@ -21,7 +21,7 @@ std::string upperCased(const std::string& text) {
 namespace {
 
 struct Node {
-  std::string text;
+  int text = 0;      // index into the texts
   int smaller = -1;  // indices into the sorted list
   int greater = -1;
 };
@@ -37,24 +37,26 @@ int buildRange(std::vector<Node>& nodes, int lo, int hi) {
 
 }  // namespace
 
-NameTree buildNameTree(const std::vector<std::string>& texts) {
-  std::set<std::string> unique;
-  for (const std::string& t : texts) {
-    if (!t.empty()) unique.insert(t.substr(0, 17));
-  }
-  std::vector<Node> nodes;
-  for (const std::string& t : unique) nodes.push_back(Node{t});
-  // Equal upper-cased texts keep a fixed order; the lookup walks to the
-  // greater side on equality, so the second of two such texts is found
-  // below the first.
-  std::stable_sort(nodes.begin(), nodes.end(), [](const Node& a, const Node& b) {
-    return upperCased(a.text) < upperCased(b.text);
+std::vector<uint8_t> buildNameFile(const std::vector<std::string>& texts,
+                                   std::vector<int>& recordOf) {
+  std::vector<std::string> upper;
+  upper.reserve(texts.size());
+  for (const std::string& t : texts) upper.push_back(upperCased(t));
+  std::vector<Node> nodes(texts.size());
+  for (size_t i = 0; i < texts.size(); ++i) nodes[i].text = static_cast<int>(i);
+  // Equal upper-cased texts keep the order of their bytes; the lookup walks
+  // to the greater side on equality, so the second of two such texts is
+  // found below the first.
+  std::sort(nodes.begin(), nodes.end(), [&](const Node& a, const Node& b) {
+    const auto i = static_cast<size_t>(a.text), j = static_cast<size_t>(b.text);
+    return upper[i] != upper[j] ? upper[i] < upper[j] : texts[i] < texts[j];
   });
   int root = buildRange(nodes, 0, static_cast<int>(nodes.size()));
 
   // Number the records breadth first, so that the root is record 1.
   std::vector<int> recordOfNode(nodes.size(), 0);
   std::vector<int> order;
+  order.reserve(nodes.size());
   std::deque<int> queue;
   if (root >= 0) queue.push_back(root);
   while (!queue.empty()) {
@@ -68,20 +70,34 @@ NameTree buildNameTree(const std::vector<std::string>& texts) {
       queue.push_back(nodes[static_cast<size_t>(n)].greater);
   }
 
-  NameTree tree;
-  tree.bytes.assign((order.size() + 1) * 21, 0);
-  patchHeader(tree.bytes, static_cast<int32_t>(order.size()), 0);
+  std::vector<uint8_t> bytes((order.size() + 1) * 21, 0);
+  patchHeader(bytes, static_cast<int32_t>(order.size()), 0);
+  recordOf.assign(texts.size(), 0);
   for (size_t k = 0; k < order.size(); ++k) {
     const Node& node = nodes[static_cast<size_t>(order[k])];
+    const std::string& text = texts[static_cast<size_t>(node.text)];
     size_t at = (k + 1) * 21;
     auto link = [&](int index) {
       return static_cast<uint16_t>(index < 0 ? 0 : recordOfNode[static_cast<size_t>(index)]);
     };
-    patchUint16(tree.bytes, at, link(node.smaller));
-    std::memcpy(tree.bytes.data() + at + 2, node.text.data(), node.text.size());
-    patchUint16(tree.bytes, at + 19, link(node.greater));
-    tree.recordOf[node.text] = static_cast<int>(k + 1);
+    patchUint16(bytes, at, link(node.smaller));
+    std::memcpy(bytes.data() + at + 2, text.data(), text.size());
+    patchUint16(bytes, at + 19, link(node.greater));
+    recordOf[static_cast<size_t>(node.text)] = static_cast<int>(k + 1);
   }
+  return bytes;
+}
+
+NameTree buildNameTree(const std::vector<std::string>& texts) {
+  std::set<std::string> unique;
+  for (const std::string& t : texts) {
+    if (!t.empty()) unique.insert(t.substr(0, 17));
+  }
+  const std::vector<std::string> distinct(unique.begin(), unique.end());
+  std::vector<int> recordOf;
+  NameTree tree;
+  tree.bytes = buildNameFile(distinct, recordOf);
+  for (size_t i = 0; i < distinct.size(); ++i) tree.recordOf[distinct[i]] = recordOf[i];
   return tree;
 }
 
