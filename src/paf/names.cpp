@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 #include <iterator>
 #include <vector>
 
@@ -22,15 +21,15 @@ std::string withoutTrailingBlanks(std::string text) {
 
 // readNameText without the copy: the formatters below run for every line
 // of a report.
+const std::string kNoText;
+
 const std::string& textOf(NameFile& names, int32_t link) {
-  static const std::string kEmpty;
-  if (link <= 0 || link > names.recordCount()) return kEmpty;
+  if (link <= 0 || link > names.recordCount()) return kNoText;
   return names.text(link);
 }
 
 const std::string& capitalsOf(NameFile& names, int32_t link) {
-  static const std::string kEmpty;
-  if (link <= 0 || link > names.recordCount()) return kEmpty;
+  if (link <= 0 || link > names.recordCount()) return kNoText;
   return names.capitals(link);
 }
 
@@ -55,29 +54,43 @@ void appendIdentifierPrefix(std::string& out, const NameFields& fields, Identifi
   }
 }
 
-// The surname part of the given-names-first form: "(SMITH) JONES" for a
-// woman shown with her husband's surname, else her own surname.
-std::string surnamePart(NameFile& names, const NameFields& fields, bool marriedNames) {
-  const std::string& surname = capitalsOf(names, fields.surnameLink);
-  if (!marriedNames || textOf(names, fields.marriedSurnameLink).empty()) return surname;
-  return "(" + surname + ") " + capitalsOf(names, fields.marriedSurnameLink);
-}
+// The parts of the given-names-first form, in the order the forms below
+// name them.
+enum NamePart { kGiven1, kGiven2, kGiven3, kInitial1, kInitial2, kInitial3, kSurname, kTitle };
 
-// The length joinAll would give.
-size_t joinedLength(std::initializer_list<std::string_view> parts) {
+// Ever shorter: the title goes first, then the given names become
+// initials from the last one forwards, then the initials go. Each form is
+// its parts in order.
+struct NameForm {
+  int count;
+  NamePart parts[5];
+};
+constexpr NameForm kNameForms[] = {
+    {5, {kGiven1, kGiven2, kGiven3, kSurname, kTitle}},
+    {4, {kGiven1, kGiven2, kGiven3, kSurname}},
+    {4, {kGiven1, kGiven2, kInitial3, kSurname}},
+    {4, {kGiven1, kInitial2, kInitial3, kSurname}},
+    {4, {kInitial1, kInitial2, kInitial3, kSurname}},
+    {3, {kInitial1, kInitial2, kSurname}},
+    {2, {kInitial1, kSurname}},
+};
+
+// The non-empty parts of the form joined by one blank, and their length.
+size_t joinedLength(const std::string_view* parts, const NameForm& form) {
   size_t length = 0;
   size_t words = 0;
-  for (std::string_view part : parts) {
-    if (part.empty()) continue;
-    length += part.size();
-    ++words;
+  for (int k = 0; k < form.count; ++k) {
+    const size_t size = parts[form.parts[k]].size();
+    length += size;
+    words += size != 0;
   }
   return words == 0 ? 0 : length + words - 1;
 }
 
-void appendJoined(std::string& out, std::initializer_list<std::string_view> parts) {
+void appendJoined(std::string& out, const std::string_view* parts, const NameForm& form) {
   bool first = true;
-  for (std::string_view part : parts) {
+  for (int k = 0; k < form.count; ++k) {
+    const std::string_view part = parts[form.parts[k]];
     if (part.empty()) continue;
     if (!first) out += ' ';
     out += part;
@@ -125,8 +138,8 @@ bool NameFile::open(const std::string& directory) {
   }
   texts_.assign(slots, std::string());
   capitals_.assign(slots, std::string());
-  textKnown_.assign(slots, false);
-  capitalsKnown_.assign(slots, false);
+  textKnown_.assign(slots, 0);
+  capitalsKnown_.assign(slots, 0);
   return true;
 }
 
@@ -146,28 +159,21 @@ const NameRecord& NameFile::record(int32_t number) {
   return records_[static_cast<size_t>(number)];
 }
 
-const std::string& NameFile::text(int32_t number) {
+const std::string& NameFile::emptyText() {
   static const std::string kEmpty;
-  // A record the header counts but the file does not hold reads as zero
-  // bytes: the empty text.
-  if (number < 0 || static_cast<size_t>(number) >= texts_.size()) return kEmpty;
-  const auto at = static_cast<size_t>(number);
-  if (!textKnown_[at]) {
-    texts_[at] = withoutTrailingBlanks(storedText(records_[at]));
-    textKnown_[at] = true;
-  }
-  return texts_[at];
+  return kEmpty;
 }
 
-const std::string& NameFile::capitals(int32_t number) {
-  static const std::string kEmpty;
-  if (number < 0 || static_cast<size_t>(number) >= capitals_.size()) return kEmpty;
-  const auto at = static_cast<size_t>(number);
-  if (!capitalsKnown_[at]) {
-    capitals_[at] = upperCaseCp437(text(number));
-    capitalsKnown_[at] = true;
-  }
-  return capitals_[at];
+// A record the header counts but the file does not hold reads as zero
+// bytes: the empty text.
+void NameFile::keepText(size_t at) {
+  texts_[at] = withoutTrailingBlanks(storedText(records_[at]));
+  textKnown_[at] = 1;
+}
+
+void NameFile::keepCapitals(size_t at) {
+  capitals_[at] = upperCaseCp437(text(static_cast<int32_t>(at)));
+  capitalsKnown_[at] = 1;
 }
 
 std::string readNameText(NameFile& names, int32_t link) {
@@ -199,49 +205,82 @@ NameFields nameFieldsOf(int32_t rin, const IndividualRecord& individual) {
 }
 
 std::string formatSurnameFirst(NameFile& names, const NameFields& fields) {
+  std::string text;
+  appendSurnameFirst(text, names, fields);
+  return text;
+}
+
+void appendSurnameFirst(std::string& out, NameFile& names, const NameFields& fields) {
   const bool married = fields.marriedSurnameLink != 0;
-  std::string text = capitalsOf(names, married ? fields.marriedSurnameLink : fields.surnameLink);
-  text += ',';
-  for (int32_t link : {fields.given1Link, fields.given2Link, fields.given3Link, fields.titleLink}) {
-    const std::string& part = textOf(names, link);
+  const std::string& first =
+      capitalsOf(names, married ? fields.marriedSurnameLink : fields.surnameLink);
+  const std::string& own = married ? capitalsOf(names, fields.surnameLink) : first;
+  const std::string_view given[] = {
+      textOf(names, fields.given1Link), textOf(names, fields.given2Link),
+      textOf(names, fields.given3Link), textOf(names, fields.titleLink)};
+  size_t length = first.size() + 1 + (married ? own.size() + 3 : 0);
+  for (std::string_view part : given) length += part.empty() ? 0 : part.size() + 1;
+  const size_t start = out.size();
+  out.reserve(start + length);
+  out += first;
+  out += ',';
+  for (std::string_view part : given) {
     if (part.empty()) continue;
-    text += ' ';
-    text += part;
+    out += ' ';
+    out += part;
   }
   if (married) {
-    text += " (";
-    text += capitalsOf(names, fields.surnameLink);
-    text += ')';
+    out += " (";
+    out += own;
+    out += ')';
   }
-  return withoutTrailingBlanks(std::move(text));
+  // Trailing blanks of the name alone: a text of blanks leaves none.
+  const size_t end = out.find_last_not_of(' ');
+  out.erase(end == std::string::npos || end < start ? start : end + 1);
 }
 
 std::string formatGivenFirst(NameFile& names, const NameFields& fields, int16_t width,
                              IdentifierOption identifier, bool marriedNames) {
-  const std::string s = surnamePart(names, fields, marriedNames);
+  std::string out;
+  appendGivenFirst(out, names, fields, width, identifier, marriedNames);
+  return out;
+}
+
+void appendGivenFirst(std::string& out, NameFile& names, const NameFields& fields, int16_t width,
+                      IdentifierOption identifier, bool marriedNames) {
+  // The surname part: "(SMITH) JONES" for a woman shown with her husband's
+  // surname, else her own surname.
+  const std::string& surname = capitalsOf(names, fields.surnameLink);
+  std::string marriedForm;
+  std::string_view s = surname;
+  if (marriedNames && !textOf(names, fields.marriedSurnameLink).empty()) {
+    marriedForm = "(" + surname + ") " + capitalsOf(names, fields.marriedSurnameLink);
+    s = marriedForm;
+  }
   const std::string_view g1 = textOf(names, fields.given1Link);
   const std::string_view g2 = textOf(names, fields.given2Link);
   const std::string_view g3 = textOf(names, fields.given3Link);
-  const std::string_view t = textOf(names, fields.titleLink);
-  const std::string_view i1 = firstCharacter(g1), i2 = firstCharacter(g2), i3 = firstCharacter(g3);
+  const std::string_view parts[] = {g1,
+                                    g2,
+                                    g3,
+                                    firstCharacter(g1),
+                                    firstCharacter(g2),
+                                    firstCharacter(g3),
+                                    s,
+                                    textOf(names, fields.titleLink)};
 
-  // Ever shorter: the title goes first, then the given names become
-  // initials from the last one forwards, then the initials go. The first
-  // form that fits is taken; the surname part alone whatever its length.
-  const std::initializer_list<std::string_view> forms[] = {
-      {g1, g2, g3, s, t}, {g1, g2, g3, s}, {g1, g2, i3, s}, {g1, i2, i3, s},
-      {i1, i2, i3, s},    {i1, i2, s},     {i1, s},
-  };
-  std::string out;
+  // The first form that fits is taken; the surname part alone whatever its
+  // length.
   appendIdentifierPrefix(out, fields, identifier);
-  for (const auto& parts : forms) {
-    if (static_cast<int>(joinedLength(parts)) <= width) {
-      appendJoined(out, parts);
-      return out;
+  for (const NameForm& form : kNameForms) {
+    const size_t length = joinedLength(parts, form);
+    if (static_cast<int>(length) <= width) {
+      out.reserve(out.size() + length);
+      appendJoined(out, parts, form);
+      return;
     }
   }
   out += s;
-  return out;
 }
 
 int32_t findNameRecord(NameFile& names, std::string_view text) {

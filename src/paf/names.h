@@ -64,11 +64,25 @@ class NameFile {
   // The text of record `number` with trailing blanks removed, read once
   // and kept: a report asks for the same few names again and again.
   // REQUIRES: 1 <= number <= recordCount().
-  const std::string& text(int32_t number);
+  const std::string& text(int32_t number) {
+    if (number < 0 || static_cast<size_t>(number) >= texts_.size()) return emptyText();
+    const auto at = static_cast<size_t>(number);
+    if (textKnown_[at] == 0) keepText(at);
+    return texts_[at];
+  }
   // upperCaseCp437 of text(number), made once and kept likewise.
-  const std::string& capitals(int32_t number);
+  const std::string& capitals(int32_t number) {
+    if (number < 0 || static_cast<size_t>(number) >= capitals_.size()) return emptyText();
+    const auto at = static_cast<size_t>(number);
+    if (capitalsKnown_[at] == 0) keepCapitals(at);
+    return capitals_[at];
+  }
 
  private:
+  static const std::string& emptyText();
+  void keepText(size_t at);
+  void keepCapitals(size_t at);
+
   PafFile file_;
   int32_t recordCount_ = 0;
   // By slot number, decoded when the file is opened: the file is in memory
@@ -76,8 +90,8 @@ class NameFile {
   std::vector<NameRecord> records_;
   std::vector<std::string> texts_;
   std::vector<std::string> capitals_;
-  std::vector<bool> textKnown_;
-  std::vector<bool> capitalsKnown_;
+  std::vector<uint8_t> textKnown_;  // 1 where texts_ holds the text
+  std::vector<uint8_t> capitalsKnown_;
 };
 
 // The text behind a name link, with trailing blanks removed (leading blanks
@@ -111,6 +125,8 @@ NameFields nameFieldsOf(int32_t rin, const IndividualRecord& individual);
 // "SMITH, John Henry Jr"; a married woman "JONES, Mary Ann (SMITH)", where
 // the married surname comes first whenever its link is not 0. No width limit.
 std::string formatSurnameFirst(NameFile& names, const NameFields& fields);
+// The same appended to `out`, for callers that keep one buffer for many.
+void appendSurnameFirst(std::string& out, NameFile& names, const NameFields& fields);
 
 // Given names first and the surname in capitals, fitted to `width` by the
 // first of eight ever shorter forms that fits (the last, the surname part
@@ -121,6 +137,9 @@ std::string formatSurnameFirst(NameFile& names, const NameFields& fields);
 // limits the name, not the prefix.
 std::string formatGivenFirst(NameFile& names, const NameFields& fields, int16_t width,
                              IdentifierOption identifier, bool marriedNames);
+// The same appended to `out`.
+void appendGivenFirst(std::string& out, NameFile& names, const NameFields& fields, int16_t width,
+                      IdentifierOption identifier, bool marriedNames);
 
 // The record number of a text whose capitals (upperCaseCp437) are those of
 // `text`, or 0 when there is none: "MÜLLER" finds "Müller". The walk starts

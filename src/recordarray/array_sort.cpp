@@ -110,14 +110,15 @@ int64_t partition(Elements& elements, int64_t left, int64_t right) {
   const int64_t pivot = (left - 1 + right) / 2;
   int64_t i = left - 1;
   int64_t j = right;
+  const typename Elements::Pivot pivotKey = elements.pivot(pivot);
   for (;;) {
     // i moves right past everything the pivot does not precede, j left past
     // everything that does not precede the pivot; they stop where they meet.
     do ++i;
-    while (i != j && !elements.precedes(pivot, i));
+    while (i != j && !pivotKey.precedes(i));
     if (i == j) break;
     do --j;
-    while (j != i && !elements.precedes(j, pivot));
+    while (j != i && !pivotKey.follows(j));
     if (j == i) break;
     elements.swap(i, j);
   }
@@ -251,31 +252,6 @@ uint64_t orderNumber(const SortKey& key, const uint8_t* p) {
   return prefix;
 }
 
-}  // namespace
-
-KeyedOrder::KeyedOrder(uint8_t* base, uint32_t elementSize, const SortKey& key, int32_t first,
-                       int32_t last)
-    : base_(base), elementSize_(elementSize), key_(key), first_(first) {
-  const size_t count = static_cast<size_t>(int64_t{last} - first + 1);
-  const bool folded = key.kind == SortKey::Kind::Text && !key.exactCase;
-  places_.resize(count);
-  for (size_t k = 0; k < count; ++k) {
-    const uint8_t* from = base + (first + k) * elementSize + key.offset;
-    uint64_t prefix = orderNumber(key, from);
-    uint64_t second = 0;
-    if (key.kind == SortKey::Kind::Text && key.length >= 16) second = bigEndianWord(from + 8);
-    if (folded) {
-      prefix = lowerCaseWord(prefix);
-      second = lowerCaseWord(second);
-    }
-    places_[k] = Place{prefix, second, static_cast<uint32_t>(k), 0};
-  }
-  if (key.kind == SortKey::Kind::Text && key.length > 16) keepRests();
-  spare_.resize(elementSize);
-}
-
-namespace {
-
 // The length of the bytes without their trailing blanks; eight at a time,
 // for most of a wide key is its padding.
 uint32_t withoutTrailingBlanks(const uint8_t* bytes, uint32_t length) {
@@ -305,30 +281,43 @@ void foldInPlace(uint8_t* bytes, uint32_t length) {
 
 }  // namespace
 
-void KeyedOrder::keepRests() {
-  const uint32_t length = key_.length - 16;
-  // Measured first, so that the rests are copied once into their place.
-  uint64_t total = 0;
-  for (Place& place : places_) {
-    place.restAt = withoutTrailingBlanks(keyOf(place) + 16, length);
-    total += 2 + place.restAt;
+KeyedOrder::KeyedOrder(uint8_t* base, uint32_t elementSize, const SortKey& key, int32_t first,
+                       int32_t last)
+    : base_(base), elementSize_(elementSize), key_(key), first_(first) {
+  const size_t count = static_cast<size_t>(int64_t{last} - first + 1);
+  const bool folded = key.kind == SortKey::Kind::Text && !key.exactCase;
+  const bool withRests = key.kind == SortKey::Kind::Text && key.length > 16;
+  places_.resize(count);
+  // Most keys are short texts padded to their length.
+  if (withRests) rests_.reserve(count * (2 + std::min<size_t>(key.length - 16, 48)));
+  for (size_t k = 0; k < count; ++k) {
+    const uint8_t* from = base + (first + k) * elementSize + key.offset;
+    uint64_t prefix = orderNumber(key, from);
+    uint64_t second = 0;
+    if (key.kind == SortKey::Kind::Text && key.length >= 16) second = bigEndianWord(from + 8);
+    if (folded) {
+      prefix = lowerCaseWord(prefix);
+      second = lowerCaseWord(second);
+    }
+    places_[k] = Place{prefix, second, static_cast<uint32_t>(k), 0};
+    if (withRests) keepRest(places_[k], from + 16);
   }
+  if (restsTooLong_) rests_ = {};
+  spare_.resize(elementSize);
+}
+
+void KeyedOrder::keepRest(Place& place, const uint8_t* rest) {
+  const uint32_t kept = withoutTrailingBlanks(rest, key_.length - 16);
   // Places hold 32-bit positions; past that the elements are read instead.
-  if (total > UINT32_MAX) {
-    for (Place& place : places_) place.restAt = 0;
+  if (restsTooLong_ || rests_.size() + 2 + kept > UINT32_MAX) {
+    restsTooLong_ = true;
     return;
   }
-  rests_.resize(static_cast<size_t>(total));
-  uint8_t* out = rests_.data();
-  for (Place& place : places_) {
-    const uint32_t kept = place.restAt;
-    place.restAt = static_cast<uint32_t>(out - rests_.data());
-    *out++ = static_cast<uint8_t>(kept);
-    *out++ = static_cast<uint8_t>(kept >> 8);
-    const uint8_t* rest = keyOf(place) + 16;
-    out = std::copy_n(rest, kept, out);
-    if (!key_.exactCase) foldInPlace(out - kept, kept);
-  }
+  place.restAt = static_cast<uint32_t>(rests_.size());
+  rests_.push_back(static_cast<uint8_t>(kept));
+  rests_.push_back(static_cast<uint8_t>(kept >> 8));
+  rests_.insert(rests_.end(), rest, rest + kept);
+  if (!key_.exactCase) foldInPlace(rests_.data() + rests_.size() - kept, kept);
 }
 
 bool KeyedOrder::restPrecedes(const Place& a, const Place& b) const {

@@ -65,6 +65,20 @@ class SortableElements {
   bool precedes(int64_t x, int64_t y) const;
   void swap(int64_t x, int64_t y);
 
+  // The pivot of a partition step, which the scans compare with every
+  // element of the part. It stays in its place while they do.
+  class Pivot {
+   public:
+    Pivot(const SortableElements& elements, int64_t index) : elements_(elements), index_(index) {}
+    bool precedes(int64_t y) const { return elements_.precedes(index_, y); }
+    bool follows(int64_t x) const { return elements_.precedes(x, index_); }
+
+   private:
+    const SortableElements& elements_;
+    int64_t index_;
+  };
+  Pivot pivot(int64_t index) const { return Pivot(*this, index); }
+
  private:
   uint8_t* at(int64_t index) const { return base_ + index * elementSize_; }
 
@@ -102,6 +116,9 @@ class KeyedOrder {
   // Moves the elements into the order the sort left the list in.
   void apply();
 
+  class Pivot;
+  Pivot pivot(int64_t index) const;
+
  private:
   // What stands at one place: the element (counted from first) and a
   // number that orders as its key does: a numeric key whole (its value made
@@ -124,12 +141,12 @@ class KeyedOrder {
            key_.offset;
   }
   bool restPrecedes(const Place& a, const Place& b) const;
-  // The rests of the keys beyond sixteen bytes, one after another (folded
-  // when the key ignores case), each without its trailing blanks and after
-  // its length in two bytes: next to each other, they are read far faster
-  // than in the wide elements, and most ties are decided in their first
-  // bytes (an index line's name).
-  void keepRests();
+  // Keeps the rest of a key beyond its sixteen bytes in rests_: one after
+  // another (folded when the key ignores case), each without its trailing
+  // blanks and after its length in two bytes. Next to each other they are
+  // read far faster than in the wide elements, and most ties are decided
+  // in their first bytes (an index line's name).
+  void keepRest(Place& place, const uint8_t* rest);
 
   uint8_t* base_;
   uint32_t elementSize_;
@@ -137,8 +154,40 @@ class KeyedOrder {
   int32_t first_;
   std::vector<Place> places_;
   std::vector<uint8_t> rests_;  // empty when the rests are read in the elements
+  bool restsTooLong_ = false;
   std::vector<uint8_t> spare_;  // one element, for apply()
 };
+
+// As SortableElements::Pivot, with the pivot's place copied and the list
+// read directly: the scans of a partition step are most of a sort, and the
+// pivot's place is never swapped while they run.
+class KeyedOrder::Pivot {
+ public:
+  Pivot(const KeyedOrder& order, int64_t index)
+      : order_(order),
+        places_(order.places_.data()),
+        first_(order.first_),
+        descending_(order.key_.descending),
+        pivot_(order.at(index)) {}
+  bool precedes(int64_t y) const { return ordered(pivot_, at(y)); }
+  bool follows(int64_t x) const { return ordered(at(x), pivot_); }
+
+ private:
+  const Place& at(int64_t index) const { return places_[index - first_]; }
+  bool ordered(const Place& a, const Place& b) const {
+    if (a.prefix != b.prefix) return (a.prefix < b.prefix) != descending_;
+    if (a.second != b.second) return (a.second < b.second) != descending_;
+    return order_.restPrecedes(a, b);
+  }
+
+  const KeyedOrder& order_;
+  const Place* places_;
+  int64_t first_;
+  bool descending_;
+  Place pivot_;
+};
+
+inline KeyedOrder::Pivot KeyedOrder::pivot(int64_t index) const { return Pivot(*this, index); }
 
 // The quicksort's stack of right bounds, sized from the range with a floor of
 // 520 entries: (max(last - first, 2080)) / 4, rounded down.

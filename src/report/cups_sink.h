@@ -31,7 +31,9 @@ inline constexpr const char* kNoDefaultPrinter =
 // Starts the job. Fails, with the whole message for the user, when CUPS is
 // not running, has no default destination, has no such queue, or refuses
 // the job. The stream is sent while it is written; close() ends the job and
-// fails when CUPS refuses it then.
+// fails when CUPS refuses it then. libcups is reached through
+// libkelvor-cups.so (report/modules.h), loaded on first use; a module that
+// cannot be loaded gives a NotFound naming it.
 OpenedSink openCupsSink(const CupsJob& job);
 
 // The job options: cpi, lpi and the page margins (in points).

@@ -1,6 +1,7 @@
 // The iCalendar (RFC 5545) file: one VCALENDAR with one all-day, yearly
-// VEVENT per event, built and written with libical, which escapes the texts
-// and folds the lines (at 75 octets, never inside a UTF-8 character).
+// VEVENT per event, built and written with libical (report/modules/),
+// which escapes the texts and folds the lines (at 75 octets, never inside a
+// UTF-8 character).
 //
 // Each VEVENT recurs from the calendar's first year (or the event's own
 // year when that is later), because many clients handle dates before 1900
@@ -17,6 +18,7 @@
 #include "core/run_settings.h"
 #include "platform/status.h"
 #include "report/event_record.h"
+#include "report/ics_event_texts.h"
 #include "report/output_sink.h"
 
 namespace kelvor {
@@ -39,19 +41,10 @@ struct IcsOutcome {
   std::vector<std::string> notes;  // one per event left out
 };
 
-// The PRODID: "-//kelvor//kelvor VERSION//EN".
-std::string icsProductId();
-
-// The UID of an event: "<tree>-<kind>-<RIN or MRIN>@kelvor", where <tree>
-// is 16 hex digits of the 64-bit FNV-1a hash of the tree key and <kind> is
-// birth, marriage, death or burial. It depends on the tree and the record
-// only, never on a path, so a new export of the same tree (moved or
-// renamed) updates the events of an earlier import instead of doubling
-// them; a living and an all list of the same kind give the same UID.
-std::string icsEventUid(const std::string& treeKey, const EventRecord& record);
-
 // Writes the calendar of `records` to the sink (CR LF line ends) and
-// closes nothing. `fileName` names the stream in the failure message.
+// closes nothing. `fileName` names the stream in the failure message. The
+// writing is done by libkelvor-ics.so (report/modules.h), loaded on first
+// use; a module that cannot be loaded gives a NotFound naming it.
 IcsOutcome writeIcsCalendar(OutputSink& sink, const std::string& fileName,
                             const IcsCalendar& calendar, const std::vector<EventRecord>& records);
 

@@ -56,9 +56,13 @@ std::vector<std::string> indexLines(LineSources& sources, int16_t nameWidth,
     return {individualIndexLine(sources, settings, entry)};
   }
   const Couple couple = readCouple(sources, entry, nameWidth, settings);
-  const std::string tail(MarriageTail(settings, entry).text());
-  return {couple.husband.indexName + " and " + couple.wife.displayName + tail,
-          couple.wife.indexName + " and " + couple.husband.displayName + tail};
+  const MarriageTail ending(settings, entry);
+  const auto line = [&](const Spouse& spouse, const Spouse& partner) {
+    std::string text(spouse.indexName);
+    text.append(" and ").append(partner.displayName).append(ending.text());
+    return text;
+  };
+  return {line(couple.husband, couple.wife), line(couple.wife, couple.husband)};
 }
 
 void writeIndexLines(LineWriter& indexFile, LineSources& sources, int16_t nameWidth,

@@ -17,6 +17,7 @@
 #include "report/index_lines.h"
 #include "report/line_writer.h"
 #include "report/list_viewer.h"
+#include "report/modules.h"
 #include "report/pdf_export.h"
 #include "report/print_index.h"
 #include "report/printer_device.h"
@@ -231,6 +232,8 @@ class OutputPass {
   }
 
   Status toIcsFile() {
+    StatusOr<const IcsModule*> module = icsModule();  // before the file replaces another
+    if (!module) return module.status();
     return toRecordFile([&](OutputSink& sink, const std::string& name, GatheredEvents& events) {
       IcsOutcome outcome = exportIcs(context_, sink, name, {runKind()}, events);
       if (outcome.status) run_.passNotes = outcome.notes;
@@ -246,6 +249,8 @@ class OutputPass {
   }
 
   Status toPdfFile() {
+    StatusOr<const PdfModule*> module = pdfModule();  // before the file replaces another
+    if (!module) return module.status();
     return toRecordFile([&](OutputSink& sink, const std::string& name, GatheredEvents& events) {
       PdfOutcome outcome = exportPdf(context_, sink, name, {runKind()}, events);
       if (outcome.status) run_.passNotes = outcome.notes;

@@ -1,6 +1,6 @@
 // The wall calendar as a PDF: one landscape page a month (and the pages
 // that continue a crowded month's foot list), drawn with Cairo and Pango in
-// DejaVu Sans, whose glyphs are embedded in the file.
+// DejaVu Sans, whose glyphs are embedded in the file (report/modules/).
 //
 // The file is reproducible: the same months and setup give the same bytes,
 // its creation date being the one given, not the time of writing.
@@ -35,11 +35,9 @@ struct PdfCalendar {
 
 // Lays out and writes every month to the sink, which it leaves open. A
 // failing sink gives an IOError with the sink's reason; a failure of the
-// drawing library gives an IOError with its words.
+// drawing library gives an IOError with its words. The drawing is done by
+// libkelvor-pdf.so (report/modules.h), loaded on first use; a module that
+// cannot be loaded gives a NotFound naming it.
 Status writePdfCalendar(const PdfCalendar& calendar, OutputSink& sink);
-
-// The layout of one month with the fonts the PDF is written in, for tests
-// that compare it with what a PDF reader finds in the file.
-std::vector<CalendarPage> layoutMonthWithFonts(const MonthContent& content, const PageSetup& setup);
 
 }  // namespace kelvor

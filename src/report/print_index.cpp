@@ -1,7 +1,11 @@
 #include "report/print_index.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "core/progress_display.h"
 #include "recordarray/record_array.h"
@@ -24,9 +28,32 @@ int32_t loadIndexLines(const std::string& path, int16_t handle, int32_t count) {
   auto reader = std::make_unique<IndexFileReader>(file);
   int32_t stored = 0;
   std::string line;
-  while (stored < count && reader->readLine(line)) storeLine(handle, ++stored, line);
+  ReportLine element;
+  while (stored < count && reader->readLine(line)) {
+    // As storeLine: padded with blanks or cut to the element.
+    element.fill(' ');
+    std::copy_n(line.begin(), std::min(line.size(), element.size()), element.begin());
+    storeElement(handle, ++stored, element.data());
+  }
   std::fclose(file);
   return stored;
+}
+
+// Element `index` without its trailing blanks, as fetchReportLine gives
+// it, read into `line` instead of a string of its own: the index is
+// written a line at a time. Empty when the element cannot be fetched.
+std::string_view indexLine(int16_t handle, int32_t index, ReportLine& line) {
+  if (fetchElement(handle, index, line.data()) != 0) return {};
+  constexpr uint64_t kEightBlanks = 0x2020202020202020u;
+  size_t length = line.size();
+  while (length >= 8) {
+    uint64_t word;
+    std::memcpy(&word, line.data() + length - 8, sizeof word);
+    if (word != kEightBlanks) break;
+    length -= 8;
+  }
+  while (length > 0 && line[length - 1] == ' ') --length;
+  return {line.data(), length};
 }
 
 void sortIndex(Context& context, int16_t handle, int32_t count) {
@@ -53,18 +80,20 @@ void startProgress(Context& context) {
 void printIndexPages(Context& context, RunState& run, ReportPrinter& printer, int32_t count) {
   printer.beginIndex();
   startProgress(context);
+  ReportLine line;
   for (int32_t k = 1; k <= count && printer.ok(); ++k) {
     showProgress(context, k, count);
-    printer.indexLine(fetchReportLine(run.sortHandle, k));
+    printer.indexLine(indexLine(run.sortHandle, k, line));
   }
   printer.endIndex();
 }
 
 void appendIndex(Context& context, RunState& run, LineWriter& file, int32_t count) {
   startProgress(context);
+  ReportLine line;
   for (int32_t k = 1; k <= count && file.ok(); ++k) {
     showProgress(context, k, count);
-    file.line(fetchReportLine(run.sortHandle, k));
+    file.line(indexLine(run.sortHandle, k, line));
   }
 }
 

@@ -1,6 +1,8 @@
 #include "report/report_line.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdio>
 
 #include "report/years_phrase.h"
@@ -12,7 +14,12 @@ namespace {
 constexpr const char* kUnknownSpouse = "Unknown";
 constexpr int16_t kCalendarNameWidth = 100;
 
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string quoted(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out.append(1, '"').append(text).append(1, '"');
+  return out;
+}
 
 std::string trimmedBlanks(std::string text) {
   text.erase(text.find_last_not_of(' ') + 1);
@@ -20,11 +27,16 @@ std::string trimmedBlanks(std::string text) {
   return text;
 }
 
+// The characters of the longest int32_t, "-2147483648".
+constexpr size_t kLongestNumber = 11;
+
 // As "%*d".
-std::string rightAligned(int32_t number, int width) {
-  std::string text = std::to_string(number);
-  if (static_cast<int>(text.size()) < width) text.insert(0, width - text.size(), ' ');
-  return text;
+void appendRightAligned(std::string& out, int32_t number, int width) {
+  std::array<char, kLongestNumber> digits;
+  const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+  const auto length = static_cast<int>(end - digits.data());
+  if (length < width) out.append(static_cast<size_t>(width - length), ' ');
+  out.append(digits.data(), static_cast<size_t>(length));
 }
 
 // Day, month and year as the comma-quote record starts: "5,1,1990".
@@ -39,17 +51,40 @@ std::string calendarRecord(const LineSources& sources, DateKey key, const std::s
          quoted(name + " (" + yearColumns(key) + ")");
 }
 
+// A copy of `text` in the table's blocks: blocks of ever more room (a
+// table for one event needs little), never moved once filled.
+std::string_view keepName(SpouseTable& table, std::string_view text) {
+  constexpr size_t kFirstBlock = 1024;
+  constexpr size_t kLargestBlock = 64 * 1024;
+  if (table.nameBlocks.empty() || table.blockSize - table.blockUsed < text.size()) {
+    const size_t next =
+        table.nameBlocks.empty() ? kFirstBlock : std::min(table.blockSize * 2, kLargestBlock);
+    table.blockSize = std::max(next, text.size());
+    table.nameBlocks.push_back(std::make_unique_for_overwrite<char[]>(table.blockSize));
+    table.blockUsed = 0;
+  }
+  char* at = table.nameBlocks.back().get() + table.blockUsed;
+  std::copy(text.begin(), text.end(), at);
+  table.blockUsed += text.size();
+  return {at, text.size()};
+}
+
 // Without an identifier: the line carries the MRIN, not the RINs.
 Spouse formatSpouse(LineSources& sources, int32_t link, int16_t nameWidth, bool marriedNames) {
+  SpouseTable& table = sources.spouses;
   Spouse spouse;
   spouse.rin = link;
   IndividualRecord individual;
   readIndividual(sources.indivFile, link, individual);
   spouse.known = true;
   spouse.fields = nameFieldsOf(link, individual);
-  spouse.displayName = formatGivenFirst(sources.names, spouse.fields, nameWidth,
-                                        IdentifierOption::None, marriedNames);
-  spouse.indexName = formatSurnameFirst(sources.names, spouse.fields);
+  table.scratch.clear();
+  appendGivenFirst(table.scratch, sources.names, spouse.fields, nameWidth, IdentifierOption::None,
+                   marriedNames);
+  spouse.displayName = keepName(table, table.scratch);
+  table.scratch.clear();
+  appendSurnameFirst(table.scratch, sources.names, spouse.fields);
+  spouse.indexName = keepName(table, table.scratch);
   return spouse;
 }
 
@@ -60,6 +95,7 @@ uint32_t spouseSlot(LineSources& sources, int32_t link, int16_t nameWidth, bool 
   if (table.nameWidth != nameWidth || table.marriedNames != marriedNames) {
     table.slotByRin.clear();
     table.formatted.clear();
+    table.nameBlocks.clear();
     table.nameWidth = nameWidth;
     table.marriedNames = marriedNames;
   }
@@ -133,19 +169,30 @@ std::string marriageLine(LineSources& sources, int16_t nameWidth, const RunSetti
     case PrintOption::CalendarFile:
       return calendarRecord(sources, key, couple.text());
     default: {
-      std::string start = formatDateKey(key);
-      if (withMrin) start += rightAligned(entry.recordNumber(), 6);
-      start += entry.divorceMark() > 0 ? "*" : " ";
-      // Couple::text appended in place: one string for the whole line.
-      start.append(couple.husband.displayName).append(" and ").append(couple.wife.displayName);
-      return start;
+      // One string, sized once, for the whole line: a run builds one for
+      // every marriage.
+      const std::string date = formatDateKey(key);
+      const std::string_view husband = couple.husband.displayName;
+      const std::string_view wife = couple.wife.displayName;
+      std::string line;
+      line.reserve(date.size() + kLongestNumber + 1 + husband.size() + 5 + wife.size());
+      line += date;
+      if (withMrin) appendRightAligned(line, entry.recordNumber(), 6);
+      line += entry.divorceMark() > 0 ? '*' : ' ';
+      line.append(husband).append(" and ").append(wife);
+      return line;
     }
   }
 }
 
 }  // namespace
 
-std::string Couple::text() const { return husband.displayName + " and " + wife.displayName; }
+std::string Couple::text() const {
+  std::string text;
+  text.reserve(husband.displayName.size() + 5 + wife.displayName.size());
+  text.append(husband.displayName).append(" and ").append(wife.displayName);
+  return text;
+}
 
 Couple readCouple(LineSources& sources, const EventEntry& entry, int16_t nameWidth,
                   const RunSettings& settings) {

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/run_settings.h"
@@ -18,13 +20,14 @@
 namespace kelvor {
 
 // One spouse of a marriage entry: read from INDIV2.DAT when the link lies
-// within the file, "Unknown" otherwise (no spouse, or a damaged link).
+// within the file, "Unknown" otherwise (no spouse, or a damaged link). The
+// names lie in the SpouseTable that read the spouse.
 struct Spouse {
   bool known = false;
   int32_t rin = 0;
   NameFields fields;
-  std::string displayName;  // given names first, fitted, no identifier
-  std::string indexName;    // surname first
+  std::string_view displayName;  // given names first, fitted, no identifier
+  std::string_view indexName;    // surname first
 };
 // The two spouses of one marriage entry, as the sources hold them: valid
 // until the next couple is read from the same sources.
@@ -37,12 +40,17 @@ struct Couple {
 
 // Every spouse formatted so far, by RIN, for the name width and
 // married-names choice they were formatted with: most people marry more
-// than once, and each is read and formatted once per pass.
+// than once, and each is read and formatted once per pass. The names are
+// kept one after another in blocks that never move.
 struct SpouseTable {
   int16_t nameWidth = 0;
   bool marriedNames = false;
   std::vector<uint32_t> slotByRin;  // 1 + the place in `formatted`; 0 = not yet read
   std::vector<Spouse> formatted;
+  std::vector<std::unique_ptr<char[]>> nameBlocks;
+  size_t blockSize = 0;
+  size_t blockUsed = 0;
+  std::string scratch;  // a name being formatted
 };
 
 // What the builders read besides the entry: the name file, INDIV2.DAT for

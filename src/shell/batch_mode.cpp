@@ -11,6 +11,7 @@
 #include "platform/safe_text.h"
 #include "report/csv_writer.h"
 #include "report/ics_export.h"
+#include "report/modules.h"
 #include "report/output_failure.h"
 #include "report/output_pass.h"
 #include "report/output_sink.h"
@@ -133,6 +134,8 @@ Status writeOutput(const BatchOptions& options, const BatchEnvironment& env, Con
 // kind without events is passed over; the dates no calendar has are named
 // on the error stream and do not fail the run.
 Status runIcs(const CommandLine& line, const BatchEnvironment& env, Context& context) {
+  StatusOr<const IcsModule*> module = icsModule();  // before the file replaces another
+  if (!module) return module.status();
   GatheredEvents events;
   Status status = gatherEvents(line, env, context, events);
   if (!status) return status;
@@ -184,6 +187,8 @@ Status runUpcoming(const CommandLine& line, const BatchEnvironment& env, Context
 // and "No events found." on the error stream; the dates no calendar has are
 // named there too. Neither fails the run.
 Status runPdf(const CommandLine& line, const BatchEnvironment& env, Context& context) {
+  StatusOr<const PdfModule*> module = pdfModule();  // before the file replaces another
+  if (!module) return module.status();
   GatheredEvents events;
   Status status = gatherEvents(line, env, context, events);
   if (status.code() == Status::Code::NothingFound) {

@@ -1,97 +1,22 @@
-#include "report/ics_writer.h"
-
+// libkelvor-ics.so: iCalendar files built, escaped and folded by libical.
 #include <libical/ical.h>
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <tuple>
 
 #include "report/event_occurrence.h"
+#include "report/ics_event_texts.h"
+#include "report/modules.h"
 #include "report/output_failure.h"
-
-#ifndef KELVOR_VERSION
-#define KELVOR_VERSION "0"
-#endif
 
 namespace kelvor {
 
 namespace {
 
 using Component = std::unique_ptr<icalcomponent, decltype(&icalcomponent_free)>;
-
-struct KindTexts {
-  const char* uid;       // in the UID
-  const char* category;  // CATEGORIES
-  const char* verb;      // first words of the DESCRIPTION
-  const char* yearWord;  // before the year in the SUMMARY
-};
-
-KindTexts textsOf(EventType kind) {
-  switch (kind) {
-    case EventType::Marriages:
-      return {"marriage", "anniversary", "Married", ""};
-    case EventType::Deaths:
-      return {"death", "death", "Died", "died"};
-    case EventType::Burials:
-      return {"burial", "burial", "Buried", "buried"};
-    case EventType::Birthdays:
-      break;
-  }
-  return {"birth", "birthday", "Born", ""};
-}
-
-// The text as well-formed UTF-8 without control characters: a byte that
-// starts no character becomes U+FFFD, a control character a blank; line
-// breaks stay, libical escapes them.
-std::string cleanText(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    const int more = c < 0x80                          ? 0
-                     : (c & 0xE0) == 0xC0 && c >= 0xC2 ? 1
-                     : (c & 0xF0) == 0xE0              ? 2
-                     : (c & 0xF8) == 0xF0 && c <= 0xF4 ? 3
-                                                       : -1;
-    bool whole = more >= 0 && i + static_cast<size_t>(more) < text.size();
-    for (int k = 1; whole && k <= more; ++k) {
-      whole = (static_cast<unsigned char>(text[i + static_cast<size_t>(k)]) & 0xC0) == 0x80;
-    }
-    if (!whole) {
-      out += "\xEF\xBF\xBD";
-      ++i;
-    } else if (more == 0) {
-      out += c == '\n' || (c >= 0x20 && c != 0x7F) ? static_cast<char>(c) : ' ';
-      ++i;
-    } else {
-      out.append(text, i, static_cast<size_t>(more) + 1);
-      i += static_cast<size_t>(more) + 1;
-    }
-  }
-  return out;
-}
-
-uint64_t fnv1a64(const std::string& text) {
-  uint64_t hash = 0xcbf29ce484222325ULL;
-  for (unsigned char c : text) {
-    hash ^= c;
-    hash *= 0x100000001b3ULL;
-  }
-  return hash;
-}
-
-std::string treeHash(const std::string& treeKey) {
-  char tree[17];
-  std::snprintf(tree, sizeof tree, "%016llx", static_cast<unsigned long long>(fnv1a64(treeKey)));
-  return tree;
-}
-
-std::string uidOf(const std::string& treeHash, const EventRecord& record) {
-  return treeHash + "-" + textsOf(record.kind).uid + "-" + std::to_string(record.recordNumber) +
-         "@kelvor";
-}
 
 icaltimetype dateOf(const CalendarDay& day) {
   icaltimetype t = icaltime_null_date();
@@ -138,33 +63,13 @@ struct SharedParts {
   std::string transparent;
 };
 
-std::string summaryOf(const EventRecord& record) {
-  std::string inBrackets = textsOf(record.kind).yearWord;
-  if (record.year > 0) {
-    if (!inBrackets.empty()) inBrackets += " ";
-    inBrackets += std::to_string(record.year);
-  }
-  if (inBrackets.empty()) return record.name;
-  return record.name.empty() ? "(" + inBrackets + ")" : record.name + " (" + inBrackets + ")";
-}
-
-std::string descriptionOf(const EventRecord& record) {
-  std::string text = std::string(textsOf(record.kind).verb) + " " + record.dateText;
-  if (record.divorced) text += " (divorced)";
-  if (!record.place.empty()) text += "\n" + record.place;
-  text += std::string("\n") + (record.kind == EventType::Marriages ? "MRIN " : "RIN ") +
-          std::to_string(record.recordNumber);
-  if (!record.idNumber.empty()) text += "\nID " + record.idNumber;
-  return text;
-}
-
 // libical 3.0 writes an X- property without escaping its commas and
 // semicolons and reads them back as separators of a list, so the calendar
 // name carries neither: they become blanks, runs of blanks one, and the
 // blanks at either end go.
 icalproperty* calendarNameProperty(const std::string& name) {
   std::string text;
-  for (char c : cleanText(name)) {
+  for (char c : icsCleanText(name)) {
     if (c == ',' || c == ';' || c == '\n') c = ' ';
     if (c == ' ' && !text.empty() && text.back() == ' ') continue;
     text += c;
@@ -200,15 +105,16 @@ std::pair<std::string, std::string> eventFrame() {
 class EventWriter {
  public:
   explicit EventWriter(const IcsCalendar& calendar)
-      : treeHash_(treeHash(calendar.treeKey)), shared_(calendar) {
+      : treeHash_(icsTreeHash(calendar.treeKey)), shared_(calendar) {
     std::tie(begin_, end_) = eventFrame();
   }
   // The VEVENT of the record starting on the day.
   const std::string& textOf(const EventRecord& record, const CalendarDay& start) {
-    icalproperty_set_uid(uid_.get(), uidOf(treeHash_, record).c_str());
+    icalproperty_set_uid(uid_.get(), icsUidOf(treeHash_, record).c_str());
     icalproperty_set_dtstart(dtstart_.get(), dateOf(start));
-    icalproperty_set_summary(summary_.get(), cleanText(summaryOf(record)).c_str());
-    icalproperty_set_description(description_.get(), cleanText(descriptionOf(record)).c_str());
+    icalproperty_set_summary(summary_.get(), icsCleanText(icsSummaryOf(record)).c_str());
+    icalproperty_set_description(description_.get(),
+                                 icsCleanText(icsDescriptionOf(record)).c_str());
     text_ = begin_;
     append(uid_.get());
     text_ += shared_.stamp;
@@ -231,7 +137,7 @@ class EventWriter {
   const std::string& categoryOf(EventType kind) {
     std::string& text = categories_[static_cast<size_t>(kind) % categories_.size()];
     if (text.empty()) {
-      text = SharedParts::ownText(icalproperty_new_categories(textsOf(kind).category));
+      text = SharedParts::ownText(icalproperty_new_categories(icsKindTexts(kind).category));
     }
     return text;
   }
@@ -262,16 +168,8 @@ std::pair<std::string, std::string> calendarFrame(const IcsCalendar& calendar) {
   return {text.substr(0, end), text.substr(end)};
 }
 
-}  // namespace
-
-std::string icsProductId() { return "-//kelvor//kelvor " KELVOR_VERSION "//EN"; }
-
-std::string icsEventUid(const std::string& treeKey, const EventRecord& record) {
-  return uidOf(treeHash(treeKey), record);
-}
-
-IcsOutcome writeIcsCalendar(OutputSink& sink, const std::string& fileName,
-                            const IcsCalendar& calendar, const std::vector<EventRecord>& records) {
+IcsOutcome writeCalendar(OutputSink& sink, const std::string& fileName, const IcsCalendar& calendar,
+                         const std::vector<EventRecord>& records) {
   IcsOutcome outcome;
   auto [head, tail] = calendarFrame(calendar);
   EventWriter events(calendar);
@@ -298,4 +196,12 @@ IcsOutcome writeIcsCalendar(OutputSink& sink, const std::string& fileName,
   return outcome;
 }
 
+constexpr IcsModule kTable{kModuleTableVersion, writeCalendar};
+
+}  // namespace
+
 }  // namespace kelvor
+
+extern "C" __attribute__((visibility("default"))) const kelvor::IcsModule* kelvor_ics_module() {
+  return &kelvor::kTable;
+}
