@@ -70,11 +70,16 @@ bool PafFile::open(const std::string& directory, const char* fileName, int recor
   }
   const int64_t reachable = std::min<int64_t>(size_, int64_t{kReachableSlots} * recordLength);
   held_ = static_cast<size_t>(reachable);
-  bytes_.reset(new uint8_t[held_]);
+  bytes_ = LargeBuffer::allocate(held_);
+  if (held_ > 0 && !bytes_) {
+    std::fclose(f);
+    held_ = 0;
+    return false;
+  }
   std::rewind(f);
-  // A short read (a file that shrank meanwhile) leaves the rest zero.
-  size_t got = std::fread(bytes_.get(), 1, held_, f);
-  std::fill(bytes_.get() + got, bytes_.get() + held_, 0);
+  // A short read (a file that shrank meanwhile) leaves the rest zero, as
+  // the buffer comes.
+  if (held_ > 0) std::fread(bytes_.data(), 1, held_, f);
   std::fclose(f);
   open_ = true;
   return true;
@@ -94,11 +99,11 @@ int64_t PafFile::recordsInFile() const {
 
 void PafFile::readSlot(int64_t number, uint8_t* out, int length) {
   std::memset(out, 0, static_cast<size_t>(length));
-  if (!open_ || bytes_ == nullptr || number < 0 || length <= 0) return;
+  if (!open_ || !bytes_ || number < 0 || length <= 0) return;
   const int64_t offset = number * recordLength_;
   const int64_t available = static_cast<int64_t>(held_) - offset;
   if (available <= 0) return;
-  std::memcpy(out, bytes_.get() + offset,
+  std::memcpy(out, bytes_.data() + offset,
               static_cast<size_t>(std::min<int64_t>(available, length)));
 }
 

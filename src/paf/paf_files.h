@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "paf/paf_date.h"
+#include "platform/large_buffer.h"
 #include "platform/status.h"
 
 namespace kelvor {
@@ -66,8 +67,8 @@ class PafFile {
 
  private:
   bool open_ = false;
-  // The reachable slots; not cleared first, as the read fills them.
-  std::unique_ptr<uint8_t[]> bytes_;
+  // The reachable slots, read in one piece.
+  LargeBuffer bytes_;
   size_t held_ = 0;
   int recordLength_ = 0;
   int64_t size_ = 0;  // of the whole file

@@ -62,15 +62,12 @@ int16_t RecordArrayTable::createArray(const ControlBlock& block, const void* ele
   if (block.kindOrKeyStart < 0) return kNoMemory;  // no expanded memory here
   if (bytes > memoryLimit_ - bytesHeld_) return kNoMemory;
 
-  std::unique_ptr<uint8_t[]> storage(new (std::nothrow) uint8_t[bytes]);
-  if (!storage) return kNoMemory;
-  if (count > 0) {
-    if (elementValue != nullptr) {
-      std::memcpy(storage.get(), elementValue, size);
-    } else {
-      std::memset(storage.get(), 0, size);
-    }
-    fillWithFirst(storage.get(), size, count);
+  LargeBuffer storage = LargeBuffer::allocate(bytes);
+  if (bytes > 0 && !storage) return kNoMemory;
+  // The buffer comes zero: only another element value needs filling in.
+  if (count > 0 && elementValue != nullptr) {
+    std::memcpy(storage.data(), elementValue, size);
+    fillWithFirst(storage.data(), size, count);
   }
 
   free->kind = kConventionalMemory;
@@ -99,6 +96,14 @@ int16_t RecordArrayTable::fetchElement(int16_t handle, int32_t index, void* elem
   return 0;
 }
 
+uint8_t* RecordArrayTable::elementBytes(int16_t handle, int32_t index, uint32_t length) {
+  Slot* slot = liveSlot(handle);
+  if (slot == nullptr || slot->elementSize < length) return nullptr;
+  const auto at = static_cast<uint32_t>(index);
+  if (at >= slot->count) return nullptr;
+  return slot->element(at);
+}
+
 int16_t RecordArrayTable::sortArray(const ControlBlock& block) {
   Slot* slot = liveSlot(block.arrayHandle);
   if (slot == nullptr) return kInvalid;
@@ -117,7 +122,7 @@ int16_t RecordArrayTable::sortArray(const ControlBlock& block) {
   // they do not fit in memory.
   {
     try {
-      KeyedOrder order(slot->storage.get(), slot->elementSize, *key, static_cast<int32_t>(first),
+      KeyedOrder order(slot->storage.data(), slot->elementSize, *key, static_cast<int32_t>(first),
                        static_cast<int32_t>(last));
       sortRange(order, static_cast<int32_t>(first), static_cast<int32_t>(last));
       order.apply();
@@ -125,7 +130,7 @@ int16_t RecordArrayTable::sortArray(const ControlBlock& block) {
     } catch (const std::bad_alloc&) {
     }
   }
-  SortableElements elements(slot->storage.get(), slot->elementSize, *key);
+  SortableElements elements(slot->storage.data(), slot->elementSize, *key);
   sortRange(elements, static_cast<int32_t>(first), static_cast<int32_t>(last));
   return 0;
 }
@@ -168,6 +173,10 @@ int16_t storeElement(int16_t handle, int32_t index, const void* element) {
 
 int16_t fetchElement(int16_t handle, int32_t index, void* element) {
   return programRecordArrays().fetchElement(handle, index, element);
+}
+
+uint8_t* elementBytes(int16_t handle, int32_t index, uint32_t length) {
+  return programRecordArrays().elementBytes(handle, index, length);
 }
 
 int16_t sortArray(const ControlBlock& block) { return programRecordArrays().sortArray(block); }

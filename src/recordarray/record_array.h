@@ -23,6 +23,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/large_buffer.h"
+
 namespace kelvor {
 
 // The parameter record of the record-array operations. Each field has one
@@ -90,6 +92,12 @@ class RecordArrayTable {
   // Result: as storeElement.
   int16_t fetchElement(int16_t handle, int32_t index, void* element) const;
 
+  // The first `length` bytes of element `index` in place, for reading or
+  // filling them without a copy; they stay valid until the array is freed.
+  // nullptr for an invalid handle, an index not below the count, or
+  // elements shorter than `length`.
+  uint8_t* elementBytes(int16_t handle, int32_t index, uint32_t length);
+
   // Sorts the elements countOrFirst to lastIndex of the array arrayHandle in
   // place by the key that kindOrKeyStart, keyType, keyLength, exactCase and
   // descending describe (see describeSortKey in array_sort.h). Equal keys
@@ -115,8 +123,10 @@ class RecordArrayTable {
     int16_t kind = 0;  // kConventionalMemory, or 0 when free
     uint32_t elementSize = 0;
     uint32_t count = 0;
-    std::unique_ptr<uint8_t[]> storage;  // count x elementSize bytes
-    uint8_t* element(uint32_t index) const { return storage.get() + uint64_t{index} * elementSize; }
+    LargeBuffer storage;  // count x elementSize bytes
+    uint8_t* element(uint32_t index) const {
+      return storage.data() + uint64_t{index} * elementSize;
+    }
   };
 
   // The live slot a handle names, or nullptr when the handle is not valid.
@@ -135,6 +145,7 @@ RecordArrayTable& programRecordArrays();
 int16_t createArray(const ControlBlock& block, const void* elementValue);
 int16_t storeElement(int16_t handle, int32_t index, const void* element);
 int16_t fetchElement(int16_t handle, int32_t index, void* element);
+uint8_t* elementBytes(int16_t handle, int32_t index, uint32_t length);
 int16_t sortArray(const ControlBlock& block);
 int16_t freeArray(int16_t handle);
 // The rest of the old interface, which the program itself no longer calls:

@@ -196,7 +196,7 @@ class OutputPass {
     showProgressScale(context_);
     for (int32_t i = 1; i <= count() && out.ok(); ++i) {
       showProgress(context_, i, count());
-      out.line(fetchReportLine(run_.sortHandle, i));
+      out.line(reportLineView(run_.sortHandle, i));
     }
     if (plain && out.ok()) {
       Status index =

@@ -16,18 +16,22 @@ ReportLine toReportLine(std::string_view text) {
   return line;
 }
 
-std::string trimmedLine(const ReportLine& line) {
+size_t trimmedLength(const char* line) {
   // Eight blanks at a time: most of a line is its padding.
   constexpr uint64_t kEightBlanks = 0x2020202020202020u;
-  size_t length = line.size();
+  size_t length = kReportLineLength;
   while (length >= 8) {
     uint64_t word;
-    std::memcpy(&word, line.data() + length - 8, 8);
+    std::memcpy(&word, line + length - 8, 8);
     if (word != kEightBlanks) break;
     length -= 8;
   }
   while (length > 0 && line[length - 1] == ' ') --length;
-  return std::string(line.data(), length);
+  return length;
+}
+
+std::string trimmedLine(const ReportLine& line) {
+  return std::string(line.data(), trimmedLength(line.data()));
 }
 
 int16_t createLineArray(Context& context, int32_t count, ArrayPlacement placement) {
@@ -49,14 +53,23 @@ int16_t createLineArray(Context& context, int32_t count, ArrayPlacement placemen
 }
 
 void storeLine(int16_t handle, int32_t index, std::string_view text) {
-  ReportLine line = toReportLine(text);
-  storeElement(handle, index, line.data());
+  // Padded in place: a run stores tens of thousands of lines.
+  uint8_t* element = elementBytes(handle, index, kReportLineLength);
+  if (element == nullptr) return;
+  const size_t kept = std::min<size_t>(text.size(), kReportLineLength);
+  std::memcpy(element, text.data(), kept);
+  std::memset(element + kept, ' ', kReportLineLength - kept);
+}
+
+std::string_view reportLineView(int16_t handle, int32_t index) {
+  const uint8_t* element = elementBytes(handle, index, kReportLineLength);
+  if (element == nullptr) return {};
+  const auto* line = reinterpret_cast<const char*>(element);
+  return std::string_view(line, trimmedLength(line));
 }
 
 std::string fetchReportLine(int16_t handle, int32_t index) {
-  ReportLine line = toReportLine("");
-  if (fetchElement(handle, index, line.data()) != 0) return {};
-  return trimmedLine(line);
+  return std::string(reportLineView(handle, index));
 }
 
 void arrayCreationFailed(Context& context, int16_t code) {

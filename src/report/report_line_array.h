@@ -18,6 +18,8 @@ using ReportLine = std::array<char, kReportLineLength>;
 ReportLine toReportLine(std::string_view text);
 // The line without its trailing blanks, as every consumer writes it.
 std::string trimmedLine(const ReportLine& line);
+// The length of the 120 bytes at `line` without their trailing blanks.
+size_t trimmedLength(const char* line);
 
 // Creates an array of count + 1 blank lines (index 0 unused): in expanded
 // memory first, then in conventional memory, or in conventional memory
@@ -32,6 +34,9 @@ void storeLine(int16_t handle, int32_t index, std::string_view text);
 // Element `index` without its trailing blanks; empty when it cannot be
 // fetched.
 std::string fetchReportLine(int16_t handle, int32_t index);
+// The same, read in place: valid until the array is freed or the element
+// stored again.
+std::string_view reportLineView(int16_t handle, int32_t index);
 
 // The creation failure of the output phase: in the emphasis colours, the
 // message and "Error was" with the code side by side are left on the

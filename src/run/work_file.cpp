@@ -1,15 +1,54 @@
 #include "run/work_file.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "platform/terminal_session.h"
 
 namespace kelvor {
+
+namespace {
+
+// A run writes and reads megabytes in 42-byte records: 64 KB blocks keep
+// that to a few dozen system calls.
+constexpr size_t kBlockSize = size_t{1} << 16;
+
+int64_t offsetOf(int32_t number) { return int64_t{number - 1} * kEventEntryLength; }
+
+// Writes all the bytes at `offset`, resuming after a short write.
+bool writeAll(int fd, const uint8_t* bytes, size_t length, int64_t offset) {
+  while (length > 0) {
+    const ssize_t done = ::pwrite(fd, bytes, length, offset);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return false;
+    bytes += done;
+    length -= static_cast<size_t>(done);
+    offset += done;
+  }
+  return true;
+}
+
+// Reads up to `length` bytes at `offset`; the count read, or -1.
+ssize_t readSome(int fd, uint8_t* bytes, size_t length, int64_t offset) {
+  size_t got = 0;
+  while (got < length) {
+    const ssize_t done = ::pread(fd, bytes + got, length - got, offset + static_cast<int64_t>(got));
+    if (done < 0 && errno == EINTR) continue;
+    if (done < 0) return -1;
+    if (done == 0) break;
+    got += static_cast<size_t>(done);
+  }
+  return static_cast<ssize_t>(got);
+}
+
+}  // namespace
 
 // A work file still on disk when its owner goes (a run ended by an error
 // or by the program's end) is deleted: no run leaves one behind.
@@ -19,31 +58,35 @@ WorkFile::~WorkFile() {
 }
 
 WorkFile::WorkFile(WorkFile&& other) noexcept
-    : file_(std::exchange(other.file_, nullptr)),
+    : fd_(std::exchange(other.fd_, -1)),
       path_(std::move(other.path_)),
-      position_(std::exchange(other.position_, -1)),
-      lastReadEnd_(std::exchange(other.lastReadEnd_, -1)),
-      direction_(std::exchange(other.direction_, Direction::None)),
       cleanup_(std::exchange(other.cleanup_, -1)),
       mapped_(std::exchange(other.mapped_, nullptr)),
       mappedSize_(std::exchange(other.mappedSize_, 0)),
-      buffer_(std::move(other.buffer_)) {
+      block_(std::move(other.block_)),
+      direction_(std::exchange(other.direction_, Direction::None)),
+      blockStart_(std::exchange(other.blockStart_, 0)),
+      blockFilled_(std::exchange(other.blockFilled_, 0)),
+      lastReadEnd_(std::exchange(other.lastReadEnd_, -1)),
+      writeFailed_(std::exchange(other.writeFailed_, false)) {
   other.path_.clear();
 }
 
 WorkFile& WorkFile::operator=(WorkFile&& other) noexcept {
   if (this != &other) {
     close();
-    file_ = std::exchange(other.file_, nullptr);
+    fd_ = std::exchange(other.fd_, -1);
     path_ = std::move(other.path_);
-    position_ = std::exchange(other.position_, -1);
-    lastReadEnd_ = std::exchange(other.lastReadEnd_, -1);
-    direction_ = std::exchange(other.direction_, Direction::None);
     if (cleanup_ >= 0) removeCleanup(cleanup_);
     cleanup_ = std::exchange(other.cleanup_, -1);
     mapped_ = std::exchange(other.mapped_, nullptr);
     mappedSize_ = std::exchange(other.mappedSize_, 0);
-    buffer_ = std::move(other.buffer_);
+    block_ = std::move(other.block_);
+    direction_ = std::exchange(other.direction_, Direction::None);
+    blockStart_ = std::exchange(other.blockStart_, 0);
+    blockFilled_ = std::exchange(other.blockFilled_, 0);
+    lastReadEnd_ = std::exchange(other.lastReadEnd_, -1);
+    writeFailed_ = std::exchange(other.writeFailed_, false);
     other.path_.clear();
   }
   return *this;
@@ -53,41 +96,38 @@ bool WorkFile::create(const std::string& path) {
   close();
   path_ = path;
   std::remove(path.c_str());
-  file_ = std::fopen(path.c_str(), "w+bx");
-  position_ = 0;
-  lastReadEnd_ = -1;
+  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_TRUNC | O_CLOEXEC, 0666);
   direction_ = Direction::None;
-  if (file_ == nullptr) return false;
-  constexpr size_t kBufferSize = size_t{1} << 16;
-  buffer_ = std::make_unique<char[]>(kBufferSize);
-  std::setvbuf(file_, buffer_.get(), _IOFBF, kBufferSize);
+  blockStart_ = 0;
+  blockFilled_ = 0;
+  lastReadEnd_ = -1;
+  writeFailed_ = false;
+  if (fd_ < 0) return false;
+  if (!block_) block_ = std::make_unique<uint8_t[]>(kBlockSize);
   if (cleanup_ >= 0) removeCleanup(cleanup_);
   cleanup_ = addCleanup([path] { std::remove(path.c_str()); });
   return true;
 }
 
-bool WorkFile::moveTo(int32_t number, Direction direction) {
-  long offset = static_cast<long>(number - 1) * kEventEntryLength;
-  if (offset == position_ && (direction_ == direction || direction_ == Direction::None)) {
-    direction_ = direction;
-    return true;
+bool WorkFile::writePending() {
+  if (direction_ != Direction::Writing) return !writeFailed_;
+  if (blockFilled_ > 0 && !writeAll(fd_, block_.get(), blockFilled_, blockStart_)) {
+    writeFailed_ = true;
   }
-  if (std::fseek(file_, offset, SEEK_SET) != 0) {
-    position_ = -1;
-    return false;
-  }
-  position_ = offset;
-  direction_ = direction;
-  return true;
+  blockStart_ += static_cast<int64_t>(blockFilled_);
+  blockFilled_ = 0;
+  return !writeFailed_;
 }
 
 bool WorkFile::mapForReading() {
   unmap();
-  if (file_ == nullptr || !flush()) return false;
+  if (fd_ < 0 || !flush()) return false;
   struct stat st {};
-  if (fstat(fileno(file_), &st) != 0 || st.st_size <= 0) return false;
+  if (fstat(fd_, &st) != 0 || st.st_size <= 0) return false;
+  // Populated at once: the reads that follow touch every page, in order
+  // or at random.
   void* map =
-      mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fileno(file_), 0);
+      mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd_, 0);
   if (map == MAP_FAILED) return false;
   mapped_ = static_cast<const uint8_t*>(map);
   mappedSize_ = static_cast<size_t>(st.st_size);
@@ -102,72 +142,90 @@ void WorkFile::unmap() {
 
 bool WorkFile::read(int32_t number, EventEntry& entry) {
   entry = EventEntry{};
-  if (file_ == nullptr || number < 1) return false;
+  if (fd_ < 0 || number < 1) return false;
+  const int64_t offset = offsetOf(number);
   if (mapped_ != nullptr) {
-    const size_t offset = static_cast<size_t>(number - 1) * kEventEntryLength;
-    if (offset + kEventEntryLength > mappedSize_) return false;
+    if (static_cast<uint64_t>(offset) + kEventEntryLength > mappedSize_) return false;
     entry = EventEntry::decode(mapped_ + offset);
     return true;
   }
   uint8_t bytes[kEventEntryLength];
-  long offset = static_cast<long>(number - 1) * kEventEntryLength;
-  bool sequential = offset == lastReadEnd_;
-  lastReadEnd_ = offset + kEventEntryLength;
-  if (!sequential) return readAt(offset, entry);
-  if (!moveTo(number, Direction::Reading)) return false;
-  if (fread_unlocked(bytes, 1, sizeof bytes, file_) != sizeof bytes) {
-    position_ = -1;
-    return false;
-  }
-  position_ += kEventEntryLength;
+  if (!readBytes(offset, bytes)) return false;
   entry = EventEntry::decode(bytes);
   return true;
 }
 
-bool WorkFile::readAt(long offset, EventEntry& entry) {
-  // A read out of sequence goes to the file directly: one call instead of a
-  // seek and a refill of the stream's buffer. Pending writes go first. A
-  // read that follows on from the previous one uses the buffer instead.
-  if (direction_ == Direction::Writing && !flush()) return false;
-  uint8_t bytes[kEventEntryLength];
-  if (pread(fileno(file_), bytes, sizeof bytes, offset) != static_cast<ssize_t>(sizeof bytes)) {
+bool WorkFile::readBytes(int64_t offset, uint8_t* bytes) {
+  // What was written must be in the file before it is read back.
+  if (direction_ == Direction::Writing) {
+    if (!writePending()) return false;
+    direction_ = Direction::None;
+    blockFilled_ = 0;
+  }
+  const bool sequential = offset == lastReadEnd_;
+  lastReadEnd_ = offset + kEventEntryLength;
+  const int64_t blockEnd = blockStart_ + static_cast<int64_t>(blockFilled_);
+  if (direction_ == Direction::Reading && offset >= blockStart_ &&
+      offset + kEventEntryLength <= blockEnd) {
+    std::memcpy(bytes, block_.get() + (offset - blockStart_), kEventEntryLength);
+    return true;
+  }
+  if (!sequential) {
+    // One record out of sequence: one call, and the block is kept.
+    return readSome(fd_, bytes, kEventEntryLength, offset) == kEventEntryLength;
+  }
+  const ssize_t got = readSome(fd_, block_.get(), kBlockSize, offset);
+  if (got < 0) {
+    direction_ = Direction::None;
+    blockFilled_ = 0;
     return false;
   }
-  entry = EventEntry::decode(bytes);
+  direction_ = Direction::Reading;
+  blockStart_ = offset;
+  blockFilled_ = static_cast<size_t>(got);
+  if (blockFilled_ < static_cast<size_t>(kEventEntryLength)) return false;
+  std::memcpy(bytes, block_.get(), kEventEntryLength);
   return true;
 }
 
 bool WorkFile::write(int32_t number, const EventEntry& entry) {
-  if (file_ == nullptr || number < 1) return false;
+  if (fd_ < 0 || number < 1) return false;
   unmap();
-  uint8_t bytes[kEventEntryLength];
-  entry.encode(bytes);
-  if (!moveTo(number, Direction::Writing)) return false;
-  // Unlocked: a work file is used by one thread, and a run writes tens of
-  // thousands of these 42-byte records.
-  if (fwrite_unlocked(bytes, 1, sizeof bytes, file_) != sizeof bytes) {
-    position_ = -1;
-    return false;
+  const int64_t offset = offsetOf(number);
+  const bool follows = direction_ == Direction::Writing &&
+                       offset == blockStart_ + static_cast<int64_t>(blockFilled_) &&
+                       blockFilled_ + kEventEntryLength <= kBlockSize;
+  if (!follows) {
+    if (!writePending()) return false;
+    direction_ = Direction::Writing;
+    blockStart_ = offset;
+    blockFilled_ = 0;
   }
-  position_ += kEventEntryLength;
-  return true;
+  entry.encode(block_.get() + blockFilled_);
+  blockFilled_ += kEventEntryLength;
+  return !writeFailed_;
 }
 
 bool WorkFile::flush() {
-  if (file_ == nullptr) return false;
-  // After a flushed write the stream may be read or written next.
-  if (direction_ == Direction::Writing) direction_ = Direction::None;
-  return std::fflush(file_) == 0 && std::ferror(file_) == 0;
+  if (fd_ < 0) return false;
+  const bool written = writePending();
+  // After a flush the file may be read or written next.
+  if (direction_ == Direction::Writing) {
+    direction_ = Direction::None;
+    blockFilled_ = 0;
+  }
+  return written;
 }
 
 bool WorkFile::close() {
   unmap();
-  if (file_ == nullptr) return true;
-  bool ok = std::fclose(file_) == 0;
-  file_ = nullptr;
-  position_ = -1;
-  lastReadEnd_ = -1;
+  if (fd_ < 0) return true;
+  bool ok = flush();
+  ok = ::close(fd_) == 0 && ok;
+  fd_ = -1;
   direction_ = Direction::None;
+  blockFilled_ = 0;
+  lastReadEnd_ = -1;
   return ok;
 }
 

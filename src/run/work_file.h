@@ -2,7 +2,8 @@
 // (TEMP.FIL, TEMP.DAT). Record n (n >= 1) is at byte offset (n - 1) x 42.
 #pragma once
 
-#include <cstdio>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -28,12 +29,14 @@ class WorkFile {
   // Reads record `number`; false when it cannot be read (past the end, or a
   // read error), leaving `entry` zero.
   bool read(int32_t number, EventEntry& entry);
-  // Writes record `number`; false on a write error (a full disk).
+  // Writes record `number`; false on a write error (a full disk). Records
+  // written one after another are collected and written in large blocks,
+  // so a failure may only show at a later write or at flush().
   bool write(int32_t number, const EventEntry& entry);
   // Pushes buffered records to the file; false when they could not be
-  // written.
+  // written, now or at an earlier write.
   bool flush();
-  // Maps the file as it stands for reads at random, which then cost no
+  // Maps the file as it stands for reads in any order, which then cost no
   // system call; the next write or close ends the mapping. False (and the
   // reads go to the file) when it cannot be mapped.
   bool mapForReading();
@@ -41,32 +44,34 @@ class WorkFile {
   bool close();
   // Closes and deletes the file.
   void remove();
-  bool isOpen() const { return file_ != nullptr; }
+  bool isOpen() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }
 
  private:
   enum class Direction { None, Reading, Writing };
-  // Seeks only when needed: a record right after the last one read (or
-  // written) is read (written) without a seek, so sequential passes stay
-  // in the stream's buffer. A change of direction always seeks, as the
-  // stream requires.
-  bool moveTo(int32_t number, Direction direction);
-  bool readAt(long offset, EventEntry& entry);
+  // Writes the collected records; false when they could not all be written.
+  bool writePending();
+  // Reads record bytes at `offset`: from the block in memory when it holds
+  // them, else a new block when the read follows on from the last one (a
+  // pass in order), else the one record alone.
+  bool readBytes(int64_t offset, uint8_t* bytes42);
+  void unmap();
 
-  std::FILE* file_ = nullptr;
+  int fd_ = -1;
   std::string path_;
-  long position_ = -1;     // byte offset of the stream, -1 when unknown
-  long lastReadEnd_ = -1;  // where the last read record ended
-  Direction direction_ = Direction::None;
   // The program's end (a signal included) deletes a work file that was
   // created and not yet removed.
   int cleanup_ = -1;
   const uint8_t* mapped_ = nullptr;
   size_t mappedSize_ = 0;
-  // The stream's buffer, 64 KB instead of stdio's 4 KB: a run writes
-  // megabytes in 42-byte records. Kept until the stream is closed.
-  std::unique_ptr<char[]> buffer_;
-  void unmap();
+  // One block of the file in memory: records collected for writing, or
+  // records read ahead. Kept until the file is closed.
+  std::unique_ptr<uint8_t[]> block_;
+  Direction direction_ = Direction::None;
+  int64_t blockStart_ = 0;    // byte offset of block_[0] in the file
+  size_t blockFilled_ = 0;    // bytes of the block in use
+  int64_t lastReadEnd_ = -1;  // where the last record read ended
+  bool writeFailed_ = false;  // a collected block could not be written
 };
 
 }  // namespace kelvor

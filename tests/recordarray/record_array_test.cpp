@@ -193,6 +193,55 @@ TEST(RecordArray, EveryElementStartsAsTheGivenValue) {
   EXPECT_EQ(bytes[0] | bytes[1] | bytes[2], 0);
 }
 
+// Arrays of a megabyte and more live in memory of their own rather than on
+// the heap: their elements start the same way, to the very last byte.
+TEST(RecordArray, LargeArraysStartAsTheGivenValueOrZeroToTheLastElement) {
+  RecordArrayTable table;
+  const std::array<uint8_t, 120> blank = [] {
+    std::array<uint8_t, 120> line;
+    line.fill(' ');
+    return line;
+  }();
+  const int32_t count = 32768;  // a report-line array at PAF's limits
+  const int16_t lines = table.createArray(createBlock(120, count), blank.data());
+  const int16_t zeroed = table.createArray(createBlock(120, count), nullptr);
+  ASSERT_GT(lines, 0);
+  ASSERT_GT(zeroed, 0);
+  for (int32_t k : {0, 1, 17476, count - 2, count - 1}) {
+    std::array<uint8_t, 120> e{};
+    ASSERT_EQ(table.fetchElement(lines, k, e.data()), 0);
+    EXPECT_EQ(e, blank) << k;
+    e.fill(1);
+    ASSERT_EQ(table.fetchElement(zeroed, k, e.data()), 0);
+    EXPECT_EQ(e, (std::array<uint8_t, 120>{})) << k;
+  }
+  EXPECT_EQ(table.freeArray(lines), 0);
+  EXPECT_EQ(table.freeArray(zeroed), 0);
+}
+
+TEST(RecordArray, ElementBytesAreTheStoredElementInPlace) {
+  RecordArrayTable table;
+  const SortBytes blank{};
+  const int16_t handle = table.createArray(createBlock(12, 3), blank.data());
+  const SortBytes stored = sortElement(1011990, 1, 2);
+  ASSERT_EQ(table.storeElement(handle, 2, stored.data()), 0);
+  uint8_t* bytes = table.elementBytes(handle, 2, 12);
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(std::memcmp(bytes, stored.data(), 12), 0);
+  bytes[0] = 0x55;  // written in place, fetched as written
+  SortBytes out{};
+  ASSERT_EQ(table.fetchElement(handle, 2, out.data()), 0);
+  EXPECT_EQ(out[0], 0x55);
+  EXPECT_NE(table.elementBytes(handle, 0, 4), nullptr);
+  // Nothing beyond the element, the count or a live handle.
+  EXPECT_EQ(table.elementBytes(handle, 2, 13), nullptr);
+  EXPECT_EQ(table.elementBytes(handle, 3, 12), nullptr);
+  EXPECT_EQ(table.elementBytes(handle, -1, 12), nullptr);
+  EXPECT_EQ(table.elementBytes(511 + 256, 0, 12), nullptr);
+  ASSERT_EQ(table.freeArray(handle), 0);
+  EXPECT_EQ(table.elementBytes(handle, 0, 12), nullptr);
+}
+
 // --- store and fetch ---------------------------------------------------------
 
 TEST(RecordArray, StoresAndFetchesByIndexWithinTheCount) {

@@ -99,6 +99,8 @@ struct RunFixture {
     this->entries = entries;
     run.workFile.create(tempDat());
     for (const EventEntry& e : entries) run.workFile.write(++run.eventCount, e);
+    // On disk, as the sort leaves TEMP.DAT before the output pass.
+    run.workFile.flush();
     ControlBlock block;
     block.elementSize = kSortElementLength;
     block.kindOrKeyStart = kConventionalMemory;

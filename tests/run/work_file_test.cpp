@@ -1,6 +1,7 @@
 #include "run/work_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -91,6 +92,69 @@ TEST(WorkFile, MoveHandsTheOpenFileOver) {
   EXPECT_EQ(e, entryFor(1));
   second.remove();
   EXPECT_FALSE(std::filesystem::exists(dir.file("TEMP.DAT")));
+}
+
+// Enough records to fill several of the blocks the file is written and read
+// in, so that records cut by a block's end are read back too.
+constexpr int32_t kManyRecords = 5000;
+
+TEST(WorkFile, ManyRecordsReadBackInOrderOutOfOrderAndAfterChanges) {
+  testing::TempDir dir;
+  WorkFile file;
+  ASSERT_TRUE(file.create(dir.file("TEMP.FIL")));
+  for (int32_t n = 1; n <= kManyRecords; ++n) ASSERT_TRUE(file.write(n, entryFor(n)));
+  EventEntry e;
+  // The last record first (out of sequence), then the whole file in order.
+  ASSERT_TRUE(file.read(kManyRecords, e));
+  EXPECT_EQ(e, entryFor(kManyRecords));
+  for (int32_t n = 1; n <= kManyRecords; ++n) {
+    ASSERT_TRUE(file.read(n, e)) << n;
+    ASSERT_EQ(e, entryFor(n)) << n;
+  }
+  EXPECT_FALSE(file.read(kManyRecords + 1, e));
+  // A record changed after it was read ahead reads back changed.
+  ASSERT_TRUE(file.read(1, e));
+  ASSERT_TRUE(file.read(2, e));
+  ASSERT_TRUE(file.write(3, entryFor(30000)));
+  ASSERT_TRUE(file.read(3, e));
+  EXPECT_EQ(e, entryFor(30000));
+  ASSERT_TRUE(file.read(4, e));
+  EXPECT_EQ(e, entryFor(4));
+  // Backwards, across the blocks, and then mapped.
+  for (int32_t n = kManyRecords; n >= 1; n -= 997) {
+    ASSERT_TRUE(file.read(n, e)) << n;
+    EXPECT_EQ(e, n == 3 ? entryFor(30000) : entryFor(n)) << n;
+  }
+  ASSERT_TRUE(file.mapForReading());
+  ASSERT_TRUE(file.read(kManyRecords, e));
+  EXPECT_EQ(e, entryFor(kManyRecords));
+  EXPECT_FALSE(file.read(kManyRecords + 1, e));
+  // A write ends the mapping; the file grows by the record.
+  ASSERT_TRUE(file.write(kManyRecords + 1, entryFor(1)));
+  ASSERT_TRUE(file.read(kManyRecords + 1, e));
+  EXPECT_EQ(e, entryFor(1));
+  ASSERT_TRUE(file.close());
+  EXPECT_EQ(testing::readBytes(dir.file("TEMP.FIL")).size(), (kManyRecords + 1) * 42u);
+}
+
+TEST(WorkFile, ARecordCutShortByTheFilesEndDoesNotRead) {
+  testing::TempDir dir;
+  WorkFile file;
+  ASSERT_TRUE(file.create(dir.file("TEMP.DAT")));
+  ASSERT_TRUE(file.write(1, entryFor(1)));
+  ASSERT_TRUE(file.write(2, entryFor(2)));
+  ASSERT_TRUE(file.flush());
+  ASSERT_EQ(::truncate(dir.file("TEMP.DAT").c_str(), 42 + 41), 0);
+  EventEntry e;
+  ASSERT_TRUE(file.read(1, e));  // in order: the block holds 83 bytes
+  EXPECT_EQ(e, entryFor(1));
+  EXPECT_FALSE(file.read(2, e));
+  EXPECT_EQ(e, EventEntry{});
+  EXPECT_FALSE(file.read(2, e));  // out of sequence
+  ASSERT_TRUE(file.mapForReading());
+  EXPECT_FALSE(file.read(2, e));
+  ASSERT_TRUE(file.read(1, e));
+  EXPECT_EQ(e, entryFor(1));
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+// Memory for the few big buffers of a run (a PAF file held whole, the
+// record arrays), which are filled once and read many times.
+//
+// Fresh memory costs a page fault for every 4 KB on first touch, and on
+// this system's virtual machines a fault costs more than filling the page
+// does: a 4 MB report-line array took 3 ms to fill. A buffer of 512 KB or
+// more is therefore mapped on its own, aligned to 2 MB, marked for huge
+// pages and populated in one call, so that it costs a few faults instead of
+// a thousand. The kernel may refuse either request; the buffer then works
+// as plain memory. Smaller buffers, and every buffer in a sanitizer build
+// (whose checks only see heap memory), come from the heap.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kelvor {
+
+class LargeBuffer {
+ public:
+  LargeBuffer() = default;
+  ~LargeBuffer();
+  LargeBuffer(const LargeBuffer&) = delete;
+  LargeBuffer& operator=(const LargeBuffer&) = delete;
+  LargeBuffer(LargeBuffer&& other) noexcept;
+  LargeBuffer& operator=(LargeBuffer&& other) noexcept;
+
+  // A buffer of `size` bytes, all zero; an empty one (data() null) when
+  // the memory is not obtained. A size of 0 gives an empty buffer.
+  static LargeBuffer allocate(size_t size);
+
+  uint8_t* data() const { return data_; }
+  size_t size() const { return size_; }
+  explicit operator bool() const { return data_ != nullptr; }
+  // Gives the memory back; the buffer is empty afterwards.
+  void reset();
+
+ private:
+  uint8_t* data_ = nullptr;
+  size_t size_ = 0;
+  size_t mapped_ = 0;  // bytes of its own mapping, 0 when from the heap
+};
+
+}  // namespace kelvor

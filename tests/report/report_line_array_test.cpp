@@ -1,0 +1,85 @@
+#include "report/report_line_array.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "recordarray/record_array.h"
+
+namespace kelvor {
+namespace {
+
+// A line array of the program's table, freed again at the end.
+class StoredLines : public testing::Test {
+ protected:
+  void SetUp() override {
+    ControlBlock block;
+    block.elementSize = kReportLineLength;
+    block.countOrFirst = 4;
+    block.kindOrKeyStart = kConventionalMemory;
+    const ReportLine blank = toReportLine("");
+    handle_ = createArray(block, blank.data());
+    ASSERT_GT(handle_, 0);
+  }
+  void TearDown() override { freeArray(handle_); }
+  int16_t handle_ = 0;
+};
+
+// Lines are stored padded with blanks and read back without the padding,
+// in place or as a copy: what comes back is what toReportLine and
+// trimmedLine make of the text.
+TEST_F(StoredLines, ComeBackCutToTheLineAndWithoutTrailingBlanks) {
+  const struct {
+    std::string text;
+    std::string back;
+  } cases[] = {
+      {"", ""},
+      {"x", "x"},
+      {"   ", ""},
+      {"  lead  and  inner  ", "  lead  and  inner"},
+      {std::string(119, 'a'), std::string(119, 'a')},
+      {std::string(120, 'b'), std::string(120, 'b')},
+      {std::string(119, 'c') + " ", std::string(119, 'c')},
+      {std::string(121, 'd'), std::string(120, 'd')},
+      {std::string(120, 'e') + "tail", std::string(120, 'e')},
+      {std::string(7, 'f') + std::string(100, ' ') + "g",
+       std::string(7, 'f') + std::string(100, ' ') + "g"},
+      {"h" + std::string(119, ' '), "h"},
+  };
+  for (const auto& c : cases) {
+    // A longer line first: nothing of it may show through the shorter one.
+    storeLine(handle_, 2, std::string(120, '#'));
+    storeLine(handle_, 2, c.text);
+    EXPECT_EQ(std::string(reportLineView(handle_, 2)), c.back) << c.text.size();
+    EXPECT_EQ(fetchReportLine(handle_, 2), c.back) << c.text.size();
+    EXPECT_EQ(trimmedLine(toReportLine(c.text)), c.back) << c.text.size();
+  }
+  // The neighbours keep their blanks; the last element is stored too.
+  EXPECT_EQ(reportLineView(handle_, 1), "");
+  storeLine(handle_, 3, "last");
+  EXPECT_EQ(reportLineView(handle_, 3), "last");
+}
+
+TEST_F(StoredLines, NothingIsStoredOrReadOutsideTheArray) {
+  storeLine(handle_, 4, "beyond");
+  storeLine(handle_, -1, "before");
+  EXPECT_EQ(reportLineView(handle_, 4), "");
+  EXPECT_EQ(fetchReportLine(handle_, -1), "");
+  EXPECT_EQ(reportLineView(0, 1), "");
+  // An array of shorter elements is not written 120 bytes at a time.
+  ControlBlock block;
+  block.elementSize = 12;
+  block.countOrFirst = 3;
+  block.kindOrKeyStart = kConventionalMemory;
+  const int16_t narrow = createArray(block, nullptr);
+  ASSERT_GT(narrow, 0);
+  storeLine(narrow, 1, std::string(120, 'z'));
+  uint8_t element[12] = {};
+  ASSERT_EQ(fetchElement(narrow, 1, element), 0);
+  EXPECT_EQ(element[0], 0);
+  EXPECT_EQ(reportLineView(narrow, 1), "");
+  freeArray(narrow);
+}
+
+}  // namespace
+}  // namespace kelvor
