@@ -13,7 +13,11 @@ memory of the GEDCOM importer on a generated file of 30000 people.
 
 Goals: at PAF's limits both runs within 5 times the floor; the royal tree's
 birthdays under 10 ms of wall time; the importer's peak memory within 4
-times the size of the GEDCOM file.
+times the size of the GEDCOM file; `kelvor --version` within 1 ms of
+io_floor with nothing to do (a program that loads libstdc++ and no more),
+which leaves room for ncurses and nothing else: the libraries of the PDF
+calendar, the iCalendar files and CUPS are loaded only by the runs that
+use them.
 """
 import os
 import shutil
@@ -78,6 +82,21 @@ def bench_run(build, env, database, options, work, rounds):
             statistics.median(ratios), size)
 
 
+def startup_walls(build, env, rounds):
+    """Median wall seconds of `kelvor --version`, of io_floor with nothing
+    to read or write, and of /bin/true, alternating."""
+    runs = [[os.path.join(build, "kelvor"), "--version"],
+            [os.path.join(build, "bench", "io_floor"), os.devnull, "0"], ["/bin/true"]]
+    walls = [[] for _ in runs]
+    for _ in range(max(rounds, 20)):
+        for argv, times in zip(runs, walls):
+            wall, _, code = timed(argv, env)
+            if code != 0:
+                sys.exit("a run failed: " + " ".join(argv))
+            times.append(wall)
+    return [statistics.median(times) for times in walls]
+
+
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
@@ -110,6 +129,13 @@ def main():
                     missed.append("%s, %s: %.1fx the floor (goal 5x)" % (label, name, ratio))
                 if label == "royal92" and options == RUNS[0][1] and wall > 0.010:
                     missed.append("royal92, %s: %.1f ms (goal 10 ms)" % (name, wall * 1e3))
+
+        version, floor, true = startup_walls(build, env, rounds)
+        print("\nstart-up: kelvor --version %.2f ms wall, io_floor doing nothing %.2f ms, "
+              "/bin/true %.2f ms" % (version * 1e3, floor * 1e3, true * 1e3))
+        if version - floor > 0.001:
+            missed.append("kelvor --version %.2f ms over io_floor doing nothing (goal 1 ms)" %
+                          ((version - floor) * 1e3))
 
         gedcom = os.path.join(work, "people.ged")
         ged_size = os.path.getsize(gedcom)

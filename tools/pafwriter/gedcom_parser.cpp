@@ -8,7 +8,8 @@ namespace kelvor::gedcom {
 
 namespace {
 
-// What the importer keeps in memory at most, beyond the file itself.
+// What the kept lines of a whole file may add up to, counted as if every
+// record were held at once; beyond it lines are ignored (and counted).
 constexpr size_t kKeptBytesBudget = size_t{256} << 20;
 constexpr size_t kMaxLinesPerRecord = 1000;
 constexpr size_t kMaxLinesPerNode = 100;
@@ -212,9 +213,8 @@ class RecordBuilder {
     node.value.append(value.substr(0, kMaxValueLength - node.value.size()));
   }
 
-  // The budget counts what the whole file would take if every kept record
-  // were held at once, so that what is kept does not depend on how the
-  // file is read.
+  // Counted over the whole file, though only one record is held at a
+  // time, so that a file keeps what it always kept.
   bool spend(size_t bytes, int64_t number) {
     if (keptBytes_ + bytes > kKeptBytesBudget) {
       issues_.add(Issue::FileTooLarge, number);

@@ -60,11 +60,6 @@ bool PafFiles::write(const std::string& directory, const std::string& nameFile,
          writeFile(directory + marrFile, marr);
 }
 
-void PafDatabase::reserve(size_t people, size_t marriages) {
-  people_.reserve(people);
-  marriages_.reserve(marriages);
-}
-
 int PafDatabase::addPerson(const Person& person) {
   people_.push_back(PersonEntry{person, false, {}});
   return static_cast<int>(people_.size());

@@ -1,6 +1,7 @@
 // Writes PAF 2.x databases (NAME2.DAT, INDIV2.DAT, MARR2.DAT) from a
-// description in code: the fixtures of the tests, the bundled sample and the
-// GEDCOM importer build their databases with it.
+// description in code: the fixtures of the tests and the bundled sample
+// build their databases with it. (The GEDCOM importer writes its records
+// itself, as it reads them, sharing the name file's tree and the headers.)
 //
 // The name file is a balanced binary search tree rooted at record 1, ordered
 // by the upper-cased bytes of the texts. Marriages are chained per spouse in
@@ -82,9 +83,6 @@ void patchHeader(std::vector<uint8_t>& bytes, int32_t recordCount, int32_t first
 
 class PafDatabase {
  public:
-  // Makes room for this many people and marriages in all, so that a large
-  // import does not hold two copies of its people while the list grows.
-  void reserve(size_t people, size_t marriages);
   // Returns the new RIN (1, 2, ...).
   int addPerson(const Person& person);
   // Returns the new MRIN. Links the marriage into each spouse's chain of
