@@ -87,13 +87,26 @@ size_t joinedLength(const std::string_view* parts, const NameForm& form) {
   return words == 0 ? 0 : length + words - 1;
 }
 
-void appendJoined(std::string& out, const std::string_view* parts, const NameForm& form) {
+// Copies the pieces one after another from `at`: the names are formatted
+// once for every person of a report, into room made for them at once.
+char* put(char* at, std::string_view piece) {
+  std::memcpy(at, piece.data(), piece.size());
+  return at + piece.size();
+}
+
+// The joined form into `length` (its joinedLength) bytes made at the end of
+// `out`.
+void appendJoined(std::string& out, const std::string_view* parts, const NameForm& form,
+                  size_t length) {
+  const size_t start = out.size();
+  out.resize(start + length);
+  char* at = out.data() + start;
   bool first = true;
   for (int k = 0; k < form.count; ++k) {
     const std::string_view part = parts[form.parts[k]];
     if (part.empty()) continue;
-    if (!first) out += ' ';
-    out += part;
+    if (!first) *at++ = ' ';
+    at = put(at, part);
     first = false;
   }
 }
@@ -221,22 +234,22 @@ void appendSurnameFirst(std::string& out, NameFile& names, const NameFields& fie
   size_t length = first.size() + 1 + (married ? own.size() + 3 : 0);
   for (std::string_view part : given) length += part.empty() ? 0 : part.size() + 1;
   const size_t start = out.size();
-  out.reserve(start + length);
-  out += first;
-  out += ',';
+  out.resize(start + length);
+  char* at = put(out.data() + start, first);
+  *at++ = ',';
   for (std::string_view part : given) {
     if (part.empty()) continue;
-    out += ' ';
-    out += part;
+    *at++ = ' ';
+    at = put(at, part);
   }
   if (married) {
-    out += " (";
-    out += own;
-    out += ')';
+    at = put(at, " (");
+    at = put(at, own);
+    *at++ = ')';
   }
-  // Trailing blanks of the name alone: a text of blanks leaves none.
-  const size_t end = out.find_last_not_of(' ');
-  out.erase(end == std::string::npos || end < start ? start : end + 1);
+  // Without trailing blanks; the comma always stays.
+  while (at > out.data() + start && at[-1] == ' ') --at;
+  out.resize(static_cast<size_t>(at - out.data()));
 }
 
 std::string formatGivenFirst(NameFile& names, const NameFields& fields, int16_t width,
@@ -275,8 +288,7 @@ void appendGivenFirst(std::string& out, NameFile& names, const NameFields& field
   for (const NameForm& form : kNameForms) {
     const size_t length = joinedLength(parts, form);
     if (static_cast<int>(length) <= width) {
-      out.reserve(out.size() + length);
-      appendJoined(out, parts, form);
+      appendJoined(out, parts, form, length);
       return;
     }
   }

@@ -259,24 +259,32 @@ uint32_t withoutTrailingBlanks(const uint8_t* bytes, uint32_t length) {
   while (length >= 8) {
     uint64_t word;
     std::memcpy(&word, bytes + length - 8, sizeof word);
-    if (word != kEightBlanks) break;
+    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+    // The last byte is now the lowest: its blanks end the word in zero bytes.
+    const uint64_t differences = word ^ kEightBlanks;
+    if (differences != 0) return length - static_cast<uint32_t>(std::countr_zero(differences) / 8);
     length -= 8;
   }
   while (length > 0 && bytes[length - 1] == ' ') --length;
   return length;
 }
 
-// "A".."Z" made "a".."z", eight bytes at a time: lowerCaseWord treats each
-// byte on its own, whatever their order in the word.
-void foldInPlace(uint8_t* bytes, uint32_t length) {
+// `length` bytes copied, "A".."Z" made "a".."z" when folded, eight bytes
+// at a time: lowerCaseWord treats each byte on its own, whatever their
+// order in the word.
+void copyFolded(uint8_t* out, const uint8_t* bytes, uint32_t length, bool folded) {
+  if (!folded) {
+    std::memcpy(out, bytes, length);
+    return;
+  }
   uint32_t k = 0;
   for (; k + 8 <= length; k += 8) {
     uint64_t word;
     std::memcpy(&word, bytes + k, sizeof word);
     word = lowerCaseWord(word);
-    std::memcpy(bytes + k, &word, sizeof word);
+    std::memcpy(out + k, &word, sizeof word);
   }
-  for (; k < length; ++k) bytes[k] = lowerCaseLetter(bytes[k]);
+  for (; k < length; ++k) out[k] = lowerCaseLetter(bytes[k]);
 }
 
 }  // namespace
@@ -288,8 +296,10 @@ KeyedOrder::KeyedOrder(uint8_t* base, uint32_t elementSize, const SortKey& key, 
   const bool folded = key.kind == SortKey::Kind::Text && !key.exactCase;
   const bool withRests = key.kind == SortKey::Kind::Text && key.length > 16;
   places_.resize(count);
-  // Most keys are short texts padded to their length.
-  if (withRests) rests_.reserve(count * (2 + std::min<size_t>(key.length - 16, 48)));
+  if (withRests) {
+    const uint64_t room = uint64_t{count} * (2 + (key.length - 16));
+    if (room <= UINT32_MAX) rests_ = std::make_unique_for_overwrite<uint8_t[]>(room);
+  }
   for (size_t k = 0; k < count; ++k) {
     const uint8_t* from = base + (first + k) * elementSize + key.offset;
     uint64_t prefix = orderNumber(key, from);
@@ -300,31 +310,26 @@ KeyedOrder::KeyedOrder(uint8_t* base, uint32_t elementSize, const SortKey& key, 
       second = lowerCaseWord(second);
     }
     places_[k] = Place{prefix, second, static_cast<uint32_t>(k), 0};
-    if (withRests) keepRest(places_[k], from + 16);
+    if (rests_) keepRest(places_[k], from + 16);
   }
-  if (restsTooLong_) rests_ = {};
   spare_.resize(elementSize);
 }
 
 void KeyedOrder::keepRest(Place& place, const uint8_t* rest) {
   const uint32_t kept = withoutTrailingBlanks(rest, key_.length - 16);
-  // Places hold 32-bit positions; past that the elements are read instead.
-  if (restsTooLong_ || rests_.size() + 2 + kept > UINT32_MAX) {
-    restsTooLong_ = true;
-    return;
-  }
-  place.restAt = static_cast<uint32_t>(rests_.size());
-  rests_.push_back(static_cast<uint8_t>(kept));
-  rests_.push_back(static_cast<uint8_t>(kept >> 8));
-  rests_.insert(rests_.end(), rest, rest + kept);
-  if (!key_.exactCase) foldInPlace(rests_.data() + rests_.size() - kept, kept);
+  uint8_t* out = rests_.get() + restsUsed_;
+  place.restAt = static_cast<uint32_t>(restsUsed_);
+  out[0] = static_cast<uint8_t>(kept);
+  out[1] = static_cast<uint8_t>(kept >> 8);
+  copyFolded(out + 2, rest, kept, !key_.exactCase);
+  restsUsed_ += 2 + size_t{kept};
 }
 
 bool KeyedOrder::restPrecedes(const Place& a, const Place& b) const {
   int order = 0;
-  if (!rests_.empty()) {
-    const uint8_t* ra = rests_.data() + a.restAt;
-    const uint8_t* rb = rests_.data() + b.restAt;
+  if (rests_) {
+    const uint8_t* ra = rests_.get() + a.restAt;
+    const uint8_t* rb = rests_.get() + b.restAt;
     const uint32_t la = ra[0] | uint32_t{ra[1]} << 8;
     const uint32_t lb = rb[0] | uint32_t{rb[1]} << 8;
     ra += 2;

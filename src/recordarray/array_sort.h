@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -153,8 +154,11 @@ class KeyedOrder {
   SortKey key_;
   int32_t first_;
   std::vector<Place> places_;
-  std::vector<uint8_t> rests_;  // empty when the rests are read in the elements
-  bool restsTooLong_ = false;
+  // Room for every rest whole, of which only the part used is ever
+  // touched; null when the rests are read in the elements (a numeric or
+  // short key, or more rests than 32-bit positions reach).
+  std::unique_ptr<uint8_t[]> rests_;
+  size_t restsUsed_ = 0;
   std::vector<uint8_t> spare_;  // one element, for apply()
 };
 

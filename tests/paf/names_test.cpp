@@ -261,6 +261,26 @@ TEST_F(NameForms, SurnameFirstCases) {
   }
 }
 
+// The spouses of a pass are formatted one after another into one buffer:
+// what stands in it already (trailing blanks included) must stay as it is.
+TEST_F(NameForms, AppendedFormsLeaveWhatTheBufferHolds) {
+  const Parts people[] = {
+      kJohn, {}, {"Mary", "Ann", "", "Smith", "", "Jones"}, {"", "", "", "Smith"}};
+  const std::string before[] = {"", "x  ", std::string(40, ' '), "  "};
+  for (const Parts& person : people) {
+    for (const std::string& start : before) {
+      std::string out = start;
+      appendSurnameFirst(out, names_, fields(person));
+      EXPECT_EQ(out, start + formatSurnameFirst(names_, fields(person))) << "[" << start << "]";
+      out = start;
+      appendGivenFirst(out, names_, fields(person, 42), 12, IdentifierOption::RinMrin, true);
+      EXPECT_EQ(out, start + formatGivenFirst(names_, fields(person, 42), 12,
+                                              IdentifierOption::RinMrin, true))
+          << "[" << start << "]";
+    }
+  }
+}
+
 TEST(NameFieldsOf, CopiesTheNameLinksOfARecord) {
   IndividualRecord r;
   r.surnameLink = 4;
