@@ -12,7 +12,7 @@ namespace kelvor {
 namespace {
 
 // Links are 16 bits wide: no record beyond 65535 can be reached.
-constexpr int kReachableSlots = 65536;
+constexpr int kReachableSlots = PafFile::kSlotsHeld;
 
 int32_t headerNumber(const uint8_t* p, int width) {
   int i = 0;
@@ -149,12 +149,21 @@ void decodeMarriage(const uint8_t* p, MarriageRecord& r) {
 }
 
 void readIndividual(PafFile& file, int32_t rin, IndividualRecord& out) {
+  // Read in place: a scan reads every record.
+  if (const uint8_t* held = file.slotInMemory(rin, kIndividualRecordLength)) {
+    decodeIndividual(held, out);
+    return;
+  }
   uint8_t bytes[kIndividualRecordLength];
   file.readSlot(rin, bytes, kIndividualRecordLength);
   decodeIndividual(bytes, out);
 }
 
 void readMarriage(PafFile& file, int32_t mrin, MarriageRecord& out) {
+  if (const uint8_t* held = file.slotInMemory(mrin, kMarriageRecordLength)) {
+    decodeMarriage(held, out);
+    return;
+  }
   uint8_t bytes[kMarriageRecordLength];
   file.readSlot(mrin, bytes, kMarriageRecordLength);
   decodeMarriage(bytes, out);

@@ -52,6 +52,7 @@ StatusOr<PafFileHeader> readPafHeader(const std::string& directory, const char* 
 // and walks' many scattered reads cost no system calls.
 class PafFile {
  public:
+  static constexpr int kSlotsHeld = 65536;
   PafFile() = default;
   // Opens `directory` + `fileName` (found without regard to case) for
   // reading; false when it cannot be opened.
@@ -64,6 +65,15 @@ class PafFile {
   // Copies `length` bytes from the start of slot `number` into `out`; what
   // lies beyond the end of the file reads as zero bytes.
   void readSlot(int64_t number, uint8_t* out, int length);
+  // The first `length` bytes of slot `number` where the file holds them
+  // all, read in place; nullptr when any of them lies beyond its end.
+  const uint8_t* slotInMemory(int64_t number, int length) const {
+    if (number < 0 || number >= kSlotsHeld || length <= 0 || !open_) return nullptr;
+    const uint64_t end = static_cast<uint64_t>(number) * static_cast<uint64_t>(recordLength_) +
+                         static_cast<uint64_t>(length);
+    if (end > held_) return nullptr;
+    return bytes_.data() + (end - static_cast<uint64_t>(length));
+  }
 
  private:
   bool open_ = false;

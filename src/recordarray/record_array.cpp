@@ -96,12 +96,12 @@ int16_t RecordArrayTable::fetchElement(int16_t handle, int32_t index, void* elem
   return 0;
 }
 
-uint8_t* RecordArrayTable::elementBytes(int16_t handle, int32_t index, uint32_t length) {
+uint8_t* RecordArrayTable::elementsInPlace(int16_t handle, int32_t first, int32_t count,
+                                           uint32_t elementSize) {
   Slot* slot = liveSlot(handle);
-  if (slot == nullptr || slot->elementSize < length) return nullptr;
-  const auto at = static_cast<uint32_t>(index);
-  if (at >= slot->count) return nullptr;
-  return slot->element(at);
+  if (slot == nullptr || slot->elementSize != elementSize) return nullptr;
+  if (first < 0 || count < 1 || int64_t{first} + count > int64_t{slot->count}) return nullptr;
+  return slot->element(static_cast<uint32_t>(first));
 }
 
 int16_t RecordArrayTable::sortArray(const ControlBlock& block) {
@@ -175,8 +175,8 @@ int16_t fetchElement(int16_t handle, int32_t index, void* element) {
   return programRecordArrays().fetchElement(handle, index, element);
 }
 
-uint8_t* elementBytes(int16_t handle, int32_t index, uint32_t length) {
-  return programRecordArrays().elementBytes(handle, index, length);
+uint8_t* elementsInPlace(int16_t handle, int32_t first, int32_t count, uint32_t elementSize) {
+  return programRecordArrays().elementsInPlace(handle, first, count, elementSize);
 }
 
 int16_t sortArray(const ControlBlock& block) { return programRecordArrays().sortArray(block); }

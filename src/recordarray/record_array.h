@@ -92,11 +92,12 @@ class RecordArrayTable {
   // Result: as storeElement.
   int16_t fetchElement(int16_t handle, int32_t index, void* element) const;
 
-  // The first `length` bytes of element `index` in place, for reading or
-  // filling them without a copy; they stay valid until the array is freed.
-  // nullptr for an invalid handle, an index not below the count, or
-  // elements shorter than `length`.
-  uint8_t* elementBytes(int16_t handle, int32_t index, uint32_t length);
+  // Elements `first` to `first + count - 1` in place, one after another
+  // at `elementSize` bytes apiece, for reading or filling them without a
+  // copy each; they stay valid until the array is freed. nullptr for an
+  // invalid handle, a range not wholly within the array (or a count below
+  // 1), or elements of another size.
+  uint8_t* elementsInPlace(int16_t handle, int32_t first, int32_t count, uint32_t elementSize);
 
   // Sorts the elements countOrFirst to lastIndex of the array arrayHandle in
   // place by the key that kindOrKeyStart, keyType, keyLength, exactCase and
@@ -145,7 +146,7 @@ RecordArrayTable& programRecordArrays();
 int16_t createArray(const ControlBlock& block, const void* elementValue);
 int16_t storeElement(int16_t handle, int32_t index, const void* element);
 int16_t fetchElement(int16_t handle, int32_t index, void* element);
-uint8_t* elementBytes(int16_t handle, int32_t index, uint32_t length);
+uint8_t* elementsInPlace(int16_t handle, int32_t first, int32_t count, uint32_t elementSize);
 int16_t sortArray(const ControlBlock& block);
 int16_t freeArray(int16_t handle);
 // The rest of the old interface, which the program itself no longer calls:

@@ -101,13 +101,15 @@ class OutputPass {
     std::unique_ptr<LineWriter> index;
     if (indexFile != nullptr) index = std::make_unique<LineWriter>(*indexFile);
     showProgressScale(context_);
+    uint8_t* lines = linesInPlace(run_.sortHandle, count());
     for (int32_t i = 1; i <= count(); ++i) {
       showProgress(context_, i, count());
       EventEntry entry;
       if (!run_.workFile.read(i, entry)) {
         return fileReadFailed(run_.workFile.path());
       }
-      storeLine(run_.sortHandle, i, buildReportLine(sources, layout_.nameWidth, settings_, entry));
+      const std::string line = buildReportLine(sources, layout_.nameWidth, settings_, entry);
+      if (lines != nullptr) fillLine(lines + size_t(i - 1) * kReportLineLength, line);
       if (index) {
         writeIndexLines(*index, sources, layout_.nameWidth, settings_, entry);
         if (!index->ok()) break;  // reported when the file is closed
@@ -194,9 +196,11 @@ class OutputPass {
     if (plain) writePlainHeading(out);
     showStatus({22, 25}, 32, "Printing to file");
     showProgressScale(context_);
+    const uint8_t* lines = linesInPlace(run_.sortHandle, count());
     for (int32_t i = 1; i <= count() && out.ok(); ++i) {
       showProgress(context_, i, count());
-      out.line(reportLineView(run_.sortHandle, i));
+      out.line(lines != nullptr ? trimmedView(lines + size_t(i - 1) * kReportLineLength)
+                                : std::string_view());
     }
     if (plain && out.ok()) {
       Status index =

@@ -63,44 +63,71 @@ class StreamSink : public OutputSink {
  public:
   StreamSink(std::FILE* stream, bool owned) : stream_(stream), owned_(owned) {
     // A list of megabytes through stdio's 4 KB buffer took thousands of
-    // write calls. A borrowed stream keeps the buffering its owner chose.
-    if (owned_) {
-      buffer_ = std::make_unique<char[]>(kBufferSize);
-      std::setvbuf(stream_, buffer_.get(), _IOFBF, kBufferSize);
-    }
+    // write calls, and stdio's own work per line was a tenth of a run. An
+    // owned file collects its bytes in a block of its own and writes whole
+    // blocks to the file; nothing goes through the stream but its close. A
+    // borrowed stream keeps the buffering its owner chose.
+    if (owned_) buffer_ = std::make_unique<char[]>(kBufferSize);
   }
   ~StreamSink() override { close(); }
 
  protected:
   bool put(std::string_view bytes) override {
+    if (owned_) return collect(bytes);
     errno = 0;
-    // A stream of its own is written by this sink's thread alone, once per
-    // line of a report: without stdio's lock. A borrowed one keeps it.
-    const size_t written = owned_ ? fwrite_unlocked(bytes.data(), 1, bytes.size(), stream_)
-                                  : std::fwrite(bytes.data(), 1, bytes.size(), stream_);
-    if (written == bytes.size()) return true;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stream_) == bytes.size()) return true;
     fail(errnoText(errno != 0 ? errno : EIO));
     return false;
   }
   bool finish() override {
     errno = 0;
-    bool ok = std::fflush(stream_) == 0;
+    bool ok = owned_ ? writeCollected() : std::fflush(stream_) == 0;
     int flushError = errno;
     if (owned_) {
       errno = 0;
       ok = (std::fclose(stream_) == 0) && ok;
       if (flushError == 0) flushError = errno;
     }
-    if (!ok) fail(errnoText(flushError != 0 ? flushError : EIO));
+    if (!ok && !failed()) fail(errnoText(flushError != 0 ? flushError : EIO));
     return ok;
   }
 
  private:
   static constexpr size_t kBufferSize = size_t{1} << 16;
 
+  bool collect(std::string_view bytes) {
+    if (bytes.size() > kBufferSize - filled_ && !writeCollected()) return false;
+    if (bytes.size() >= kBufferSize) return writeAll(bytes);
+    std::memcpy(buffer_.get() + filled_, bytes.data(), bytes.size());
+    filled_ += bytes.size();
+    return true;
+  }
+  bool writeCollected() {
+    const std::string_view collected(buffer_.get(), filled_);
+    filled_ = 0;
+    return writeAll(collected);
+  }
+  // Writes the bytes to the file, resuming after a short write; the first
+  // failure is remembered in words.
+  bool writeAll(std::string_view bytes) {
+    const int fd = ::fileno(stream_);
+    while (!bytes.empty()) {
+      errno = 0;
+      const ssize_t done = ::write(fd, bytes.data(), bytes.size());
+      if (done < 0 && errno == EINTR) continue;
+      if (done <= 0) {
+        fail(errnoText(errno != 0 ? errno : EIO));
+        return false;
+      }
+      bytes.remove_prefix(static_cast<size_t>(done));
+    }
+    return true;
+  }
+
   std::FILE* stream_;
   bool owned_;
-  std::unique_ptr<char[]> buffer_;  // outlives the stream, closed in close()
+  std::unique_ptr<char[]> buffer_;  // an owned file's bytes not yet written
+  size_t filled_ = 0;
 };
 
 // The first line of what a command wrote to its error output, cut short.

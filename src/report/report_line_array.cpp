@@ -52,20 +52,26 @@ int16_t createLineArray(Context& context, int32_t count, ArrayPlacement placemen
   return handle;
 }
 
+void fillLine(uint8_t* line, std::string_view text) {
+  const size_t kept = std::min<size_t>(text.size(), kReportLineLength);
+  std::memcpy(line, text.data(), kept);
+  std::memset(line + kept, ' ', kReportLineLength - kept);
+}
+
+uint8_t* linesInPlace(int16_t handle, int32_t count) {
+  return elementsInPlace(handle, 1, count, kReportLineLength);
+}
+
 void storeLine(int16_t handle, int32_t index, std::string_view text) {
   // Padded in place: a run stores tens of thousands of lines.
-  uint8_t* element = elementBytes(handle, index, kReportLineLength);
-  if (element == nullptr) return;
-  const size_t kept = std::min<size_t>(text.size(), kReportLineLength);
-  std::memcpy(element, text.data(), kept);
-  std::memset(element + kept, ' ', kReportLineLength - kept);
+  uint8_t* element = elementsInPlace(handle, index, 1, kReportLineLength);
+  if (element != nullptr) fillLine(element, text);
 }
 
 std::string_view reportLineView(int16_t handle, int32_t index) {
-  const uint8_t* element = elementBytes(handle, index, kReportLineLength);
+  const uint8_t* element = elementsInPlace(handle, index, 1, kReportLineLength);
   if (element == nullptr) return {};
-  const auto* line = reinterpret_cast<const char*>(element);
-  return std::string_view(line, trimmedLength(line));
+  return trimmedView(element);
 }
 
 std::string fetchReportLine(int16_t handle, int32_t index) {

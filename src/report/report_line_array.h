@@ -20,6 +20,17 @@ ReportLine toReportLine(std::string_view text);
 std::string trimmedLine(const ReportLine& line);
 // The length of the 120 bytes at `line` without their trailing blanks.
 size_t trimmedLength(const char* line);
+// The 120 bytes at `line` set to the text padded with blanks or cut.
+void fillLine(uint8_t* line, std::string_view text);
+// The 120 bytes at `line` without their trailing blanks.
+inline std::string_view trimmedView(const uint8_t* line) {
+  const auto* text = reinterpret_cast<const char*>(line);
+  return std::string_view(text, trimmedLength(text));
+}
+// Lines 1 to count of a line array in place, one after another, or nullptr
+// when the array does not hold them: a pass over every line looks the
+// array up once.
+uint8_t* linesInPlace(int16_t handle, int32_t count);
 
 // Creates an array of count + 1 blank lines (index 0 unused): in expanded
 // memory first, then in conventional memory, or in conventional memory

@@ -20,7 +20,7 @@ namespace {
 // that to a few dozen system calls.
 constexpr size_t kBlockSize = size_t{1} << 16;
 
-int64_t offsetOf(int32_t number) { return int64_t{number - 1} * kEventEntryLength; }
+int64_t offsetOf(int32_t number) { return (int64_t{number} - 1) * kEventEntryLength; }
 
 // Writes all the bytes at `offset`, resuming after a short write.
 bool writeAll(int fd, const uint8_t* bytes, size_t length, int64_t offset) {
@@ -141,16 +141,17 @@ void WorkFile::unmap() {
 }
 
 bool WorkFile::read(int32_t number, EventEntry& entry) {
-  entry = EventEntry{};
-  if (fd_ < 0 || number < 1) return false;
   const int64_t offset = offsetOf(number);
-  if (mapped_ != nullptr) {
-    if (static_cast<uint64_t>(offset) + kEventEntryLength > mappedSize_) return false;
+  if (mapped_ != nullptr && number >= 1 &&
+      static_cast<uint64_t>(offset) + kEventEntryLength <= mappedSize_) {
     entry = EventEntry::decode(mapped_ + offset);
     return true;
   }
   uint8_t bytes[kEventEntryLength];
-  if (!readBytes(offset, bytes)) return false;
+  if (fd_ < 0 || number < 1 || mapped_ != nullptr || !readBytes(offset, bytes)) {
+    entry = EventEntry{};
+    return false;
+  }
   entry = EventEntry::decode(bytes);
   return true;
 }

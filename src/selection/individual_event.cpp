@@ -56,8 +56,10 @@ EventEntry individualEntry(int32_t rin, const DecodedDate& date,
 void testIndividualEvent(Context& context, RunState& run, int32_t rin) {
   readIndividual(run.indivFile, rin, run.individual);
   const RunSettings& settings = context.settings();
-  if (!individualQualifies(settings, run.individual)) return;
-  DecodedDate date = decodePafDate(eventDateOf(run.individual, settings.eventType));
+  // individualQualifies, with the date decoded once for the entry as well.
+  const DecodedDate date = decodePafDate(eventDateOf(run.individual, settings.eventType));
+  if (!eventDateQualifies(settings, date)) return;
+  if (settings.livingOnly && !livingRulesHold(settings, run.individual, date)) return;
   appendEntry(run, individualEntry(rin, date, run.individual));
 }
 

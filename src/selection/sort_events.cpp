@@ -44,18 +44,25 @@ void createSortArray(Context& context, RunState& run) {
   run.sortHandle = handle;
 }
 
+// The sort elements 1 to eventCount in place in the sort array, or nullptr
+// when the array does not hold them.
+uint8_t* sortElements(RunState& run) {
+  return elementsInPlace(run.sortHandle, 1, run.eventCount, kSortElementLength);
+}
+
 Status storeSortElements(RunState& run) {
   // TEMP.FIL is read once in order here and once at random by the rebuild
   // of TEMP.DAT; nothing is written to it any more.
   run.workFile.mapForReading();
-  uint8_t bytes[kSortElementLength];
+  uint8_t* elements = sortElements(run);
+  if (elements == nullptr) return fileReadFailed(run.workFile.path());
   for (int32_t i = 1; i <= run.eventCount; ++i) {
     EventEntry entry;
     if (!run.workFile.read(i, entry)) {
       return fileReadFailed(run.workFile.path());
     }
-    SortElement{entry.dateKey(), entry.recordNumber(), i}.encode(bytes);
-    storeElement(run.sortHandle, i, bytes);
+    SortElement{entry.dateKey(), entry.recordNumber(), i}.encode(elements +
+                                                                 (i - 1) * kSortElementLength);
   }
   return Status::ok();
 }
@@ -80,12 +87,13 @@ void sortByDateKey(Context& context, RunState& run) {
 
 Status copyInSortedOrder(Context& context, RunState& run, WorkFile& sorted) {
   showProgressScale(context);
-  uint8_t bytes[kSortElementLength] = {};
+  const uint8_t* elements = sortElements(run);
+  if (elements == nullptr) return fileReadFailed(run.workFile.path());
   for (int32_t i = 1; i <= run.eventCount; ++i) {
     showProgress(context, i, run.eventCount);
-    fetchElement(run.sortHandle, i, bytes);
+    const SortElement element = SortElement::decode(elements + (i - 1) * kSortElementLength);
     EventEntry entry;
-    if (!run.workFile.read(SortElement::decode(bytes).entryNumber, entry)) {
+    if (!run.workFile.read(element.entryNumber, entry)) {
       return fileReadFailed(run.workFile.path());
     }
     entry.fields[7] = marriedSurnameLink(context, run, entry);

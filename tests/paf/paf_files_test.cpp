@@ -271,6 +271,34 @@ TEST(IndividualRecord, RecordsPastTheEndOfAShortFileReadAsZeros) {
   EXPECT_EQ(beyond.surnameLink, 0);
   EXPECT_EQ(beyond.sexChar(), '\0');
   EXPECT_EQ(beyond.firstMarriageLink, 0);
+  // The last whole record is read in place, whole; the cut one is not.
+  IndividualRecord whole = read.individual(2);
+  EXPECT_EQ(read.text(whole.surnameLink), "Brook");
+  EXPECT_EQ(whole.sexChar(), 'M');
+}
+
+TEST(PafFile, SlotsAreReadInPlaceOnlyWhereTheFileHoldsThemWhole) {
+  PafDatabase db;
+  for (int i = 0; i < 3; ++i) db.addPerson(named("Al", "Brook", 'M'));
+  PafFiles files = db.build();
+  files.indiv.resize(pafwriter::individualOffset(3) + 11);
+  PafFixture fx(files);
+  PafFile file;
+  ASSERT_TRUE(file.open(fx.directory(), kIndividualFileName, kIndividualRecordLength));
+  const uint8_t* second = file.slotInMemory(2, kIndividualRecordLength);
+  ASSERT_NE(second, nullptr);
+  uint8_t copied[kIndividualRecordLength];
+  file.readSlot(2, copied, kIndividualRecordLength);
+  EXPECT_EQ(std::memcmp(second, copied, sizeof copied), 0);
+  EXPECT_NE(file.slotInMemory(3, 11), nullptr);
+  EXPECT_EQ(file.slotInMemory(3, 12), nullptr);
+  EXPECT_EQ(file.slotInMemory(3, kIndividualRecordLength), nullptr);
+  EXPECT_EQ(file.slotInMemory(4, 1), nullptr);
+  EXPECT_EQ(file.slotInMemory(-1, 1), nullptr);
+  EXPECT_EQ(file.slotInMemory(INT64_MAX / 2, 1), nullptr);
+  EXPECT_EQ(file.slotInMemory(0, 0), nullptr);
+  file.close();
+  EXPECT_EQ(file.slotInMemory(0, 1), nullptr);
 }
 
 // ---------------------------------------------------------------- marriages

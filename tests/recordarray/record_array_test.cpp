@@ -219,27 +219,36 @@ TEST(RecordArray, LargeArraysStartAsTheGivenValueOrZeroToTheLastElement) {
   EXPECT_EQ(table.freeArray(zeroed), 0);
 }
 
-TEST(RecordArray, ElementBytesAreTheStoredElementInPlace) {
+TEST(RecordArray, ElementsInPlaceAreTheStoredElementsOneAfterAnother) {
   RecordArrayTable table;
   const SortBytes blank{};
-  const int16_t handle = table.createArray(createBlock(12, 3), blank.data());
-  const SortBytes stored = sortElement(1011990, 1, 2);
-  ASSERT_EQ(table.storeElement(handle, 2, stored.data()), 0);
-  uint8_t* bytes = table.elementBytes(handle, 2, 12);
+  const int16_t handle = table.createArray(createBlock(12, 4), blank.data());
+  const SortBytes second = sortElement(1011990, 1, 2);
+  const SortBytes last = sortElement(12311999, 3, 4);
+  ASSERT_EQ(table.storeElement(handle, 2, second.data()), 0);
+  ASSERT_EQ(table.storeElement(handle, 3, last.data()), 0);
+  uint8_t* bytes = table.elementsInPlace(handle, 2, 2, 12);
   ASSERT_NE(bytes, nullptr);
-  EXPECT_EQ(std::memcmp(bytes, stored.data(), 12), 0);
-  bytes[0] = 0x55;  // written in place, fetched as written
+  EXPECT_EQ(std::memcmp(bytes, second.data(), 12), 0);
+  EXPECT_EQ(std::memcmp(bytes + 12, last.data(), 12), 0);
+  bytes[12] = 0x55;  // written in place, fetched as written
   SortBytes out{};
-  ASSERT_EQ(table.fetchElement(handle, 2, out.data()), 0);
+  ASSERT_EQ(table.fetchElement(handle, 3, out.data()), 0);
   EXPECT_EQ(out[0], 0x55);
-  EXPECT_NE(table.elementBytes(handle, 0, 4), nullptr);
-  // Nothing beyond the element, the count or a live handle.
-  EXPECT_EQ(table.elementBytes(handle, 2, 13), nullptr);
-  EXPECT_EQ(table.elementBytes(handle, 3, 12), nullptr);
-  EXPECT_EQ(table.elementBytes(handle, -1, 12), nullptr);
-  EXPECT_EQ(table.elementBytes(511 + 256, 0, 12), nullptr);
+  EXPECT_EQ(table.elementsInPlace(handle, 0, 4, 12), table.elementsInPlace(handle, 0, 1, 12));
+  // Nothing beyond the count, of another size, or of a freed array.
+  const struct {
+    int32_t first, count;
+    uint32_t size;
+  } refused[] = {{0, 5, 12},  {3, 2, 12}, {4, 1, 12}, {-1, 2, 12},       {0, 0, 12},
+                 {1, -1, 12}, {0, 1, 11}, {0, 1, 13}, {INT32_MAX, 2, 12}};
+  for (const auto& r : refused) {
+    EXPECT_EQ(table.elementsInPlace(handle, r.first, r.count, r.size), nullptr)
+        << r.first << " " << r.count << " " << r.size;
+  }
+  EXPECT_EQ(table.elementsInPlace(511 + 256, 0, 1, 12), nullptr);
   ASSERT_EQ(table.freeArray(handle), 0);
-  EXPECT_EQ(table.elementBytes(handle, 0, 12), nullptr);
+  EXPECT_EQ(table.elementsInPlace(handle, 0, 1, 12), nullptr);
 }
 
 // --- store and fetch ---------------------------------------------------------

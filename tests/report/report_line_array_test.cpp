@@ -60,6 +60,23 @@ TEST_F(StoredLines, ComeBackCutToTheLineAndWithoutTrailingBlanks) {
   EXPECT_EQ(reportLineView(handle_, 3), "last");
 }
 
+// A pass over every line fills and reads them where they stand: the same
+// elements storeLine and reportLineView reach one at a time.
+TEST_F(StoredLines, InPlaceAreLinesOneToTheCount) {
+  uint8_t* lines = linesInPlace(handle_, 3);
+  ASSERT_NE(lines, nullptr);
+  fillLine(lines, "first");
+  fillLine(lines + 2 * kReportLineLength, std::string(125, 'L'));
+  EXPECT_EQ(reportLineView(handle_, 1), "first");
+  EXPECT_EQ(reportLineView(handle_, 2), "");
+  EXPECT_EQ(reportLineView(handle_, 3), std::string(120, 'L'));
+  storeLine(handle_, 2, " second ");
+  EXPECT_EQ(trimmedView(lines + kReportLineLength), " second");
+  EXPECT_EQ(linesInPlace(handle_, 4), nullptr);  // index 0 is not a line
+  EXPECT_EQ(linesInPlace(handle_, 0), nullptr);
+  EXPECT_EQ(linesInPlace(0, 1), nullptr);
+}
+
 TEST_F(StoredLines, NothingIsStoredOrReadOutsideTheArray) {
   storeLine(handle_, 4, "beyond");
   storeLine(handle_, -1, "before");
