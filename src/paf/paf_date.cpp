@@ -114,22 +114,29 @@ std::string monthAbbreviation(int32_t month) {
 }
 
 std::string formatDateKey(DateKey key) {
+  char text[kLongestDateKeyText];
+  return std::string(text, writeDateKey(key, text));
+}
+
+char* writeDateKey(DateKey key, char* out) {
   static const char* const kNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  int32_t month = key / 1000000;
-  int32_t rest = key % 1000000;
-  int32_t day = rest / 10000;
-  int32_t year = rest % 10000;
-  // Built in place: every line of a report starts with its date.
-  char text[32];
-  char* end = std::to_chars(text + 1, text + sizeof text, day).ptr;
-  *end++ = ' ';
-  if (month >= 1 && month <= 12) end = std::copy_n(kNames[month - 1], 3, end);
-  char* start = text + 1;
-  if (end - start < 6) *--start = ' ';
-  *end++ = ' ';
-  end = std::to_chars(end, text + sizeof text, year).ptr;
-  return std::string(start, end);
+  const int32_t month = key / 1000000;
+  const int32_t rest = key % 1000000;
+  const int32_t day = rest / 10000;
+  const int32_t year = rest % 10000;
+  // Within kLongestDateKeyText whatever the key: a day of at most three
+  // characters ("-99"), a year of at most five ("-9999").
+  char dayText[4];
+  const char* dayEnd = std::to_chars(dayText, dayText + sizeof dayText, day).ptr;
+  const bool named = month >= 1 && month <= 12;
+  // The day right-aligned in two columns before a month name.
+  if ((dayEnd - dayText) + 1 + (named ? 3 : 0) < 6) *out++ = ' ';
+  out = std::copy(static_cast<const char*>(dayText), dayEnd, out);
+  *out++ = ' ';
+  if (named) out = std::copy_n(kNames[month - 1], 3, out);
+  *out++ = ' ';
+  return std::to_chars(out, out + 5, year).ptr;
 }
 
 std::string byteToBits(uint8_t value) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -45,6 +46,11 @@ std::string monthAbbreviation(int32_t month);
 // Fixed layout: columns 1-2 the day right-aligned, a blank, the month, a
 // blank, the year without leading zeros (" 5 Jan 1999", "23 Jan 999").
 std::string formatDateKey(DateKey key);
+// The same text written from `out`, which has room for
+// kLongestDateKeyText characters; returns where the text ends. For lines
+// built in place.
+inline constexpr size_t kLongestDateKeyText = 16;
+char* writeDateKey(DateKey key, char* out);
 
 // Bit-string helpers of the two conversions.
 std::string byteToBits(uint8_t value);        // 8 characters, most significant first

@@ -270,21 +270,19 @@ uint32_t withoutTrailingBlanks(const uint8_t* bytes, uint32_t length) {
 }
 
 // `length` bytes copied, "A".."Z" made "a".."z" when folded, eight bytes
-// at a time: lowerCaseWord treats each byte on its own, whatever their
-// order in the word.
-void copyFolded(uint8_t* out, const uint8_t* bytes, uint32_t length, bool folded) {
-  if (!folded) {
-    std::memcpy(out, bytes, length);
-    return;
-  }
+// at a time (lowerCaseWord treats each byte on its own, whatever their
+// order in the word). Bytes may be read up to `readable` and written up to
+// `length` rounded up to eight.
+void copyFolded(uint8_t* out, const uint8_t* bytes, uint32_t length, uint32_t readable,
+                bool folded) {
   uint32_t k = 0;
-  for (; k + 8 <= length; k += 8) {
+  for (; k < length && k + 8 <= readable; k += 8) {
     uint64_t word;
     std::memcpy(&word, bytes + k, sizeof word);
-    word = lowerCaseWord(word);
+    if (folded) word = lowerCaseWord(word);
     std::memcpy(out + k, &word, sizeof word);
   }
-  for (; k < length; ++k) out[k] = lowerCaseLetter(bytes[k]);
+  for (; k < length; ++k) out[k] = folded ? lowerCaseLetter(bytes[k]) : bytes[k];
 }
 
 }  // namespace
@@ -297,7 +295,8 @@ KeyedOrder::KeyedOrder(uint8_t* base, uint32_t elementSize, const SortKey& key, 
   const bool withRests = key.kind == SortKey::Kind::Text && key.length > 16;
   places_.resize(count);
   if (withRests) {
-    const uint64_t room = uint64_t{count} * (2 + (key.length - 16));
+    // Eight bytes more: the last rest may be written a word at a time.
+    const uint64_t room = uint64_t{count} * (2 + (key.length - 16)) + 8;
     if (room <= UINT32_MAX) rests_ = std::make_unique_for_overwrite<uint8_t[]>(room);
   }
   for (size_t k = 0; k < count; ++k) {
@@ -321,7 +320,7 @@ void KeyedOrder::keepRest(Place& place, const uint8_t* rest) {
   place.restAt = static_cast<uint32_t>(restsUsed_);
   out[0] = static_cast<uint8_t>(kept);
   out[1] = static_cast<uint8_t>(kept >> 8);
-  copyFolded(out + 2, rest, kept, !key_.exactCase);
+  copyFolded(out + 2, rest, kept, key_.length - 16, !key_.exactCase);
   restsUsed_ += 2 + size_t{kept};
 }
 

@@ -15,6 +15,32 @@ void append(std::string& line, const char* begin, const char* end) {
 }  // namespace
 
 bool IndexFileReader::readLine(std::string& line) {
+  std::string_view view;
+  const bool read = readLine(view);
+  line.assign(view);
+  return read;
+}
+
+bool IndexFileReader::readLine(std::string_view& line) {
+  // Most lines lie whole in the block, ended by CR LF and far shorter
+  // than the longest kept.
+  if (fill()) {
+    const char* start = block_.data() + at_;
+    const char* end = block_.data() + filled_;
+    const auto* feed = static_cast<const char*>(std::memchr(start, '\n', end - start));
+    if (feed != nullptr && feed > start && feed[-1] == '\r' &&
+        static_cast<size_t>(feed - start) <= kLongestIndexLine) {
+      at_ = static_cast<size_t>(feed - block_.data()) + 1;
+      line = std::string_view(start, static_cast<size_t>(feed - 1 - start));
+      return true;
+    }
+  }
+  const bool read = assembleLine(assembled_);
+  line = assembled_;
+  return read;
+}
+
+bool IndexFileReader::assembleLine(std::string& line) {
   line.clear();
   while (fill()) {
     const char* start = block_.data() + at_;

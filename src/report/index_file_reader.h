@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace kelvor {
 
@@ -23,14 +24,20 @@ class IndexFileReader {
 
   // The next line without its CR LF; false at the end of the file.
   bool readLine(std::string& line);
+  // The same, seen where it lies (in the reader's block, most often): valid
+  // until the next line is read.
+  bool readLine(std::string_view& line);
 
  private:
   bool fill();
+  // A line that does not lie whole in the block, assembled in `line`.
+  bool assembleLine(std::string& line);
 
   std::FILE* file_;
   std::array<char, 1 << 16> block_{};
   size_t at_ = 0;
   size_t filled_ = 0;
+  std::string assembled_;
 };
 
 }  // namespace kelvor

@@ -36,15 +36,16 @@ class MarriageTail {
       end_ = std::to_chars(end_, text_.data() + text_.size(), entry.recordNumber()).ptr;
       put(") ");
     }
-    put(formatDateKey(entry.dateKey()));
+    end_ = writeDateKey(entry.dateKey(), end_);
     if (entry.divorceMark() != 0) put(" (div)");
   }
   std::string_view text() const { return {text_.data(), static_cast<size_t>(end_ - text_.data())}; }
 
  private:
-  // Room for the longest: an MRIN of 11 characters and a date of 31.
+  // Room for the longest: " - (", an MRIN of 11 characters, ") ", a date
+  // and " (div)".
   void put(std::string_view piece) { end_ = std::copy(piece.begin(), piece.end(), end_); }
-  std::array<char, 64> text_;
+  std::array<char, 4 + 11 + 2 + kLongestDateKeyText + 6> text_;
   char* end_ = text_.data();
 };
 

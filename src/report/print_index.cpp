@@ -1,6 +1,7 @@
 #include "report/print_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -27,12 +28,12 @@ int32_t loadIndexLines(const std::string& path, int16_t handle, int32_t count) {
   if (file == nullptr) return -1;
   auto reader = std::make_unique<IndexFileReader>(file);
   int32_t stored = 0;
-  std::string line;
+  std::string_view line;
   ReportLine element;
   while (stored < count && reader->readLine(line)) {
     // As storeLine: padded with blanks or cut to the element.
     element.fill(' ');
-    std::copy_n(line.begin(), std::min(line.size(), element.size()), element.begin());
+    std::copy_n(line.data(), std::min(line.size(), element.size()), element.begin());
     storeElement(handle, ++stored, element.data());
   }
   std::fclose(file);
@@ -45,15 +46,18 @@ int32_t loadIndexLines(const std::string& path, int16_t handle, int32_t count) {
 std::string_view indexLine(int16_t handle, int32_t index, ReportLine& line) {
   if (fetchElement(handle, index, line.data()) != 0) return {};
   constexpr uint64_t kEightBlanks = 0x2020202020202020u;
+  static_assert(kReportLineLength % 8 == 0);
   size_t length = line.size();
-  while (length >= 8) {
+  while (length > 0) {
     uint64_t word;
     std::memcpy(&word, line.data() + length - 8, sizeof word);
-    if (word != kEightBlanks) break;
+    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+    // The last byte is now the lowest: its blanks end the word in zero bytes.
+    const uint64_t differences = word ^ kEightBlanks;
+    if (differences != 0) return {line.data(), length - std::countr_zero(differences) / 8};
     length -= 8;
   }
-  while (length > 0 && line[length - 1] == ' ') --length;
-  return {line.data(), length};
+  return {line.data(), 0};
 }
 
 void sortIndex(Context& context, int16_t handle, int32_t count) {

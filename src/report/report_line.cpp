@@ -30,6 +30,11 @@ std::string trimmedBlanks(std::string text) {
 // The characters of the longest int32_t, "-2147483648".
 constexpr size_t kLongestNumber = 11;
 
+void appendDate(std::string& out, DateKey key) {
+  std::array<char, kLongestDateKeyText> text;
+  out.append(text.data(), writeDateKey(key, text.data()));
+}
+
 // As "%*d".
 void appendRightAligned(std::string& out, int32_t number, int width) {
   std::array<char, kLongestNumber> digits;
@@ -143,10 +148,17 @@ std::string individualLine(LineSources& sources, int16_t nameWidth, const RunSet
       return calendarRecord(sources, key,
                             formatGivenFirst(sources.names, fields, kCalendarNameWidth,
                                              settings.identifierOption, settings.marriedNames));
-    default:
-      return formatDateKey(key) + " " +
-             formatGivenFirst(sources.names, fields, nameWidth, settings.identifierOption,
-                              settings.marriedNames);
+    default: {
+      // One string for the whole line: the date, a blank and the name.
+      std::string line;
+      line.reserve(kLongestDateKeyText + 1 + 16 +
+                   static_cast<size_t>(std::max<int16_t>(nameWidth, 0)));
+      appendDate(line, key);
+      line += ' ';
+      appendGivenFirst(line, sources.names, fields, nameWidth, settings.identifierOption,
+                       settings.marriedNames);
+      return line;
+    }
   }
 }
 
@@ -171,12 +183,11 @@ std::string marriageLine(LineSources& sources, int16_t nameWidth, const RunSetti
     default: {
       // One string, sized once, for the whole line: a run builds one for
       // every marriage.
-      const std::string date = formatDateKey(key);
       const std::string_view husband = couple.husband.displayName;
       const std::string_view wife = couple.wife.displayName;
       std::string line;
-      line.reserve(date.size() + kLongestNumber + 1 + husband.size() + 5 + wife.size());
-      line += date;
+      line.reserve(kLongestDateKeyText + kLongestNumber + 1 + husband.size() + 5 + wife.size());
+      appendDate(line, key);
       if (withMrin) appendRightAligned(line, entry.recordNumber(), 6);
       line += entry.divorceMark() > 0 ? '*' : ' ';
       line.append(husband).append(" and ").append(wife);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace kelvor {
 namespace {
 
@@ -63,6 +65,31 @@ TEST(PafDate, FormatsDateKeysInFixedColumns) {
   EXPECT_EQ(formatDateKey(makeDateKey({5, 12, 1999})), " 5 Dec 1999");
   EXPECT_EQ(formatDateKey(makeDateKey({5, 1, 999})), " 5 Jan 999");
   EXPECT_EQ(formatDateKey(makeDateKey({5, 1, 0})), " 5 Jan 0");
+}
+
+// A damaged TEMP.DAT may hold any number as a key: the text stays within
+// kLongestDateKeyText, the day right-aligned before a month name only.
+TEST(PafDate, AnyKeyFitsTheLongestDateText) {
+  struct Case {
+    DateKey key;
+    const char* text;
+  };
+  const Case cases[] = {
+      {INT32_MIN, " -48  -3648"},
+      {INT32_MAX, " 48  3647"},
+      {0, " 0  0"},
+      {-1, " 0  -1"},
+      {-12319999, " -31  -9999"},
+      {12319999, "31 Dec 9999"},
+      {13010500, " 1  500"},
+      {990000, " 99  0"},
+      {1000000, " 0 Jan 0"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(formatDateKey(c.key), c.text) << c.key;
+    char text[kLongestDateKeyText];
+    EXPECT_EQ(std::string(text, writeDateKey(c.key, text)), c.text) << c.key;
+  }
 }
 
 TEST(PafDate, MonthAbbreviations) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kelvor {
@@ -29,16 +30,35 @@ bool referenceLine(std::FILE* file, std::string& line) {
   return !line.empty();
 }
 
-std::vector<std::string> linesOf(const std::string& bytes, bool reference) {
+// The lines as the reference reads them, or the block reader into a
+// string, or seen in its block (the view of each line kept before the next
+// is read).
+enum class Reading { Reference, String, View };
+
+std::vector<std::string> linesOf(const std::string& bytes, Reading reading) {
   std::FILE* file = std::tmpfile();
   std::fwrite(bytes.data(), 1, bytes.size(), file);
   std::rewind(file);
   std::vector<std::string> lines;
   std::string line;
+  std::string_view view;
   IndexFileReader reader(file);
-  while (reference ? referenceLine(file, line) : reader.readLine(line)) lines.push_back(line);
+  for (;;) {
+    if (reading == Reading::View) {
+      if (!reader.readLine(view)) break;
+      line.assign(view);
+    } else if (!(reading == Reading::Reference ? referenceLine(file, line)
+                                               : reader.readLine(line))) {
+      break;
+    }
+    lines.push_back(line);
+  }
   std::fclose(file);
   return lines;
+}
+
+std::vector<std::string> linesOf(const std::string& bytes, bool reference) {
+  return linesOf(bytes, reference ? Reading::Reference : Reading::String);
 }
 
 TEST(IndexFileReader, GivesTheLinesOfTheByteByByteReading) {
@@ -58,9 +78,13 @@ TEST(IndexFileReader, GivesTheLinesOfTheByteByByteReading) {
       {"a long line whose 4096th byte is CR", std::string(4095, 'l') + "\r" + "more\r\nnext\r\n"},
       {"a long line running to the end", std::string(5000, 'l') + "\r\nnot a line of its own\r\n"},
       {"exactly 4096 bytes", std::string(4096, 'e') + "\r\nnext\r\n"},
+      {"4095 bytes and CR: the longest kept whole", std::string(4095, 'f') + "\r\nnext\r\n"},
+      {"the last line at the limit", "first\r\n" + std::string(4095, 'g') + "\r\n"},
+      {"the last line past the limit, without CR LF", "first\r\n" + std::string(4097, 'h')},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(linesOf(c.bytes, false), linesOf(c.bytes, true)) << c.name;
+    EXPECT_EQ(linesOf(c.bytes, Reading::View), linesOf(c.bytes, true)) << c.name;
   }
 }
 
@@ -74,6 +98,7 @@ TEST(IndexFileReader, RandomBytesOfCrLfAndLettersReadAlike) {
       c = round % 2 == 0 || rng() % 3000 == 0 ? alphabet[rng() % 4] : 'a';
     }
     ASSERT_EQ(linesOf(bytes, false), linesOf(bytes, true)) << "round " << round;
+    ASSERT_EQ(linesOf(bytes, Reading::View), linesOf(bytes, true)) << "round " << round;
   }
 }
 
