@@ -378,6 +378,39 @@ void KeyedOrder::apply() {
   }
 }
 
+IntegerKeys::IntegerKeys(uint8_t* base, uint32_t elementSize, const SortKey& key, int32_t first,
+                         int32_t last)
+    : base_(base), elementSize_(elementSize), descending_(key.descending), first_(first) {
+  const size_t count = static_cast<size_t>(int64_t{last} - first + 1);
+  places_.resize(count);
+  const uint8_t* from = base + size_t{static_cast<uint32_t>(first)} * elementSize + key.offset;
+  for (size_t k = 0; k < count; ++k, from += elementSize) {
+    places_[k] = Place{static_cast<int32_t>(decodeSigned<4>(from)), static_cast<uint32_t>(k)};
+  }
+  spare_.resize(elementSize);
+}
+
+void IntegerKeys::apply() {
+  // As KeyedOrder::apply.
+  uint8_t* start = base_ + size_t{static_cast<uint32_t>(first_)} * elementSize_;
+  auto element = [&](size_t k) { return start + k * elementSize_; };
+  for (size_t k = 0; k < places_.size(); ++k) {
+    if (places_[k].element == k) continue;
+    std::memcpy(spare_.data(), element(k), elementSize_);
+    size_t to = k;
+    for (;;) {
+      const size_t from = places_[to].element;
+      places_[to].element = static_cast<uint32_t>(to);
+      if (from == k) {
+        std::memcpy(element(to), spare_.data(), elementSize_);
+        break;
+      }
+      std::memcpy(element(to), element(from), elementSize_);
+      to = from;
+    }
+  }
+}
+
 int64_t quickSortStackCapacity(int32_t first, int32_t last) {
   return std::max<int64_t>(int64_t{last} - first, 2080) / 4;
 }
@@ -454,9 +487,12 @@ void combSort(Elements& elements, int32_t first, int32_t last) {
 
 template void sortRange(SortableElements&, int32_t, int32_t);
 template void sortRange(KeyedOrder&, int32_t, int32_t);
+template void sortRange(IntegerKeys&, int32_t, int32_t);
 template void quickSort(SortableElements&, int32_t, int32_t, int64_t);
 template void quickSort(KeyedOrder&, int32_t, int32_t, int64_t);
+template void quickSort(IntegerKeys&, int32_t, int32_t, int64_t);
 template void combSort(SortableElements&, int32_t, int32_t);
 template void combSort(KeyedOrder&, int32_t, int32_t);
+template void combSort(IntegerKeys&, int32_t, int32_t);
 
 }  // namespace kelvor

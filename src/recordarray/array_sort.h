@@ -195,6 +195,62 @@ class KeyedOrder::Pivot {
 
 inline KeyedOrder::Pivot KeyedOrder::pivot(int64_t index) const { return Pivot(*this, index); }
 
+// KeyedOrder for a 4-byte integer key (the date keys of a run's sort
+// elements): a place is the key and the element, eight bytes instead of
+// twenty-four, and one comparison decides. The same comparisons and swaps
+// give the same order.
+class IntegerKeys {
+ public:
+  // The key of an element as a signed number, and the element (counted
+  // from first).
+  struct Place {
+    int32_t key = 0;
+    uint32_t element = 0;
+  };
+
+  // Throws std::bad_alloc when the list does not fit in memory.
+  // REQUIRES: as SortableElements; key is an Integer of length 4;
+  // first <= last.
+  IntegerKeys(uint8_t* base, uint32_t elementSize, const SortKey& key, int32_t first, int32_t last);
+
+  bool precedes(int64_t x, int64_t y) const { return ordered(at(x).key, at(y).key); }
+  void swap(int64_t x, int64_t y) {
+    std::swap(places_[static_cast<size_t>(x - first_)], places_[static_cast<size_t>(y - first_)]);
+  }
+  // Moves the elements into the order the sort left the list in.
+  void apply();
+
+  class Pivot {
+   public:
+    Pivot(const IntegerKeys& keys, int64_t index)
+        : places_(keys.places_.data()),
+          first_(keys.first_),
+          descending_(keys.descending_),
+          pivot_(keys.at(index).key) {}
+    bool precedes(int64_t y) const { return ordered(pivot_, places_[y - first_].key); }
+    bool follows(int64_t x) const { return ordered(places_[x - first_].key, pivot_); }
+
+   private:
+    bool ordered(int32_t a, int32_t b) const { return descending_ ? b < a : a < b; }
+    const Place* places_;
+    int64_t first_;
+    bool descending_;
+    int32_t pivot_;
+  };
+  Pivot pivot(int64_t index) const { return Pivot(*this, index); }
+
+ private:
+  bool ordered(int32_t a, int32_t b) const { return descending_ ? b < a : a < b; }
+  const Place& at(int64_t index) const { return places_[static_cast<size_t>(index - first_)]; }
+
+  uint8_t* base_;
+  uint32_t elementSize_;
+  bool descending_;
+  int32_t first_;
+  std::vector<Place> places_;
+  std::vector<uint8_t> spare_;  // one element, for apply()
+};
+
 // The quicksort's stack of right bounds, sized from the range with a floor of
 // 520 entries: (max(last - first, 2080)) / 4, rounded down.
 int64_t quickSortStackCapacity(int32_t first, int32_t last);

@@ -43,6 +43,16 @@ void fillWithFirst(uint8_t* storage, uint64_t elementSize, uint64_t count) {
   }
 }
 
+// Sorts through a list of the elements' keys (Order is KeyedOrder or
+// IntegerKeys), then moves the elements into their order.
+template <class Order, class Slot>
+void sortThroughList(Slot& slot, const SortKey& key, int64_t first, int64_t last) {
+  Order order(slot.storage.data(), slot.elementSize, key, static_cast<int32_t>(first),
+              static_cast<int32_t>(last));
+  sortRange(order, static_cast<int32_t>(first), static_cast<int32_t>(last));
+  order.apply();
+}
+
 }  // namespace
 
 RecordArrayTable::RecordArrayTable(uint64_t memoryLimit)
@@ -120,15 +130,14 @@ int16_t RecordArrayTable::sortArray(const ControlBlock& block) {
 
   // Sorted through the indices with the keys taken once; in place when
   // they do not fit in memory.
-  {
-    try {
-      KeyedOrder order(slot->storage.data(), slot->elementSize, *key, static_cast<int32_t>(first),
-                       static_cast<int32_t>(last));
-      sortRange(order, static_cast<int32_t>(first), static_cast<int32_t>(last));
-      order.apply();
-      return 0;
-    } catch (const std::bad_alloc&) {
+  try {
+    if (key->kind == SortKey::Kind::Integer && key->length == 4) {
+      sortThroughList<IntegerKeys>(*slot, *key, first, last);
+    } else {
+      sortThroughList<KeyedOrder>(*slot, *key, first, last);
     }
+    return 0;
+  } catch (const std::bad_alloc&) {
   }
   SortableElements elements(slot->storage.data(), slot->elementSize, *key);
   sortRange(elements, static_cast<int32_t>(first), static_cast<int32_t>(last));

@@ -657,5 +657,47 @@ TEST(ArraySort, AWholeArrayOfOneKeyIsSortedInOneStepPerElement) {
   EXPECT_EQ(tagsOf(bytes), expected);
 }
 
+// The date-key sort of every run goes through IntegerKeys: it must leave
+// every byte where the sort in place leaves it, equal keys included, in the
+// quicksort, in the comb sort it hands over to, and in the comb sort alone.
+TEST(ArraySort, IntegerKeysLeaveTheSameBytesAsTheSortInPlace) {
+  std::mt19937 rng(1990);
+  for (uint32_t offset : {0u, 4u}) {
+    for (int distinct : {1, 3, 40, 100000}) {
+      for (int32_t n : {2, 3, 17, 600, 5000}) {
+        for (int64_t capacity : {int64_t{0}, int64_t{2}, quickSortStackCapacity(1, n - 1)}) {
+          for (bool descending : {false, true}) {
+            // 12-byte elements as the run's sort elements; the key anywhere
+            // in the signed range, the other bytes telling them apart.
+            std::vector<uint8_t> inPlace(size_t(n) * 12);
+            for (uint8_t& b : inPlace) b = static_cast<uint8_t>(rng());
+            for (int32_t k = 0; k < n; ++k) {
+              const int64_t v = (int64_t(rng() % distinct) - distinct / 2) * 65537;
+              encodeInt32(&inPlace[size_t(k) * 12 + offset],
+                          static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)));
+            }
+            std::vector<uint8_t> keyed = inPlace;
+            const SortKey key =
+                *describeSortKey(0, static_cast<uint16_t>(offset + 1), 4, 12, true, descending);
+            SortableElements elements(inPlace.data(), 12, key);
+            IntegerKeys order(keyed.data(), 12, key, 1, n - 1);
+            if (capacity == 0) {
+              combSort(elements, 1, n - 1);
+              combSort(order, 1, n - 1);
+            } else {
+              quickSort(elements, 1, n - 1, capacity);
+              quickSort(order, 1, n - 1, capacity);
+            }
+            order.apply();
+            ASSERT_EQ(keyed, inPlace)
+                << "offset " << offset << " distinct " << distinct << " n=" << n << " capacity "
+                << capacity << (descending ? " descending" : "");
+          }
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kelvor

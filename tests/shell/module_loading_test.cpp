@@ -17,6 +17,7 @@
 #include "shell/batch_mode.h"
 #include "shell/command_line.h"
 #include "shell/run_output.h"
+#include "support/journey.h"
 #include "support/temp_dir.h"
 #include "support/tmux.h"
 
@@ -52,6 +53,22 @@ TEST(ModuleLoading, RunsWithoutAModuleLoadNoneOfTheLargeLibraries) {
     for (const std::string& library : kModuleLibraries) {
       EXPECT_EQ(trace.find(library), std::string::npos) << arguments << " loads " << library;
     }
+  }
+}
+
+// The libraries mapped into the full-screen program at its main menu.
+TEST(ModuleLoading, TheFullScreenProgramStartsWithoutTheLargeLibraries) {
+  KELVOR_REQUIRE_TMUX();
+  JourneyHome home;
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.start(home.command({home.data()})));
+  ASSERT_TRUE(tmux.waitForText("E. Execution"));
+  const int program = tmux.findProcess(KELVOR_BINARY);
+  ASSERT_GT(program, 0);
+  const std::string maps = readText("/proc/" + std::to_string(program) + "/maps");
+  EXPECT_NE(maps.find("libncursesw"), std::string::npos) << maps;
+  for (const std::string& library : kModuleLibraries) {
+    EXPECT_EQ(maps.find(library), std::string::npos) << "the main menu has " << library;
   }
 }
 
