@@ -125,6 +125,20 @@ char* writeDateKey(DateKey key, char* out) {
   const int32_t rest = key % 1000000;
   const int32_t day = rest / 10000;
   const int32_t year = rest % 10000;
+  static constexpr char kDigits[] = "0123456789";
+  if (month >= 1 && month <= 12 && day >= 0 && year >= 0) {
+    // The keys of real dates, the lines of every report: digits by hand.
+    *out++ = day >= 10 ? kDigits[day / 10] : ' ';
+    *out++ = kDigits[day % 10];
+    *out++ = ' ';
+    out = std::copy_n(kNames[month - 1], 3, out);
+    *out++ = ' ';
+    if (year >= 1000) *out++ = kDigits[year / 1000];
+    if (year >= 100) *out++ = kDigits[year / 100 % 10];
+    if (year >= 10) *out++ = kDigits[year / 10 % 10];
+    *out++ = kDigits[year % 10];
+    return out;
+  }
   // Within kLongestDateKeyText whatever the key: a day of at most three
   // characters ("-99"), a year of at most five ("-9999").
   char dayText[4];

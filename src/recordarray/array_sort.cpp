@@ -297,7 +297,10 @@ KeyedOrder::KeyedOrder(uint8_t* base, uint32_t elementSize, const SortKey& key, 
   if (withRests) {
     // Eight bytes more: the last rest may be written a word at a time.
     const uint64_t room = uint64_t{count} * (2 + (key.length - 16)) + 8;
-    if (room <= UINT32_MAX) rests_ = std::make_unique_for_overwrite<uint8_t[]>(room);
+    if (room < kNotKept) {
+      rests_ = std::make_unique_for_overwrite<uint8_t[]>(room);
+      restAt_.assign(count, kNotKept);
+    }
   }
   for (size_t k = 0; k < count; ++k) {
     const uint8_t* from = base + (first + k) * elementSize + key.offset;
@@ -308,27 +311,32 @@ KeyedOrder::KeyedOrder(uint8_t* base, uint32_t elementSize, const SortKey& key, 
       prefix = lowerCaseWord(prefix);
       second = lowerCaseWord(second);
     }
-    places_[k] = Place{prefix, second, static_cast<uint32_t>(k), 0};
-    if (rests_) keepRest(places_[k], from + 16);
+    places_[k] = Place{prefix, second, static_cast<uint32_t>(k)};
   }
   spare_.resize(elementSize);
 }
 
-void KeyedOrder::keepRest(Place& place, const uint8_t* rest) {
-  const uint32_t kept = withoutTrailingBlanks(rest, key_.length - 16);
-  uint8_t* out = rests_.get() + restsUsed_;
-  place.restAt = static_cast<uint32_t>(restsUsed_);
-  out[0] = static_cast<uint8_t>(kept);
-  out[1] = static_cast<uint8_t>(kept >> 8);
-  copyFolded(out + 2, rest, kept, key_.length - 16, !key_.exactCase);
-  restsUsed_ += 2 + size_t{kept};
+const uint8_t* KeyedOrder::restOf(uint32_t element) const {
+  uint32_t& at = restAt_[element];
+  if (at == kNotKept) {
+    const uint8_t* rest =
+        base_ + (size_t{static_cast<uint32_t>(first_)} + element) * elementSize_ + key_.offset + 16;
+    const uint32_t kept = withoutTrailingBlanks(rest, key_.length - 16);
+    uint8_t* out = rests_.get() + restsUsed_;
+    at = static_cast<uint32_t>(restsUsed_);
+    out[0] = static_cast<uint8_t>(kept);
+    out[1] = static_cast<uint8_t>(kept >> 8);
+    copyFolded(out + 2, rest, kept, key_.length - 16, !key_.exactCase);
+    restsUsed_ += 2 + size_t{kept};
+  }
+  return rests_.get() + at;
 }
 
 bool KeyedOrder::restPrecedes(const Place& a, const Place& b) const {
   int order = 0;
   if (rests_) {
-    const uint8_t* ra = rests_.get() + a.restAt;
-    const uint8_t* rb = rests_.get() + b.restAt;
+    const uint8_t* ra = restOf(a.element);
+    const uint8_t* rb = restOf(b.element);
     const uint32_t la = ra[0] | uint32_t{ra[1]} << 8;
     const uint32_t lb = rb[0] | uint32_t{rb[1]} << 8;
     ra += 2;

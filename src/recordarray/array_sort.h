@@ -132,7 +132,6 @@ class KeyedOrder {
     uint64_t prefix = 0;
     uint64_t second = 0;
     uint32_t element = 0;
-    uint32_t restAt = 0;  // where the rest of its key lies in rests_, when used
   };
   // Where the key's bytes that the places do not hold begin.
   uint32_t restOffset() const { return key_.length >= 16 ? 16 : 8; }
@@ -142,12 +141,13 @@ class KeyedOrder {
            key_.offset;
   }
   bool restPrecedes(const Place& a, const Place& b) const;
-  // Keeps the rest of a key beyond its sixteen bytes in rests_: one after
-  // another (folded when the key ignores case), each without its trailing
-  // blanks and after its length in two bytes. Next to each other they are
-  // read far faster than in the wide elements, and most ties are decided
-  // in their first bytes (an index line's name).
-  void keepRest(Place& place, const uint8_t* rest);
+  // The rest of an element's key beyond its sixteen bytes, after its
+  // length in two bytes: kept in rests_ the first time the element's start
+  // ties with another's (folded when the key ignores case, without its
+  // trailing blanks). Next to each other the rests are read far faster
+  // than in the wide elements, and most ties are decided in their first
+  // bytes (an index line's name); most keys never tie.
+  const uint8_t* restOf(uint32_t element) const;
 
   uint8_t* base_;
   uint32_t elementSize_;
@@ -158,8 +158,10 @@ class KeyedOrder {
   // touched; null when the rests are read in the elements (a numeric or
   // short key, or more rests than 32-bit positions reach).
   std::unique_ptr<uint8_t[]> rests_;
-  size_t restsUsed_ = 0;
-  std::vector<uint8_t> spare_;  // one element, for apply()
+  static constexpr uint32_t kNotKept = UINT32_MAX;
+  mutable size_t restsUsed_ = 0;
+  mutable std::vector<uint32_t> restAt_;  // by element; kNotKept until kept
+  std::vector<uint8_t> spare_;            // one element, for apply()
 };
 
 // As SortableElements::Pivot, with the pivot's place copied and the list

@@ -1,10 +1,8 @@
 #include "report/print_index.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -27,38 +25,36 @@ int32_t loadIndexLines(const std::string& path, int16_t handle, int32_t count) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return -1;
   auto reader = std::make_unique<IndexFileReader>(file);
+  // Filled in place, padded with blanks or cut, as storeLine fills them.
+  uint8_t* lines = count > 0 ? linesInPlace(handle, count) : nullptr;
   int32_t stored = 0;
   std::string_view line;
-  ReportLine element;
   while (stored < count && reader->readLine(line)) {
-    // As storeLine: padded with blanks or cut to the element.
-    element.fill(' ');
-    std::copy_n(line.data(), std::min(line.size(), element.size()), element.begin());
-    storeElement(handle, ++stored, element.data());
+    if (lines != nullptr) {
+      fillLine(lines + size_t{static_cast<uint32_t>(stored)} * kReportLineLength, line);
+      ++stored;
+    } else {
+      storeLine(handle, ++stored, line);
+    }
   }
   std::fclose(file);
   return stored;
 }
 
-// Element `index` without its trailing blanks, as fetchReportLine gives
-// it, read into `line` instead of a string of its own: the index is
-// written a line at a time. Empty when the element cannot be fetched.
-std::string_view indexLine(int16_t handle, int32_t index, ReportLine& line) {
-  if (fetchElement(handle, index, line.data()) != 0) return {};
-  constexpr uint64_t kEightBlanks = 0x2020202020202020u;
-  static_assert(kReportLineLength % 8 == 0);
-  size_t length = line.size();
-  while (length > 0) {
-    uint64_t word;
-    std::memcpy(&word, line.data() + length - 8, sizeof word);
-    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
-    // The last byte is now the lowest: its blanks end the word in zero bytes.
-    const uint64_t differences = word ^ kEightBlanks;
-    if (differences != 0) return {line.data(), length - std::countr_zero(differences) / 8};
-    length -= 8;
+// The index lines 1 to count without their trailing blanks, read in place.
+class IndexLines {
+ public:
+  IndexLines(int16_t handle, int32_t count)
+      : handle_(handle), lines_(count > 0 ? linesInPlace(handle, count) : nullptr) {}
+  std::string_view operator[](int32_t index) const {
+    if (lines_ == nullptr) return reportLineView(handle_, index);
+    return trimmedView(lines_ + size_t{static_cast<uint32_t>(index - 1)} * kReportLineLength);
   }
-  return {line.data(), 0};
-}
+
+ private:
+  int16_t handle_;
+  const uint8_t* lines_;
+};
 
 void sortIndex(Context& context, int16_t handle, int32_t count) {
   ControlBlock block;
@@ -84,20 +80,20 @@ void startProgress(Context& context) {
 void printIndexPages(Context& context, RunState& run, ReportPrinter& printer, int32_t count) {
   printer.beginIndex();
   startProgress(context);
-  ReportLine line;
+  const IndexLines lines(run.sortHandle, count);
   for (int32_t k = 1; k <= count && printer.ok(); ++k) {
     showProgress(context, k, count);
-    printer.indexLine(indexLine(run.sortHandle, k, line));
+    printer.indexLine(lines[k]);
   }
   printer.endIndex();
 }
 
 void appendIndex(Context& context, RunState& run, LineWriter& file, int32_t count) {
   startProgress(context);
-  ReportLine line;
+  const IndexLines lines(run.sortHandle, count);
   for (int32_t k = 1; k <= count && file.ok(); ++k) {
     showProgress(context, k, count);
-    file.line(indexLine(run.sortHandle, k, line));
+    file.line(lines[k]);
   }
 }
 

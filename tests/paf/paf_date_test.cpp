@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 
 namespace kelvor {
 namespace {
@@ -89,6 +90,17 @@ TEST(PafDate, AnyKeyFitsTheLongestDateText) {
     EXPECT_EQ(formatDateKey(c.key), c.text) << c.key;
     char text[kLongestDateKeyText];
     EXPECT_EQ(std::string(text, writeDateKey(c.key, text)), c.text) << c.key;
+  }
+  // Every day and month of years of one to four digits, as "%2d %s %d".
+  for (int32_t year : {0, 7, 57, 999, 1000, 1990, 9999}) {
+    for (int32_t month = 1; month <= 12; ++month) {
+      for (int32_t day = 0; day <= 99; ++day) {
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%2d %s %d", day, monthAbbreviation(month).c_str(),
+                      year);
+        ASSERT_EQ(formatDateKey(month * 1000000 + day * 10000 + year), expected);
+      }
+    }
   }
 }
 
