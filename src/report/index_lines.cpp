@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <string_view>
 
 namespace kelvor {
@@ -74,8 +75,31 @@ void writeIndexLines(LineWriter& indexFile, LineSources& sources, int16_t nameWi
     const Couple couple = readCouple(sources, entry, nameWidth, settings);
     const MarriageTail ending(settings, entry);
     const std::string_view tail = ending.text();
-    indexFile.line({couple.husband.indexName, " and ", couple.wife.displayName, tail});
-    indexFile.line({couple.wife.indexName, " and ", couple.husband.displayName, tail});
+    const std::string_view lines[2][4] = {
+        {couple.husband.indexName, " and ", couple.wife.displayName, tail},
+        {couple.wife.indexName, " and ", couple.husband.displayName, tail}};
+    // Both lines in one write, from a buffer on the stack; a pair too long
+    // for it (damaged names) goes a line at a time.
+    std::array<char, 1024> pair;
+    char* at = pair.data();
+    size_t length = 0;
+    for (const auto& line : lines) {
+      for (std::string_view piece : line) length += piece.size();
+      length += 2;
+    }
+    if (length > pair.size()) {
+      for (const auto& line : lines) indexFile.line({line[0], line[1], line[2], line[3]});
+      return;
+    }
+    for (const auto& line : lines) {
+      for (std::string_view piece : line) {
+        std::memcpy(at, piece.data(), piece.size());
+        at += piece.size();
+      }
+      *at++ = '\r';
+      *at++ = '\n';
+    }
+    indexFile.sink().write(std::string_view(pair.data(), length));
     return;
   }
   for (const std::string& line : indexLines(sources, nameWidth, settings, entry)) {

@@ -83,5 +83,33 @@ TEST_F(IndexLinesTest, WrittenWithCarriageReturnAndLineFeed) {
             "JONES, Mary and John SMITH - (45)  5 Jan 1990\r\n");
 }
 
+// A marriage's two lines go out in one piece: for long names, missing
+// spouses and every width they must be the lines indexLines gives, each
+// ended by CR LF.
+TEST_F(IndexLinesTest, WrittenPairsAreTheLinesEachEnded) {
+  RunSettings s;
+  s.eventType = EventType::Marriages;
+  for (IdentifierOption id : {IdentifierOption::RinMrin, IdentifierOption::None}) {
+    s.identifierOption = id;
+    for (int16_t width : {12, 62, 200}) {
+      for (const EventEntry& entry :
+           {marriageEntry(dateKey(5, 1, 1990), 45, 3, 4, true),
+            marriageEntry(dateKey(5, 1, 1990), 2147483647, 0, 4),
+            marriageEntry(dateKey(5, 1, 1990), 46, 3, 0), marriageEntry(0, 47, 1, 2)}) {
+        MemorySink sink;
+        LineWriter out(sink);
+        LineSources written = open.sources();
+        writeIndexLines(out, written, width, s, entry);
+        LineSources built = open.sources();
+        std::string expected;
+        for (const std::string& line : indexLines(built, width, s, entry)) {
+          expected += line + "\r\n";
+        }
+        EXPECT_EQ(sink.bytes(), expected) << "width " << width;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kelvor
