@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "core/destinations.h"
 #include "core/progress_display.h"
@@ -102,6 +103,7 @@ class OutputPass {
     if (indexFile != nullptr) index = std::make_unique<LineWriter>(*indexFile);
     showProgressScale(context_);
     uint8_t* lines = linesInPlace(run_.sortHandle, count());
+    lineLengths_.assign(static_cast<size_t>(count()) + 1, 0);
     for (int32_t i = 1; i <= count(); ++i) {
       showProgress(context_, i, count());
       EventEntry entry;
@@ -109,7 +111,10 @@ class OutputPass {
         return fileReadFailed(run_.workFile.path());
       }
       const std::string line = buildReportLine(sources, layout_.nameWidth, settings_, entry);
-      if (lines != nullptr) fillLine(lines + size_t(i - 1) * kReportLineLength, line);
+      if (lines != nullptr) {
+        lineLengths_[static_cast<size_t>(i)] =
+            static_cast<uint8_t>(fillLine(lines + size_t(i - 1) * kReportLineLength, line));
+      }
       if (index) {
         writeIndexLines(*index, sources, layout_.nameWidth, settings_, entry);
         if (!index->ok()) break;  // reported when the file is closed
@@ -196,12 +201,7 @@ class OutputPass {
     if (plain) writePlainHeading(out);
     showStatus({22, 25}, 32, "Printing to file");
     showProgressScale(context_);
-    const uint8_t* lines = linesInPlace(run_.sortHandle, count());
-    for (int32_t i = 1; i <= count() && out.ok(); ++i) {
-      showProgress(context_, i, count());
-      out.line(lines != nullptr ? trimmedView(lines + size_t(i - 1) * kReportLineLength)
-                                : std::string_view());
-    }
+    writeLines(out);
     if (plain && out.ok()) {
       Status index =
           printIndex(context_, run_, IndexTarget{IndexTarget::Kind::PlainFile, nullptr, &out});
@@ -212,6 +212,32 @@ class OutputPass {
     }
     if (!sink.close()) return fileWriteFailure(name, sink.error());
     return Status::ok();
+  }
+
+  // The report lines, without their trailing blanks, each ended by CR LF:
+  // gathered into blocks of 64 KB for the sink, and read in place with the
+  // lengths buildLines noted. A failed write ends the lines.
+  void writeLines(LineWriter& out) {
+    constexpr size_t kBlock = size_t{1} << 16;
+    const uint8_t* lines = linesInPlace(run_.sortHandle, count());
+    const bool measured = lineLengths_.size() == static_cast<size_t>(count()) + 1;
+    std::string block;
+    block.reserve(kBlock + kReportLineLength + 2);
+    for (int32_t i = 1; i <= count() && out.ok(); ++i) {
+      showProgress(context_, i, count());
+      if (lines != nullptr) {
+        const uint8_t* line = lines + size_t(i - 1) * kReportLineLength;
+        block.append(measured ? std::string_view(reinterpret_cast<const char*>(line),
+                                                 lineLengths_[static_cast<size_t>(i)])
+                              : trimmedView(line));
+      }
+      block.append("\r\n", 2);
+      if (block.size() >= kBlock) {
+        out.sink().write(block);
+        block.clear();
+      }
+    }
+    if (!block.empty()) out.sink().write(block);
   }
 
   // The events of the run as records, handed with the opened output file
@@ -277,6 +303,9 @@ class OutputPass {
   const OutputDevices& devices_;
   const RunSettings& settings_;
   ColumnLayout layout_;
+  // The length of each report line without its trailing blanks, by index,
+  // as buildLines stored it.
+  std::vector<uint8_t> lineLengths_;
 };
 
 }  // namespace

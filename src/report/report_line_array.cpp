@@ -52,10 +52,12 @@ int16_t createLineArray(Context& context, int32_t count, ArrayPlacement placemen
   return handle;
 }
 
-void fillLine(uint8_t* line, std::string_view text) {
-  const size_t kept = std::min<size_t>(text.size(), kReportLineLength);
+size_t fillLine(uint8_t* line, std::string_view text) {
+  size_t kept = std::min<size_t>(text.size(), kReportLineLength);
   std::memcpy(line, text.data(), kept);
   std::memset(line + kept, ' ', kReportLineLength - kept);
+  while (kept > 0 && text[kept - 1] == ' ') --kept;
+  return kept;
 }
 
 uint8_t* linesInPlace(int16_t handle, int32_t count) {

@@ -21,7 +21,9 @@ std::string trimmedLine(const ReportLine& line);
 // The length of the 120 bytes at `line` without their trailing blanks.
 size_t trimmedLength(const char* line);
 // The 120 bytes at `line` set to the text padded with blanks or cut.
-void fillLine(uint8_t* line, std::string_view text);
+// Returns the length of the line without its trailing blanks, which
+// trimmedLength would find.
+size_t fillLine(uint8_t* line, std::string_view text);
 // The 120 bytes at `line` without their trailing blanks.
 inline std::string_view trimmedView(const uint8_t* line) {
   const auto* text = reinterpret_cast<const char*>(line);

@@ -45,6 +45,7 @@ TEST_F(StoredLines, ComeBackCutToTheLineAndWithoutTrailingBlanks) {
       {std::string(7, 'f') + std::string(100, ' ') + "g",
        std::string(7, 'f') + std::string(100, ' ') + "g"},
       {"h" + std::string(119, ' '), "h"},
+      {"i" + std::string(119, ' ') + "beyond", "i"},
   };
   for (const auto& c : cases) {
     // A longer line first: nothing of it may show through the shorter one.
@@ -53,6 +54,10 @@ TEST_F(StoredLines, ComeBackCutToTheLineAndWithoutTrailingBlanks) {
     EXPECT_EQ(std::string(reportLineView(handle_, 2)), c.back) << c.text.size();
     EXPECT_EQ(fetchReportLine(handle_, 2), c.back) << c.text.size();
     EXPECT_EQ(trimmedLine(toReportLine(c.text)), c.back) << c.text.size();
+    // The length a pass notes as it fills the line is the trimmed one.
+    uint8_t line[kReportLineLength];
+    EXPECT_EQ(fillLine(line, c.text), c.back.size()) << c.text.size();
+    EXPECT_EQ(trimmedView(line), c.back) << c.text.size();
   }
   // The neighbours keep their blanks; the last element is stored too.
   EXPECT_EQ(reportLineView(handle_, 1), "");
