@@ -293,26 +293,29 @@ KeyedOrder::KeyedOrder(uint8_t* base, uint32_t elementSize, const SortKey& key, 
     : base_(base), elementSize_(elementSize), key_(key), first_(first) {
   const size_t count = static_cast<size_t>(int64_t{last} - first + 1);
   const bool folded = key.kind == SortKey::Kind::Text && !key.exactCase;
-  const bool withRests = key.kind == SortKey::Kind::Text && key.length > 16;
+  const bool text = key.kind == SortKey::Kind::Text;
+  const uint32_t restAt = restOffset();
+  const bool withRests = text && key.length > restAt;
   places_.resize(count);
   if (withRests) {
     // Eight bytes more: the last rest may be written a word at a time.
-    const uint64_t room = uint64_t{count} * (2 + (key.length - 16)) + 8;
+    const uint64_t room = uint64_t{count} * (2 + (key.length - restAt)) + 8;
     if (room < kNotKept) {
       rests_ = std::make_unique_for_overwrite<uint8_t[]>(room);
       restAt_.assign(count, kNotKept);
     }
   }
+  // The words past the first that the key fills whole.
+  const uint32_t moreWords = text ? restAt / 8 - 1 : 0;
   for (size_t k = 0; k < count; ++k) {
     const uint8_t* from = base + (first + k) * elementSize + key.offset;
-    uint64_t prefix = orderNumber(key, from);
-    uint64_t second = 0;
-    if (key.kind == SortKey::Kind::Text && key.length >= 16) second = bigEndianWord(from + 8);
+    Place& place = places_[k];
+    place.element = static_cast<uint32_t>(k);
+    place.words[0] = orderNumber(key, from);
+    for (uint32_t w = 1; w <= moreWords; ++w) place.words[w] = bigEndianWord(from + 8 * w);
     if (folded) {
-      prefix = lowerCaseWord(prefix);
-      second = lowerCaseWord(second);
+      for (uint64_t& word : place.words) word = lowerCaseWord(word);
     }
-    places_[k] = Place{prefix, second, static_cast<uint32_t>(k)};
   }
   spare_.resize(elementSize);
 }
@@ -320,14 +323,15 @@ KeyedOrder::KeyedOrder(uint8_t* base, uint32_t elementSize, const SortKey& key, 
 const uint8_t* KeyedOrder::restOf(uint32_t element) const {
   uint32_t& at = restAt_[element];
   if (at == kNotKept) {
-    const uint8_t* rest =
-        base_ + (size_t{static_cast<uint32_t>(first_)} + element) * elementSize_ + key_.offset + 16;
-    const uint32_t kept = withoutTrailingBlanks(rest, key_.length - 16);
+    const uint32_t restAt = restOffset();
+    const uint8_t* rest = base_ + (size_t{static_cast<uint32_t>(first_)} + element) * elementSize_ +
+                          key_.offset + restAt;
+    const uint32_t kept = withoutTrailingBlanks(rest, key_.length - restAt);
     uint8_t* out = rests_.get() + restsUsed_;
     at = static_cast<uint32_t>(restsUsed_);
     out[0] = static_cast<uint8_t>(kept);
     out[1] = static_cast<uint8_t>(kept >> 8);
-    copyFolded(out + 2, rest, kept, key_.length - 16, !key_.exactCase);
+    copyFolded(out + 2, rest, kept, key_.length - restAt, !key_.exactCase);
     restsUsed_ += 2 + size_t{kept};
   }
   return rests_.get() + at;
@@ -351,7 +355,7 @@ bool KeyedOrder::restPrecedes(const Place& a, const Place& b) const {
       while (longer[k] == ' ') ++k;
       order = (la > lb) == (longer[k] > ' ') ? 1 : -1;
     }
-  } else if (key_.kind == SortKey::Kind::Text && key_.length > 8) {
+  } else if (key_.kind == SortKey::Kind::Text && key_.length > restOffset()) {
     const uint32_t rest = restOffset();
     order = compareText(keyOf(a) + rest, keyOf(b) + rest, key_.length - rest, key_.exactCase);
   }

@@ -9,6 +9,7 @@
 // by byte, never by casting.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -105,14 +106,8 @@ class KeyedOrder {
   KeyedOrder(uint8_t* base, uint32_t elementSize, const SortKey& key, int32_t first, int32_t last);
 
   // Inline: the sorts call it more often than anything else, and most
-  // pairs differ in their first sixteen bytes.
-  bool precedes(int64_t x, int64_t y) const {
-    const Place& a = at(x);
-    const Place& b = at(y);
-    if (a.prefix != b.prefix) return (a.prefix < b.prefix) != key_.descending;
-    if (a.second != b.second) return (a.second < b.second) != key_.descending;
-    return restPrecedes(a, b);
-  }
+  // pairs differ in their first eight bytes.
+  bool precedes(int64_t x, int64_t y) const { return ordered(at(x), at(y), key_.descending); }
   void swap(int64_t x, int64_t y) {
     std::swap(places_[static_cast<size_t>(x - first_)], places_[static_cast<size_t>(y - first_)]);
   }
@@ -123,28 +118,38 @@ class KeyedOrder {
   Pivot pivot(int64_t index) const;
 
  private:
-  // What stands at one place: the element (counted from first) and a
-  // number that orders as its key does: a numeric key whole (its value made
-  // unsigned in the same order), a text key by its first eight bytes
-  // (folded when the key ignores case) read as a big-endian number, and a
-  // text key of 16 bytes or more by its next eight bytes the same way (most
-  // index lines share the first eight: a surname). The rest of a longer
-  // text key decides between equal starts.
+  // What stands at one place: the element (counted from first) and
+  // numbers that order as its key does: a numeric key whole (its value
+  // made unsigned in the same order) in the first; a text key by its first
+  // eight bytes (folded when the key ignores case) read as a big-endian
+  // number, and by as many of its next three eight bytes as it holds the
+  // same way: index lines that start with one name (a person's two
+  // marriages) mostly differ within their first 32 bytes. The rest of a
+  // longer text key decides between equal starts.
+  static constexpr int kWords = 4;
   struct Place {
-    uint64_t prefix = 0;
-    uint64_t second = 0;
+    uint64_t words[kWords] = {};
     uint32_t element = 0;
   };
-  // Where the key's bytes that the places do not hold begin.
-  uint32_t restOffset() const { return key_.length >= 16 ? 16 : 8; }
+  bool ordered(const Place& a, const Place& b, bool descending) const {
+    for (int k = 0; k < kWords; ++k) {
+      if (a.words[k] != b.words[k]) return (a.words[k] < b.words[k]) != descending;
+    }
+    return restPrecedes(a, b);
+  }
+  // Where the key's bytes that the places do not hold begin: past the
+  // whole words of a text key, at least the first.
+  uint32_t restOffset() const {
+    return 8 * std::clamp<uint32_t>(key_.length / 8, 1, static_cast<uint32_t>(kWords));
+  }
   const Place& at(int64_t index) const { return places_[static_cast<size_t>(index - first_)]; }
   const uint8_t* keyOf(const Place& place) const {
     return base_ + (size_t{static_cast<uint32_t>(first_)} + place.element) * elementSize_ +
            key_.offset;
   }
   bool restPrecedes(const Place& a, const Place& b) const;
-  // The rest of an element's key beyond its sixteen bytes, after its
-  // length in two bytes: kept in rests_ the first time the element's start
+  // The rest of an element's key past restOffset(), after its length in
+  // two bytes: kept in rests_ the first time the element's start
   // ties with another's (folded when the key ignores case, without its
   // trailing blanks). Next to each other the rests are read far faster
   // than in the wide elements, and most ties are decided in their first
@@ -177,16 +182,11 @@ class KeyedOrder::Pivot {
         first_(order.first_),
         descending_(order.key_.descending),
         pivot_(order.at(index)) {}
-  bool precedes(int64_t y) const { return ordered(pivot_, at(y)); }
-  bool follows(int64_t x) const { return ordered(at(x), pivot_); }
+  bool precedes(int64_t y) const { return order_.ordered(pivot_, at(y), descending_); }
+  bool follows(int64_t x) const { return order_.ordered(at(x), pivot_, descending_); }
 
  private:
   const Place& at(int64_t index) const { return places_[index - first_]; }
-  bool ordered(const Place& a, const Place& b) const {
-    if (a.prefix != b.prefix) return (a.prefix < b.prefix) != descending_;
-    if (a.second != b.second) return (a.second < b.second) != descending_;
-    return order_.restPrecedes(a, b);
-  }
 
   const KeyedOrder& order_;
   const Place* places_;

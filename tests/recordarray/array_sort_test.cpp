@@ -516,9 +516,10 @@ TEST(ArraySort, WideKeysThatTieFarInComeOutAsTheSortInPlaceLeavesThem) {
   };
   constexpr uint32_t kWide = 120;
   const WideCase cases[] = {
-      {"whole line folded", 0, 0, false},       {"whole line exact", 0, 0, true},
-      {"odd length folded", 3, 109, false},     {"odd length exact", 3, 109, true},
-      {"seventeen bytes folded", 5, 17, false},
+      {"whole line folded", 0, 0, false},        {"whole line exact", 0, 0, true},
+      {"odd length folded", 3, 109, false},      {"odd length exact", 3, 109, true},
+      {"seventeen bytes folded", 5, 17, false},  {"twenty-six bytes exact", 2, 26, true},
+      {"thirty-two bytes folded", 0, 32, false},
   };
   // Bytes just below and above the blank, the two cases of a letter, and
   // the blank itself most often.
