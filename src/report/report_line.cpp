@@ -214,6 +214,15 @@ Couple readCouple(LineSources& sources, const EventEntry& entry, int16_t nameWid
     if (!linkInRange(link, sources.indivCount)) return 0;
     return spouseSlot(sources, link, nameWidth, settings.marriedNames);
   };
+  // The wife's record fetched from memory while the husband is formatted:
+  // a pass meets most people first in no order, far apart in INDIV2.DAT.
+  if (linkInRange(wife, sources.indivCount)) {
+    const uint8_t* record = sources.indivFile.slotInMemory(wife, kIndividualRecordLength);
+    if (record != nullptr) {
+      __builtin_prefetch(record);
+      __builtin_prefetch(record + kIndividualRecordLength - 1);
+    }
+  }
   const uint32_t husbandSlot = slotOf(husband);
   const uint32_t wifeSlot = slotOf(wife);
   return Couple{readSpouse(sources, husbandSlot, husband, sources.unknown.husband),
