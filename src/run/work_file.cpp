@@ -148,11 +148,25 @@ bool WorkFile::read(int32_t number, EventEntry& entry) {
     return true;
   }
   uint8_t bytes[kEventEntryLength];
-  if (fd_ < 0 || number < 1 || mapped_ != nullptr || !readBytes(offset, bytes)) {
+  if (!readRecord(number, bytes)) {
     entry = EventEntry{};
     return false;
   }
   entry = EventEntry::decode(bytes);
+  return true;
+}
+
+bool WorkFile::readRecord(int32_t number, uint8_t* bytes) {
+  const int64_t offset = offsetOf(number);
+  if (mapped_ != nullptr && number >= 1 &&
+      static_cast<uint64_t>(offset) + kEventEntryLength <= mappedSize_) {
+    std::memcpy(bytes, mapped_ + offset, kEventEntryLength);
+    return true;
+  }
+  if (fd_ < 0 || number < 1 || mapped_ != nullptr || !readBytes(offset, bytes)) {
+    std::memset(bytes, 0, kEventEntryLength);
+    return false;
+  }
   return true;
 }
 
@@ -189,21 +203,35 @@ bool WorkFile::readBytes(int64_t offset, uint8_t* bytes) {
   return true;
 }
 
-bool WorkFile::write(int32_t number, const EventEntry& entry) {
-  if (fd_ < 0 || number < 1) return false;
+uint8_t* WorkFile::placeForWrite(int32_t number) {
+  if (fd_ < 0 || number < 1) return nullptr;
   unmap();
   const int64_t offset = offsetOf(number);
   const bool follows = direction_ == Direction::Writing &&
                        offset == blockStart_ + static_cast<int64_t>(blockFilled_) &&
                        blockFilled_ + kEventEntryLength <= kBlockSize;
   if (!follows) {
-    if (!writePending()) return false;
+    if (!writePending()) return nullptr;
     direction_ = Direction::Writing;
     blockStart_ = offset;
     blockFilled_ = 0;
   }
-  entry.encode(block_.get() + blockFilled_);
+  uint8_t* place = block_.get() + blockFilled_;
   blockFilled_ += kEventEntryLength;
+  return place;
+}
+
+bool WorkFile::write(int32_t number, const EventEntry& entry) {
+  uint8_t* place = placeForWrite(number);
+  if (place == nullptr) return false;
+  entry.encode(place);
+  return !writeFailed_;
+}
+
+bool WorkFile::writeRecord(int32_t number, const uint8_t* bytes) {
+  uint8_t* place = placeForWrite(number);
+  if (place == nullptr) return false;
+  std::memcpy(place, bytes, kEventEntryLength);
   return !writeFailed_;
 }
 

@@ -29,6 +29,11 @@ class WorkFile {
   // Reads record `number`; false when it cannot be read (past the end, or a
   // read error), leaving `entry` zero.
   bool read(int32_t number, EventEntry& entry);
+  // The same, as the record's 42 bytes: a pass that copies records from
+  // one work file to another need not take them apart. `bytes` is zero when
+  // the record cannot be read.
+  bool readRecord(int32_t number, uint8_t* bytes42);
+  bool writeRecord(int32_t number, const uint8_t* bytes42);
   // Writes record `number`; false on a write error (a full disk). Records
   // written one after another are collected and written in large blocks,
   // so a failure may only show at a later write or at flush().
@@ -55,6 +60,9 @@ class WorkFile {
   // them, else a new block when the read follows on from the last one (a
   // pass in order), else the one record alone.
   bool readBytes(int64_t offset, uint8_t* bytes42);
+  // Where record `number` goes in the block of records collected for
+  // writing, or nullptr when it cannot be written.
+  uint8_t* placeForWrite(int32_t number);
   void unmap();
 
   int fd_ = -1;

@@ -27,13 +27,16 @@ int32_t latestHusband(RunState& run, int32_t firstMarriage) {
 }  // namespace
 
 int32_t marriedSurnameLink(Context& context, RunState& run, const EventEntry& entry) {
+  return marriedSurnameLink(context, run, entry.recordNumber(), entry.sexMarkOrMarriedSurname());
+}
+
+int32_t marriedSurnameLink(Context& context, RunState& run, int32_t rin, int32_t sexMark) {
   const RunSettings& settings = context.settings();
-  if (!settings.marriedNames || settings.eventType == EventType::Marriages ||
-      entry.sexMarkOrMarriedSurname() != 1) {
+  if (!settings.marriedNames || settings.eventType == EventType::Marriages || sexMark != 1) {
     return 0;
   }
-  if (!linkInRange(entry.recordNumber(), run.indivCount)) return 0;
-  readIndividual(run.indivFile, entry.recordNumber(), run.individual);
+  if (!linkInRange(rin, run.indivCount)) return 0;
+  readIndividual(run.indivFile, rin, run.individual);
   int32_t husband = latestHusband(run, run.individual.firstMarriageLink);
   if (!linkInRange(husband, run.indivCount)) return 0;
   readIndividual(run.indivFile, husband, run.individual);

@@ -19,5 +19,7 @@ namespace kelvor {
 // or the entry is a marriage. A chain that loops takes at most as many
 // steps as MARR2.DAT has records.
 int32_t marriedSurnameLink(Context& context, RunState& run, const EventEntry& entry);
+// The same for the entry of `rin` with the sex mark `sexMark`.
+int32_t marriedSurnameLink(Context& context, RunState& run, int32_t rin, int32_t sexMark);
 
 }  // namespace kelvor

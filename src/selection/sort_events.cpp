@@ -2,6 +2,7 @@
 
 #include "core/progress_display.h"
 #include "core/screen_frame.h"
+#include "paf/bytes.h"
 #include "recordarray/record_array.h"
 #include "run/run_messages.h"
 #include "selection/married_surname.h"
@@ -56,13 +57,12 @@ Status storeSortElements(RunState& run) {
   run.workFile.mapForReading();
   uint8_t* elements = sortElements(run);
   if (elements == nullptr) return fileReadFailed(run.workFile.path());
+  uint8_t record[kEventEntryLength];
   for (int32_t i = 1; i <= run.eventCount; ++i) {
-    EventEntry entry;
-    if (!run.workFile.read(i, entry)) {
-      return fileReadFailed(run.workFile.path());
-    }
-    SortElement{entry.dateKey(), entry.recordNumber(), i}.encode(elements +
-                                                                 (i - 1) * kSortElementLength);
+    if (!run.workFile.readRecord(i, record)) return fileReadFailed(run.workFile.path());
+    // The date key and the RIN or MRIN are the record's first two fields.
+    SortElement{decodeInt32(record), decodeInt32(record + 4), i}.encode(
+        elements + (i - 1) * kSortElementLength);
   }
   return Status::ok();
 }
@@ -92,12 +92,16 @@ Status copyInSortedOrder(Context& context, RunState& run, WorkFile& sorted) {
   for (int32_t i = 1; i <= run.eventCount; ++i) {
     showProgress(context, i, run.eventCount);
     const SortElement element = SortElement::decode(elements + (i - 1) * kSortElementLength);
-    EventEntry entry;
-    if (!run.workFile.read(element.entryNumber, entry)) {
+    // Copied as bytes: only the eighth field, the sex mark, changes, into
+    // the married-surname link.
+    uint8_t record[kEventEntryLength];
+    if (!run.workFile.readRecord(element.entryNumber, record)) {
       return fileReadFailed(run.workFile.path());
     }
-    entry.fields[7] = marriedSurnameLink(context, run, entry);
-    if (!sorted.write(i, entry)) return fileWriteFailed(sorted.path());
+    constexpr int kMarkField = 7 * 4;
+    encodeInt32(record + kMarkField, marriedSurnameLink(context, run, decodeInt32(record + 4),
+                                                        decodeInt32(record + kMarkField)));
+    if (!sorted.writeRecord(i, record)) return fileWriteFailed(sorted.path());
   }
   if (!sorted.flush()) return fileWriteFailed(sorted.path());
   return Status::ok();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 #include "support/temp_dir.h"
@@ -135,6 +137,42 @@ TEST(WorkFile, ManyRecordsReadBackInOrderOutOfOrderAndAfterChanges) {
   EXPECT_EQ(e, entryFor(1));
   ASSERT_TRUE(file.close());
   EXPECT_EQ(testing::readBytes(dir.file("TEMP.FIL")).size(), (kManyRecords + 1) * 42u);
+}
+
+// Records copied as bytes are the records encoded: a pass may copy them
+// between work files without taking them apart, mapped or not.
+TEST(WorkFile, RecordBytesCopyEntriesBetweenFiles) {
+  testing::TempDir dir;
+  WorkFile from;
+  WorkFile to;
+  ASSERT_TRUE(from.create(dir.file("TEMP.FIL")));
+  ASSERT_TRUE(to.create(dir.file("TEMP.DAT")));
+  for (int32_t n = 1; n <= kManyRecords; ++n) ASSERT_TRUE(from.write(n, entryFor(n)));
+  uint8_t bytes[kEventEntryLength];
+  uint8_t encoded[kEventEntryLength];
+  for (bool mapped : {false, true}) {
+    if (mapped) {
+      ASSERT_TRUE(from.mapForReading());
+    }
+    // Backwards, so that every read is out of sequence.
+    for (int32_t n = kManyRecords; n >= 1; --n) {
+      ASSERT_TRUE(from.readRecord(n, bytes)) << n;
+      entryFor(n).encode(encoded);
+      ASSERT_EQ(std::memcmp(bytes, encoded, sizeof bytes), 0) << n;
+      ASSERT_TRUE(to.writeRecord(kManyRecords + 1 - n, bytes)) << n;
+    }
+    std::memset(bytes, 1, sizeof bytes);
+    EXPECT_FALSE(from.readRecord(kManyRecords + 1, bytes));
+    EXPECT_EQ(std::count(bytes, bytes + sizeof bytes, 0), kEventEntryLength);
+    EXPECT_FALSE(from.readRecord(0, bytes));
+  }
+  ASSERT_TRUE(to.flush());
+  EventEntry e;
+  for (int32_t n = 1; n <= kManyRecords; ++n) {
+    ASSERT_TRUE(to.read(n, e)) << n;
+    ASSERT_EQ(e, entryFor(kManyRecords + 1 - n)) << n;
+  }
+  EXPECT_EQ(testing::readBytes(dir.file("TEMP.DAT")).size(), kManyRecords * 42u);
 }
 
 TEST(WorkFile, ARecordCutShortByTheFilesEndDoesNotRead) {
