@@ -9,7 +9,7 @@ namespace kelvor {
 
 namespace {
 
-constexpr size_t kOwnMappingFrom = size_t{512} << 10;
+constexpr size_t kOwnMappingFrom = size_t{256} << 10;
 constexpr size_t kHugePage = size_t{2} << 20;
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -3,7 +3,7 @@
 //
 // Fresh memory costs a page fault for every 4 KB on first touch, and on
 // this system's virtual machines a fault costs more than filling the page
-// does: a 4 MB report-line array took 3 ms to fill. A buffer of 512 KB or
+// does: a 4 MB report-line array took 3 ms to fill. A buffer of 256 KB or
 // more is therefore mapped on its own, aligned to 2 MB, marked for huge
 // pages and populated in one call, so that it costs a few faults instead of
 // a thousand. The kernel may refuse either request; the buffer then works

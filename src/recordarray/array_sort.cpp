@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -423,9 +424,15 @@ void KeyedOrder::apply() {
 
 IntegerKeys::IntegerKeys(uint8_t* base, uint32_t elementSize, const SortKey& key, int32_t first,
                          int32_t last)
-    : base_(base), elementSize_(elementSize), descending_(key.descending), first_(first) {
-  const size_t count = static_cast<size_t>(int64_t{last} - first + 1);
-  places_.resize(count);
+    : base_(base),
+      elementSize_(elementSize),
+      descending_(key.descending),
+      first_(first),
+      count_(static_cast<size_t>(int64_t{last} - first + 1)),
+      placesMemory_(LargeBuffer::allocate(count_ * sizeof(Place))),
+      places_(reinterpret_cast<Place*>(placesMemory_.data())) {
+  if (!placesMemory_) throw std::bad_alloc();
+  const size_t count = count_;
   const uint8_t* from = base + size_t{static_cast<uint32_t>(first)} * elementSize + key.offset;
   for (size_t k = 0; k < count; ++k, from += elementSize) {
     places_[k] = Place{static_cast<int32_t>(decodeSigned<4>(from)), static_cast<uint32_t>(k)};
@@ -437,7 +444,7 @@ void IntegerKeys::apply() {
   // As KeyedOrder::apply.
   uint8_t* start = base_ + size_t{static_cast<uint32_t>(first_)} * elementSize_;
   auto element = [&](size_t k) { return start + k * elementSize_; };
-  for (size_t k = 0; k < places_.size(); ++k) {
+  for (size_t k = 0; k < count_; ++k) {
     if (places_[k].element == k) continue;
     std::memcpy(spare_.data(), element(k), elementSize_);
     size_t to = k;

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/large_buffer.h"
+
 namespace kelvor {
 
 // Where the key of an element lies and how two keys compare.
@@ -223,7 +225,7 @@ class IntegerKeys {
   class Pivot {
    public:
     Pivot(const IntegerKeys& keys, int64_t index)
-        : places_(keys.places_.data()),
+        : places_(keys.places_),
           first_(keys.first_),
           descending_(keys.descending_),
           pivot_(keys.at(index).key) {}
@@ -247,7 +249,10 @@ class IntegerKeys {
   uint32_t elementSize_;
   bool descending_;
   int32_t first_;
-  std::vector<Place> places_;
+  size_t count_;
+  // The list, in memory of its own when it is large (a run's date keys).
+  LargeBuffer placesMemory_;
+  Place* places_;
   std::vector<uint8_t> spare_;  // one element, for apply()
 };
 
