@@ -102,6 +102,8 @@ class OutputPass {
     std::unique_ptr<LineWriter> index;
     if (indexFile != nullptr) index = std::make_unique<LineWriter>(*indexFile);
     showProgressScale(context_);
+    // TEMP.DAT is read once, in order, straight from its pages.
+    run_.workFile.mapForReading();
     uint8_t* lines = linesInPlace(run_.sortHandle, count());
     lineLengths_.assign(static_cast<size_t>(count()) + 1, 0);
     for (int32_t i = 1; i <= count(); ++i) {
