@@ -1,6 +1,7 @@
 #include "recordarray/array_sort.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -106,12 +107,50 @@ constexpr int64_t kSmallestPartition = 3;
 // index where the pivot ends: nothing on its left that it precedes, nothing on
 // its right that precedes it. The pivot stays in place during the scan and is
 // compared by index, so the scans pass over it.
+//
+// The scans swap the k-th element from the left that the pivot precedes
+// with the k-th from the right that precedes the pivot, for as long as the
+// first lies left of the second. In a long part those elements are first
+// gathered a block at a time from both ends, each comparison adding to a
+// count instead of deciding a branch (which the processor would mostly
+// guess wrong), and swapped pair by pair: the same swaps in the same
+// order. What the blocks leave, the scans finish from the last pair.
 template <class Elements>
 int64_t partition(Elements& elements, int64_t left, int64_t right) {
   const int64_t pivot = (left - 1 + right) / 2;
+  const typename Elements::Pivot pivotKey = elements.pivot(pivot);
   int64_t i = left - 1;
   int64_t j = right;
-  const typename Elements::Pivot pivotKey = elements.pivot(pivot);
+  constexpr int kBlock = 64;
+  std::array<int64_t, kBlock> preceded;   // elements the pivot precedes, from the left
+  std::array<int64_t, kBlock> preceding;  // elements that precede the pivot, from the right
+  int precededCount = 0, precededAt = 0, precedingCount = 0, precedingAt = 0;
+  int64_t fromLeft = left;        // the next element the left block reads
+  int64_t fromRight = right - 1;  // the next element the right block reads
+  while (fromRight - fromLeft + 1 >= 2 * kBlock) {
+    if (precededAt == precededCount) {
+      precededAt = precededCount = 0;
+      for (int k = 0; k < kBlock; ++k, ++fromLeft) {
+        preceded[precededCount] = fromLeft;
+        precededCount += pivotKey.precedes(fromLeft);
+      }
+    }
+    if (precedingAt == precedingCount) {
+      precedingAt = precedingCount = 0;
+      for (int k = 0; k < kBlock; ++k, --fromRight) {
+        preceding[precedingCount] = fromRight;
+        precedingCount += pivotKey.follows(fromRight);
+      }
+    }
+    // Every element read from the left lies left of every one read from
+    // the right.
+    const int pairs = std::min(precededCount - precededAt, precedingCount - precedingAt);
+    for (int k = 0; k < pairs; ++k) {
+      i = preceded[precededAt++];
+      j = preceding[precedingAt++];
+      elements.swap(i, j);
+    }
+  }
   for (;;) {
     // i moves right past everything the pivot does not precede, j left past
     // everything that does not precede the pivot; they stop where they meet.
