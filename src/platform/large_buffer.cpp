@@ -2,7 +2,10 @@
 
 #include <sys/mman.h>
 
+#include <array>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <utility>
 
 namespace kelvor {
@@ -11,6 +14,12 @@ namespace {
 
 constexpr size_t kOwnMappingFrom = size_t{256} << 10;
 constexpr size_t kHugePage = size_t{2} << 20;
+// A run frees its big arrays between phases and makes the next ones
+// straight after (the sort elements before the report lines, the report
+// lines before the index lines). Memory the process already holds costs a
+// memset to hand out again; fresh memory costs the kernel far more. Two
+// freed mappings are kept, at most this much in all.
+constexpr size_t kKeptAtMost = size_t{64} << 20;
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kHeapOnly = true;
@@ -43,6 +52,105 @@ uint8_t* alignedMapping(size_t length) {
   return start + head;
 }
 
+void populate(uint8_t* start, size_t length) {
+  ::madvise(start, length, MADV_HUGEPAGE);
+  ::madvise(start, length, MADV_POPULATE_WRITE);
+}
+
+// A freed mapping: its first `written` bytes may hold anything, the rest
+// is still zero.
+struct Kept {
+  uint8_t* start = nullptr;
+  size_t mapped = 0;
+  size_t written = 0;
+};
+
+class KeptMappings {
+ public:
+  // A zeroed mapping of `length` bytes (whole huge pages), from a kept one
+  // when one is held: the smallest that is long enough, else the longest,
+  // moved to the front of a longer mapping. Sets `mapped` to its length.
+  uint8_t* take(size_t length, size_t& mapped) {
+    Kept kept = takeBest(length);
+    if (kept.start == nullptr) return fresh(length, mapped);
+    if (kept.mapped >= length) {
+      std::memset(kept.start, 0, kept.written);
+      mapped = kept.mapped;
+      return kept.start;
+    }
+    uint8_t* start = alignedMapping(length);
+    if (start == nullptr || ::mremap(kept.start, kept.mapped, kept.mapped,
+                                     MREMAP_MAYMOVE | MREMAP_FIXED, start) == MAP_FAILED) {
+      if (start != nullptr) ::munmap(start, length);
+      ::munmap(kept.start, kept.mapped);
+      return fresh(length, mapped);
+    }
+    std::memset(start, 0, kept.written);
+    populate(start + kept.mapped, length - kept.mapped);
+    mapped = length;
+    return start;
+  }
+
+  // Keeps a freed mapping, of which the first `written` bytes were handed
+  // out, or gives it back when it does not fit in.
+  void give(uint8_t* start, size_t mapped, size_t written) {
+    std::lock_guard lock(mutex_);
+    size_t total = mapped;
+    for (const Kept& k : kept_) total += k.mapped;
+    Kept* spot = nullptr;
+    for (Kept& k : kept_) {
+      if (k.start == nullptr) spot = &k;
+    }
+    if (spot == nullptr || total > kKeptAtMost) {
+      ::munmap(start, mapped);
+      return;
+    }
+    *spot = Kept{start, mapped, written};
+  }
+
+  void release() {
+    std::lock_guard lock(mutex_);
+    for (Kept& k : kept_) {
+      if (k.start != nullptr) ::munmap(k.start, k.mapped);
+      k = Kept{};
+    }
+  }
+
+ private:
+  Kept takeBest(size_t length) {
+    std::lock_guard lock(mutex_);
+    Kept* best = nullptr;
+    for (Kept& k : kept_) {
+      if (k.start == nullptr) continue;
+      if (best == nullptr) {
+        best = &k;
+      } else if (best->mapped >= length) {
+        if (k.mapped >= length && k.mapped < best->mapped) best = &k;
+      } else if (k.mapped > best->mapped) {
+        best = &k;
+      }
+    }
+    if (best == nullptr) return Kept{};
+    return std::exchange(*best, Kept{});
+  }
+
+  static uint8_t* fresh(size_t length, size_t& mapped) {
+    uint8_t* start = alignedMapping(length);
+    if (start == nullptr) return nullptr;
+    populate(start, length);
+    mapped = length;
+    return start;
+  }
+
+  std::mutex mutex_;
+  std::array<Kept, 2> kept_{};
+};
+
+KeptMappings& keptMappings() {
+  static KeptMappings* mappings = new KeptMappings;  // never destroyed: used up to exit
+  return *mappings;
+}
+
 }  // namespace
 
 LargeBuffer::~LargeBuffer() { reset(); }
@@ -67,12 +175,11 @@ LargeBuffer LargeBuffer::allocate(size_t size) {
   if (size == 0) return buffer;
   if (!kHeapOnly && size >= kOwnMappingFrom && size <= SIZE_MAX - 2 * kHugePage) {
     const size_t length = (size + kHugePage - 1) / kHugePage * kHugePage;
-    if (uint8_t* start = alignedMapping(length)) {
-      ::madvise(start, length, MADV_HUGEPAGE);
-      ::madvise(start, length, MADV_POPULATE_WRITE);
+    size_t mapped = 0;
+    if (uint8_t* start = keptMappings().take(length, mapped)) {
       buffer.data_ = start;
       buffer.size_ = size;
-      buffer.mapped_ = length;
+      buffer.mapped_ = mapped;
       return buffer;
     }
   }
@@ -84,7 +191,7 @@ LargeBuffer LargeBuffer::allocate(size_t size) {
 void LargeBuffer::reset() {
   if (data_ != nullptr) {
     if (mapped_ > 0) {
-      ::munmap(data_, mapped_);
+      keptMappings().give(data_, mapped_, size_);
     } else {
       std::free(data_);
     }
@@ -93,5 +200,7 @@ void LargeBuffer::reset() {
   size_ = 0;
   mapped_ = 0;
 }
+
+void LargeBuffer::releaseKept() { keptMappings().release(); }
 
 }  // namespace kelvor
