@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -52,9 +53,12 @@ uint8_t* alignedMapping(size_t length) {
   return start + head;
 }
 
-void populate(uint8_t* start, size_t length) {
+// Fresh pages: marked for huge pages, and populated when they are to be
+// handed out zeroed (every byte of such a buffer is as good as touched);
+// else taken as they are touched.
+void prepare(uint8_t* start, size_t length, bool populate) {
   ::madvise(start, length, MADV_HUGEPAGE);
-  ::madvise(start, length, MADV_POPULATE_WRITE);
+  if (populate) ::madvise(start, length, MADV_POPULATE_WRITE);
 }
 
 // A freed mapping: its first `written` bytes may hold anything, the rest
@@ -67,14 +71,21 @@ struct Kept {
 
 class KeptMappings {
  public:
-  // A zeroed mapping of `length` bytes (whole huge pages), from a kept one
-  // when one is held: the smallest that is long enough, else the longest,
-  // moved to the front of a longer mapping. Sets `mapped` to its length.
-  uint8_t* take(size_t length, size_t& mapped) {
+  // A mapping of `length` bytes (whole huge pages), from a kept one when
+  // one is held: the smallest that is long enough, else the longest, moved
+  // to the front of a longer mapping. Zeroed when `zeroed`; else `dirty`
+  // is set to how many of its first bytes may be other than zero. Sets
+  // `mapped` to its length.
+  uint8_t* take(size_t length, bool zeroed, size_t& mapped, size_t& dirty) {
     Kept kept = takeBest(length);
-    if (kept.start == nullptr) return fresh(length, mapped);
-    if (kept.mapped >= length) {
+    dirty = 0;
+    if (kept.start == nullptr) return fresh(length, zeroed, mapped);
+    if (zeroed) {
       std::memset(kept.start, 0, kept.written);
+    } else {
+      dirty = kept.written;
+    }
+    if (kept.mapped >= length) {
       mapped = kept.mapped;
       return kept.start;
     }
@@ -83,10 +94,10 @@ class KeptMappings {
                                      MREMAP_MAYMOVE | MREMAP_FIXED, start) == MAP_FAILED) {
       if (start != nullptr) ::munmap(start, length);
       ::munmap(kept.start, kept.mapped);
-      return fresh(length, mapped);
+      dirty = 0;
+      return fresh(length, zeroed, mapped);
     }
-    std::memset(start, 0, kept.written);
-    populate(start + kept.mapped, length - kept.mapped);
+    prepare(start + kept.mapped, length - kept.mapped, zeroed);
     mapped = length;
     return start;
   }
@@ -134,10 +145,10 @@ class KeptMappings {
     return std::exchange(*best, Kept{});
   }
 
-  static uint8_t* fresh(size_t length, size_t& mapped) {
+  static uint8_t* fresh(size_t length, bool zeroed, size_t& mapped) {
     uint8_t* start = alignedMapping(length);
     if (start == nullptr) return nullptr;
-    populate(start, length);
+    prepare(start, length, zeroed);
     mapped = length;
     return start;
   }
@@ -158,7 +169,8 @@ LargeBuffer::~LargeBuffer() { reset(); }
 LargeBuffer::LargeBuffer(LargeBuffer&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)),
       size_(std::exchange(other.size_, 0)),
-      mapped_(std::exchange(other.mapped_, 0)) {}
+      mapped_(std::exchange(other.mapped_, 0)),
+      dirty_(std::exchange(other.dirty_, 0)) {}
 
 LargeBuffer& LargeBuffer::operator=(LargeBuffer&& other) noexcept {
   if (this != &other) {
@@ -166,24 +178,31 @@ LargeBuffer& LargeBuffer::operator=(LargeBuffer&& other) noexcept {
     data_ = std::exchange(other.data_, nullptr);
     size_ = std::exchange(other.size_, 0);
     mapped_ = std::exchange(other.mapped_, 0);
+    dirty_ = std::exchange(other.dirty_, 0);
   }
   return *this;
 }
 
-LargeBuffer LargeBuffer::allocate(size_t size) {
+LargeBuffer LargeBuffer::allocate(size_t size) { return obtain(size, true); }
+
+LargeBuffer LargeBuffer::allocateUntouched(size_t size) { return obtain(size, false); }
+
+LargeBuffer LargeBuffer::obtain(size_t size, bool zeroed) {
   LargeBuffer buffer;
   if (size == 0) return buffer;
   if (!kHeapOnly && size >= kOwnMappingFrom && size <= SIZE_MAX - 2 * kHugePage) {
     const size_t length = (size + kHugePage - 1) / kHugePage * kHugePage;
     size_t mapped = 0;
-    if (uint8_t* start = keptMappings().take(length, mapped)) {
+    size_t dirty = 0;
+    if (uint8_t* start = keptMappings().take(length, zeroed, mapped, dirty)) {
       buffer.data_ = start;
       buffer.size_ = size;
       buffer.mapped_ = mapped;
+      buffer.dirty_ = dirty;
       return buffer;
     }
   }
-  buffer.data_ = static_cast<uint8_t*>(std::calloc(size, 1));
+  buffer.data_ = static_cast<uint8_t*>(zeroed ? std::calloc(size, 1) : std::malloc(size));
   if (buffer.data_ != nullptr) buffer.size_ = size;
   return buffer;
 }
@@ -191,7 +210,7 @@ LargeBuffer LargeBuffer::allocate(size_t size) {
 void LargeBuffer::reset() {
   if (data_ != nullptr) {
     if (mapped_ > 0) {
-      keptMappings().give(data_, mapped_, size_);
+      keptMappings().give(data_, mapped_, std::max(size_, dirty_));
     } else {
       std::free(data_);
     }
@@ -199,6 +218,7 @@ void LargeBuffer::reset() {
   data_ = nullptr;
   size_ = 0;
   mapped_ = 0;
+  dirty_ = 0;
 }
 
 void LargeBuffer::releaseKept() { keptMappings().release(); }

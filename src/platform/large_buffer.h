@@ -30,6 +30,9 @@ class LargeBuffer {
   // A buffer of `size` bytes, all zero; an empty one (data() null) when
   // the memory is not obtained. A size of 0 gives an empty buffer.
   static LargeBuffer allocate(size_t size);
+  // As allocate, for a buffer that is written before it is read: its bytes
+  // may hold anything, and fresh pages are taken only as they are touched.
+  static LargeBuffer allocateUntouched(size_t size);
 
   uint8_t* data() const { return data_; }
   size_t size() const { return size_; }
@@ -41,9 +44,12 @@ class LargeBuffer {
   static void releaseKept();
 
  private:
+  static LargeBuffer obtain(size_t size, bool zeroed);
+
   uint8_t* data_ = nullptr;
   size_t size_ = 0;
   size_t mapped_ = 0;  // bytes of its own mapping, 0 when from the heap
+  size_t dirty_ = 0;   // its first bytes an earlier owner may have written
 };
 
 }  // namespace kelvor

@@ -84,6 +84,37 @@ TEST(LargeBuffer, FreedMemoryComesBackZero) {
   LargeBuffer::releaseKept();
 }
 
+// A buffer handed out untouched keeps what an earlier owner wrote past
+// the part its own owner writes: a zeroed buffer made from the same memory
+// afterwards must still come zero.
+TEST(LargeBuffer, WhatAnUntouchedBufferWasHandedIsZeroedForTheNextOwner) {
+  LargeBuffer::releaseKept();
+  {
+    LargeBuffer wide = LargeBuffer::allocate(size_t{6} << 20);
+    ASSERT_TRUE(wide);
+    std::memset(wide.data(), 0x5A, wide.size());
+  }
+  {
+    LargeBuffer narrow = LargeBuffer::allocateUntouched(size_t{300} << 10);
+    ASSERT_TRUE(narrow);
+    ASSERT_EQ(narrow.size(), size_t{300} << 10);
+    std::memset(narrow.data(), 0x11, narrow.size());
+  }
+  for (size_t size : {size_t{6} << 20, size_t{10} << 20}) {
+    LargeBuffer again = LargeBuffer::allocate(size);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(allZero(again)) << size;
+    std::memset(again.data(), 0x22, 1000);
+  }
+  {
+    LargeBuffer fresh = LargeBuffer::allocateUntouched(size_t{1} << 20);
+    ASSERT_TRUE(fresh);
+    fresh.data()[0] = 1;
+    fresh.data()[fresh.size() - 1] = 2;
+  }
+  LargeBuffer::releaseKept();
+}
+
 TEST(LargeBuffer, AFreedMappingLongEnoughIsHandedOutAgain) {
   LargeBuffer::releaseKept();
   LargeBuffer first = LargeBuffer::allocate(size_t{3} << 20);
