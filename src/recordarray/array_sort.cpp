@@ -329,20 +329,27 @@ void copyFolded(uint8_t* out, const uint8_t* bytes, uint32_t length, uint32_t re
 
 KeyedOrder::KeyedOrder(uint8_t* base, uint32_t elementSize, const SortKey& key, int32_t first,
                        int32_t last)
-    : base_(base), elementSize_(elementSize), key_(key), first_(first) {
-  const size_t count = static_cast<size_t>(int64_t{last} - first + 1);
+    : base_(base),
+      elementSize_(elementSize),
+      key_(key),
+      first_(first),
+      count_(static_cast<size_t>(int64_t{last} - first + 1)) {
+  const size_t count = count_;
   const bool folded = key.kind == SortKey::Kind::Text && !key.exactCase;
   const bool text = key.kind == SortKey::Kind::Text;
   const uint32_t restAt = restOffset();
-  const bool withRests = text && key.length > restAt;
-  places_.resize(count);
+  // Eight bytes more: the last rest may be written a word at a time.
+  const uint64_t room = uint64_t{count} * (2 + (key.length - restAt)) + 8;
+  const bool withRests = text && key.length > restAt && room < kNotKept;
+  placesMemory_ = LargeBuffer::allocate(count * (sizeof(Place) + (withRests ? 4 : 0)));
+  if (!placesMemory_) throw std::bad_alloc();
+  places_ = reinterpret_cast<Place*>(placesMemory_.data());
   if (withRests) {
-    // Eight bytes more: the last rest may be written a word at a time.
-    const uint64_t room = uint64_t{count} * (2 + (key.length - restAt)) + 8;
-    if (room < kNotKept) {
-      rests_ = std::make_unique_for_overwrite<uint8_t[]>(room);
-      restAt_.assign(count, kNotKept);
-    }
+    restsMemory_ = LargeBuffer::allocateUntouched(static_cast<size_t>(room));
+    if (!restsMemory_) throw std::bad_alloc();
+    rests_ = restsMemory_.data();
+    restAt_ = reinterpret_cast<uint32_t*>(placesMemory_.data() + count * sizeof(Place));
+    std::fill_n(restAt_, count, kNotKept);
   }
   // The words past the first that the key fills whole.
   const uint32_t moreWords = text ? restAt / 8 - 1 : 0;
@@ -366,14 +373,14 @@ const uint8_t* KeyedOrder::restOf(uint32_t element) const {
     const uint8_t* rest = base_ + (size_t{static_cast<uint32_t>(first_)} + element) * elementSize_ +
                           key_.offset + restAt;
     const uint32_t kept = withoutTrailingBlanks(rest, key_.length - restAt);
-    uint8_t* out = rests_.get() + restsUsed_;
+    uint8_t* out = rests_ + restsUsed_;
     at = static_cast<uint32_t>(restsUsed_);
     out[0] = static_cast<uint8_t>(kept);
     out[1] = static_cast<uint8_t>(kept >> 8);
     copyFolded(out + 2, rest, kept, key_.length - restAt, !key_.exactCase);
     restsUsed_ += 2 + size_t{kept};
   }
-  return rests_.get() + at;
+  return rests_ + at;
 }
 
 bool KeyedOrder::restPrecedes(const Place& a, const Place& b) const {
@@ -405,7 +412,7 @@ void KeyedOrder::apply() {
   // Cycle by cycle, one element aside: no second copy of the whole array.
   uint8_t* start = base_ + size_t{static_cast<uint32_t>(first_)} * elementSize_;
   auto element = [&](size_t k) { return start + k * elementSize_; };
-  for (size_t k = 0; k < places_.size(); ++k) {
+  for (size_t k = 0; k < count_; ++k) {
     if (places_[k].element == k) continue;
     std::memcpy(spare_.data(), element(k), elementSize_);
     size_t to = k;

@@ -160,15 +160,20 @@ class KeyedOrder {
   uint32_t elementSize_;
   SortKey key_;
   int32_t first_;
-  std::vector<Place> places_;
+  size_t count_;
+  // The places, then (with rests) where each element's rest is kept, in
+  // memory of their own when they are large (the index lines').
+  LargeBuffer placesMemory_;
+  Place* places_;
   // Room for every rest whole, of which only the part used is ever
-  // touched; null when the rests are read in the elements (a numeric or
+  // touched; empty when the rests are read in the elements (a numeric or
   // short key, or more rests than 32-bit positions reach).
-  std::unique_ptr<uint8_t[]> rests_;
+  LargeBuffer restsMemory_;
+  uint8_t* rests_ = nullptr;
   static constexpr uint32_t kNotKept = UINT32_MAX;
   mutable size_t restsUsed_ = 0;
-  mutable std::vector<uint32_t> restAt_;  // by element; kNotKept until kept
-  std::vector<uint8_t> spare_;            // one element, for apply()
+  uint32_t* restAt_ = nullptr;  // by element; kNotKept until kept
+  std::vector<uint8_t> spare_;  // one element, for apply()
 };
 
 // As SortableElements::Pivot, with the pivot's place copied and the list
@@ -178,7 +183,7 @@ class KeyedOrder::Pivot {
  public:
   Pivot(const KeyedOrder& order, int64_t index)
       : order_(order),
-        places_(order.places_.data()),
+        places_(order.places_),
         first_(order.first_),
         descending_(order.key_.descending),
         pivot_(order.at(index)) {}

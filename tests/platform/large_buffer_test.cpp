@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <utility>
+#include <vector>
 
 namespace kelvor {
 namespace {
@@ -41,6 +45,98 @@ TEST(LargeBuffer, EmptyWhenNothingIsAskedAndHandedOverByMoving) {
   first.reset();
   EXPECT_FALSE(first);
   EXPECT_EQ(first.size(), 0u);
+}
+
+constexpr size_t kHugePage = size_t{2} << 20;
+
+bool allZero(const LargeBuffer& buffer) {
+  return std::all_of(buffer.data(), buffer.data() + buffer.size(),
+                     [](uint8_t b) { return b == 0; });
+}
+
+// A buffer of its own mapping starts on a huge page; heap memory (small
+// buffers, sanitizer builds) does not.
+bool ownMapping(const LargeBuffer& buffer) {
+  return reinterpret_cast<uintptr_t>(buffer.data()) % kHugePage == 0;
+}
+
+// Each buffer is filled to its last byte and freed before the next is
+// made: the next must come zero to its last byte however the freed memory
+// is handed out again (whole, moved into a longer mapping, or fresh).
+TEST(LargeBuffer, FreedMemoryComesBackZero) {
+  const std::vector<std::vector<size_t>> sequences = {
+      {kHugePage - 1, kHugePage, kHugePage + 1, kHugePage},
+      {size_t{3} << 20, size_t{5} << 19, size_t{1} << 20},
+      {kHugePage, size_t{6} << 20, size_t{8} << 20},
+      {size_t{8} << 20, size_t{256} << 10, size_t{7} << 20},
+      {size_t{256} << 10, (size_t{256} << 10) - 1, size_t{300} << 10},
+  };
+  for (const auto& sizes : sequences) {
+    LargeBuffer::releaseKept();
+    for (size_t size : sizes) {
+      LargeBuffer buffer = LargeBuffer::allocate(size);
+      ASSERT_TRUE(buffer) << size;
+      ASSERT_EQ(buffer.size(), size);
+      EXPECT_TRUE(allZero(buffer)) << size;
+      std::memset(buffer.data(), 0xA5, size);
+    }
+  }
+  LargeBuffer::releaseKept();
+}
+
+// A buffer handed out untouched keeps what an earlier owner wrote past
+// the part its own owner writes: a zeroed buffer made from the same memory
+// afterwards must still come zero.
+TEST(LargeBuffer, WhatAnUntouchedBufferWasHandedIsZeroedForTheNextOwner) {
+  LargeBuffer::releaseKept();
+  {
+    LargeBuffer wide = LargeBuffer::allocate(size_t{6} << 20);
+    ASSERT_TRUE(wide);
+    std::memset(wide.data(), 0x5A, wide.size());
+  }
+  {
+    LargeBuffer narrow = LargeBuffer::allocateUntouched(size_t{300} << 10);
+    ASSERT_TRUE(narrow);
+    ASSERT_EQ(narrow.size(), size_t{300} << 10);
+    std::memset(narrow.data(), 0x11, narrow.size());
+  }
+  for (size_t size : {size_t{6} << 20, size_t{10} << 20}) {
+    LargeBuffer again = LargeBuffer::allocate(size);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(allZero(again)) << size;
+    std::memset(again.data(), 0x22, 1000);
+  }
+  {
+    LargeBuffer fresh = LargeBuffer::allocateUntouched(size_t{1} << 20);
+    ASSERT_TRUE(fresh);
+    fresh.data()[0] = 1;
+    fresh.data()[fresh.size() - 1] = 2;
+  }
+  LargeBuffer::releaseKept();
+}
+
+TEST(LargeBuffer, AFreedMappingLongEnoughIsHandedOutAgain) {
+  LargeBuffer::releaseKept();
+  LargeBuffer first = LargeBuffer::allocate(size_t{3} << 20);
+  ASSERT_TRUE(first);
+  if (!ownMapping(first)) GTEST_SKIP() << "buffers come from the heap in this build";
+  const uint8_t* where = first.data();
+  std::memset(first.data(), 0xFF, first.size());
+  first.reset();
+
+  // Shorter, in the same huge pages: the same memory, zeroed.
+  LargeBuffer second = LargeBuffer::allocate((size_t{3} << 20) + 100);
+  EXPECT_EQ(second.data(), where);
+  EXPECT_TRUE(allZero(second));
+  second.reset();
+
+  // Longer than the freed mapping: not handed out as it is.
+  LargeBuffer longer = LargeBuffer::allocate(size_t{5} << 20);
+  ASSERT_TRUE(longer);
+  EXPECT_TRUE(ownMapping(longer));
+  EXPECT_TRUE(allZero(longer));
+  longer.data()[longer.size() - 1] = 1;
+  LargeBuffer::releaseKept();
 }
 
 }  // namespace
