@@ -151,7 +151,9 @@ bool NameFile::open(const std::string& directory) {
     const auto* end = static_cast<const uint8_t*>(std::memchr(text, 0, kNameTextLength));
     size_t length = end == nullptr ? kNameTextLength : static_cast<size_t>(end - text);
     while (length > 0 && text[length - 1] == ' ') --length;
-    texts_[number].length = static_cast<uint8_t>(length);
+    SlotText& slot = texts_[number];
+    std::memcpy(slot.text.data(), text, kNameTextLength);
+    slot.length = static_cast<uint8_t>(length);
   }
   textLinks_ =
       std::max<int32_t>(0, std::min<int32_t>(recordCount_, slots == 0 ? 0 : int32_t(slots - 1)));
@@ -172,10 +174,10 @@ const NameRecord& NameFile::record(int32_t number) {
   return records_[static_cast<size_t>(number)];
 }
 
-void NameFile::keepCapitals(int32_t link, SlotText& slot) const {
-  const uint8_t* text = records_[static_cast<size_t>(link)].nameText.data();
-  for (size_t i = 0; i < slot.length; ++i)
-    slot.capitals[i] = static_cast<char>(cp437Capital(text[i]));
+void NameFile::keepCapitals(SlotText& slot) {
+  for (size_t i = 0; i < slot.length; ++i) {
+    slot.capitals[i] = static_cast<char>(cp437Capital(static_cast<uint8_t>(slot.text[i])));
+  }
   slot.capitalsKnown = true;
 }
 

@@ -63,14 +63,14 @@ class NameFile {
   // reads as zero bytes where the file has none.
   const NameRecord& record(int32_t number);
   // The text behind a name link with trailing blanks removed (leading
-  // blanks stay), in place in the records read at open. Link 0 (the
+  // blanks stay), as kept when the file was opened. Link 0 (the
   // header), a negative link, a link above recordCount and a record the
   // file does not hold give the empty text, so callers may pass every link
   // of a record unchecked.
   std::string_view text(int32_t link) const {
     if (!holdsText(link)) return {};
-    const auto at = static_cast<size_t>(link);
-    return {reinterpret_cast<const char*>(records_[at].nameText.data()), texts_[at].length};
+    const SlotText& slot = texts_[static_cast<size_t>(link)];
+    return {slot.text.data(), slot.length};
   }
   // upperCaseCp437 of text(link), made when first asked for and kept: a
   // report shows the same few surnames again and again, and most records
@@ -78,21 +78,24 @@ class NameFile {
   std::string_view capitals(int32_t link) {
     if (!holdsText(link)) return {};
     SlotText& slot = texts_[static_cast<size_t>(link)];
-    if (!slot.capitalsKnown) keepCapitals(link, slot);
+    if (!slot.capitalsKnown) keepCapitals(slot);
     return {slot.capitals.data(), slot.length};
   }
 
  private:
+  // The text of a record and its capitals side by side, apart from the
+  // links of the tree: a line reads five of them.
   struct SlotText {
+    std::array<char, kNameTextLength> text;
+    std::array<char, kNameTextLength> capitals;
     uint8_t length = 0;  // of the text without trailing blanks
     bool capitalsKnown = false;
-    std::array<char, kNameTextLength> capitals;
   };
   // One unsigned comparison for the links 1 to textLinks_.
   bool holdsText(int32_t link) const {
     return static_cast<uint32_t>(link) - 1u < static_cast<uint32_t>(textLinks_);
   }
-  void keepCapitals(int32_t link, SlotText& slot) const;
+  static void keepCapitals(SlotText& slot);
 
   PafFile file_;
   int32_t recordCount_ = 0;

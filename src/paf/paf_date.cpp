@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cstring>
@@ -180,21 +181,25 @@ char* writeDateKey(DateKey key, char* out) {
 }
 
 char* writeRightAligned(char* out, int32_t number, int width) {
-  // The RIN and MRIN columns, the common case: five or six digits with
-  // their leading zeros, which then become blanks.
-  if (number >= 0 && number < (width == 5 ? 100000 : 1000000) && (width == 5 || width == 6)) {
-    const auto n = static_cast<uint32_t>(number);
-    char digits[6];
-    std::memcpy(digits, kTwoDigits + 2 * (n / 10000), 2);
-    std::memcpy(digits + 2, kTwoDigits + 2 * (n / 100 % 100), 2);
-    std::memcpy(digits + 4, kTwoDigits + 2 * (n % 100), 2);
-    if (width == 5) {
-      std::memcpy(out, digits + 1, 5);
-    } else {
-      std::memcpy(out, digits, 6);
+  // The RIN and MRIN columns, the common case: the six digits with their
+  // leading zeros made in a register (the first character in the lowest
+  // byte), the leading zeros turned into blanks, and eight bytes stored.
+  if constexpr (std::endian::native == std::endian::little) {
+    if (number >= 0 && number < (width == 5 ? 100000 : 1000000) && (width == 5 || width == 6)) {
+      const auto n = static_cast<uint32_t>(number);
+      const auto pair = [](uint32_t twoDigits) {
+        uint16_t text;
+        std::memcpy(&text, kTwoDigits + 2 * twoDigits, 2);
+        return uint64_t{text};
+      };
+      uint64_t text = pair(n / 10000) | pair(n / 100 % 100) << 16 | pair(n % 100) << 32;
+      if (width == 5) text >>= 8;
+      const int digits = 1 + (n >= 10) + (n >= 100) + (n >= 1000) + (n >= 10000) + (n >= 100000);
+      const uint64_t blanks = (uint64_t{1} << (8 * (width - digits))) - 1;
+      text = (text & ~blanks) | (0x2020202020202020u & blanks);
+      std::memcpy(out, &text, 8);
+      return out + width;
     }
-    for (int k = 0; k < width - 1 && out[k] == '0'; ++k) out[k] = ' ';
-    return out + width;
   }
   char digits[11];
   const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;

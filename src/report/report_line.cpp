@@ -77,13 +77,13 @@ Spouse formatSpouse(LineSources& sources, int32_t link, int16_t nameWidth, bool 
   IndividualRecord individual;
   readIndividual(sources.indivFile, link, individual);
   spouse.known = true;
-  spouse.fields = nameFieldsOf(link, individual);
+  const NameFields fields = nameFieldsOf(link, individual);
   spouse.displayName = keepName(table, kLongestGivenFirst, [&](char* at) {
-    return writeGivenFirst(at, sources.names, spouse.fields, nameWidth, IdentifierOption::None,
+    return writeGivenFirst(at, sources.names, fields, nameWidth, IdentifierOption::None,
                            marriedNames);
   });
   spouse.indexName = keepName(table, kLongestSurnameFirst, [&](char* at) {
-    return writeSurnameFirst(at, sources.names, spouse.fields);
+    return writeSurnameFirst(at, sources.names, fields);
   });
   return spouse;
 }
@@ -120,7 +120,6 @@ const Spouse& readSpouse(LineSources& sources, uint32_t slot, int32_t link, Spou
   if (slot != 0) return sources.spouses.formatted[slot - 1];
   unknown.known = false;
   unknown.rin = link;
-  unknown.fields = NameFields{};
   unknown.displayName = kUnknownSpouse;
   unknown.indexName = kUnknownSpouse;
   return unknown;

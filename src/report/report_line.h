@@ -25,7 +25,6 @@ namespace kelvor {
 struct Spouse {
   bool known = false;
   int32_t rin = 0;
-  NameFields fields;
   std::string_view displayName;  // given names first, fitted, no identifier
   std::string_view indexName;    // surname first
 };
