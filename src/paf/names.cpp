@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <span>
 #include <vector>
 
 #include "paf/bytes.h"
@@ -13,45 +14,53 @@ namespace kelvor {
 
 namespace {
 
-std::string withoutTrailingBlanks(std::string text) {
-  size_t end = text.find_last_not_of(' ');
-  text.erase(end == std::string::npos ? 0 : end + 1);
-  return text;
-}
-
-// readNameText without the copy: the formatters below run for every line
-// of a report.
-const std::string kNoText;
-
-const std::string& textOf(NameFile& names, int32_t link) {
-  if (link <= 0 || link > names.recordCount()) return kNoText;
-  return names.text(link);
-}
-
-const std::string& capitalsOf(NameFile& names, int32_t link) {
-  if (link <= 0 || link > names.recordCount()) return kNoText;
-  return names.capitals(link);
-}
-
 std::string_view firstCharacter(std::string_view text) { return text.substr(0, 1); }
 
-void appendIdentifierPrefix(std::string& out, const NameFields& fields, IdentifierOption option) {
-  switch (option) {
-    case IdentifierOption::RinMrin: {
-      // The RIN right-aligned in 5, as "%5d".
-      const std::string number = std::to_string(fields.rin);
-      if (number.size() < 5) out.append(5 - number.size(), ' ');
-      out += number;
-      out += ' ';
-      return;
+// Copies the piece to `at`: the names are formatted once for every line of
+// a report, straight into the line. Most pieces are names of 17 bytes or
+// fewer, copied as two words that may overlap, without a call.
+[[gnu::always_inline]] inline char* put(char* at, std::string_view piece) {
+  const char* from = piece.data();
+  const size_t n = piece.size();
+  if (n >= 8 && n <= 16) {
+    uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + n - 8, 8);
+    std::memcpy(at, &head, 8);
+    std::memcpy(at + n - 8, &tail, 8);
+  } else if (n >= 4 && n < 8) {
+    uint32_t head, tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + n - 4, 4);
+    std::memcpy(at, &head, 4);
+    std::memcpy(at + n - 4, &tail, 4);
+  } else if (n < 4) {
+    if (n != 0) {
+      // One to three bytes: the first, the middle and the last.
+      at[0] = from[0];
+      at[n / 2] = from[n / 2];
+      at[n - 1] = from[n - 1];
     }
-    case IdentifierOption::IdNumber:
-      out.append(fields.idNumber.begin(), fields.idNumber.end());
-      out += ' ';
-      return;
-    case IdentifierOption::None:
-      return;
+  } else {
+    std::memcpy(at, from, n);
   }
+  return at + n;
+}
+
+char* writeIdentifierPrefix(char* out, const NameFields& fields, IdentifierOption option) {
+  switch (option) {
+    case IdentifierOption::RinMrin:
+      out = writeRightAligned(out, fields.rin, 5);
+      *out++ = ' ';
+      return out;
+    case IdentifierOption::IdNumber:
+      out = std::copy(fields.idNumber.begin(), fields.idNumber.end(), out);
+      *out++ = ' ';
+      return out;
+    case IdentifierOption::None:
+      return out;
+  }
+  return out;
 }
 
 // The parts of the given-names-first form, in the order the forms below
@@ -87,28 +96,33 @@ size_t joinedLength(const std::string_view* parts, const NameForm& form) {
   return words == 0 ? 0 : length + words - 1;
 }
 
-// Copies the pieces one after another from `at`: the names are formatted
-// once for every person of a report, into room made for them at once.
-char* put(char* at, std::string_view piece) {
-  std::memcpy(at, piece.data(), piece.size());
-  return at + piece.size();
+// The non-empty words from `out`, one blank between them. Each word is
+// written with a blank after it, and the last blank dropped: one byte of
+// room beyond the words is needed.
+template <typename Words>
+char* writeWords(char* out, const Words& words) {
+  char* at = out;
+  for (const std::string_view word : words) {
+    if (word.empty()) continue;
+    at = put(at, word);
+    *at++ = ' ';
+  }
+  return at == out ? out : at - 1;
 }
 
-// The joined form into `length` (its joinedLength) bytes made at the end of
-// `out`.
-void appendJoined(std::string& out, const std::string_view* parts, const NameForm& form,
-                  size_t length) {
-  const size_t start = out.size();
-  out.resize(start + length);
-  char* at = out.data() + start;
-  bool first = true;
-  for (int k = 0; k < form.count; ++k) {
-    const std::string_view part = parts[form.parts[k]];
-    if (part.empty()) continue;
-    if (!first) *at++ = ' ';
-    at = put(at, part);
-    first = false;
-  }
+// The joined form from `at`.
+char* writeJoined(char* at, const std::string_view* parts, const NameForm& form) {
+  std::array<std::string_view, 5> words;
+  for (int k = 0; k < form.count; ++k) words[static_cast<size_t>(k)] = parts[form.parts[k]];
+  return writeWords(at, std::span(words).first(static_cast<size_t>(form.count)));
+}
+
+// The buffer of the std::string forms: one name written in place, then
+// appended.
+template <size_t kLongest, typename Write>
+void appendWritten(std::string& out, Write write) {
+  char text[kLongest];
+  out.append(text, static_cast<size_t>(write(text) - text));
 }
 
 }  // namespace
@@ -141,29 +155,34 @@ bool NameFile::open(const std::string& directory) {
   file_.readSlot(0, header, kNameRecordLength);
   recordCount_ = decodePafHeader(header).recordCount;
   // Only slots that lie in the file are kept, so the tables never grow
-  // beyond the file however wild the numbers asked for.
+  // beyond the file however wild the numbers asked for. A record the header
+  // counts but the file does not hold reads as zero bytes: the empty text.
   const auto slots = static_cast<size_t>(file_.recordsInFile());
   records_.resize(slots);
+  texts_.resize(slots);
   for (size_t number = 0; number < slots; ++number) {
     uint8_t bytes[kNameRecordLength];
     file_.readSlot(static_cast<int64_t>(number), bytes, kNameRecordLength);
-    decodeNameRecord(bytes, records_[number]);
+    NameRecord& record = records_[number];
+    decodeNameRecord(bytes, record);
+    // The text ends at its zero byte, or fills the field; trailing blanks go.
+    const auto* text = record.nameText.data();
+    const auto* end = static_cast<const uint8_t*>(std::memchr(text, 0, kNameTextLength));
+    size_t length = end == nullptr ? kNameTextLength : static_cast<size_t>(end - text);
+    while (length > 0 && text[length - 1] == ' ') --length;
+    texts_[number].length = static_cast<uint8_t>(length);
   }
-  texts_.assign(slots, std::string());
-  capitals_.assign(slots, std::string());
-  textKnown_.assign(slots, 0);
-  capitalsKnown_.assign(slots, 0);
+  textLinks_ =
+      std::max<int32_t>(0, std::min<int32_t>(recordCount_, slots == 0 ? 0 : int32_t(slots - 1)));
   return true;
 }
 
 void NameFile::close() {
   file_.close();
   recordCount_ = 0;
+  textLinks_ = 0;
   records_.clear();
   texts_.clear();
-  capitals_.clear();
-  textKnown_.clear();
-  capitalsKnown_.clear();
 }
 
 const NameRecord& NameFile::record(int32_t number) {
@@ -172,27 +191,14 @@ const NameRecord& NameFile::record(int32_t number) {
   return records_[static_cast<size_t>(number)];
 }
 
-const std::string& NameFile::emptyText() {
-  static const std::string kEmpty;
-  return kEmpty;
+void NameFile::keepCapitals(int32_t link, SlotText& slot) const {
+  const uint8_t* text = records_[static_cast<size_t>(link)].nameText.data();
+  for (size_t i = 0; i < slot.length; ++i)
+    slot.capitals[i] = static_cast<char>(cp437Capital(text[i]));
+  slot.capitalsKnown = true;
 }
 
-// A record the header counts but the file does not hold reads as zero
-// bytes: the empty text.
-void NameFile::keepText(size_t at) {
-  texts_[at] = withoutTrailingBlanks(storedText(records_[at]));
-  textKnown_[at] = 1;
-}
-
-void NameFile::keepCapitals(size_t at) {
-  capitals_[at] = upperCaseCp437(text(static_cast<int32_t>(at)));
-  capitalsKnown_[at] = 1;
-}
-
-std::string readNameText(NameFile& names, int32_t link) {
-  if (link <= 0 || link > names.recordCount()) return {};
-  return names.text(link);
-}
+std::string readNameText(NameFile& names, int32_t link) { return std::string(names.text(link)); }
 
 std::string readNameText(const std::string& directory, int32_t link) {
   NameFile names(directory);
@@ -224,32 +230,29 @@ std::string formatSurnameFirst(NameFile& names, const NameFields& fields) {
 }
 
 void appendSurnameFirst(std::string& out, NameFile& names, const NameFields& fields) {
+  appendWritten<kLongestSurnameFirst>(
+      out, [&](char* text) { return writeSurnameFirst(text, names, fields); });
+}
+
+char* writeSurnameFirst(char* out, NameFile& names, const NameFields& fields) {
   const bool married = fields.marriedSurnameLink != 0;
-  const std::string& first =
-      capitalsOf(names, married ? fields.marriedSurnameLink : fields.surnameLink);
-  const std::string& own = married ? capitalsOf(names, fields.surnameLink) : first;
-  const std::string_view given[] = {
-      textOf(names, fields.given1Link), textOf(names, fields.given2Link),
-      textOf(names, fields.given3Link), textOf(names, fields.titleLink)};
-  size_t length = first.size() + 1 + (married ? own.size() + 3 : 0);
-  for (std::string_view part : given) length += part.empty() ? 0 : part.size() + 1;
-  const size_t start = out.size();
-  out.resize(start + length);
-  char* at = put(out.data() + start, first);
+  char* at = put(out, names.capitals(married ? fields.marriedSurnameLink : fields.surnameLink));
   *at++ = ',';
-  for (std::string_view part : given) {
+  for (const int32_t link :
+       {fields.given1Link, fields.given2Link, fields.given3Link, fields.titleLink}) {
+    const std::string_view part = names.text(link);
     if (part.empty()) continue;
     *at++ = ' ';
     at = put(at, part);
   }
   if (married) {
     at = put(at, " (");
-    at = put(at, own);
+    at = put(at, names.capitals(fields.surnameLink));
     *at++ = ')';
   }
   // Without trailing blanks; the comma always stays.
-  while (at > out.data() + start && at[-1] == ' ') --at;
-  out.resize(static_cast<size_t>(at - out.data()));
+  while (at > out && at[-1] == ' ') --at;
+  return at;
 }
 
 std::string formatGivenFirst(NameFile& names, const NameFields& fields, int16_t width,
@@ -261,18 +264,28 @@ std::string formatGivenFirst(NameFile& names, const NameFields& fields, int16_t 
 
 void appendGivenFirst(std::string& out, NameFile& names, const NameFields& fields, int16_t width,
                       IdentifierOption identifier, bool marriedNames) {
+  appendWritten<kLongestGivenFirst>(out, [&](char* text) {
+    return writeGivenFirst(text, names, fields, width, identifier, marriedNames);
+  });
+}
+
+char* writeGivenFirst(char* out, NameFile& names, const NameFields& fields, int16_t width,
+                      IdentifierOption identifier, bool marriedNames) {
   // The surname part: "(SMITH) JONES" for a woman shown with her husband's
   // surname, else her own surname.
-  const std::string& surname = capitalsOf(names, fields.surnameLink);
-  std::string marriedForm;
-  std::string_view s = surname;
-  if (marriedNames && !textOf(names, fields.marriedSurnameLink).empty()) {
-    marriedForm = "(" + surname + ") " + capitalsOf(names, fields.marriedSurnameLink);
-    s = marriedForm;
+  std::string_view s = names.capitals(fields.surnameLink);
+  std::array<char, 1 + kNameTextLength + 2 + kNameTextLength> marriedForm;
+  if (marriedNames && !names.text(fields.marriedSurnameLink).empty()) {
+    char* at = marriedForm.data();
+    *at++ = '(';
+    at = put(at, s);
+    at = put(at, ") ");
+    at = put(at, names.capitals(fields.marriedSurnameLink));
+    s = std::string_view(marriedForm.data(), static_cast<size_t>(at - marriedForm.data()));
   }
-  const std::string_view g1 = textOf(names, fields.given1Link);
-  const std::string_view g2 = textOf(names, fields.given2Link);
-  const std::string_view g3 = textOf(names, fields.given3Link);
+  const std::string_view g1 = names.text(fields.given1Link);
+  const std::string_view g2 = names.text(fields.given2Link);
+  const std::string_view g3 = names.text(fields.given3Link);
   const std::string_view parts[] = {g1,
                                     g2,
                                     g3,
@@ -280,19 +293,19 @@ void appendGivenFirst(std::string& out, NameFile& names, const NameFields& field
                                     firstCharacter(g2),
                                     firstCharacter(g3),
                                     s,
-                                    textOf(names, fields.titleLink)};
+                                    names.text(fields.titleLink)};
 
   // The first form that fits is taken; the surname part alone whatever its
   // length.
-  appendIdentifierPrefix(out, fields, identifier);
-  for (const NameForm& form : kNameForms) {
-    const size_t length = joinedLength(parts, form);
-    if (static_cast<int>(length) <= width) {
-      appendJoined(out, parts, form, length);
-      return;
-    }
+  out = writeIdentifierPrefix(out, fields, identifier);
+  // Most names fit whole: the first form is written before it is measured.
+  const std::string_view title = parts[kTitle];
+  char* const whole = writeWords(out, std::array{g1, g2, g3, s, title});
+  if (whole - out <= width) return whole;
+  for (const NameForm& form : std::span(kNameForms).subspan(1)) {
+    if (static_cast<int>(joinedLength(parts, form)) <= width) return writeJoined(out, parts, form);
   }
-  out += s;
+  return put(out, s);
 }
 
 int32_t findNameRecord(NameFile& names, std::string_view text) {

@@ -61,42 +61,49 @@ class NameFile {
   // caller's to check; a slot past the end of the file, or cut short by it,
   // reads as zero bytes where the file has none.
   const NameRecord& record(int32_t number);
-  // The text of record `number` with trailing blanks removed, read once
-  // and kept: a report asks for the same few names again and again.
-  // REQUIRES: 1 <= number <= recordCount().
-  const std::string& text(int32_t number) {
-    if (number < 0 || static_cast<size_t>(number) >= texts_.size()) return emptyText();
-    const auto at = static_cast<size_t>(number);
-    if (textKnown_[at] == 0) keepText(at);
-    return texts_[at];
+  // The text behind a name link with trailing blanks removed (leading
+  // blanks stay), in place in the records read at open. Link 0 (the
+  // header), a negative link, a link above recordCount and a record the
+  // file does not hold give the empty text, so callers may pass every link
+  // of a record unchecked.
+  std::string_view text(int32_t link) const {
+    if (!holdsText(link)) return {};
+    const auto at = static_cast<size_t>(link);
+    return {reinterpret_cast<const char*>(records_[at].nameText.data()), texts_[at].length};
   }
-  // upperCaseCp437 of text(number), made once and kept likewise.
-  const std::string& capitals(int32_t number) {
-    if (number < 0 || static_cast<size_t>(number) >= capitals_.size()) return emptyText();
-    const auto at = static_cast<size_t>(number);
-    if (capitalsKnown_[at] == 0) keepCapitals(at);
-    return capitals_[at];
+  // upperCaseCp437 of text(link), made when first asked for and kept: a
+  // report shows the same few surnames again and again, and most records
+  // are given names and places that are never shown in capitals.
+  std::string_view capitals(int32_t link) {
+    if (!holdsText(link)) return {};
+    SlotText& slot = texts_[static_cast<size_t>(link)];
+    if (!slot.capitalsKnown) keepCapitals(link, slot);
+    return {slot.capitals.data(), slot.length};
   }
 
  private:
-  static const std::string& emptyText();
-  void keepText(size_t at);
-  void keepCapitals(size_t at);
+  struct SlotText {
+    uint8_t length = 0;  // of the text without trailing blanks
+    bool capitalsKnown = false;
+    std::array<char, kNameTextLength> capitals;
+  };
+  // One unsigned comparison for the links 1 to textLinks_.
+  bool holdsText(int32_t link) const {
+    return static_cast<uint32_t>(link) - 1u < static_cast<uint32_t>(textLinks_);
+  }
+  void keepCapitals(int32_t link, SlotText& slot) const;
 
   PafFile file_;
   int32_t recordCount_ = 0;
+  // The links that lead to a text: 1 to recordCount, within the file.
+  int32_t textLinks_ = 0;
   // By slot number, decoded when the file is opened: the file is in memory
   // already, and a report asks for each text many times.
   std::vector<NameRecord> records_;
-  std::vector<std::string> texts_;
-  std::vector<std::string> capitals_;
-  std::vector<uint8_t> textKnown_;  // 1 where texts_ holds the text
-  std::vector<uint8_t> capitalsKnown_;
+  std::vector<SlotText> texts_;
 };
 
-// The text behind a name link, with trailing blanks removed (leading blanks
-// stay). Link 0 (the header), a negative link and a link above recordCount
-// give the empty text, so callers may pass every link of a record unchecked.
+// NameFile::text as a string of its own.
 std::string readNameText(NameFile& names, int32_t link);
 // The same with NAME2.DAT of `directory` opened and closed for this one
 // lookup; a missing file gives the empty text.
@@ -127,6 +134,11 @@ NameFields nameFieldsOf(int32_t rin, const IndividualRecord& individual);
 std::string formatSurnameFirst(NameFile& names, const NameFields& fields);
 // The same appended to `out`, for callers that keep one buffer for many.
 void appendSurnameFirst(std::string& out, NameFile& names, const NameFields& fields);
+// The same written from `out`, which has room for kLongestSurnameFirst
+// characters; returns where the text ends. For lines built in place.
+inline constexpr size_t kLongestSurnameFirst =
+    kNameTextLength + 1 + 4 * (1 + kNameTextLength) + 2 + kNameTextLength + 1;
+char* writeSurnameFirst(char* out, NameFile& names, const NameFields& fields);
 
 // Given names first and the surname in capitals, fitted to `width` by the
 // first of eight ever shorter forms that fits (the last, the surname part
@@ -139,6 +151,15 @@ std::string formatGivenFirst(NameFile& names, const NameFields& fields, int16_t 
                              IdentifierOption identifier, bool marriedNames);
 // The same appended to `out`.
 void appendGivenFirst(std::string& out, NameFile& names, const NameFields& fields, int16_t width,
+                      IdentifierOption identifier, bool marriedNames);
+// The same written from `out`, which has room for kLongestGivenFirst
+// characters (the longest prefix, "-2147483648 ", all five parts with the
+// married surname, and a blank after each while they are written); returns
+// where the text ends.
+inline constexpr size_t kLongestGivenFirst = 12 + 3 * (kNameTextLength + 1) +
+                                             (1 + kNameTextLength + 2 + kNameTextLength + 1) +
+                                             kNameTextLength + 1;
+char* writeGivenFirst(char* out, NameFile& names, const NameFields& fields, int16_t width,
                       IdentifierOption identifier, bool marriedNames);
 
 // The record number of a text whose capitals (upperCaseCp437) are those of

@@ -1,8 +1,10 @@
 #include "paf/paf_date.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
+#include <cstring>
 
 namespace kelvor {
 
@@ -118,6 +120,25 @@ std::string formatDateKey(DateKey key) {
   return std::string(text, writeDateKey(key, text));
 }
 
+namespace {
+
+// "00" to "99", and the day columns of days 0 to 99: a blank before a
+// single digit.
+constexpr std::array<char, 200> twoDigitTable(char leadingZero) {
+  std::array<char, 200> table{};
+  for (int n = 0; n < 100; ++n) {
+    table[static_cast<size_t>(2 * n)] = n < 10 ? leadingZero : static_cast<char>('0' + n / 10);
+    table[static_cast<size_t>(2 * n + 1)] = static_cast<char>('0' + n % 10);
+  }
+  return table;
+}
+constexpr std::array<char, 200> kTwoDigitArray = twoDigitTable('0');
+constexpr std::array<char, 200> kDayColumnArray = twoDigitTable(' ');
+constexpr const char* kTwoDigits = kTwoDigitArray.data();
+constexpr const char* kDayColumns = kDayColumnArray.data();
+
+}  // namespace
+
 char* writeDateKey(DateKey key, char* out) {
   static const char* const kNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -127,13 +148,18 @@ char* writeDateKey(DateKey key, char* out) {
   const int32_t year = rest % 10000;
   static constexpr char kDigits[] = "0123456789";
   if (month >= 1 && month <= 12 && day >= 0 && year >= 0) {
-    // The keys of real dates, the lines of every report: digits by hand.
-    *out++ = day >= 10 ? kDigits[day / 10] : ' ';
-    *out++ = kDigits[day % 10];
-    *out++ = ' ';
-    out = std::copy_n(kNames[month - 1], 3, out);
-    *out++ = ' ';
-    if (year >= 1000) *out++ = kDigits[year / 1000];
+    // The keys of real dates, the lines of every report: digits by hand,
+    // two at a time from a table.
+    std::memcpy(out, kDayColumns + 2 * day, 2);
+    out[2] = ' ';
+    std::memcpy(out + 3, kNames[month - 1], 3);
+    out[6] = ' ';
+    out += 7;
+    if (year >= 1000) {
+      std::memcpy(out, kTwoDigits + 2 * (year / 100), 2);
+      std::memcpy(out + 2, kTwoDigits + 2 * (year % 100), 2);
+      return out + 4;
+    }
     if (year >= 100) *out++ = kDigits[year / 100 % 10];
     if (year >= 10) *out++ = kDigits[year / 10 % 10];
     *out++ = kDigits[year % 10];
@@ -151,6 +177,34 @@ char* writeDateKey(DateKey key, char* out) {
   if (named) out = std::copy_n(kNames[month - 1], 3, out);
   *out++ = ' ';
   return std::to_chars(out, out + 5, year).ptr;
+}
+
+char* writeRightAligned(char* out, int32_t number, int width) {
+  // A number that fits a width of at most 8, the common case: eight
+  // blanks, then the digits two at a time from the right.
+  static constexpr int32_t kLimits[] = {1,      10,      100,      1000,     10000,
+                                        100000, 1000000, 10000000, 100000000};
+  if (number >= 0 && width > 0 && width <= 8 && number < kLimits[width]) {
+    std::memcpy(out, "        ", 8);
+    char* const end = out + width;
+    char* at = end;
+    auto rest = static_cast<uint32_t>(number);
+    while (rest >= 100) {
+      at -= 2;
+      std::memcpy(at, kTwoDigits + 2 * (rest % 100), 2);
+      rest /= 100;
+    }
+    if (rest >= 10) {
+      std::memcpy(at - 2, kTwoDigits + 2 * rest, 2);
+    } else {
+      at[-1] = static_cast<char>('0' + rest);
+    }
+    return end;
+  }
+  char digits[11];
+  const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  for (auto pad = width - (end - digits); pad > 0; --pad) *out++ = ' ';
+  return std::copy(static_cast<const char*>(digits), end, out);
 }
 
 std::string byteToBits(uint8_t value) {

@@ -52,6 +52,11 @@ std::string formatDateKey(DateKey key);
 inline constexpr size_t kLongestDateKeyText = 16;
 char* writeDateKey(DateKey key, char* out);
 
+// `number` right-aligned in `width` columns (a longer number takes the room
+// it needs), written from `out`, which has room for max(width, 11)
+// characters; returns where the text ends. The RIN and MRIN columns.
+char* writeRightAligned(char* out, int32_t number, int width);
+
 // Bit-string helpers of the two conversions.
 std::string byteToBits(uint8_t value);        // 8 characters, most significant first
 int32_t bitsToNumber(std::string_view bits);  // last character least significant

@@ -112,10 +112,10 @@ class OutputPass {
       if (!run_.workFile.read(i, entry)) {
         return fileReadFailed(run_.workFile.path());
       }
-      const std::string line = buildReportLine(sources, layout_.nameWidth, settings_, entry);
       if (lines != nullptr) {
         lineLengths_[static_cast<size_t>(i)] =
-            static_cast<uint8_t>(fillLine(lines + size_t(i - 1) * kReportLineLength, line));
+            static_cast<uint8_t>(fillReportLine(lines + size_t(i - 1) * kReportLineLength, sources,
+                                                layout_.nameWidth, settings_, entry));
       }
       if (index) {
         writeIndexLines(*index, sources, layout_.nameWidth, settings_, entry);

@@ -4,7 +4,9 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 
+#include "report/report_line_array.h"
 #include "report/years_phrase.h"
 
 namespace kelvor {
@@ -30,18 +32,9 @@ std::string trimmedBlanks(std::string text) {
 // The characters of the longest int32_t, "-2147483648".
 constexpr size_t kLongestNumber = 11;
 
-void appendDate(std::string& out, DateKey key) {
-  std::array<char, kLongestDateKeyText> text;
-  out.append(text.data(), writeDateKey(key, text.data()));
-}
-
-// As "%*d".
-void appendRightAligned(std::string& out, int32_t number, int width) {
-  std::array<char, kLongestNumber> digits;
-  const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
-  const auto length = static_cast<int>(end - digits.data());
-  if (length < width) out.append(static_cast<size_t>(width - length), ' ');
-  out.append(digits.data(), static_cast<size_t>(length));
+char* put(char* at, std::string_view piece) {
+  std::memcpy(at, piece.data(), piece.size());
+  return at + piece.size();
 }
 
 // Day, month and year as the comma-quote record starts: "5,1,1990".
@@ -56,22 +49,29 @@ std::string calendarRecord(const LineSources& sources, DateKey key, const std::s
          quoted(name + " (" + yearColumns(key) + ")");
 }
 
-// A copy of `text` in the table's blocks: blocks of ever more room (a
-// table for one event needs little), never moved once filled.
-std::string_view keepName(SpouseTable& table, std::string_view text) {
+// Room for `length` characters in the table's blocks: blocks of ever more
+// room (a table for one event needs little), never moved once filled.
+char* nameRoom(SpouseTable& table, size_t length) {
   constexpr size_t kFirstBlock = 1024;
   constexpr size_t kLargestBlock = 64 * 1024;
-  if (table.nameBlocks.empty() || table.blockSize - table.blockUsed < text.size()) {
+  if (table.nameBlocks.empty() || table.blockSize - table.blockUsed < length) {
     const size_t next =
         table.nameBlocks.empty() ? kFirstBlock : std::min(table.blockSize * 2, kLargestBlock);
-    table.blockSize = std::max(next, text.size());
+    table.blockSize = std::max(next, length);
     table.nameBlocks.push_back(std::make_unique_for_overwrite<char[]>(table.blockSize));
     table.blockUsed = 0;
   }
-  char* at = table.nameBlocks.back().get() + table.blockUsed;
-  std::copy(text.begin(), text.end(), at);
-  table.blockUsed += text.size();
-  return {at, text.size()};
+  return table.nameBlocks.back().get() + table.blockUsed;
+}
+
+// The name `write` writes (at most `longest` characters), kept in the
+// table's blocks.
+template <typename Write>
+std::string_view keepName(SpouseTable& table, size_t longest, Write write) {
+  char* at = nameRoom(table, longest);
+  const auto length = static_cast<size_t>(write(at) - at);
+  table.blockUsed += length;
+  return {at, length};
 }
 
 // Without an identifier: the line carries the MRIN, not the RINs.
@@ -83,13 +83,13 @@ Spouse formatSpouse(LineSources& sources, int32_t link, int16_t nameWidth, bool 
   readIndividual(sources.indivFile, link, individual);
   spouse.known = true;
   spouse.fields = nameFieldsOf(link, individual);
-  table.scratch.clear();
-  appendGivenFirst(table.scratch, sources.names, spouse.fields, nameWidth, IdentifierOption::None,
-                   marriedNames);
-  spouse.displayName = keepName(table, table.scratch);
-  table.scratch.clear();
-  appendSurnameFirst(table.scratch, sources.names, spouse.fields);
-  spouse.indexName = keepName(table, table.scratch);
+  spouse.displayName = keepName(table, kLongestGivenFirst, [&](char* at) {
+    return writeGivenFirst(at, sources.names, spouse.fields, nameWidth, IdentifierOption::None,
+                           marriedNames);
+  });
+  spouse.indexName = keepName(table, kLongestSurnameFirst, [&](char* at) {
+    return writeSurnameFirst(at, sources.names, spouse.fields);
+  });
   return spouse;
 }
 
@@ -130,36 +130,49 @@ const Spouse& readSpouse(LineSources& sources, uint32_t slot, int32_t link, Spou
   return unknown;
 }
 
-std::string individualLine(LineSources& sources, int16_t nameWidth, const RunSettings& settings,
-                           const EventEntry& entry) {
+// The columns of the screen, printer and plain file: the date, the
+// identifier and the name, or for a marriage the date, the MRIN, the
+// divorce mark and both names. Written in place: a run builds one line for
+// every event.
+constexpr size_t kLongestColumnsLine =
+    kLongestDateKeyText + 1 +
+    std::max(kLongestGivenFirst, kLongestNumber + 2 * kLongestGivenFirst + 5);
+
+char* writeColumnsLine(char* out, LineSources& sources, int16_t nameWidth,
+                       const RunSettings& settings, const EventEntry& entry) {
+  out = writeDateKey(entry.dateKey(), out);
+  if (settings.eventType != EventType::Marriages) {
+    *out++ = ' ';
+    return writeGivenFirst(out, sources.names, entryNameFields(entry), nameWidth,
+                           settings.identifierOption, settings.marriedNames);
+  }
+  const Couple couple = readCouple(sources, entry, nameWidth, settings);
+  if (settings.identifierOption == IdentifierOption::RinMrin) {
+    out = writeRightAligned(out, entry.recordNumber(), 6);
+  }
+  *out++ = entry.divorceMark() > 0 ? '*' : ' ';
+  out = put(out, couple.husband.displayName);
+  out = put(out, " and ");
+  return put(out, couple.wife.displayName);
+}
+
+// The comma-quote record and the calendar record of an individual event.
+std::string individualRecord(LineSources& sources, const RunSettings& settings,
+                             const EventEntry& entry) {
   const DateKey key = entry.dateKey();
   const NameFields fields = entryNameFields(entry);
-  switch (settings.printOption) {
-    case PrintOption::CommaQuoteFile: {
-      std::string record = dateFields(key);
-      if (settings.identifierOption == IdentifierOption::RinMrin) {
-        record += "," + std::to_string(entry.recordNumber());
-      } else if (settings.identifierOption == IdentifierOption::IdNumber) {
-        record += "," + quoted(trimmedIdNumber(entry));
-      }
-      return record + "," + quoted(formatSurnameFirst(sources.names, fields));
+  if (settings.printOption == PrintOption::CommaQuoteFile) {
+    std::string record = dateFields(key);
+    if (settings.identifierOption == IdentifierOption::RinMrin) {
+      record += "," + std::to_string(entry.recordNumber());
+    } else if (settings.identifierOption == IdentifierOption::IdNumber) {
+      record += "," + quoted(trimmedIdNumber(entry));
     }
-    case PrintOption::CalendarFile:
-      return calendarRecord(sources, key,
-                            formatGivenFirst(sources.names, fields, kCalendarNameWidth,
-                                             settings.identifierOption, settings.marriedNames));
-    default: {
-      // One string for the whole line: the date, a blank and the name.
-      std::string line;
-      line.reserve(kLongestDateKeyText + 1 + 16 +
-                   static_cast<size_t>(std::max<int16_t>(nameWidth, 0)));
-      appendDate(line, key);
-      line += ' ';
-      appendGivenFirst(line, sources.names, fields, nameWidth, settings.identifierOption,
-                       settings.marriedNames);
-      return line;
-    }
+    return record + "," + quoted(formatSurnameFirst(sources.names, fields));
   }
+  return calendarRecord(sources, key,
+                        formatGivenFirst(sources.names, fields, kCalendarNameWidth,
+                                         settings.identifierOption, settings.marriedNames));
 }
 
 // The comma-quote record of a marriage carries, after the date, the MRIN
@@ -167,33 +180,32 @@ std::string individualLine(LineSources& sources, int16_t nameWidth, const RunSet
 // first: 5,1,1990,45,"SMITH, John","JONES, Mary". A missing spouse is
 // "Unknown". Both names are given because a record that named only one
 // spouse could not be told apart from a birthday record.
-std::string marriageLine(LineSources& sources, int16_t nameWidth, const RunSettings& settings,
-                         const EventEntry& entry) {
+std::string marriageRecord(LineSources& sources, int16_t nameWidth, const RunSettings& settings,
+                           const EventEntry& entry) {
   const DateKey key = entry.dateKey();
-  const bool withMrin = settings.identifierOption == IdentifierOption::RinMrin;
   const Couple couple = readCouple(sources, entry, nameWidth, settings);
-  switch (settings.printOption) {
-    case PrintOption::CommaQuoteFile: {
-      std::string record = dateFields(key);
-      if (withMrin) record += "," + std::to_string(entry.recordNumber());
-      return record + "," + quoted(couple.husband.indexName) + "," + quoted(couple.wife.indexName);
+  if (settings.printOption == PrintOption::CommaQuoteFile) {
+    std::string record = dateFields(key);
+    if (settings.identifierOption == IdentifierOption::RinMrin) {
+      record += "," + std::to_string(entry.recordNumber());
     }
-    case PrintOption::CalendarFile:
-      return calendarRecord(sources, key, couple.text());
-    default: {
-      // One string, sized once, for the whole line: a run builds one for
-      // every marriage.
-      const std::string_view husband = couple.husband.displayName;
-      const std::string_view wife = couple.wife.displayName;
-      std::string line;
-      line.reserve(kLongestDateKeyText + kLongestNumber + 1 + husband.size() + 5 + wife.size());
-      appendDate(line, key);
-      if (withMrin) appendRightAligned(line, entry.recordNumber(), 6);
-      line += entry.divorceMark() > 0 ? '*' : ' ';
-      line.append(husband).append(" and ").append(wife);
-      return line;
-    }
+    return record + "," + quoted(couple.husband.indexName) + "," + quoted(couple.wife.indexName);
   }
+  return calendarRecord(sources, key, couple.text());
+}
+
+bool isRecordLayout(PrintOption option) {
+  return option == PrintOption::CommaQuoteFile || option == PrintOption::CalendarFile;
+}
+
+// "  turns 208" for --ages on a plain-file line; empty when the event's year
+// is unknown or later than the year of the ages.
+std::string agesSuffix(const RunSettings& settings, const EventEntry& entry) {
+  if (!settings.showAges || settings.printOption != PrintOption::PlainFile) return {};
+  const int eventYear = static_cast<int>(entry.dateKey() % 10000);
+  const int year = settings.calendarYear > 0 ? settings.calendarYear : settings.currentYear;
+  if (eventYear <= 0 || eventYear > year) return {};
+  return "  " + yearsPhrase(settings.eventType, year - eventYear);
 }
 
 }  // namespace
@@ -242,26 +254,42 @@ NameFields entryNameFields(const EventEntry& entry) {
   return fields;
 }
 
-namespace {
-
-// "  turns 208" for --ages on a plain-file line; empty when the event's year
-// is unknown or later than the year of the ages.
-std::string agesSuffix(const RunSettings& settings, const EventEntry& entry) {
-  if (!settings.showAges || settings.printOption != PrintOption::PlainFile) return {};
-  const int eventYear = static_cast<int>(entry.dateKey() % 10000);
-  const int year = settings.calendarYear > 0 ? settings.calendarYear : settings.currentYear;
-  if (eventYear <= 0 || eventYear > year) return {};
-  return "  " + yearsPhrase(settings.eventType, year - eventYear);
-}
-
-}  // namespace
-
 std::string buildReportLine(LineSources& sources, int16_t nameWidth, const RunSettings& settings,
                             const EventEntry& entry) {
-  if (settings.eventType == EventType::Marriages) {
-    return marriageLine(sources, nameWidth, settings, entry) + agesSuffix(settings, entry);
+  std::string line;
+  if (isRecordLayout(settings.printOption)) {
+    line = settings.eventType == EventType::Marriages
+               ? marriageRecord(sources, nameWidth, settings, entry)
+               : individualRecord(sources, settings, entry);
+  } else {
+    char columns[kLongestColumnsLine];
+    line.assign(columns, writeColumnsLine(columns, sources, nameWidth, settings, entry));
   }
-  return individualLine(sources, nameWidth, settings, entry) + agesSuffix(settings, entry);
+  return line + agesSuffix(settings, entry);
+}
+
+size_t fillReportLine(uint8_t* element, LineSources& sources, int16_t nameWidth,
+                      const RunSettings& settings, const EventEntry& entry) {
+  if (isRecordLayout(settings.printOption)) {
+    return fillLine(element, buildReportLine(sources, nameWidth, settings, entry));
+  }
+  constexpr size_t kWidth = kReportLineLength;
+  // Room for the longest line and a whole line of padding after the part
+  // that is kept, so the element is filled by copies of fixed length.
+  char line[kLongestColumnsLine + kWidth];
+  auto length =
+      static_cast<size_t>(writeColumnsLine(line, sources, nameWidth, settings, entry) - line);
+  if (length < kWidth && settings.showAges) {
+    const std::string ages = agesSuffix(settings, entry);
+    const size_t kept = std::min(ages.size(), kWidth - length);
+    std::memcpy(line + length, ages.data(), kept);
+    length += kept;
+  }
+  length = std::min(length, kWidth);
+  std::memset(line + length, ' ', kWidth);
+  std::memcpy(element, line, kWidth);
+  while (length > 0 && line[length - 1] == ' ') --length;
+  return length;
 }
 
 std::string trimmedIdNumber(const EventEntry& entry) {

@@ -50,7 +50,6 @@ struct SpouseTable {
   std::vector<std::unique_ptr<char[]>> nameBlocks;
   size_t blockSize = 0;
   size_t blockUsed = 0;
-  std::string scratch;  // a name being formatted
 };
 
 // What the builders read besides the entry: the name file, INDIV2.DAT for
@@ -80,6 +79,13 @@ NameFields entryNameFields(const EventEntry& entry);
 // cut to a ReportLine. `entry` is the decoded record of TEMP.DAT.
 std::string buildReportLine(LineSources& sources, int16_t nameWidth, const RunSettings& settings,
                             const EventEntry& entry);
+
+// The same line stored in the 120 bytes at `element`, padded with blanks
+// or cut as fillLine stores it; returns the length of the line without its
+// trailing blanks. The lines of the screen, printer and plain file are
+// written straight into the element.
+size_t fillReportLine(uint8_t* element, LineSources& sources, int16_t nameWidth,
+                      const RunSettings& settings, const EventEntry& entry);
 
 // The ID number of an individual entry without leading and trailing blanks.
 std::string trimmedIdNumber(const EventEntry& entry);

@@ -29,8 +29,9 @@ PafFiles namesDatabase(const std::vector<std::string>& texts) {
 }
 
 const std::vector<std::string> kFormTexts = {
-    "John",  "Henry",    "Charles", "Smith",     "Jr",   "Mary", "Ann",      "Lee",
-    "Jones", "van Dyke", "Piet",    "M\x81ller", "Anna", "Dr",   kBlankText, "\x86ngstr\x94m",
+    "John",     "Henry",          "Charles",       "Smith", "Jr",        "Mary", "Ann",
+    "Lee",      "Jones",          "van Dyke",      "Piet",  "M\x81ller", "Anna", "Dr",
+    kBlankText, "\x86ngstr\x94m", kFullLengthName,
 };
 
 // ---------------------------------------------------------------- joinWords
@@ -224,6 +225,21 @@ TEST_F(NameForms, GivenFirstCases) {
       {"accented capitals", {"Anna", "", "", "M\x81ller", "", ""}, 40, false, None, 0, "", "Anna M\x9ALLER"},
       {"accented married name", {"Anna", "", "", "M\x81ller", "", "\x86ngstr\x94m"}, 40, true, None, 0, "", "Anna (M\x9ALLER) \x8FNGSTR\x99M"},
       {"lower-case surname", {"Piet", "", "", "van Dyke", "", ""}, 40, false, None, 0, "", "Piet VAN DYKE"},
+      // The width limits the name, not the prefix before it.
+      {"prefix, name fills the width", kJohn, 27, false, RinMrin, 42, "", "   42 John Henry Charles SMITH Jr"},
+      {"prefix, name a byte longer", kJohn, 26, false, RinMrin, 42, "", "   42 John Henry Charles SMITH"},
+      {"ID prefix, name fills the width", kJohn, 27, false, IdNumber, 42, "X-9", "X-9        John Henry Charles SMITH Jr"},
+      {"RIN wider than its column", kJohn, 10, false, RinMrin, 123456, "", "123456 J H SMITH"},
+      {"negative RIN", kJohn, 10, false, RinMrin, -7, "", "   -7 J H SMITH"},
+      // Capitals are kept beside the text: the same record stays as it is
+      // where it is a given name or a title.
+      {"one record as given name and surname", {"Lee", "", "", "Lee", "", ""}, 40, false, None, 0, "", "Lee LEE"},
+      {"surname record as married surname", {"Mary", "", "", "Jones", "", "Jones"}, 40, true, None, 0, "", "Mary (JONES) JONES"},
+      {"accented title not in capitals", {"Anna", "", "", "M\x81ller", "\x86ngstr\x94m", ""}, 40, false, None, 0, "", "Anna M\x9ALLER \x86ngstr\x94m"},
+      {"accented surname as title", {"Anna", "", "", "\x86ngstr\x94m", "\x86ngstr\x94m", ""}, 40, false, None, 0, "", "Anna \x8FNGSTR\x99M \x86ngstr\x94m"},
+      {"full-length texts, widest form", {kFullLengthName.c_str(), kFullLengthName.c_str(), kFullLengthName.c_str(), kFullLengthName.c_str(), kFullLengthName.c_str(), kFullLengthName.c_str()}, 200, true, RinMrin, -2147483647 - 1, "", "-2147483648 Wintercombe-Haley Wintercombe-Haley Wintercombe-Haley (WINTERCOMBE-HALEY) WINTERCOMBE-HALEY Wintercombe-Haley"},
+      {"given names only", {"John", "Henry", "", "", "", ""}, 40, false, None, 0, "", "John Henry"},
+      {"title only", {"", "", "", "", "Dr", ""}, 40, false, None, 0, "", "Dr"},
   };
   // clang-format on
   for (const Case& c : cases) {
@@ -255,6 +271,17 @@ TEST_F(NameForms, SurnameFirstCases) {
       {"accented capitals",
        {"Anna", "", "", "M\x81ller", "", "\x86ngstr\x94m"},
        "\x8FNGSTR\x99M, Anna (M\x9ALLER)"},
+      {"one record as surname and given name",
+       {"Lee", "Lee", "", "Lee", "Lee", ""},
+       "LEE, Lee Lee Lee"},
+      {"accented title as stored",
+       {"Anna", "", "", "\x86ngstr\x94m", "\x86ngstr\x94m", ""},
+       "\x8FNGSTR\x99M, Anna \x86ngstr\x94m"},
+      {"full-length texts",
+       {kFullLengthName.c_str(), kFullLengthName.c_str(), kFullLengthName.c_str(),
+        kFullLengthName.c_str(), kFullLengthName.c_str(), kFullLengthName.c_str()},
+       "WINTERCOMBE-HALEY, Wintercombe-Haley Wintercombe-Haley Wintercombe-Haley Wintercombe-Haley "
+       "(WINTERCOMBE-HALEY)"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(formatSurnameFirst(names_, fields(c.parts)), c.expected) << c.label;

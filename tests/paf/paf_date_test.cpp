@@ -104,6 +104,26 @@ TEST(PafDate, AnyKeyFitsTheLongestDateText) {
   }
 }
 
+// The RIN and MRIN columns: as "%*d" for every width a line uses, a number
+// longer than its width taking the room it needs.
+TEST(PafDate, RightAlignedNumbersAreWhatPrintfWrites) {
+  const int32_t numbers[] = {0,     7,      10,        99,        100,       9999,      12345,
+                             99999, 100000, 1234567,   9999999,   10000000,  99999999,  100000000,
+                             -1,    -99999, INT32_MAX, INT32_MIN, 123456789, 1000000000};
+  for (int width : {0, 1, 5, 6, 8, 9, 12}) {
+    for (int32_t number : numbers) {
+      char expected[32];
+      std::snprintf(expected, sizeof expected, "%*d", width, number);
+      char text[32];
+      EXPECT_EQ(std::string(text, writeRightAligned(text, number, width)), expected)
+          << number << " in " << width;
+    }
+  }
+  // A negative width pads nothing.
+  char text[16];
+  EXPECT_EQ(std::string(text, writeRightAligned(text, 42, -3)), "42");
+}
+
 TEST(PafDate, MonthAbbreviations) {
   EXPECT_EQ(monthAbbreviation(1), "Jan");
   EXPECT_EQ(monthAbbreviation(12), "Dec");

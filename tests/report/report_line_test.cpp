@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "report/column_header.h"
 #include "report/report_line_array.h"
@@ -217,6 +220,88 @@ TEST_F(ReportLineTest, SourcesKeptAcrossLinesGiveWhatFreshSourcesGive) {
                 buildReportLine(fresh, step.width, s, step.entry))
           << "width " << step.width << ", MRIN " << step.entry.recordNumber();
     }
+  }
+}
+
+// The lines of a pass are written straight into their elements: each
+// element must hold what storing the whole line would leave there, cut at
+// 120 characters, padded with blanks, ages and all.
+TEST_F(ReportLineTest, FilledInPlaceAsTheWholeLineIsStored) {
+  struct Extra {
+    const char* name;
+    PrintOption print;
+    IdentifierOption id;
+    EventType event;
+    EventEntry entry;
+    int16_t width;
+  };
+  const EventEntry longCouple = marriageEntry(dateKey(5, 1, 1990), 45, 3, 4);
+  const EventEntry longPerson = birthday(dateKey(5, 1, 1990), 3, 3);
+  const Extra extras[] = {
+      {"long couple, whole names", kScreen, kRin, kMarriage, longCouple, 100},
+      {"long couple, plain", kPlain, kNone, kMarriage, longCouple, 62},
+      {"long person, whole name", kPlain, kRin, kBirth, longPerson, 200},
+      {"long person, ID", kPrinter, kId, kDeath, longPerson, 40},
+      {"long couple, comma-quote", kCommaQuote, kRin, kMarriage, longCouple, 100},
+      {"long couple, calendar", kCalendar, kRin, kMarriage, longCouple, 100},
+      {"a name narrower than its surname", kPlain, kRin, kBirth, longPerson, 3},
+  };
+  struct Line {
+    std::string name;
+    RunSettings settings;
+    EventEntry entry;
+    int16_t width;
+  };
+  std::vector<Line> lines;
+  for (const bool ages : {false, true}) {
+    for (const LineCase& c : kLineCases) {
+      RunSettings s;
+      s.printOption = c.print;
+      s.identifierOption = c.id;
+      s.eventType = c.event;
+      s.marriedNames = c.marriedNames;
+      s.showAges = ages;
+      s.calendarYear = 2026;
+      lines.push_back({c.name, s, c.entry(*this), buildColumnHeader(s).nameWidth});
+    }
+    for (const Extra& e : extras) {
+      RunSettings s;
+      s.printOption = e.print;
+      s.identifierOption = e.id;
+      s.eventType = e.event;
+      s.showAges = ages;
+      s.calendarYear = 2026;
+      lines.push_back({e.name, s, e.entry, e.width});
+    }
+    // Long couples in every width, so that lines and their ages end on
+    // either side of 120 characters and are cut at many places.
+    for (int16_t width = 30; width <= 80; ++width) {
+      RunSettings s;
+      s.printOption = kPlain;
+      s.eventType = kMarriage;
+      s.showAges = ages;
+      s.calendarYear = 2026;
+      const std::string in = " in " + std::to_string(width);
+      lines.push_back({"long couple" + in, s, longCouple, width});
+      lines.push_back(
+          {"long husband" + in, s, marriageEntry(dateKey(5, 1, 1990), 45, 3, 2), width});
+      lines.push_back({"long wife" + in, s, marriageEntry(dateKey(5, 1, 1990), 4567, 2, 4), width});
+    }
+  }
+  LineSources stored = open.sources("1997");
+  LineSources filled = open.sources("1997");
+  for (const Line& l : lines) {
+    const std::string whole = buildReportLine(stored, l.width, l.settings, l.entry);
+    uint8_t expected[kReportLineLength];
+    const size_t expectedLength = fillLine(expected, whole);
+    uint8_t element[kReportLineLength];
+    std::fill(std::begin(element), std::end(element), '#');
+    const size_t length = fillReportLine(element, filled, l.width, l.settings, l.entry);
+    const std::string label = l.name + (l.settings.showAges ? ", ages" : "");
+    EXPECT_EQ(std::string(element, element + kReportLineLength),
+              std::string(expected, expected + kReportLineLength))
+        << label;
+    EXPECT_EQ(length, expectedLength) << label;
   }
 }
 
