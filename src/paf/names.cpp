@@ -16,37 +16,6 @@ namespace {
 
 std::string_view firstCharacter(std::string_view text) { return text.substr(0, 1); }
 
-// Copies the piece to `at`: the names are formatted once for every line of
-// a report, straight into the line. Most pieces are names of 17 bytes or
-// fewer, copied as two words that may overlap, without a call.
-[[gnu::always_inline]] inline char* put(char* at, std::string_view piece) {
-  const char* from = piece.data();
-  const size_t n = piece.size();
-  if (n >= 8 && n <= 16) {
-    uint64_t head, tail;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + n - 8, 8);
-    std::memcpy(at, &head, 8);
-    std::memcpy(at + n - 8, &tail, 8);
-  } else if (n >= 4 && n < 8) {
-    uint32_t head, tail;
-    std::memcpy(&head, from, 4);
-    std::memcpy(&tail, from + n - 4, 4);
-    std::memcpy(at, &head, 4);
-    std::memcpy(at + n - 4, &tail, 4);
-  } else if (n < 4) {
-    if (n != 0) {
-      // One to three bytes: the first, the middle and the last.
-      at[0] = from[0];
-      at[n / 2] = from[n / 2];
-      at[n - 1] = from[n - 1];
-    }
-  } else {
-    std::memcpy(at, from, n);
-  }
-  return at + n;
-}
-
 char* writeIdentifierPrefix(char* out, const NameFields& fields, IdentifierOption option) {
   switch (option) {
     case IdentifierOption::RinMrin:
@@ -104,7 +73,7 @@ char* writeWords(char* out, const Words& words) {
   char* at = out;
   for (const std::string_view word : words) {
     if (word.empty()) continue;
-    at = put(at, word);
+    at = putText(at, word);
     *at++ = ' ';
   }
   return at == out ? out : at - 1;
@@ -115,6 +84,18 @@ char* writeJoined(char* at, const std::string_view* parts, const NameForm& form)
   std::array<std::string_view, 5> words;
   for (int k = 0; k < form.count; ++k) words[static_cast<size_t>(k)] = parts[form.parts[k]];
   return writeWords(at, std::span(words).first(static_cast<size_t>(form.count)));
+}
+
+// The first of the shorter forms that fits `width`, or the surname part
+// alone whatever its length.
+[[gnu::noinline]] char* writeShorterForm(char* out, const std::array<std::string_view, 8>& parts,
+                                         int16_t width) {
+  for (const NameForm& form : std::span(kNameForms).subspan(1)) {
+    if (static_cast<int>(joinedLength(parts.data(), form)) <= width) {
+      return writeJoined(out, parts.data(), form);
+    }
+  }
+  return putText(out, parts[kSurname]);
 }
 
 // The buffer of the std::string forms: one name written in place, then
@@ -236,18 +217,18 @@ void appendSurnameFirst(std::string& out, NameFile& names, const NameFields& fie
 
 char* writeSurnameFirst(char* out, NameFile& names, const NameFields& fields) {
   const bool married = fields.marriedSurnameLink != 0;
-  char* at = put(out, names.capitals(married ? fields.marriedSurnameLink : fields.surnameLink));
+  char* at = putText(out, names.capitals(married ? fields.marriedSurnameLink : fields.surnameLink));
   *at++ = ',';
   for (const int32_t link :
        {fields.given1Link, fields.given2Link, fields.given3Link, fields.titleLink}) {
     const std::string_view part = names.text(link);
     if (part.empty()) continue;
     *at++ = ' ';
-    at = put(at, part);
+    at = putText(at, part);
   }
   if (married) {
-    at = put(at, " (");
-    at = put(at, names.capitals(fields.surnameLink));
+    at = putText(at, " (");
+    at = putText(at, names.capitals(fields.surnameLink));
     *at++ = ')';
   }
   // Without trailing blanks; the comma always stays.
@@ -278,34 +259,20 @@ char* writeGivenFirst(char* out, NameFile& names, const NameFields& fields, int1
   if (marriedNames && !names.text(fields.marriedSurnameLink).empty()) {
     char* at = marriedForm.data();
     *at++ = '(';
-    at = put(at, s);
-    at = put(at, ") ");
-    at = put(at, names.capitals(fields.marriedSurnameLink));
+    at = putText(at, s);
+    at = putText(at, ") ");
+    at = putText(at, names.capitals(fields.marriedSurnameLink));
     s = std::string_view(marriedForm.data(), static_cast<size_t>(at - marriedForm.data()));
   }
   const std::string_view g1 = names.text(fields.given1Link);
   const std::string_view g2 = names.text(fields.given2Link);
   const std::string_view g3 = names.text(fields.given3Link);
-  const std::string_view parts[] = {g1,
-                                    g2,
-                                    g3,
-                                    firstCharacter(g1),
-                                    firstCharacter(g2),
-                                    firstCharacter(g3),
-                                    s,
-                                    names.text(fields.titleLink)};
-
-  // The first form that fits is taken; the surname part alone whatever its
-  // length.
   out = writeIdentifierPrefix(out, fields, identifier);
   // Most names fit whole: the first form is written before it is measured.
-  const std::string_view title = parts[kTitle];
-  char* const whole = writeWords(out, std::array{g1, g2, g3, s, title});
+  char* const whole = writeWords(out, std::array{g1, g2, g3, s, names.text(fields.titleLink)});
   if (whole - out <= width) return whole;
-  for (const NameForm& form : std::span(kNameForms).subspan(1)) {
-    if (static_cast<int>(joinedLength(parts, form)) <= width) return writeJoined(out, parts, form);
-  }
-  return put(out, s);
+  return writeShorterForm(
+      out, {g1, g2, g3, firstCharacter(g1), firstCharacter(g2), firstCharacter(g3), s, {}}, width);
 }
 
 int32_t findNameRecord(NameFile& names, std::string_view text) {

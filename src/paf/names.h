@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -112,6 +113,44 @@ std::string readNameText(const std::string& directory, int32_t link);
 // `second` when `first` is empty, `first` when `second` is empty, otherwise
 // both with one blank between them.
 std::string joinWords(const std::string& first, const std::string& second);
+
+// Copies `piece` to `at` and returns where it ends: the names are formatted
+// once for every line of a report, straight into the line. Most pieces are
+// names of 32 bytes or fewer, copied as two words that may overlap, without
+// a call.
+[[gnu::always_inline]] inline char* putText(char* at, std::string_view piece) {
+  const char* from = piece.data();
+  const size_t n = piece.size();
+  if (n > 16 && n <= 32) {
+    char head[16], tail[16];
+    std::memcpy(head, from, 16);
+    std::memcpy(tail, from + n - 16, 16);
+    std::memcpy(at, head, 16);
+    std::memcpy(at + n - 16, tail, 16);
+  } else if (n >= 8 && n <= 16) {
+    uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + n - 8, 8);
+    std::memcpy(at, &head, 8);
+    std::memcpy(at + n - 8, &tail, 8);
+  } else if (n >= 4 && n < 8) {
+    uint32_t head, tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + n - 4, 4);
+    std::memcpy(at, &head, 4);
+    std::memcpy(at + n - 4, &tail, 4);
+  } else if (n < 4) {
+    if (n != 0) {
+      // One to three bytes: the first, the middle and the last.
+      at[0] = from[0];
+      at[n / 2] = from[n / 2];
+      at[n - 1] = from[n - 1];
+    }
+  } else {
+    std::memcpy(at, from, n);
+  }
+  return at + n;
+}
 
 // The name parts of one person as the report entries carry them.
 struct NameFields {

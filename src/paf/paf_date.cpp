@@ -180,26 +180,21 @@ char* writeDateKey(DateKey key, char* out) {
 }
 
 char* writeRightAligned(char* out, int32_t number, int width) {
-  // A number that fits a width of at most 8, the common case: eight
-  // blanks, then the digits two at a time from the right.
-  static constexpr int32_t kLimits[] = {1,      10,      100,      1000,     10000,
-                                        100000, 1000000, 10000000, 100000000};
-  if (number >= 0 && width > 0 && width <= 8 && number < kLimits[width]) {
-    std::memcpy(out, "        ", 8);
-    char* const end = out + width;
-    char* at = end;
-    auto rest = static_cast<uint32_t>(number);
-    while (rest >= 100) {
-      at -= 2;
-      std::memcpy(at, kTwoDigits + 2 * (rest % 100), 2);
-      rest /= 100;
-    }
-    if (rest >= 10) {
-      std::memcpy(at - 2, kTwoDigits + 2 * rest, 2);
+  // The RIN and MRIN columns, the common case: five or six digits with
+  // their leading zeros, which then become blanks.
+  if (number >= 0 && number < (width == 5 ? 100000 : 1000000) && (width == 5 || width == 6)) {
+    const auto n = static_cast<uint32_t>(number);
+    char digits[6];
+    std::memcpy(digits, kTwoDigits + 2 * (n / 10000), 2);
+    std::memcpy(digits + 2, kTwoDigits + 2 * (n / 100 % 100), 2);
+    std::memcpy(digits + 4, kTwoDigits + 2 * (n % 100), 2);
+    if (width == 5) {
+      std::memcpy(out, digits + 1, 5);
     } else {
-      at[-1] = static_cast<char>('0' + rest);
+      std::memcpy(out, digits, 6);
     }
-    return end;
+    for (int k = 0; k < width - 1 && out[k] == '0'; ++k) out[k] = ' ';
+    return out + width;
   }
   char digits[11];
   const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;

@@ -10,20 +10,42 @@ namespace kelvor {
 
 namespace {
 
-std::string individualIndexLine(LineSources& sources, const RunSettings& settings,
-                                const EventEntry& entry) {
-  std::string line = formatSurnameFirst(sources.names, entryNameFields(entry));
+// "SMITH, John (123) -  5 Jan 1990", written in place: a run writes one
+// for every event.
+constexpr size_t kLongestIndividualIndexLine =
+    kLongestSurnameFirst + 2 + 11 + 1 + 3 + kLongestDateKeyText;
+
+char* writeIndividualIndexLine(char* out, LineSources& sources, const RunSettings& settings,
+                               const EventEntry& entry) {
+  out = writeSurnameFirst(out, sources.names, entryNameFields(entry));
   switch (settings.identifierOption) {
     case IdentifierOption::RinMrin:
-      line += " (" + std::to_string(entry.recordNumber()) + ")";
+      out = putText(out, " (");
+      out = std::to_chars(out, out + 11, entry.recordNumber()).ptr;
+      *out++ = ')';
       break;
-    case IdentifierOption::IdNumber:
-      line += " (" + trimmedIdNumber(entry) + ")";
+    case IdentifierOption::IdNumber: {
+      // The ID number without leading and trailing blanks.
+      std::string_view id(reinterpret_cast<const char*>(entry.text.data()), entry.text.size());
+      const size_t first = id.find_first_not_of(' ');
+      id = first == std::string_view::npos ? std::string_view() : id.substr(first);
+      id = id.substr(0, id.find_last_not_of(' ') + 1);
+      out = putText(out, " (");
+      out = putText(out, id);
+      *out++ = ')';
       break;
+    }
     case IdentifierOption::None:
       break;
   }
-  return line + " - " + formatDateKey(entry.dateKey());
+  out = putText(out, " - ");
+  return writeDateKey(entry.dateKey(), out);
+}
+
+std::string individualIndexLine(LineSources& sources, const RunSettings& settings,
+                                const EventEntry& entry) {
+  char line[kLongestIndividualIndexLine];
+  return std::string(line, writeIndividualIndexLine(line, sources, settings, entry));
 }
 
 // The end of both index lines of a marriage, " - (45)  5 Jan 1990 (div)",
@@ -92,19 +114,16 @@ void writeIndexLines(LineWriter& indexFile, LineSources& sources, int16_t nameWi
       return;
     }
     for (const auto& line : lines) {
-      for (std::string_view piece : line) {
-        std::memcpy(at, piece.data(), piece.size());
-        at += piece.size();
-      }
+      for (std::string_view piece : line) at = putText(at, piece);
       *at++ = '\r';
       *at++ = '\n';
     }
     indexFile.sink().write(std::string_view(pair.data(), length));
     return;
   }
-  for (const std::string& line : indexLines(sources, nameWidth, settings, entry)) {
-    indexFile.line(line);
-  }
+  char line[kLongestIndividualIndexLine];
+  indexFile.line(
+      std::string_view(line, writeIndividualIndexLine(line, sources, settings, entry) - line));
 }
 
 }  // namespace kelvor

@@ -32,11 +32,6 @@ std::string trimmedBlanks(std::string text) {
 // The characters of the longest int32_t, "-2147483648".
 constexpr size_t kLongestNumber = 11;
 
-char* put(char* at, std::string_view piece) {
-  std::memcpy(at, piece.data(), piece.size());
-  return at + piece.size();
-}
-
 // Day, month and year as the comma-quote record starts: "5,1,1990".
 std::string dateFields(DateKey key) {
   return trimmedBlanks(dayColumns(key)) + "," + monthNumber(key) + "," + yearColumns(key);
@@ -101,6 +96,7 @@ uint32_t spouseSlot(LineSources& sources, int32_t link, int16_t nameWidth, bool 
     table.slotByRin.clear();
     table.formatted.clear();
     table.nameBlocks.clear();
+    table.lastCouple.known = false;
     table.nameWidth = nameWidth;
     table.marriedNames = marriedNames;
   }
@@ -151,9 +147,9 @@ char* writeColumnsLine(char* out, LineSources& sources, int16_t nameWidth,
     out = writeRightAligned(out, entry.recordNumber(), 6);
   }
   *out++ = entry.divorceMark() > 0 ? '*' : ' ';
-  out = put(out, couple.husband.displayName);
-  out = put(out, " and ");
-  return put(out, couple.wife.displayName);
+  out = putText(out, couple.husband.displayName);
+  out = putText(out, " and ");
+  return putText(out, couple.wife.displayName);
 }
 
 // The comma-quote record and the calendar record of an individual event.
@@ -221,6 +217,13 @@ Couple readCouple(LineSources& sources, const EventEntry& entry, int16_t nameWid
                   const RunSettings& settings) {
   const int32_t husband = entry.husbandLink();
   const int32_t wife = entry.wifeLink();
+  SpouseTable& table = sources.spouses;
+  auto& last = table.lastCouple;
+  if (last.known && last.husband == husband && last.wife == wife && table.nameWidth == nameWidth &&
+      table.marriedNames == settings.marriedNames) {
+    return Couple{readSpouse(sources, last.husbandSlot, husband, sources.unknown.husband),
+                  readSpouse(sources, last.wifeSlot, wife, sources.unknown.wife)};
+  }
   // Both slots first: formatting the wife may move the husband in the table.
   const auto slotOf = [&](int32_t link) -> uint32_t {
     if (!linkInRange(link, sources.indivCount)) return 0;
@@ -237,6 +240,10 @@ Couple readCouple(LineSources& sources, const EventEntry& entry, int16_t nameWid
   }
   const uint32_t husbandSlot = slotOf(husband);
   const uint32_t wifeSlot = slotOf(wife);
+  // A couple without a spouse in the file leaves the table as it was, for
+  // whatever width: its slots stand for this width only if the table's is.
+  last = {table.nameWidth == nameWidth && table.marriedNames == settings.marriedNames, husband,
+          wife, husbandSlot, wifeSlot};
   return Couple{readSpouse(sources, husbandSlot, husband, sources.unknown.husband),
                 readSpouse(sources, wifeSlot, wife, sources.unknown.wife)};
 }

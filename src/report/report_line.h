@@ -50,6 +50,15 @@ struct SpouseTable {
   std::vector<std::unique_ptr<char[]>> nameBlocks;
   size_t blockSize = 0;
   size_t blockUsed = 0;
+  // The slots of the couple read last: its report line and its index lines
+  // read the same couple one after the other.
+  struct {
+    bool known = false;
+    int32_t husband = 0;
+    int32_t wife = 0;
+    uint32_t husbandSlot = 0;
+    uint32_t wifeSlot = 0;
+  } lastCouple;
 };
 
 // What the builders read besides the entry: the name file, INDIV2.DAT for
