@@ -341,14 +341,15 @@ KeyedOrder::KeyedOrder(uint8_t* base, uint32_t elementSize, const SortKey& key, 
   // Eight bytes more: the last rest may be written a word at a time.
   const uint64_t room = uint64_t{count} * (2 + (key.length - restAt)) + 8;
   const bool withRests = text && key.length > restAt && room < kNotKept;
-  placesMemory_ = LargeBuffer::allocate(count * (sizeof(Place) + (withRests ? 4 : 0)));
+  placesMemory_ = LargeBuffer::allocate(count * (sizeof(Place) + sizeof(uint32_t)));
   if (!placesMemory_) throw std::bad_alloc();
   places_ = reinterpret_cast<Place*>(placesMemory_.data());
+  order_ = reinterpret_cast<uint32_t*>(placesMemory_.data() + count * sizeof(Place));
   if (withRests) {
     restsMemory_ = LargeBuffer::allocateUntouched(static_cast<size_t>(room));
     if (!restsMemory_) throw std::bad_alloc();
     rests_ = restsMemory_.data();
-    restAt_ = reinterpret_cast<uint32_t*>(placesMemory_.data() + count * sizeof(Place));
+    restAt_ = order_;
     std::fill_n(restAt_, count, kNotKept);
   }
   // The words past the first that the key fills whole.
@@ -410,19 +411,33 @@ bool KeyedOrder::restPrecedes(const Place& a, const Place& b) const {
 
 void KeyedOrder::apply() {
   // Cycle by cycle, one element aside: no second copy of the whole array.
+  // The elements of a cycle lie anywhere in the array: the walk follows
+  // the order in a list of its own, small enough to stay in the cache,
+  // and asks for the elements a few steps on while it moves the present
+  // one. The list takes the room of the rests' places, which the sort no
+  // longer needs.
   uint8_t* start = base_ + size_t{static_cast<uint32_t>(first_)} * elementSize_;
   auto element = [&](size_t k) { return start + k * elementSize_; };
+  uint32_t* next = order_;
+  for (size_t k = 0; k < count_; ++k) next[k] = places_[k].element;
+  constexpr int kLookahead = 8;
   for (size_t k = 0; k < count_; ++k) {
-    if (places_[k].element == k) continue;
+    if (next[k] == k) continue;
     std::memcpy(spare_.data(), element(k), elementSize_);
+    // Past the cycle's end the look ahead stays on k, already put back.
+    size_t ahead = next[k];
+    for (int step = 1; step < kLookahead; ++step) ahead = next[ahead];
     size_t to = k;
     for (;;) {
-      const size_t from = places_[to].element;
-      places_[to].element = static_cast<uint32_t>(to);
+      const size_t from = next[to];
+      next[to] = static_cast<uint32_t>(to);
       if (from == k) {
         std::memcpy(element(to), spare_.data(), elementSize_);
         break;
       }
+      ahead = next[ahead];
+      __builtin_prefetch(element(ahead));
+      __builtin_prefetch(element(ahead) + elementSize_ - 1);
       std::memcpy(element(to), element(from), elementSize_);
       to = from;
     }

@@ -161,10 +161,12 @@ class KeyedOrder {
   SortKey key_;
   int32_t first_;
   size_t count_;
-  // The places, then (with rests) where each element's rest is kept, in
-  // memory of their own when they are large (the index lines').
+  // The places, then a number for each element (where its rest is kept
+  // while sorting, the order in apply), in memory of their own when they
+  // are large (the index lines').
   LargeBuffer placesMemory_;
   Place* places_;
+  uint32_t* order_;
   // Room for every rest whole, of which only the part used is ever
   // touched; empty when the rests are read in the elements (a numeric or
   // short key, or more rests than 32-bit positions reach).
@@ -172,7 +174,7 @@ class KeyedOrder {
   uint8_t* rests_ = nullptr;
   static constexpr uint32_t kNotKept = UINT32_MAX;
   mutable size_t restsUsed_ = 0;
-  uint32_t* restAt_ = nullptr;  // by element; kNotKept until kept
+  uint32_t* restAt_ = nullptr;  // by element, in order_; kNotKept until kept
   std::vector<uint8_t> spare_;  // one element, for apply()
 };
 
