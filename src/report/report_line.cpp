@@ -88,36 +88,32 @@ Spouse formatSpouse(LineSources& sources, int32_t link, int16_t nameWidth, bool 
   return spouse;
 }
 
-// The place (counted from 1) of a spouse whose link lies within
-// INDIV2.DAT in the table, read and formatted when first asked for.
+// The place of a spouse whose link lies within INDIV2.DAT in the table
+// (the RIN), read and formatted when first asked for.
 uint32_t spouseSlot(LineSources& sources, int32_t link, int16_t nameWidth, bool marriedNames) {
   SpouseTable& table = sources.spouses;
   if (table.nameWidth != nameWidth || table.marriedNames != marriedNames) {
-    table.slotByRin.clear();
-    table.formatted.clear();
+    table.byRin.clear();
     table.nameBlocks.clear();
     table.lastCouple.known = false;
     table.nameWidth = nameWidth;
     table.marriedNames = marriedNames;
   }
   const auto at = static_cast<size_t>(link);
-  if (at >= table.slotByRin.size()) {
+  if (at >= table.byRin.size()) {
     // Doubled, but never past the file: a pass reads spouses in no order.
     const size_t whole = static_cast<size_t>(sources.indivCount) + 1;
-    table.slotByRin.resize(std::min(std::max(at + 1, 2 * table.slotByRin.size()), whole), 0);
+    table.byRin.resize(std::min(std::max(at + 1, 2 * table.byRin.size()), whole));
   }
-  uint32_t& slot = table.slotByRin[at];
-  if (slot == 0) {
-    table.formatted.push_back(formatSpouse(sources, link, nameWidth, marriedNames));
-    slot = static_cast<uint32_t>(table.formatted.size());
-  }
-  return slot;
+  if (!table.byRin[at].known)
+    table.byRin[at] = formatSpouse(sources, link, nameWidth, marriedNames);
+  return static_cast<uint32_t>(at);
 }
 
 // "Unknown" when the link leads to no record (no spouse, or a damaged
 // link); a known spouse is formatted once per pass.
 const Spouse& readSpouse(LineSources& sources, uint32_t slot, int32_t link, Spouse& unknown) {
-  if (slot != 0) return sources.spouses.formatted[slot - 1];
+  if (slot != 0) return sources.spouses.byRin[slot];
   unknown.known = false;
   unknown.rin = link;
   unknown.displayName = kUnknownSpouse;
@@ -228,9 +224,11 @@ Couple readCouple(LineSources& sources, const EventEntry& entry, int16_t nameWid
     if (!linkInRange(link, sources.indivCount)) return 0;
     return spouseSlot(sources, link, nameWidth, settings.marriedNames);
   };
-  // The wife's record fetched from memory while the husband is formatted:
-  // a pass meets most people first in no order, far apart in INDIV2.DAT.
+  // The wife's record and her place in the table fetched from memory while
+  // the husband is formatted: a pass meets people in no order, far apart
+  // in INDIV2.DAT and in the table.
   if (linkInRange(wife, sources.indivCount)) {
+    if (static_cast<size_t>(wife) < table.byRin.size()) __builtin_prefetch(&table.byRin[wife]);
     const uint8_t* record = sources.indivFile.slotInMemory(wife, kIndividualRecordLength);
     if (record != nullptr) {
       __builtin_prefetch(record);

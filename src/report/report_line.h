@@ -44,8 +44,9 @@ struct Couple {
 struct SpouseTable {
   int16_t nameWidth = 0;
   bool marriedNames = false;
-  std::vector<uint32_t> slotByRin;  // 1 + the place in `formatted`; 0 = not yet read
-  std::vector<Spouse> formatted;
+  // By RIN; a spouse not yet read is not `known`. One look-up, not two: a
+  // pass looks spouses up in no order, far apart in memory.
+  std::vector<Spouse> byRin;
   std::vector<std::unique_ptr<char[]>> nameBlocks;
   size_t blockSize = 0;
   size_t blockUsed = 0;
