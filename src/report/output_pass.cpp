@@ -113,9 +113,10 @@ class OutputPass {
         return fileReadFailed(run_.workFile.path());
       }
       if (lines != nullptr) {
-        lineLengths_[static_cast<size_t>(i)] =
-            static_cast<uint8_t>(fillReportLine(lines + size_t(i - 1) * kReportLineLength, sources,
-                                                layout_.nameWidth, settings_, entry));
+        // Filled in order: a line may run on into the lines after it.
+        lineLengths_[static_cast<size_t>(i)] = static_cast<uint8_t>(
+            fillReportLine(lines + size_t(i - 1) * kReportLineLength, sources, layout_.nameWidth,
+                           settings_, entry, lines + size_t(count()) * kReportLineLength));
       }
       if (index) {
         writeIndexLines(*index, sources, layout_.nameWidth, settings_, entry);

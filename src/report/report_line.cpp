@@ -273,14 +273,21 @@ std::string buildReportLine(LineSources& sources, int16_t nameWidth, const RunSe
 }
 
 size_t fillReportLine(uint8_t* element, LineSources& sources, int16_t nameWidth,
-                      const RunSettings& settings, const EventEntry& entry) {
+                      const RunSettings& settings, const EventEntry& entry,
+                      const uint8_t* writableEnd) {
   if (isRecordLayout(settings.printOption)) {
     return fillLine(element, buildReportLine(sources, nameWidth, settings, entry));
   }
   constexpr size_t kWidth = kReportLineLength;
   // Room for the longest line and a whole line of padding after the part
-  // that is kept, so the element is filled by copies of fixed length.
-  char line[kLongestColumnsLine + kWidth];
+  // that is kept, so the element is filled by stores of fixed length. The
+  // line is written in the element itself when the room lies after it:
+  // copied from a buffer, it would be read back before the small stores it
+  // was made of have left the processor.
+  constexpr size_t kRoom = kLongestColumnsLine + kWidth;
+  char buffer[kRoom];
+  const bool inPlace = writableEnd != nullptr && writableEnd - element >= std::ptrdiff_t{kRoom};
+  char* const line = inPlace ? reinterpret_cast<char*>(element) : buffer;
   auto length =
       static_cast<size_t>(writeColumnsLine(line, sources, nameWidth, settings, entry) - line);
   if (length < kWidth && settings.showAges) {
@@ -291,7 +298,7 @@ size_t fillReportLine(uint8_t* element, LineSources& sources, int16_t nameWidth,
   }
   length = std::min(length, kWidth);
   std::memset(line + length, ' ', kWidth);
-  std::memcpy(element, line, kWidth);
+  if (!inPlace) std::memcpy(element, line, kWidth);
   while (length > 0 && line[length - 1] == ' ') --length;
   return length;
 }

@@ -92,9 +92,13 @@ std::string buildReportLine(LineSources& sources, int16_t nameWidth, const RunSe
 // The same line stored in the 120 bytes at `element`, padded with blanks
 // or cut as fillLine stores it; returns the length of the line without its
 // trailing blanks. The lines of the screen, printer and plain file are
-// written straight into the element.
+// written without a std::string. The bytes from `element` up to
+// `writableEnd` (at least the element's) may be written: a pass that fills
+// its elements in order lets a line run on into the elements after it,
+// which are filled next, and the line is then written in place.
 size_t fillReportLine(uint8_t* element, LineSources& sources, int16_t nameWidth,
-                      const RunSettings& settings, const EventEntry& entry);
+                      const RunSettings& settings, const EventEntry& entry,
+                      const uint8_t* writableEnd = nullptr);
 
 // The ID number of an individual entry without leading and trailing blanks.
 std::string trimmedIdNumber(const EventEntry& entry);

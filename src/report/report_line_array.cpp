@@ -54,8 +54,18 @@ int16_t createLineArray(Context& context, int32_t count, ArrayPlacement placemen
 
 size_t fillLine(uint8_t* line, std::string_view text) {
   size_t kept = std::min<size_t>(text.size(), kReportLineLength);
-  std::memcpy(line, text.data(), kept);
-  std::memset(line + kept, ' ', kReportLineLength - kept);
+  // Blanks, then the text over them sixteen bytes at a time, the last
+  // sixteen overlapping: stores of fixed length, where a copy of a length
+  // known only to be at most 120 becomes a string instruction that is slow
+  // to start for every line.
+  std::memset(line, ' ', kReportLineLength);
+  const char* from = text.data();
+  if (kept >= 16) {
+    for (size_t at = 0; at + 16 < kept; at += 16) std::memcpy(line + at, from + at, 16);
+    std::memcpy(line + kept - 16, from + kept - 16, 16);
+  } else {
+    for (size_t at = 0; at < kept; ++at) line[at] = static_cast<uint8_t>(from[at]);
+  }
   while (kept > 0 && text[kept - 1] == ' ') --kept;
   return kept;
 }

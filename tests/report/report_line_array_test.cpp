@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "recordarray/record_array.h"
@@ -28,6 +30,22 @@ class StoredLines : public testing::Test {
 // Lines are stored padded with blanks and read back without the padding,
 // in place or as a copy: what comes back is what toReportLine and
 // trimmedLine make of the text.
+// The text is copied in pieces of sixteen bytes: every length, with no
+// two neighbouring bytes alike, must land where it belongs.
+TEST(FillLine, EveryLengthLandsByteForByte) {
+  for (size_t length = 0; length <= 130; ++length) {
+    std::string text;
+    for (size_t i = 0; i < length; ++i) text += static_cast<char>('!' + i % 90);
+    uint8_t line[kReportLineLength + 8];
+    std::fill(std::begin(line), std::end(line), '#');
+    const size_t kept = std::min<size_t>(length, kReportLineLength);
+    EXPECT_EQ(fillLine(line, text), kept) << length;
+    const std::string expected = text.substr(0, kept) + std::string(kReportLineLength - kept, ' ');
+    EXPECT_EQ(std::string(line, line + kReportLineLength), expected) << length;
+    EXPECT_EQ(std::string(line + kReportLineLength, line + sizeof line), "########") << length;
+  }
+}
+
 TEST_F(StoredLines, ComeBackCutToTheLineAndWithoutTrailingBlanks) {
   const struct {
     std::string text;

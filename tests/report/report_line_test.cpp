@@ -288,6 +288,31 @@ TEST_F(ReportLineTest, FilledInPlaceAsTheWholeLineIsStored) {
       lines.push_back({"long wife" + in, s, marriageEntry(dateKey(5, 1, 1990), 4567, 2, 4), width});
     }
   }
+  // As a pass fills them: one after another into one array, each line
+  // free to run on into the elements after it.
+  {
+    LineSources stored = open.sources("1997");
+    LineSources filled = open.sources("1997");
+    std::vector<uint8_t> expected(lines.size() * kReportLineLength);
+    std::vector<uint8_t> array(lines.size() * kReportLineLength, '#');
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const Line& l = lines[i];
+      const size_t at = i * kReportLineLength;
+      const size_t expectedLength =
+          fillLine(expected.data() + at, buildReportLine(stored, l.width, l.settings, l.entry));
+      EXPECT_EQ(fillReportLine(array.data() + at, filled, l.width, l.settings, l.entry,
+                               array.data() + array.size()),
+                expectedLength)
+          << l.name;
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const auto* want = expected.data() + i * kReportLineLength;
+      const auto* got = array.data() + i * kReportLineLength;
+      EXPECT_EQ(std::string(got, got + kReportLineLength),
+                std::string(want, want + kReportLineLength))
+          << "in an array: " << lines[i].name << (lines[i].settings.showAges ? ", ages" : "");
+    }
+  }
   LineSources stored = open.sources("1997");
   LineSources filled = open.sources("1997");
   for (const Line& l : lines) {
