@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "shell/program.h"
 #include "shell_test_support.h"
+#include "support/captured_stream.h"
 
 namespace kelvor::testing {
 namespace {
@@ -20,16 +21,6 @@ struct BatchResult {
   std::string err;
 };
 
-std::string readStream(std::FILE* f) {
-  std::string text;
-  std::rewind(f);
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-  std::fclose(f);
-  return text;
-}
-
 BatchResult runBatchWith(std::vector<const char*> args, const TimeSource& time) {
   args.insert(args.begin(), "kelvor");
   args.insert(args.begin() + 1, "--batch");
@@ -39,8 +30,8 @@ BatchResult runBatchWith(std::vector<const char*> args, const TimeSource& time) 
   std::FILE* err = std::tmpfile();
   BatchResult result;
   result.code = runBatch(line, BatchEnvironment{time, out, err, {}});
-  result.out = readStream(out);
-  result.err = readStream(err);
+  result.out = testing::readAndClose(out);
+  result.err = testing::readAndClose(err);
   return result;
 }
 

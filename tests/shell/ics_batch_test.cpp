@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "shell/batch_mode.h"
 #include "shell_test_support.h"
+#include "support/captured_stream.h"
 #include "support/ics_check.h"
 
 namespace kelvor::testing {
@@ -21,16 +22,6 @@ struct IcsRun {
   std::string out;
   std::string err;
 };
-
-std::string readAll(std::FILE* f) {
-  std::string text;
-  std::rewind(f);
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-  std::fclose(f);
-  return text;
-}
 
 IcsRun runIcs(std::vector<const char*> args, const std::string& dir,
               LocalTime when = LocalTime{2026, 12, 24, 10, 0, 0}) {
@@ -43,8 +34,8 @@ IcsRun runIcs(std::vector<const char*> args, const std::string& dir,
   std::FILE* err = std::tmpfile();
   IcsRun run;
   run.code = runBatch(line, BatchEnvironment{time, out, err, {}});
-  run.out = readAll(out);
-  run.err = readAll(err);
+  run.out = testing::readAndClose(out);
+  run.err = testing::readAndClose(err);
   return run;
 }
 

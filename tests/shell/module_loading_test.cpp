@@ -17,6 +17,7 @@
 #include "shell/batch_mode.h"
 #include "shell/command_line.h"
 #include "shell/run_output.h"
+#include "support/captured_stream.h"
 #include "support/journey.h"
 #include "support/temp_dir.h"
 #include "support/tmux.h"
@@ -128,16 +129,6 @@ const MissingModuleCase kMissingModuleCases[] = {
     {"--to=ics", "births.ics", "kelvor: The iCalendar file needs libkelvor-ics.so: "},
 };
 
-std::string readAll(std::FILE* f) {
-  std::string text;
-  std::rewind(f);
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-  std::fclose(f);
-  return text;
-}
-
 TEST(ModuleLoading, AMissingModuleFailsTheBatchRunAndLeavesTheFileAlone) {
   TempDir dir;
   const std::string empty = dir.subdir("no-modules");
@@ -153,7 +144,7 @@ TEST(ModuleLoading, AMissingModuleFailsTheBatchRunAndLeavesTheFileAlone) {
     std::FILE* err = std::tmpfile();
     ModuleDirectoryForTests directory(empty);
     EXPECT_EQ(runBatch(line, BatchEnvironment{time, stdout, err, {}}), 1);
-    const std::string words = readAll(err);
+    const std::string words = testing::readAndClose(err);
     EXPECT_EQ(words.rfind(c.failureStart, 0), 0u) << words;
     EXPECT_NE(words.find("cannot open shared object file"), std::string::npos) << words;
     EXPECT_EQ(readText(dir.file(c.file)), "an earlier file") << c.destination;
