@@ -7,6 +7,7 @@
 #include "platform/directory_lock.h"
 #include "shell/batch_mode.h"
 #include "shell/shell_test_support.h"
+#include "support/captured_stream.h"
 
 namespace kelvor {
 namespace {
@@ -19,16 +20,6 @@ struct BatchResult {
   std::string err;
 };
 
-std::string contents(std::FILE* file) {
-  std::string text;
-  std::rewind(file);
-  char buffer[4096];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
-  std::fclose(file);
-  return text;
-}
-
 BatchResult runBatchOf(std::vector<std::string> words) {
   words.insert(words.begin(), {"kelvor", "--batch"});
   std::vector<const char*> argv;
@@ -39,8 +30,8 @@ BatchResult runBatchOf(std::vector<std::string> words) {
   std::FILE* err = std::tmpfile();
   BatchResult result;
   result.code = runBatch(line, BatchEnvironment{time, out, err, {}});
-  result.out = contents(out);
-  result.err = contents(err);
+  result.out = testing::readAndClose(out);
+  result.err = testing::readAndClose(err);
   return result;
 }
 
