@@ -17,41 +17,6 @@
 namespace kelvor::testing::reliability {
 namespace {
 
-struct BinaryRun {
-  int status = -1;
-  std::string err;
-};
-
-// The program on the database in `dir`, its standard error caught;
-// `prepare` runs in the child before the program starts (descriptors,
-// limits).
-BinaryRun runBinary(const std::vector<std::string>& args, const std::function<void()>& prepare) {
-  int errPipe[2];
-  if (::pipe(errPipe) != 0) return {};
-  std::fflush(nullptr);
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(errPipe[0]);
-    ::dup2(errPipe[1], 2);
-    ::close(errPipe[1]);
-    prepare();
-    std::vector<char*> argv{const_cast<char*>(KELVOR_BINARY)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::alarm(20);
-    ::execv(KELVOR_BINARY, argv.data());
-    ::_exit(127);
-  }
-  ::close(errPipe[1]);
-  BinaryRun run;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = ::read(errPipe[0], buffer, sizeof buffer)) > 0) run.err.append(buffer, size_t(n));
-  ::close(errPipe[0]);
-  ::waitpid(pid, &run.status, 0);
-  return run;
-}
-
 class FailedWrites : public ::testing::Test {
  protected:
   void SetUp() override {

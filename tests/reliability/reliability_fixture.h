@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -239,6 +240,50 @@ inline void say(int fd, const std::string& text) {
     if (n <= 0) return;
     done += size_t(n);
   }
+}
+
+// How long a child of a test may take before SIGALRM ends it.
+inline constexpr unsigned kTimeLimitSeconds = 20;
+
+// A run of the real program: its wait status and its standard error.
+struct BinaryRun {
+  int status = -1;
+  std::string err;
+  bool endedInTime() const { return WIFEXITED(status); }
+  int code() const { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+};
+
+// The program with these arguments, its standard error caught; `prepare`
+// runs in the child before the program starts (descriptors, limits,
+// environment). The child is killed by SIGALRM (not caught: the alarm goes
+// with exec) after kTimeLimitSeconds, so a fault fails instead of hanging.
+inline BinaryRun runBinary(const std::vector<std::string>& args,
+                           const std::function<void()>& prepare) {
+  int errPipe[2];
+  if (::pipe(errPipe) != 0) return {};
+  std::fflush(nullptr);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(errPipe[0]);
+    ::dup2(errPipe[1], 2);
+    ::close(errPipe[1]);
+    prepare();
+    std::vector<char*> argv{const_cast<char*>(KELVOR_BINARY)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::signal(SIGALRM, SIG_DFL);
+    ::alarm(kTimeLimitSeconds);
+    ::execv(KELVOR_BINARY, argv.data());
+    ::_exit(127);
+  }
+  ::close(errPipe[1]);
+  BinaryRun run;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = ::read(errPipe[0], buffer, sizeof buffer)) > 0) run.err.append(buffer, size_t(n));
+  ::close(errPipe[0]);
+  ::waitpid(pid, &run.status, 0);
+  return run;
 }
 
 }  // namespace kelvor::testing::reliability

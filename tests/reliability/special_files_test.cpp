@@ -19,46 +19,15 @@
 namespace kelvor::testing::reliability {
 namespace {
 
-constexpr unsigned kTimeLimitSeconds = 20;
-
-struct BinaryRun {
-  int status = -1;
-  std::string err;
-  bool endedInTime() const { return WIFEXITED(status); }
-  int code() const { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
-};
-
 // The program with these arguments and extra environment, its standard
-// error caught; killed by SIGALRM (not caught: the alarm goes with exec)
-// once the time limit has passed.
+// input and output on /dev/null.
 BinaryRun runLimited(const std::vector<std::string>& args, const std::vector<std::string>& env) {
-  int errPipe[2];
-  if (::pipe(errPipe) != 0) return {};
-  std::fflush(nullptr);
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(errPipe[0]);
-    ::dup2(errPipe[1], 2);
+  return runBinary(args, [&] {
     int devnull = ::open("/dev/null", O_RDWR);
     ::dup2(devnull, 0);
     ::dup2(devnull, 1);
     for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
-    std::vector<char*> argv{const_cast<char*>(KELVOR_BINARY)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::signal(SIGALRM, SIG_DFL);
-    ::alarm(kTimeLimitSeconds);
-    ::execv(KELVOR_BINARY, argv.data());
-    ::_exit(127);
-  }
-  ::close(errPipe[1]);
-  BinaryRun run;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = ::read(errPipe[0], buffer, sizeof buffer)) > 0) run.err.append(buffer, size_t(n));
-  ::close(errPipe[0]);
-  ::waitpid(pid, &run.status, 0);
-  return run;
+  });
 }
 
 class SpecialFiles : public ::testing::Test {
