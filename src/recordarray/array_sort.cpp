@@ -407,7 +407,6 @@ KeyedOrder::KeyedOrder(uint8_t* base, uint32_t elementSize, const SortKey& key, 
       first_(first),
       count_(static_cast<size_t>(int64_t{last} - first + 1)) {
   const size_t count = count_;
-  const bool folded = key.kind == SortKey::Kind::Text && !key.exactCase;
   const bool text = key.kind == SortKey::Kind::Text;
   const uint32_t restAt = restOffset();
   // Eight bytes more: the last rest may be written a word at a time.
@@ -424,19 +423,25 @@ KeyedOrder::KeyedOrder(uint8_t* base, uint32_t elementSize, const SortKey& key, 
     restAt_ = order_;
     std::fill_n(restAt_, count, kNotKept);
   }
+  fillPlaces();
+  spare_.resize(elementSize);
+}
+
+void KeyedOrder::fillPlaces() {
+  const bool folded = key_.kind == SortKey::Kind::Text && !key_.exactCase;
   // The words past the first that the key fills whole.
-  const uint32_t moreWords = text ? restAt / 8 - 1 : 0;
-  for (size_t k = 0; k < count; ++k) {
-    const uint8_t* from = base + (first + k) * elementSize + key.offset;
+  const uint32_t moreWords = key_.kind == SortKey::Kind::Text ? restOffset() / 8 - 1 : 0;
+  const uint8_t* from = base_ + size_t{static_cast<uint32_t>(first_)} * elementSize_ + key_.offset;
+  for (size_t k = 0; k < count_; ++k, from += elementSize_) {
     Place& place = places_[k];
+    place = Place{};
     place.element = static_cast<uint32_t>(k);
-    place.words[0] = orderNumber(key, from);
+    place.words[0] = orderNumber(key_, from);
     for (uint32_t w = 1; w <= moreWords; ++w) place.words[w] = bigEndianWord(from + 8 * w);
     if (folded) {
       for (uint64_t& word : place.words) word = lowerCaseWord(word);
     }
   }
-  spare_.resize(elementSize);
 }
 
 const uint8_t* KeyedOrder::restOf(uint32_t element) const {

@@ -111,6 +111,16 @@ class KeyedOrder {
   void swap(int64_t x, int64_t y) {
     std::swap(places_[static_cast<size_t>(x - first_)], places_[static_cast<size_t>(y - first_)]);
   }
+  // Sorts the list of a text key by a radix sort on the bytes the places
+  // hold and a comparison sort within the parts, far fewer steps than the
+  // quicksort's, and true. The two sorts order equal keys differently, so
+  // this holds only where that cannot show: when every run of equal keys
+  // is of elements alike in every byte (index lines nearly never tie),
+  // whatever correct sort ordered them leaves the same bytes. Where a run
+  // holds elements that differ (or the key is not text, or the sort's
+  // memory is not obtained), the list is put back as the constructor left
+  // it and the answer is false: the quicksort must then order it.
+  bool sortWhereTiesCannotShow();
   // Moves the elements into the order the sort left the list in.
   void apply();
 
@@ -143,10 +153,12 @@ class KeyedOrder {
     return 8 * std::clamp<uint32_t>(key_.length / 8, 1, static_cast<uint32_t>(kWords));
   }
   const Place& at(int64_t index) const { return places_[static_cast<size_t>(index - first_)]; }
-  const uint8_t* keyOf(const Place& place) const {
-    return base_ + (size_t{static_cast<uint32_t>(first_)} + place.element) * elementSize_ +
-           key_.offset;
+  const uint8_t* elementOf(const Place& place) const {
+    return base_ + (size_t{static_cast<uint32_t>(first_)} + place.element) * elementSize_;
   }
+  const uint8_t* keyOf(const Place& place) const { return elementOf(place) + key_.offset; }
+  // Each element's place in the order of the elements, its key read.
+  void fillPlaces();
   bool restPrecedes(const Place& a, const Place& b) const;
   // The rest of an element's key past restOffset(), after its length in
   // two bytes: kept in rests_ the first time the element's start
