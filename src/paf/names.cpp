@@ -206,6 +206,18 @@ NameFields nameFieldsOf(int32_t rin, const IndividualRecord& individual) {
   return fields;
 }
 
+NameFields nameFieldsOf(int32_t rin, const IndividualNames& individual) {
+  NameFields fields;
+  fields.rin = rin;
+  fields.given1Link = individual.given1Link;
+  fields.given2Link = individual.given2Link;
+  fields.given3Link = individual.given3Link;
+  fields.surnameLink = individual.surnameLink;
+  fields.titleLink = individual.titleLink;
+  fields.idNumber = individual.idNumber;
+  return fields;
+}
+
 std::string formatSurnameFirst(NameFile& names, const NameFields& fields) {
   std::string text;
   appendSurnameFirst(text, names, fields);

@@ -170,6 +170,7 @@ struct NameFields {
 
 // The name fields of an individual record, without a married surname.
 NameFields nameFieldsOf(int32_t rin, const IndividualRecord& individual);
+NameFields nameFieldsOf(int32_t rin, const IndividualNames& individual);
 
 // "SMITH, John Henry Jr"; a married woman "JONES, Mary Ann (SMITH)", where
 // the married surname comes first whenever its link is not 0. No width limit.

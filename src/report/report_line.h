@@ -39,26 +39,20 @@ struct Couple {
 
 // Every spouse formatted so far, by RIN, for the name width and
 // married-names choice they were formatted with: most people marry more
-// than once, and each is read and formatted once per pass. The names are
-// kept one after another in blocks that never move.
+// than once, and each is read and formatted once per pass. A pass looks
+// spouses up in no order, so what it reads for one is small and in one
+// place: four bytes by RIN, and the two names side by side in blocks that
+// never move.
 struct SpouseTable {
   int16_t nameWidth = 0;
   bool marriedNames = false;
-  // By RIN; a spouse not yet read is not `known`. One look-up, not two: a
-  // pass looks spouses up in no order, far apart in memory.
-  std::vector<Spouse> byRin;
+  // By RIN: where the spouse's names lie, (block + 1) << 16 | offset; 0
+  // for a spouse not yet read. At the place: the lengths of the display
+  // name and the index name, one byte each, then the two names.
+  std::vector<uint32_t> placeByRin;
   std::vector<std::unique_ptr<char[]>> nameBlocks;
   size_t blockSize = 0;
   size_t blockUsed = 0;
-  // The slots of the couple read last: its report line and its index lines
-  // read the same couple one after the other.
-  struct {
-    bool known = false;
-    int32_t husband = 0;
-    int32_t wife = 0;
-    uint32_t husbandSlot = 0;
-    uint32_t wifeSlot = 0;
-  } lastCouple;
 };
 
 // What the builders read besides the entry: the name file, INDIV2.DAT for
@@ -68,11 +62,16 @@ struct LineSources {
   PafFile& indivFile;
   int32_t indivCount = 0;   // recordCount of INDIV2.DAT
   std::string currentYear;  // this year as four digits
-  // The spouses of the last couple read whose links lead to no record.
+  // The spouses of the couple read last, and what they were read for: a
+  // marriage's report line and its index lines read the same couple one
+  // after the other.
   struct {
     Spouse husband;
     Spouse wife;
-  } unknown;
+    bool known = false;
+    int16_t nameWidth = 0;
+    bool marriedNames = false;
+  } couple;
   SpouseTable spouses;
 };
 
