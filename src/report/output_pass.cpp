@@ -105,6 +105,7 @@ class OutputPass {
     // TEMP.DAT is read once, in order, straight from its pages.
     run_.workFile.mapForReading();
     uint8_t* lines = linesInPlace(run_.sortHandle, count());
+    prepareSpouses(sources, layout_.nameWidth, settings_, count());
     lineLengths_.assign(static_cast<size_t>(count()) + 1, 0);
     for (int32_t i = 1; i <= count(); ++i) {
       showProgress(context_, i, count());

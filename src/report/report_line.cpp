@@ -246,6 +246,21 @@ Couple readCouple(LineSources& sources, const EventEntry& entry, int16_t nameWid
   return Couple{couple.husband, couple.wife};
 }
 
+void prepareSpouses(LineSources& sources, int16_t nameWidth, const RunSettings& settings,
+                    int32_t entries) {
+  if (settings.eventType != EventType::Marriages) return;
+  const int32_t people = sources.indivCount;
+  // Two spouses an entry; below this most of the file would be read for
+  // nobody.
+  if (people <= 0 || int64_t{entries} * 2 < people) return;
+  prepareTable(sources, people, nameWidth, settings.marriedNames);
+  std::vector<uint32_t>& places = sources.spouses.placeByRin;
+  for (int32_t rin = 1; rin <= people; ++rin) {
+    uint32_t& place = places[static_cast<size_t>(rin)];
+    if (place == 0) place = formatSpouse(sources, rin, nameWidth, settings.marriedNames);
+  }
+}
+
 NameFields entryNameFields(const EventEntry& entry) {
   NameFields fields;
   fields.rin = entry.recordNumber();

@@ -80,6 +80,13 @@ struct LineSources {
 Couple readCouple(LineSources& sources, const EventEntry& entry, int16_t nameWidth,
                   const RunSettings& settings);
 
+// Before a pass over `entries` events: a marriage pass whose couples name
+// about as many spouses as INDIV2.DAT holds people formats every person
+// now, in the order of the file, which is then read from one end to the
+// other instead of in the order of the dates. The lines are the same.
+void prepareSpouses(LineSources& sources, int16_t nameWidth, const RunSettings& settings,
+                    int32_t entries);
+
 // The name fields of an individual event entry, married surname included.
 NameFields entryNameFields(const EventEntry& entry);
 

@@ -227,7 +227,8 @@ TEST_F(ReportLineTest, SourcesKeptAcrossLinesGiveWhatFreshSourcesGive) {
 // A pass keeps every spouse it has formatted, both names side by side,
 // in blocks of up to 64 KB: many spouses, names at their longest, names
 // with no part at all and records the header counts but the file lacks
-// must each read back as fresh sources format them, in every block.
+// must each read back as fresh sources format them, in every block, and
+// so must a table that formatted everybody before the pass began.
 TEST(SpouseTable, ManySpousesReadBackAsTheyWereFormatted) {
   const std::string longTitle = "Lordofthemanorses";  // 17 characters too
   pafwriter::PafDatabase db;
@@ -263,6 +264,10 @@ TEST(SpouseTable, ManySpousesReadBackAsTheyWereFormatted) {
   s.eventType = kMarriage;
   for (const int16_t width : {int16_t{200}, int16_t{30}}) {
     LineSources kept = open.sources();
+    // Every person formatted before the pass, as a pass over many couples
+    // begins.
+    LineSources prepared = open.sources();
+    prepareSpouses(prepared, width, s, kCounted);
     for (int k = 0; k < 2 * kCounted; ++k) {
       const int32_t husband = (k * 7) % (kCounted + 2);  // 0 and one past the count too
       const int32_t wife = (k * 13 + 5) % (kCounted + 2);
@@ -272,6 +277,10 @@ TEST(SpouseTable, ManySpousesReadBackAsTheyWereFormatted) {
           << "width " << width << ", spouses " << husband << " and " << wife;
       ASSERT_EQ(indexLines(kept, width, s, entry), indexLines(fresh, width, s, entry))
           << "width " << width << ", spouses " << husband << " and " << wife;
+      ASSERT_EQ(indexLines(prepared, width, s, entry), indexLines(fresh, width, s, entry))
+          << "prepared, width " << width << ", spouses " << husband << " and " << wife;
+      ASSERT_EQ(buildReportLine(prepared, width, s, entry), buildReportLine(fresh, width, s, entry))
+          << "prepared, width " << width << ", spouses " << husband << " and " << wife;
     }
     // Whole, as the longest names stand after every block has been filled.
     const std::string given =
