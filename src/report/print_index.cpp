@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -18,6 +19,30 @@
 namespace kelvor {
 
 namespace {
+
+// An array of count + 1 lines (index 0 unused) in conventional memory,
+// as createLineArray makes it but not yet blank: each line loaded is filled
+// whole, and blankLinesFrom blanks the rest, so that no line is written
+// twice. When no memory serves, shows the failure and ends the program.
+int16_t createIndexArray(Context& context, int32_t count) {
+  ControlBlock block;
+  block.elementSize = kReportLineLength;
+  block.kindOrKeyStart = kConventionalMemory;
+  block.countOrFirst = count + 1;
+  const int16_t handle = createArray(block, nullptr);
+  if (handle < 0) arrayCreationFailed(context, handle);
+  return handle;
+}
+
+// Lines 0 and `first` to `last` blank.
+void blankLinesFrom(int16_t handle, int32_t first, int32_t last) {
+  storeLine(handle, 0, "");
+  if (first > last) return;
+  uint8_t* lines = elementsInPlace(handle, first, last - first + 1, kReportLineLength);
+  if (lines != nullptr) {
+    std::memset(lines, ' ', size_t{static_cast<uint32_t>(last - first + 1)} * kReportLineLength);
+  }
+}
 
 // Stores up to `count` lines of KV.IDX as elements 1, 2, ...; returns the
 // number stored, or -1 when the file cannot be opened.
@@ -108,9 +133,10 @@ Status printIndex(Context& context, RunState& run, const IndexTarget& target) {
 
   freeArray(run.sortHandle);
   run.sortHandle = 0;
-  run.sortHandle = createLineArray(context, expected, ArrayPlacement::ConventionalOnly);
+  run.sortHandle = createIndexArray(context, expected);
   const std::string path = workFilePath(context.state, kIndexFileName);
   const int32_t count = loadIndexLines(path, run.sortHandle, expected);
+  blankLinesFrom(run.sortHandle, std::max(count, 0) + 1, expected);
   if (count < 0) return fileReadFailed(path);
   if (count > 1) sortIndex(context, run.sortHandle, count);
 
