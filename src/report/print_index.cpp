@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "core/progress_display.h"
@@ -113,13 +114,24 @@ void printIndexPages(Context& context, RunState& run, ReportPrinter& printer, in
   printer.endIndex();
 }
 
+// Each line ended by CR LF, gathered into blocks of 64 KB for the sink, as
+// the report's lines before them. A failed write ends the lines.
 void appendIndex(Context& context, RunState& run, LineWriter& file, int32_t count) {
   startProgress(context);
   const IndexLines lines(run.sortHandle, count);
+  constexpr size_t kBlock = size_t{1} << 16;
+  std::string block;
+  block.reserve(kBlock + kReportLineLength + 2);
   for (int32_t k = 1; k <= count && file.ok(); ++k) {
     showProgress(context, k, count);
-    file.line(lines[k]);
+    block.append(lines[k]);
+    block.append("\r\n", 2);
+    if (block.size() >= kBlock) {
+      file.sink().write(block);
+      block.clear();
+    }
   }
+  if (!block.empty()) file.sink().write(block);
 }
 
 }  // namespace
