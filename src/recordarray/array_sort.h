@@ -223,7 +223,9 @@ inline KeyedOrder::Pivot KeyedOrder::pivot(int64_t index) const { return Pivot(*
 class IntegerKeys {
  public:
   // The key of an element as a signed number, and the element (counted
-  // from first).
+  // from first). A descending sort keeps the key's complement, which
+  // orders the other way round, so that a smaller key always goes first
+  // and no comparison asks for the direction.
   struct Place {
     int32_t key = 0;
     uint32_t element = 0;
@@ -234,7 +236,7 @@ class IntegerKeys {
   // first <= last.
   IntegerKeys(uint8_t* base, uint32_t elementSize, const SortKey& key, int32_t first, int32_t last);
 
-  bool precedes(int64_t x, int64_t y) const { return ordered(at(x).key, at(y).key); }
+  bool precedes(int64_t x, int64_t y) const { return at(x).key < at(y).key; }
   void swap(int64_t x, int64_t y) {
     std::swap(places_[static_cast<size_t>(x - first_)], places_[static_cast<size_t>(y - first_)]);
   }
@@ -244,29 +246,22 @@ class IntegerKeys {
   class Pivot {
    public:
     Pivot(const IntegerKeys& keys, int64_t index)
-        : places_(keys.places_),
-          first_(keys.first_),
-          descending_(keys.descending_),
-          pivot_(keys.at(index).key) {}
-    bool precedes(int64_t y) const { return ordered(pivot_, places_[y - first_].key); }
-    bool follows(int64_t x) const { return ordered(places_[x - first_].key, pivot_); }
+        : places_(keys.places_), first_(keys.first_), pivot_(keys.at(index).key) {}
+    bool precedes(int64_t y) const { return pivot_ < places_[y - first_].key; }
+    bool follows(int64_t x) const { return places_[x - first_].key < pivot_; }
 
    private:
-    bool ordered(int32_t a, int32_t b) const { return descending_ ? b < a : a < b; }
     const Place* places_;
     int64_t first_;
-    bool descending_;
     int32_t pivot_;
   };
   Pivot pivot(int64_t index) const { return Pivot(*this, index); }
 
  private:
-  bool ordered(int32_t a, int32_t b) const { return descending_ ? b < a : a < b; }
   const Place& at(int64_t index) const { return places_[static_cast<size_t>(index - first_)]; }
 
   uint8_t* base_;
   uint32_t elementSize_;
-  bool descending_;
   int32_t first_;
   size_t count_;
   // The list, in memory of its own when it is large (a run's date keys).
