@@ -246,6 +246,19 @@ Couple readCouple(LineSources& sources, const EventEntry& entry, int16_t nameWid
   return Couple{last.husband, last.wife};
 }
 
+void prefetchCouple(const LineSources& sources, const EventEntry& entry) {
+  const SpouseTable& table = sources.spouses;
+  for (const int32_t link : {entry.husbandLink(), entry.wifeLink()}) {
+    const auto at = static_cast<size_t>(link);
+    if (link <= 0 || at >= table.placeByRin.size()) continue;
+    const uint32_t place = table.placeByRin[at];
+    if (place == 0) continue;
+    const char* names = table.nameBlocks[(place >> 16) - 1].get() + (place & 0xffff);
+    __builtin_prefetch(names);
+    __builtin_prefetch(names + 63);
+  }
+}
+
 void prepareSpouses(LineSources& sources, int16_t nameWidth, const RunSettings& settings,
                     int32_t entries) {
   if (settings.eventType != EventType::Marriages) return;

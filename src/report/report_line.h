@@ -97,6 +97,11 @@ Couple readCouple(LineSources& sources, const EventEntry& entry, int16_t nameWid
 void prepareSpouses(LineSources& sources, int16_t nameWidth, const RunSettings& settings,
                     int32_t entries);
 
+// Asks for the names of the couple of a marriage entry soon to be read to
+// be fetched into the cache, when they have been formatted already: a pass
+// meets couples in no order, far apart in the table.
+void prefetchCouple(const LineSources& sources, const EventEntry& entry);
+
 // The name fields of an individual event entry, married surname included.
 NameFields entryNameFields(const EventEntry& entry);
 
