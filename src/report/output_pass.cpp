@@ -17,6 +17,7 @@
 #include "report/event_record.h"
 #include "report/ics_export.h"
 #include "report/index_lines.h"
+#include "report/kept_index.h"
 #include "report/line_writer.h"
 #include "report/list_viewer.h"
 #include "report/modules.h"
@@ -81,18 +82,24 @@ class OutputPass {
 
     const std::string indexPath = workFilePath(context_.state, kIndexFileName);
     std::unique_ptr<OutputSink> indexFile;
-    if (settings_.createIndex) {
+    keptIndex_.reset();
+    if (settings_.createIndex && context_.state.privateWorkFiles) {
+      // Lines of at most a report line's length, two for a marriage.
+      keptIndex_ = std::make_unique<KeptIndexSink>(size_t(count()) * 2 * (kReportLineLength + 2));
+    } else if (settings_.createIndex) {
       OpenedSink opening = createWorkFileSink(indexPath);
       if (!opening) return fileWriteFailure(indexPath, opening.status().message());
       indexFile = std::move(opening.value());
     }
-    Status outcome = buildLines(indexFile.get());
-    if (indexFile && !indexFile->close() && outcome.isOk()) {
-      outcome = fileWriteFailure(indexPath, indexFile->error());
+    OutputSink* index = keptIndex_ ? keptIndex_.get() : indexFile.get();
+    Status outcome = buildLines(index);
+    if (index != nullptr && !index->close() && outcome.isOk()) {
+      outcome = fileWriteFailure(indexPath, index->error());
     }
     // A KV.IDX cut short (a full disk) would pass for a whole one: the
     // index of a later pass would read it.
     if (indexFile && !outcome.isOk()) ::unlink(indexPath.c_str());
+    if (!outcome.isOk()) keptIndex_.reset();
     return outcome;
   }
 
@@ -162,7 +169,7 @@ class OutputPass {
 
   Status toScreen() {
     viewList(context_, run_, layout_.columnHeader, count());
-    return printIndex(context_, run_, IndexTarget{IndexTarget::Kind::Screen});
+    return printIndex(context_, run_, IndexTarget{IndexTarget::Kind::Screen}, keptIndex_.get());
   }
 
   Status toPrinter() {
@@ -182,7 +189,8 @@ class OutputPass {
     }
     printer.endReport();
     if (printer.ok()) {
-      Status index = printIndex(context_, run_, IndexTarget{IndexTarget::Kind::Printer, &printer});
+      Status index = printIndex(context_, run_, IndexTarget{IndexTarget::Kind::Printer, &printer},
+                                keptIndex_.get());
       if (!index) {
         sink.close();
         return index;
@@ -223,7 +231,8 @@ class OutputPass {
     writeLines(out);
     if (plain && out.ok()) {
       Status index =
-          printIndex(context_, run_, IndexTarget{IndexTarget::Kind::PlainFile, nullptr, &out});
+          printIndex(context_, run_, IndexTarget{IndexTarget::Kind::PlainFile, nullptr, &out},
+                     keptIndex_.get());
       if (!index) {
         sink.close();
         return index;
@@ -325,6 +334,8 @@ class OutputPass {
   // The length of each report line without its trailing blanks, by index,
   // as buildLines stored it.
   std::vector<uint8_t> lineLengths_;
+  // A batch run's index lines, which stay in memory instead of KV.IDX.
+  std::unique_ptr<KeptIndexSink> keptIndex_;
 };
 
 }  // namespace
