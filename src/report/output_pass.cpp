@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -114,12 +115,26 @@ class OutputPass {
     uint8_t* lines = linesInPlace(run_.sortHandle, count());
     prepareSpouses(sources, layout_.nameWidth, settings_, count());
     lineLengths_.assign(static_cast<size_t>(count()) + 1, 0);
+    // Entries are read two ahead of the one whose lines are built, so that
+    // the names of a couple are fetched from memory while the lines before
+    // it are built. An entry that cannot be read ends the pass where it
+    // stands, after the entries before it.
+    constexpr int32_t kAhead = 2;
+    std::array<EventEntry, kAhead + 1> ahead;
+    int32_t entriesRead = 0;
+    const auto readAhead = [&](int32_t number) {
+      if (number != entriesRead + 1 || number > count()) return;
+      EventEntry& entry = ahead[static_cast<size_t>(number % (kAhead + 1))];
+      if (!run_.workFile.read(number, entry)) return;
+      entriesRead = number;
+      if (settings_.eventType == EventType::Marriages) prefetchCouple(sources, entry);
+    };
+    for (int32_t number = 1; number <= kAhead; ++number) readAhead(number);
     for (int32_t i = 1; i <= count(); ++i) {
       showProgress(context_, i, count());
-      EventEntry entry;
-      if (!run_.workFile.read(i, entry)) {
-        return fileReadFailed(run_.workFile.path());
-      }
+      readAhead(i + kAhead);
+      if (i > entriesRead) return fileReadFailed(run_.workFile.path());
+      const EventEntry& entry = ahead[static_cast<size_t>(i % (kAhead + 1))];
       if (lines != nullptr) {
         // Filled in order: a line may run on into the lines after it.
         lineLengths_[static_cast<size_t>(i)] = static_cast<uint8_t>(
