@@ -206,7 +206,8 @@ struct KeyMasks {
 };
 
 // REQUIRES: count <= 64.
-KeyMasks keyMasks(const Place* places, int count, int32_t pivot) {
+inline __attribute__((always_inline)) KeyMasks keyMasks(const Place* places, int count,
+                                                        int32_t pivot) {
   KeyMasks masks;
   int k = 0;
 #if defined(__SSE2__)
