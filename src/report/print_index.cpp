@@ -45,17 +45,14 @@ void blankLinesFrom(int16_t handle, int32_t first, int32_t last) {
   }
 }
 
-// Stores up to `count` lines of KV.IDX as elements 1, 2, ...; returns the
-// number stored, or -1 when the file cannot be opened.
-int32_t loadIndexLines(const std::string& path, int16_t handle, int32_t count) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return -1;
-  auto reader = std::make_unique<IndexFileReader>(file);
+// Stores up to `count` lines of the reader as elements 1, 2, ...; returns
+// the number stored.
+int32_t loadIndexLines(IndexFileReader& reader, int16_t handle, int32_t count) {
   // Filled in place, padded with blanks or cut, as storeLine fills them.
   uint8_t* lines = count > 0 ? linesInPlace(handle, count) : nullptr;
   int32_t stored = 0;
   std::string_view line;
-  while (stored < count && reader->readLine(line)) {
+  while (stored < count && reader.readLine(line)) {
     if (lines != nullptr) {
       fillLine(lines + size_t{static_cast<uint32_t>(stored)} * kReportLineLength, line);
       ++stored;
@@ -63,6 +60,15 @@ int32_t loadIndexLines(const std::string& path, int16_t handle, int32_t count) {
       storeLine(handle, ++stored, line);
     }
   }
+  return stored;
+}
+
+// The same from KV.IDX; -1 when the file cannot be opened.
+int32_t loadIndexFile(const std::string& path, int16_t handle, int32_t count) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return -1;
+  auto reader = std::make_unique<IndexFileReader>(file);
+  const int32_t stored = loadIndexLines(*reader, handle, count);
   std::fclose(file);
   return stored;
 }
@@ -136,7 +142,8 @@ void appendIndex(Context& context, RunState& run, LineWriter& file, int32_t coun
 
 }  // namespace
 
-Status printIndex(Context& context, RunState& run, const IndexTarget& target) {
+Status printIndex(Context& context, RunState& run, const IndexTarget& target,
+                  const KeptIndexSink* kept) {
   context.screen().moveCursor(23, 1);
   const RunSettings& settings = context.settings();
   if (!settings.createIndex) return Status::ok();
@@ -147,7 +154,13 @@ Status printIndex(Context& context, RunState& run, const IndexTarget& target) {
   run.sortHandle = 0;
   run.sortHandle = createIndexArray(context, expected);
   const std::string path = workFilePath(context.state, kIndexFileName);
-  const int32_t count = loadIndexLines(path, run.sortHandle, expected);
+  int32_t count = 0;
+  if (kept != nullptr) {
+    auto reader = std::make_unique<IndexFileReader>(kept->bytes());
+    count = loadIndexLines(*reader, run.sortHandle, expected);
+  } else {
+    count = loadIndexFile(path, run.sortHandle, expected);
+  }
   blankLinesFrom(run.sortHandle, std::max(count, 0) + 1, expected);
   if (count < 0) return fileReadFailed(path);
   if (count > 1) sortIndex(context, run.sortHandle, count);

@@ -139,7 +139,7 @@ constexpr size_t kLongestColumnsLine =
 
 char* writeColumnsLine(char* out, LineSources& sources, int16_t nameWidth,
                        const RunSettings& settings, const EventEntry& entry) {
-  out = writeDateKey(entry.dateKey(), out);
+  out = writeEntryDate(out, sources, entry.dateKey());
   if (settings.eventType != EventType::Marriages) {
     *out++ = ' ';
     return writeGivenFirst(out, sources.names, entryNameFields(entry), nameWidth,
@@ -220,10 +220,10 @@ Couple readCouple(LineSources& sources, const EventEntry& entry, int16_t nameWid
                   const RunSettings& settings) {
   const int32_t husband = entry.husbandLink();
   const int32_t wife = entry.wifeLink();
-  auto& couple = sources.couple;
-  if (couple.known && couple.husband.rin == husband && couple.wife.rin == wife &&
-      couple.nameWidth == nameWidth && couple.marriedNames == settings.marriedNames) {
-    return Couple{couple.husband, couple.wife};
+  auto& last = sources.last;
+  if (last.coupleKnown && last.husband.rin == husband && last.wife.rin == wife &&
+      last.nameWidth == nameWidth && last.marriedNames == settings.marriedNames) {
+    return Couple{last.husband, last.wife};
   }
   // The wife's record fetched from memory while the husband is formatted:
   // a pass meets people in no order, far apart in INDIV2.DAT.
@@ -238,12 +238,25 @@ Couple readCouple(LineSources& sources, const EventEntry& entry, int16_t nameWid
   }
   const uint32_t husbandPlace = spousePlace(sources, husband, nameWidth, settings.marriedNames);
   const uint32_t wifePlace = spousePlace(sources, wife, nameWidth, settings.marriedNames);
-  readSpouse(table, husbandPlace, husband, couple.husband);
-  readSpouse(table, wifePlace, wife, couple.wife);
-  couple.known = true;
-  couple.nameWidth = nameWidth;
-  couple.marriedNames = settings.marriedNames;
-  return Couple{couple.husband, couple.wife};
+  readSpouse(table, husbandPlace, husband, last.husband);
+  readSpouse(table, wifePlace, wife, last.wife);
+  last.coupleKnown = true;
+  last.nameWidth = nameWidth;
+  last.marriedNames = settings.marriedNames;
+  return Couple{last.husband, last.wife};
+}
+
+void prefetchCouple(const LineSources& sources, const EventEntry& entry) {
+  const SpouseTable& table = sources.spouses;
+  for (const int32_t link : {entry.husbandLink(), entry.wifeLink()}) {
+    const auto at = static_cast<size_t>(link);
+    if (link <= 0 || at >= table.placeByRin.size()) continue;
+    const uint32_t place = table.placeByRin[at];
+    if (place == 0) continue;
+    const char* names = table.nameBlocks[(place >> 16) - 1].get() + (place & 0xffff);
+    __builtin_prefetch(names);
+    __builtin_prefetch(names + 63);
+  }
 }
 
 void prepareSpouses(LineSources& sources, int16_t nameWidth, const RunSettings& settings,
@@ -259,6 +272,18 @@ void prepareSpouses(LineSources& sources, int16_t nameWidth, const RunSettings& 
     uint32_t& place = places[static_cast<size_t>(rin)];
     if (place == 0) place = formatSpouse(sources, rin, nameWidth, settings.marriedNames);
   }
+}
+
+char* writeEntryDate(char* out, LineSources& sources, DateKey key) {
+  auto& last = sources.last;
+  if (!last.dateKnown || last.dateKey != key) {
+    last.dateLength =
+        static_cast<uint8_t>(writeDateKey(key, last.dateText.data()) - last.dateText.data());
+    last.dateKey = key;
+    last.dateKnown = true;
+  }
+  std::memcpy(out, last.dateText.data(), last.dateText.size());
+  return out + last.dateLength;
 }
 
 NameFields entryNameFields(const EventEntry& entry) {

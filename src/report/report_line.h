@@ -6,6 +6,7 @@
 // or comma is neither doubled nor escaped, as the importing programs expect.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -62,18 +63,27 @@ struct LineSources {
   PafFile& indivFile;
   int32_t indivCount = 0;   // recordCount of INDIV2.DAT
   std::string currentYear;  // this year as four digits
-  // The spouses of the couple read last, and what they were read for: a
-  // marriage's report line and its index lines read the same couple one
-  // after the other.
+  // What was read for the entry read last: its report line and its index
+  // lines read the same couple, and show the same date, one after the
+  // other. The couple's spouses and the width and married-names choice
+  // they were read for; the date text.
   struct {
     Spouse husband;
     Spouse wife;
-    bool known = false;
+    bool coupleKnown = false;
     int16_t nameWidth = 0;
     bool marriedNames = false;
-  } couple;
+    bool dateKnown = false;
+    DateKey dateKey = 0;
+    uint8_t dateLength = 0;
+    std::array<char, kLongestDateKeyText> dateText{};
+  } last;
   SpouseTable spouses;
 };
+
+// writeDateKey for the entries of a pass, which has room for
+// kLongestDateKeyText characters at `out`; returns where the text ends.
+char* writeEntryDate(char* out, LineSources& sources, DateKey key);
 
 // Reads both spouses of a marriage entry, the husband first. Names only:
 // no married surname applies.
@@ -86,6 +96,11 @@ Couple readCouple(LineSources& sources, const EventEntry& entry, int16_t nameWid
 // other instead of in the order of the dates. The lines are the same.
 void prepareSpouses(LineSources& sources, int16_t nameWidth, const RunSettings& settings,
                     int32_t entries);
+
+// Asks for the names of the couple of a marriage entry soon to be read to
+// be fetched into the cache, when they have been formatted already: a pass
+// meets couples in no order, far apart in the table.
+void prefetchCouple(const LineSources& sources, const EventEntry& entry);
 
 // The name fields of an individual event entry, married surname included.
 NameFields entryNameFields(const EventEntry& entry);

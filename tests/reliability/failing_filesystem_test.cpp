@@ -65,15 +65,17 @@ TEST_F(FailingFileSystem, AFullDiskStopsTheRunWithAMessage) {
   };
   // The family's 9 birthdays make TEMP.FIL and TEMP.DAT of 378 bytes; the
   // list with its index is longer than that. Its 4 marriages take 168
-  // bytes, their 8 index lines more than 260.
+  // bytes, their 8 index lines more than 260. A batch run keeps its index
+  // lines in memory, not in KV.IDX (IndexOnAFullDisk below fills KV.IDX in
+  // the full-screen program), so the list with them is what overflows.
   const Case cases[] = {
       {"TEMP.FIL", 100, {}, kUnsortedFileName},
       {"output file", 600, {"--index", "--force", "--output=" + tmp.file("list.txt")}, "list.txt"},
-      {"KV.IDX",
+      {"the marriages' index",
        260,
        {"--events=all-marriages", "--divorced", "--index", "--force",
         "--output=" + tmp.file("list.txt")},
-       kIndexFileName},
+       "list.txt"},
   };
   for (const Case& c : cases) {
     ChildResult child = withFileSizeLimit(c.limit, [&] {
