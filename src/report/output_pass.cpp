@@ -76,7 +76,9 @@ class OutputPass {
     run_.sortHandle = 0;
     showStatus({22, 23, 24}, 30, "Gathering information");
     layout_ = buildColumnHeader(settings_);
-    run_.sortHandle = createLineArray(context_, count(), ArrayPlacement::ExpandedFirst);
+    // Unfilled: buildLines writes every line whole, or blanks what it did
+    // not write.
+    run_.sortHandle = createUnfilledLineArray(context_, count(), ArrayPlacement::ExpandedFirst);
 
     const std::string indexPath = workFilePath(context_.state, kIndexFileName);
     std::unique_ptr<OutputSink> indexFile;
@@ -106,11 +108,14 @@ class OutputPass {
     run_.workFile.mapForReading();
     uint8_t* lines = linesInPlace(run_.sortHandle, count());
     lineLengths_.assign(static_cast<size_t>(count()) + 1, 0);
-    for (int32_t i = 1; i <= count(); ++i) {
+    Status outcome = Status::ok();
+    int32_t i = 1;
+    for (; i <= count(); ++i) {
       showProgress(context_, i, count());
       EventEntry entry;
       if (!run_.workFile.read(i, entry)) {
-        return fileReadFailed(run_.workFile.path());
+        outcome = fileReadFailed(run_.workFile.path());
+        break;
       }
       if (lines != nullptr) {
         // Filled in order: a line may run on into the lines after it.
@@ -120,10 +125,17 @@ class OutputPass {
       }
       if (index) {
         writeIndexLines(*index, sources, layout_.nameWidth, settings_, entry);
-        if (!index->ok()) break;  // reported when the file is closed
+        if (!index->ok()) {  // reported when the file is closed
+          ++i;
+          break;
+        }
       }
     }
-    return Status::ok();
+    // The lines not written when the pass stopped early (and any that the
+    // last one written ran on into) are blank, as lines read later are
+    // whole.
+    if (lines != nullptr) blankLinesFrom(run_.sortHandle, i, count());
+    return outcome;
   }
 
   Status deliver() {
