@@ -79,6 +79,30 @@ char* writeWords(char* out, const Words& words) {
   return at == out ? out : at - 1;
 }
 
+// The text of a name field copied in one piece of kNameTextLength bytes,
+// whatever its length: the bytes past its end are written over by what
+// follows or lie past the end of the name. Returns where the text ends.
+[[gnu::always_inline]] inline char* putPiece(char* at, NameFile::Piece piece) {
+  std::memcpy(at, piece.at, kNameTextLength);
+  return at + piece.length;
+}
+
+// A word of the given-names-first form: the text and a blank after it, or
+// nothing for an empty text (the blank written is then written over).
+[[gnu::always_inline]] inline char* putWordBeforeBlank(char* at, NameFile::Piece piece) {
+  std::memcpy(at, piece.at, kNameTextLength);
+  at[piece.length] = ' ';
+  return at + piece.length + (piece.length != 0);
+}
+
+// A word of the surname-first form: a blank and the text, or nothing for
+// an empty text.
+[[gnu::always_inline]] inline char* putWordAfterBlank(char* at, NameFile::Piece piece) {
+  at[0] = ' ';
+  std::memcpy(at + 1, piece.at, kNameTextLength);
+  return at + piece.length + (piece.length != 0);
+}
+
 // The joined form from `at`.
 char* writeJoined(char* at, const std::string_view* parts, const NameForm& form) {
   std::array<std::string_view, 5> words;
@@ -206,6 +230,18 @@ NameFields nameFieldsOf(int32_t rin, const IndividualRecord& individual) {
   return fields;
 }
 
+NameFields nameFieldsOf(int32_t rin, const IndividualNames& individual) {
+  NameFields fields;
+  fields.rin = rin;
+  fields.given1Link = individual.given1Link;
+  fields.given2Link = individual.given2Link;
+  fields.given3Link = individual.given3Link;
+  fields.surnameLink = individual.surnameLink;
+  fields.titleLink = individual.titleLink;
+  fields.idNumber = individual.idNumber;
+  return fields;
+}
+
 std::string formatSurnameFirst(NameFile& names, const NameFields& fields) {
   std::string text;
   appendSurnameFirst(text, names, fields);
@@ -219,18 +255,16 @@ void appendSurnameFirst(std::string& out, NameFile& names, const NameFields& fie
 
 char* writeSurnameFirst(char* out, NameFile& names, const NameFields& fields) {
   const bool married = fields.marriedSurnameLink != 0;
-  char* at = putText(out, names.capitals(married ? fields.marriedSurnameLink : fields.surnameLink));
+  char* at =
+      putPiece(out, names.capitalsPiece(married ? fields.marriedSurnameLink : fields.surnameLink));
   *at++ = ',';
   for (const int32_t link :
        {fields.given1Link, fields.given2Link, fields.given3Link, fields.titleLink}) {
-    const std::string_view part = names.text(link);
-    if (part.empty()) continue;
-    *at++ = ' ';
-    at = putText(at, part);
+    at = putWordAfterBlank(at, names.textPiece(link));
   }
   if (married) {
     at = putText(at, " (");
-    at = putText(at, names.capitals(fields.surnameLink));
+    at = putPiece(at, names.capitalsPiece(fields.surnameLink));
     *at++ = ')';
   }
   // Without trailing blanks; the comma always stays.
@@ -254,27 +288,41 @@ void appendGivenFirst(std::string& out, NameFile& names, const NameFields& field
 
 char* writeGivenFirst(char* out, NameFile& names, const NameFields& fields, int16_t width,
                       IdentifierOption identifier, bool marriedNames) {
-  // The surname part: "(SMITH) JONES" for a woman shown with her husband's
-  // surname, else her own surname.
-  std::string_view s = names.capitals(fields.surnameLink);
-  std::array<char, 1 + kNameTextLength + 2 + kNameTextLength> marriedForm;
-  if (marriedNames && !names.text(fields.marriedSurnameLink).empty()) {
-    char* at = marriedForm.data();
-    *at++ = '(';
-    at = putText(at, s);
-    at = putText(at, ") ");
-    at = putText(at, names.capitals(fields.marriedSurnameLink));
-    s = std::string_view(marriedForm.data(), static_cast<size_t>(at - marriedForm.data()));
-  }
-  const std::string_view g1 = names.text(fields.given1Link);
-  const std::string_view g2 = names.text(fields.given2Link);
-  const std::string_view g3 = names.text(fields.given3Link);
+  const NameFile::Piece surname = names.capitalsPiece(fields.surnameLink);
+  const bool married = marriedNames && names.textPiece(fields.marriedSurnameLink).length != 0;
+  const NameFile::Piece g1 = names.textPiece(fields.given1Link);
+  const NameFile::Piece g2 = names.textPiece(fields.given2Link);
+  const NameFile::Piece g3 = names.textPiece(fields.given3Link);
   out = writeIdentifierPrefix(out, fields, identifier);
   // Most names fit whole: the first form is written before it is measured.
-  char* const whole = writeWords(out, std::array{g1, g2, g3, s, names.text(fields.titleLink)});
+  char* at = putWordBeforeBlank(out, g1);
+  at = putWordBeforeBlank(at, g2);
+  at = putWordBeforeBlank(at, g3);
+  char* const surnamePart = at;
+  if (married) {
+    // "(SMITH) JONES" for a woman shown with her husband's surname.
+    *at++ = '(';
+    at = putPiece(at, surname);
+    at = putText(at, ") ");
+    at = putPiece(at, names.capitalsPiece(fields.marriedSurnameLink));
+    *at++ = ' ';
+  } else {
+    at = putWordBeforeBlank(at, surname);
+  }
+  const char* const surnameEnd = at;
+  at = putWordBeforeBlank(at, names.textPiece(fields.titleLink));
+  char* const whole = at == out ? out : at - 1;
   if (whole - out <= width) return whole;
+  // The surname part as written, kept before the shorter form overwrites it.
+  std::array<char, 1 + kNameTextLength + 2 + kNameTextLength + 1> surnameText;
+  const auto surnameLength = static_cast<size_t>(surnameEnd - surnamePart);
+  std::memcpy(surnameText.data(), surnamePart, surnameLength);
+  // Without the blank written after it.
+  const std::string_view s(surnameText.data(), surnameLength == 0 ? 0 : surnameLength - 1);
+  const auto view = [](NameFile::Piece piece) { return std::string_view(piece.at, piece.length); };
+  const std::string_view v1 = view(g1), v2 = view(g2), v3 = view(g3);
   return writeShorterForm(
-      out, {g1, g2, g3, firstCharacter(g1), firstCharacter(g2), firstCharacter(g3), s, {}}, width);
+      out, {v1, v2, v3, firstCharacter(v1), firstCharacter(v2), firstCharacter(v3), s, {}}, width);
 }
 
 int32_t findNameRecord(NameFile& names, std::string_view text) {

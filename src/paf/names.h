@@ -81,6 +81,24 @@ class NameFile {
     if (!slot.capitalsKnown) keepCapitals(slot);
     return {slot.capitals.data(), slot.length};
   }
+  // text(link) and capitals(link) where kNameTextLength bytes may be read
+  // from `at` whatever the length: the name forms copy every text in one
+  // piece of that length, with no branch on the length of each.
+  struct Piece {
+    const char* at;
+    size_t length;
+  };
+  Piece textPiece(int32_t link) const {
+    if (!holdsText(link)) return {kNoText, 0};
+    const SlotText& slot = texts_[static_cast<size_t>(link)];
+    return {slot.text.data(), slot.length};
+  }
+  Piece capitalsPiece(int32_t link) {
+    if (!holdsText(link)) return {kNoText, 0};
+    SlotText& slot = texts_[static_cast<size_t>(link)];
+    if (!slot.capitalsKnown) keepCapitals(slot);
+    return {slot.capitals.data(), slot.length};
+  }
 
  private:
   // The text of a record and its capitals side by side, apart from the
@@ -96,6 +114,7 @@ class NameFile {
     return static_cast<uint32_t>(link) - 1u < static_cast<uint32_t>(textLinks_);
   }
   static void keepCapitals(SlotText& slot);
+  static constexpr char kNoText[kNameTextLength] = {};
 
   PafFile file_;
   int32_t recordCount_ = 0;
@@ -170,6 +189,7 @@ struct NameFields {
 
 // The name fields of an individual record, without a married surname.
 NameFields nameFieldsOf(int32_t rin, const IndividualRecord& individual);
+NameFields nameFieldsOf(int32_t rin, const IndividualNames& individual);
 
 // "SMITH, John Henry Jr"; a married woman "JONES, Mary Ann (SMITH)", where
 // the married surname comes first whenever its link is not 0. No width limit.

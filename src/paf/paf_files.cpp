@@ -135,6 +135,15 @@ void decodeIndividual(const uint8_t* p, IndividualRecord& r) {
   r.unused90 = decodeUint16(p + 90);
 }
 
+void decodeIndividualNames(const uint8_t* p, IndividualNames& r) {
+  r.surnameLink = decodeUint16(p + 0);
+  r.given1Link = decodeUint16(p + 2);
+  r.given2Link = decodeUint16(p + 4);
+  r.given3Link = decodeUint16(p + 6);
+  r.titleLink = decodeUint16(p + 8);
+  copyBytes(p + 80, r.idNumber);
+}
+
 void decodeMarriage(const uint8_t* p, MarriageRecord& r) {
   r.husbandLink = decodeUint16(p + 0);
   r.wifeLink = decodeUint16(p + 2);
@@ -167,6 +176,16 @@ void readMarriage(PafFile& file, int32_t mrin, MarriageRecord& out) {
   uint8_t bytes[kMarriageRecordLength];
   file.readSlot(mrin, bytes, kMarriageRecordLength);
   decodeMarriage(bytes, out);
+}
+
+void readIndividualNames(PafFile& file, int32_t rin, IndividualNames& out) {
+  if (const uint8_t* held = file.slotInMemory(rin, kIndividualRecordLength)) {
+    decodeIndividualNames(held, out);
+    return;
+  }
+  uint8_t bytes[kIndividualRecordLength];
+  file.readSlot(rin, bytes, kIndividualRecordLength);
+  decodeIndividualNames(bytes, out);
 }
 
 }  // namespace kelvor

@@ -130,7 +130,19 @@ struct MarriageRecord {
   char status() const { return static_cast<char>(statusFlag[0]); }
 };
 
+// The fields of an individual record a name is made of: a line that names
+// a spouse needs these and nothing else of the 92 bytes.
+struct IndividualNames {
+  int32_t surnameLink = 0;
+  int32_t given1Link = 0;
+  int32_t given2Link = 0;
+  int32_t given3Link = 0;
+  int32_t titleLink = 0;
+  std::array<uint8_t, 10> idNumber{};
+};
+
 void decodeIndividual(const uint8_t* bytes92, IndividualRecord& out);
+void decodeIndividualNames(const uint8_t* bytes92, IndividualNames& out);
 void decodeMarriage(const uint8_t* bytes28, MarriageRecord& out);
 
 // REQUIRES: the file was opened with the record length of its kind. The
@@ -138,6 +150,8 @@ void decodeMarriage(const uint8_t* bytes28, MarriageRecord& out);
 // end of the file reads as a record of zero bytes.
 void readIndividual(PafFile& file, int32_t rin, IndividualRecord& out);
 void readMarriage(PafFile& file, int32_t mrin, MarriageRecord& out);
+// The name fields of individual `rin`, read as readIndividual reads it.
+void readIndividualNames(PafFile& file, int32_t rin, IndividualNames& out);
 
 // True when the link may be followed into a file of `recordCount` records.
 inline bool linkInRange(int32_t link, int32_t recordCount) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -103,6 +104,64 @@ bool isRealWidth(uint32_t length) { return length == 4 || length == 8; }
 // finished directly.
 constexpr int64_t kSmallestPartition = 3;
 
+// The scans' end over the elements from `from` to j (exclusive) when each
+// comparison costs a single instruction (IntegerKeys): both scans decided
+// from two masks, each element's comparisons setting a bit instead of
+// deciding a branch, and the pairs taken from the masks' ends. The i scan's
+// next stop is the lowest element left the pivot precedes, the j scan's the
+// highest left that precedes the pivot; from is where the i scan goes on,
+// and the j scan never passes it. Swaps what the scans would and gives the
+// index where they meet.
+// REQUIRES: j - from <= kMaskedElements; nothing from `from` on has been
+// swapped.
+constexpr int kMaskWords = 4;
+constexpr int64_t kMaskedElements = 64 * kMaskWords;
+
+template <class Elements>
+int64_t meetByMasks(Elements& elements, const typename Elements::Pivot& pivotKey, int64_t from,
+                    int64_t j) {
+  std::array<uint64_t, kMaskWords> preceded{};   // the pivot precedes the element
+  std::array<uint64_t, kMaskWords> preceding{};  // the element precedes the pivot
+  const int words = static_cast<int>((j - from + 63) / 64);
+  for (int w = 0; w < words; ++w) {
+    const int64_t start = from + 64 * w;
+    const int count = static_cast<int>(std::min<int64_t>(64, j - start));
+    uint64_t above = 0, below = 0;
+    for (int k = 0; k < count; ++k) {
+      above |= uint64_t{pivotKey.precedes(start + k)} << k;
+      below |= uint64_t{pivotKey.follows(start + k)} << k;
+    }
+    preceded[w] = above;
+    preceding[w] = below;
+  }
+  int lowWord = 0, highWord = words - 1;
+  for (;;) {
+    while (lowWord < words && preceded[lowWord] == 0) ++lowWord;
+    if (lowWord == words) return j;
+    const int64_t i = from + 64 * lowWord + std::countr_zero(preceded[lowWord]);
+    preceded[lowWord] &= preceded[lowWord] - 1;
+    if (i > j) return j;
+    while (highWord >= 0 && preceding[highWord] == 0) --highWord;
+    if (highWord < 0) return i;
+    const int bit = 63 - std::countl_zero(preceding[highWord]);
+    const int64_t next = from + 64 * highWord + bit;
+    if (next < i) return i;
+    preceding[highWord] &= ~(uint64_t{1} << bit);
+    elements.swap(i, next);
+    j = next;
+  }
+}
+
+// Puts the pivot at the border where the scans met: the last place of the
+// left side when it lies there, else the first of the right side; gives
+// that place.
+template <class Elements>
+int64_t placePivot(Elements& elements, int64_t pivot, int64_t meeting) {
+  const int64_t place = pivot < meeting ? meeting - 1 : meeting;
+  if (pivot != meeting) elements.swap(pivot, place);
+  return place;
+}
+
 // Partitions the part [left, right) around its middle element and returns the
 // index where the pivot ends: nothing on its left that it precedes, nothing on
 // its right that precedes it. The pivot stays in place during the scan and is
@@ -114,7 +173,8 @@ constexpr int64_t kSmallestPartition = 3;
 // gathered a block at a time from both ends, each comparison adding to a
 // count instead of deciding a branch (which the processor would mostly
 // guess wrong), and swapped pair by pair: the same swaps in the same
-// order. What the blocks leave, the scans finish from the last pair.
+// order. What the blocks leave, the scans finish from the last pair,
+// without reading again what the blocks read.
 template <class Elements>
 int64_t partition(Elements& elements, int64_t left, int64_t right) {
   const int64_t pivot = (left - 1 + right) / 2;
@@ -151,23 +211,35 @@ int64_t partition(Elements& elements, int64_t left, int64_t right) {
       elements.swap(i, j);
     }
   }
+  if constexpr (std::is_same_v<Elements, IntegerKeys>) {
+    const int64_t from =
+        precededAt < precededCount ? preceded[precededAt] : std::max(i + 1, fromLeft);
+    if (j - from <= kMaskedElements)
+      return placePivot(elements, pivot, meetByMasks(elements, pivotKey, from, j));
+  }
+  // The scans go on from the last pair. The next element from the left
+  // that the pivot precedes is the first one the left block holds, if it
+  // holds any; else the first beyond what the left block read, everything
+  // it read past i being what the pivot does not precede. The same from the
+  // right. Each scan stops where it meets the other.
   for (;;) {
-    // i moves right past everything the pivot does not precede, j left past
-    // everything that does not precede the pivot; they stop where they meet.
-    do ++i;
-    while (i != j && !pivotKey.precedes(i));
+    if (precededAt < precededCount) {
+      i = std::min(preceded[precededAt++], j);
+    } else {
+      i = std::min(std::max(i + 1, fromLeft), j);
+      while (i != j && !pivotKey.precedes(i)) ++i;
+    }
     if (i == j) break;
-    do --j;
-    while (j != i && !pivotKey.follows(j));
+    if (precedingAt < precedingCount) {
+      j = std::max(preceding[precedingAt++], i);
+    } else {
+      j = std::max(std::min(j - 1, fromRight), i);
+      while (j != i && !pivotKey.follows(j)) --j;
+    }
     if (j == i) break;
     elements.swap(i, j);
   }
-  // Put the pivot at the border: the last place of the left side when it
-  // lies there, else the first of the right side.
-  const int64_t meeting = i;
-  const int64_t place = pivot < meeting ? meeting - 1 : meeting;
-  if (pivot != meeting) elements.swap(pivot, place);
-  return place;
+  return placePivot(elements, pivot, i);
 }
 
 // After a partition of [left, right + 1) whose pivot was a greatest element
@@ -335,7 +407,6 @@ KeyedOrder::KeyedOrder(uint8_t* base, uint32_t elementSize, const SortKey& key, 
       first_(first),
       count_(static_cast<size_t>(int64_t{last} - first + 1)) {
   const size_t count = count_;
-  const bool folded = key.kind == SortKey::Kind::Text && !key.exactCase;
   const bool text = key.kind == SortKey::Kind::Text;
   const uint32_t restAt = restOffset();
   // Eight bytes more: the last rest may be written a word at a time.
@@ -352,19 +423,25 @@ KeyedOrder::KeyedOrder(uint8_t* base, uint32_t elementSize, const SortKey& key, 
     restAt_ = order_;
     std::fill_n(restAt_, count, kNotKept);
   }
+  fillPlaces();
+  spare_.resize(elementSize);
+}
+
+void KeyedOrder::fillPlaces() {
+  const bool folded = key_.kind == SortKey::Kind::Text && !key_.exactCase;
   // The words past the first that the key fills whole.
-  const uint32_t moreWords = text ? restAt / 8 - 1 : 0;
-  for (size_t k = 0; k < count; ++k) {
-    const uint8_t* from = base + (first + k) * elementSize + key.offset;
+  const uint32_t moreWords = key_.kind == SortKey::Kind::Text ? restOffset() / 8 - 1 : 0;
+  const uint8_t* from = base_ + size_t{static_cast<uint32_t>(first_)} * elementSize_ + key_.offset;
+  for (size_t k = 0; k < count_; ++k, from += elementSize_) {
     Place& place = places_[k];
+    place = Place{};
     place.element = static_cast<uint32_t>(k);
-    place.words[0] = orderNumber(key, from);
+    place.words[0] = orderNumber(key_, from);
     for (uint32_t w = 1; w <= moreWords; ++w) place.words[w] = bigEndianWord(from + 8 * w);
     if (folded) {
       for (uint64_t& word : place.words) word = lowerCaseWord(word);
     }
   }
-  spare_.resize(elementSize);
 }
 
 const uint8_t* KeyedOrder::restOf(uint32_t element) const {
@@ -448,7 +525,6 @@ IntegerKeys::IntegerKeys(uint8_t* base, uint32_t elementSize, const SortKey& key
                          int32_t last)
     : base_(base),
       elementSize_(elementSize),
-      descending_(key.descending),
       first_(first),
       count_(static_cast<size_t>(int64_t{last} - first + 1)),
       placesMemory_(LargeBuffer::allocate(count_ * sizeof(Place))),
@@ -456,8 +532,10 @@ IntegerKeys::IntegerKeys(uint8_t* base, uint32_t elementSize, const SortKey& key
   if (!placesMemory_) throw std::bad_alloc();
   const size_t count = count_;
   const uint8_t* from = base + size_t{static_cast<uint32_t>(first)} * elementSize + key.offset;
+  const int32_t turn = key.descending ? -1 : 0;
   for (size_t k = 0; k < count; ++k, from += elementSize) {
-    places_[k] = Place{static_cast<int32_t>(decodeSigned<4>(from)), static_cast<uint32_t>(k)};
+    places_[k] =
+        Place{static_cast<int32_t>(decodeSigned<4>(from)) ^ turn, static_cast<uint32_t>(k)};
   }
   spare_.resize(elementSize);
 }

@@ -111,6 +111,16 @@ class KeyedOrder {
   void swap(int64_t x, int64_t y) {
     std::swap(places_[static_cast<size_t>(x - first_)], places_[static_cast<size_t>(y - first_)]);
   }
+  // Sorts the list of a text key by a radix sort on the bytes the places
+  // hold and a comparison sort within the parts, far fewer steps than the
+  // quicksort's, and true. The two sorts order equal keys differently, so
+  // this holds only where that cannot show: when every run of equal keys
+  // is of elements alike in every byte (index lines nearly never tie),
+  // whatever correct sort ordered them leaves the same bytes. Where a run
+  // holds elements that differ (or the key is not text, or the sort's
+  // memory is not obtained), the list is put back as the constructor left
+  // it and the answer is false: the quicksort must then order it.
+  bool sortWhereTiesCannotShow();
   // Moves the elements into the order the sort left the list in.
   void apply();
 
@@ -143,10 +153,12 @@ class KeyedOrder {
     return 8 * std::clamp<uint32_t>(key_.length / 8, 1, static_cast<uint32_t>(kWords));
   }
   const Place& at(int64_t index) const { return places_[static_cast<size_t>(index - first_)]; }
-  const uint8_t* keyOf(const Place& place) const {
-    return base_ + (size_t{static_cast<uint32_t>(first_)} + place.element) * elementSize_ +
-           key_.offset;
+  const uint8_t* elementOf(const Place& place) const {
+    return base_ + (size_t{static_cast<uint32_t>(first_)} + place.element) * elementSize_;
   }
+  const uint8_t* keyOf(const Place& place) const { return elementOf(place) + key_.offset; }
+  // Each element's place in the order of the elements, its key read.
+  void fillPlaces();
   bool restPrecedes(const Place& a, const Place& b) const;
   // The rest of an element's key past restOffset(), after its length in
   // two bytes: kept in rests_ the first time the element's start
@@ -211,7 +223,9 @@ inline KeyedOrder::Pivot KeyedOrder::pivot(int64_t index) const { return Pivot(*
 class IntegerKeys {
  public:
   // The key of an element as a signed number, and the element (counted
-  // from first).
+  // from first). A descending sort keeps the key's complement, which
+  // orders the other way round, so that a smaller key always goes first
+  // and no comparison asks for the direction.
   struct Place {
     int32_t key = 0;
     uint32_t element = 0;
@@ -222,7 +236,7 @@ class IntegerKeys {
   // first <= last.
   IntegerKeys(uint8_t* base, uint32_t elementSize, const SortKey& key, int32_t first, int32_t last);
 
-  bool precedes(int64_t x, int64_t y) const { return ordered(at(x).key, at(y).key); }
+  bool precedes(int64_t x, int64_t y) const { return at(x).key < at(y).key; }
   void swap(int64_t x, int64_t y) {
     std::swap(places_[static_cast<size_t>(x - first_)], places_[static_cast<size_t>(y - first_)]);
   }
@@ -232,29 +246,22 @@ class IntegerKeys {
   class Pivot {
    public:
     Pivot(const IntegerKeys& keys, int64_t index)
-        : places_(keys.places_),
-          first_(keys.first_),
-          descending_(keys.descending_),
-          pivot_(keys.at(index).key) {}
-    bool precedes(int64_t y) const { return ordered(pivot_, places_[y - first_].key); }
-    bool follows(int64_t x) const { return ordered(places_[x - first_].key, pivot_); }
+        : places_(keys.places_), first_(keys.first_), pivot_(keys.at(index).key) {}
+    bool precedes(int64_t y) const { return pivot_ < places_[y - first_].key; }
+    bool follows(int64_t x) const { return places_[x - first_].key < pivot_; }
 
    private:
-    bool ordered(int32_t a, int32_t b) const { return descending_ ? b < a : a < b; }
     const Place* places_;
     int64_t first_;
-    bool descending_;
     int32_t pivot_;
   };
   Pivot pivot(int64_t index) const { return Pivot(*this, index); }
 
  private:
-  bool ordered(int32_t a, int32_t b) const { return descending_ ? b < a : a < b; }
   const Place& at(int64_t index) const { return places_[static_cast<size_t>(index - first_)]; }
 
   uint8_t* base_;
   uint32_t elementSize_;
-  bool descending_;
   int32_t first_;
   size_t count_;
   // The list, in memory of its own when it is large (a run's date keys).

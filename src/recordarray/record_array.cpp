@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "recordarray/array_sort.h"
 
@@ -44,12 +45,16 @@ void fillWithFirst(uint8_t* storage, uint64_t elementSize, uint64_t count) {
 }
 
 // Sorts through a list of the elements' keys (Order is KeyedOrder or
-// IntegerKeys), then moves the elements into their order.
+// IntegerKeys), then moves the elements into their order. A text key's
+// list is sorted the fast way where the order of its equal keys cannot
+// show.
 template <class Order, class Slot>
 void sortThroughList(Slot& slot, const SortKey& key, int64_t first, int64_t last) {
   Order order(slot.storage.data(), slot.elementSize, key, static_cast<int32_t>(first),
               static_cast<int32_t>(last));
-  sortRange(order, static_cast<int32_t>(first), static_cast<int32_t>(last));
+  bool sorted = false;
+  if constexpr (std::is_same_v<Order, KeyedOrder>) sorted = order.sortWhereTiesCannotShow();
+  if (!sorted) sortRange(order, static_cast<int32_t>(first), static_cast<int32_t>(last));
   order.apply();
 }
 

@@ -25,12 +25,12 @@ bool IndexFileReader::readLine(std::string_view& line) {
   // Most lines lie whole in the block, ended by CR LF and far shorter
   // than the longest kept.
   if (fill()) {
-    const char* start = block_.data() + at_;
-    const char* end = block_.data() + filled_;
+    const char* start = data_ + at_;
+    const char* end = data_ + filled_;
     const auto* feed = static_cast<const char*>(std::memchr(start, '\n', end - start));
     if (feed != nullptr && feed > start && feed[-1] == '\r' &&
         static_cast<size_t>(feed - start) <= kLongestIndexLine) {
-      at_ = static_cast<size_t>(feed - block_.data()) + 1;
+      at_ = static_cast<size_t>(feed - data_) + 1;
       line = std::string_view(start, static_cast<size_t>(feed - 1 - start));
       return true;
     }
@@ -43,15 +43,15 @@ bool IndexFileReader::readLine(std::string_view& line) {
 bool IndexFileReader::assembleLine(std::string& line) {
   line.clear();
   while (fill()) {
-    const char* start = block_.data() + at_;
-    const char* end = block_.data() + filled_;
+    const char* start = data_ + at_;
+    const char* end = data_ + filled_;
     const auto* feed = static_cast<const char*>(std::memchr(start, '\n', end - start));
     append(line, start, feed != nullptr ? feed : end);
     if (feed == nullptr) {
       at_ = filled_;
       continue;
     }
-    at_ = static_cast<size_t>(feed - block_.data()) + 1;
+    at_ = static_cast<size_t>(feed - data_) + 1;
     if (!line.empty() && line.back() == '\r') {
       line.pop_back();
       return true;
@@ -64,6 +64,7 @@ bool IndexFileReader::assembleLine(std::string& line) {
 // False at the end of the file.
 bool IndexFileReader::fill() {
   if (at_ < filled_) return true;
+  if (file_ == nullptr) return false;
   at_ = 0;
   filled_ = std::fread(block_.data(), 1, block_.size(), file_);
   return filled_ > 0;

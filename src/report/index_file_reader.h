@@ -1,4 +1,5 @@
-// KV.IDX read back line by line, in blocks.
+// KV.IDX read back line by line, in blocks, or from the bytes a batch run
+// kept in memory.
 #pragma once
 
 #include <array>
@@ -20,7 +21,10 @@ inline constexpr size_t kLongestIndexLine = 4096;
 class IndexFileReader {
  public:
   // The file stays the caller's to close.
-  explicit IndexFileReader(std::FILE* file) : file_(file) {}
+  explicit IndexFileReader(std::FILE* file) : file_(file) { data_ = block_.data(); }
+  // The same lines from bytes in memory (KV.IDX as a batch run keeps it),
+  // which stay the caller's and must outlive the reader.
+  explicit IndexFileReader(std::string_view bytes) : data_(bytes.data()), filled_(bytes.size()) {}
 
   // The next line without its CR LF; false at the end of the file.
   bool readLine(std::string& line);
@@ -33,8 +37,9 @@ class IndexFileReader {
   // A line that does not lie whole in the block, assembled in `line`.
   bool assembleLine(std::string& line);
 
-  std::FILE* file_;
-  std::array<char, 1 << 16> block_{};
+  std::FILE* file_ = nullptr;  // nullptr: the lines are read in memory
+  std::array<char, 1 << 16> block_;
+  const char* data_;  // the block, or the bytes in memory
   size_t at_ = 0;
   size_t filled_ = 0;
   std::string assembled_;

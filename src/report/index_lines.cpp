@@ -39,7 +39,7 @@ char* writeIndividualIndexLine(char* out, LineSources& sources, const RunSetting
       break;
   }
   out = putText(out, " - ");
-  return writeDateKey(entry.dateKey(), out);
+  return writeEntryDate(out, sources, entry.dateKey());
 }
 
 std::string individualIndexLine(LineSources& sources, const RunSettings& settings,
@@ -52,23 +52,23 @@ std::string individualIndexLine(LineSources& sources, const RunSettings& setting
 // built in place: a run writes two lines for every marriage.
 class MarriageTail {
  public:
-  MarriageTail(const RunSettings& settings, const EventEntry& entry) {
+  MarriageTail(LineSources& sources, const RunSettings& settings, const EventEntry& entry) {
     put(" - ");
     if (settings.identifierOption == IdentifierOption::RinMrin) {
       put("(");
       end_ = std::to_chars(end_, text_.data() + text_.size(), entry.recordNumber()).ptr;
       put(") ");
     }
-    end_ = writeDateKey(entry.dateKey(), end_);
+    end_ = writeEntryDate(end_, sources, entry.dateKey());
     if (entry.divorceMark() != 0) put(" (div)");
   }
   std::string_view text() const { return {text_.data(), static_cast<size_t>(end_ - text_.data())}; }
+  // " - (", an MRIN of 11 characters, ") ", a date and " (div)".
+  static constexpr size_t kLongest = 4 + 11 + 2 + kLongestDateKeyText + 6;
 
  private:
-  // Room for the longest: " - (", an MRIN of 11 characters, ") ", a date
-  // and " (div)".
   void put(std::string_view piece) { end_ = std::copy(piece.begin(), piece.end(), end_); }
-  std::array<char, 4 + 11 + 2 + kLongestDateKeyText + 6> text_;
+  std::array<char, kLongest> text_;
   char* end_ = text_.data();
 };
 
@@ -80,7 +80,7 @@ std::vector<std::string> indexLines(LineSources& sources, int16_t nameWidth,
     return {individualIndexLine(sources, settings, entry)};
   }
   const Couple couple = readCouple(sources, entry, nameWidth, settings);
-  const MarriageTail ending(settings, entry);
+  const MarriageTail ending(sources, settings, entry);
   const auto line = [&](const Spouse& spouse, const Spouse& partner) {
     std::string text(spouse.indexName);
     text.append(" and ").append(partner.displayName).append(ending.text());
@@ -95,30 +95,34 @@ void writeIndexLines(LineWriter& indexFile, LineSources& sources, int16_t nameWi
     // The two lines of indexLines, written piece by piece: a marriage run
     // writes one pair for every marriage.
     const Couple couple = readCouple(sources, entry, nameWidth, settings);
-    const MarriageTail ending(settings, entry);
+    const MarriageTail ending(sources, settings, entry);
     const std::string_view tail = ending.text();
-    const std::string_view lines[2][4] = {
-        {couple.husband.indexName, " and ", couple.wife.displayName, tail},
-        {couple.wife.indexName, " and ", couple.husband.displayName, tail}};
-    // Both lines in one write, from a buffer on the stack; a pair too long
-    // for it (damaged names) goes a line at a time.
-    std::array<char, 1024> pair;
-    char* at = pair.data();
-    size_t length = 0;
-    for (const auto& line : lines) {
-      for (std::string_view piece : line) length += piece.size();
-      length += 2;
-    }
-    if (length > pair.size()) {
-      for (const auto& line : lines) indexFile.line({line[0], line[1], line[2], line[3]});
+    // Both lines in one write, from a buffer on the stack that holds the
+    // longest pair of names the name forms make; names from elsewhere that
+    // are longer go a line at a time.
+    const auto fits = [](const Spouse& spouse) {
+      return spouse.indexName.size() <= kLongestSurnameFirst &&
+             spouse.displayName.size() <= kLongestGivenFirst;
+    };
+    if (!fits(couple.husband) || !fits(couple.wife)) {
+      indexFile.line({couple.husband.indexName, " and ", couple.wife.displayName, tail});
+      indexFile.line({couple.wife.indexName, " and ", couple.husband.displayName, tail});
       return;
     }
-    for (const auto& line : lines) {
-      for (std::string_view piece : line) at = putText(at, piece);
+    constexpr size_t kLongestLine =
+        kLongestSurnameFirst + 5 + kLongestGivenFirst + MarriageTail::kLongest + 2;
+    std::array<char, 2 * kLongestLine> pair;
+    char* at = pair.data();
+    for (const auto& [spouse, partner] :
+         {std::pair{&couple.husband, &couple.wife}, std::pair{&couple.wife, &couple.husband}}) {
+      at = putText(at, spouse->indexName);
+      at = putText(at, " and ");
+      at = putText(at, partner->displayName);
+      at = putText(at, tail);
       *at++ = '\r';
       *at++ = '\n';
     }
-    indexFile.sink().write(std::string_view(pair.data(), length));
+    indexFile.sink().write(std::string_view(pair.data(), static_cast<size_t>(at - pair.data())));
     return;
   }
   char line[kLongestIndividualIndexLine];

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "report/event_record.h"
 #include "report/ics_export.h"
 #include "report/index_lines.h"
+#include "report/kept_index.h"
 #include "report/line_writer.h"
 #include "report/list_viewer.h"
 #include "report/modules.h"
@@ -82,18 +84,24 @@ class OutputPass {
 
     const std::string indexPath = workFilePath(context_.state, kIndexFileName);
     std::unique_ptr<OutputSink> indexFile;
-    if (settings_.createIndex) {
+    keptIndex_.reset();
+    if (settings_.createIndex && context_.state.privateWorkFiles) {
+      // Lines of at most a report line's length, two for a marriage.
+      keptIndex_ = std::make_unique<KeptIndexSink>(size_t(count()) * 2 * (kReportLineLength + 2));
+    } else if (settings_.createIndex) {
       OpenedSink opening = createWorkFileSink(indexPath);
       if (!opening) return fileWriteFailure(indexPath, opening.status().message());
       indexFile = std::move(opening.value());
     }
-    Status outcome = buildLines(indexFile.get());
-    if (indexFile && !indexFile->close() && outcome.isOk()) {
-      outcome = fileWriteFailure(indexPath, indexFile->error());
+    OutputSink* index = keptIndex_ ? keptIndex_.get() : indexFile.get();
+    Status outcome = buildLines(index);
+    if (index != nullptr && !index->close() && outcome.isOk()) {
+      outcome = fileWriteFailure(indexPath, index->error());
     }
     // A KV.IDX cut short (a full disk) would pass for a whole one: the
     // index of a later pass would read it.
     if (indexFile && !outcome.isOk()) ::unlink(indexPath.c_str());
+    if (!outcome.isOk()) keptIndex_.reset();
     return outcome;
   }
 
@@ -107,16 +115,33 @@ class OutputPass {
     // TEMP.DAT is read once, in order, straight from its pages.
     run_.workFile.mapForReading();
     uint8_t* lines = linesInPlace(run_.sortHandle, count());
+    prepareSpouses(sources, layout_.nameWidth, settings_, count());
     lineLengths_.assign(static_cast<size_t>(count()) + 1, 0);
+    // Entries are read two ahead of the one whose lines are built, so that
+    // the names of a couple are fetched from memory while the lines before
+    // it are built. An entry that cannot be read ends the pass where it
+    // stands, after the entries before it.
+    constexpr int32_t kAhead = 2;
+    std::array<EventEntry, kAhead + 1> ahead;
+    int32_t entriesRead = 0;
+    const auto readAhead = [&](int32_t number) {
+      if (number != entriesRead + 1 || number > count()) return;
+      EventEntry& entry = ahead[static_cast<size_t>(number % (kAhead + 1))];
+      if (!run_.workFile.read(number, entry)) return;
+      entriesRead = number;
+      if (settings_.eventType == EventType::Marriages) prefetchCouple(sources, entry);
+    };
+    for (int32_t number = 1; number <= kAhead; ++number) readAhead(number);
     Status outcome = Status::ok();
     int32_t i = 1;
     for (; i <= count(); ++i) {
       showProgress(context_, i, count());
-      EventEntry entry;
-      if (!run_.workFile.read(i, entry)) {
+      readAhead(i + kAhead);
+      if (i > entriesRead) {
         outcome = fileReadFailed(run_.workFile.path());
         break;
       }
+      const EventEntry& entry = ahead[static_cast<size_t>(i % (kAhead + 1))];
       if (lines != nullptr) {
         // Filled in order: a line may run on into the lines after it.
         lineLengths_[static_cast<size_t>(i)] = static_cast<uint8_t>(
@@ -134,7 +159,7 @@ class OutputPass {
     // The lines not written when the pass stopped early (and any that the
     // last one written ran on into) are blank, as lines read later are
     // whole.
-    if (lines != nullptr) blankLinesFrom(run_.sortHandle, i, count());
+    if (lines != nullptr) blankUnwrittenLines(run_.sortHandle, i, count());
     return outcome;
   }
 
@@ -158,7 +183,7 @@ class OutputPass {
 
   Status toScreen() {
     viewList(context_, run_, layout_.columnHeader, count());
-    return printIndex(context_, run_, IndexTarget{IndexTarget::Kind::Screen});
+    return printIndex(context_, run_, IndexTarget{IndexTarget::Kind::Screen}, keptIndex_.get());
   }
 
   Status toPrinter() {
@@ -178,7 +203,8 @@ class OutputPass {
     }
     printer.endReport();
     if (printer.ok()) {
-      Status index = printIndex(context_, run_, IndexTarget{IndexTarget::Kind::Printer, &printer});
+      Status index = printIndex(context_, run_, IndexTarget{IndexTarget::Kind::Printer, &printer},
+                                keptIndex_.get());
       if (!index) {
         sink.close();
         return index;
@@ -219,7 +245,8 @@ class OutputPass {
     writeLines(out);
     if (plain && out.ok()) {
       Status index =
-          printIndex(context_, run_, IndexTarget{IndexTarget::Kind::PlainFile, nullptr, &out});
+          printIndex(context_, run_, IndexTarget{IndexTarget::Kind::PlainFile, nullptr, &out},
+                     keptIndex_.get());
       if (!index) {
         sink.close();
         return index;
@@ -321,6 +348,8 @@ class OutputPass {
   // The length of each report line without its trailing blanks, by index,
   // as buildLines stored it.
   std::vector<uint8_t> lineLengths_;
+  // A batch run's index lines, which stay in memory instead of KV.IDX.
+  std::unique_ptr<KeptIndexSink> keptIndex_;
 };
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "core/progress_display.h"
@@ -19,17 +21,38 @@ namespace kelvor {
 
 namespace {
 
-// Stores up to `count` lines of KV.IDX as elements 1, 2, ...; returns the
-// number stored, or -1 when the file cannot be opened.
-int32_t loadIndexLines(const std::string& path, int16_t handle, int32_t count) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return -1;
-  auto reader = std::make_unique<IndexFileReader>(file);
+// An array of count + 1 lines (index 0 unused) in conventional memory,
+// as createLineArray makes it but not yet blank: each line loaded is filled
+// whole, and blankLinesFrom blanks the rest, so that no line is written
+// twice. When no memory serves, shows the failure and ends the program.
+int16_t createIndexArray(Context& context, int32_t count) {
+  ControlBlock block;
+  block.elementSize = kReportLineLength;
+  block.kindOrKeyStart = kConventionalMemory;
+  block.countOrFirst = count + 1;
+  const int16_t handle = createArray(block, nullptr);
+  if (handle < 0) arrayCreationFailed(context, handle);
+  return handle;
+}
+
+// Lines 0 and `first` to `last` blank.
+void blankLinesFrom(int16_t handle, int32_t first, int32_t last) {
+  storeLine(handle, 0, "");
+  if (first > last) return;
+  uint8_t* lines = elementsInPlace(handle, first, last - first + 1, kReportLineLength);
+  if (lines != nullptr) {
+    std::memset(lines, ' ', size_t{static_cast<uint32_t>(last - first + 1)} * kReportLineLength);
+  }
+}
+
+// Stores up to `count` lines of the reader as elements 1, 2, ...; returns
+// the number stored.
+int32_t loadIndexLines(IndexFileReader& reader, int16_t handle, int32_t count) {
   // Filled in place, padded with blanks or cut, as storeLine fills them.
   uint8_t* lines = count > 0 ? linesInPlace(handle, count) : nullptr;
   int32_t stored = 0;
   std::string_view line;
-  while (stored < count && reader->readLine(line)) {
+  while (stored < count && reader.readLine(line)) {
     if (lines != nullptr) {
       fillLine(lines + size_t{static_cast<uint32_t>(stored)} * kReportLineLength, line);
       ++stored;
@@ -37,6 +60,15 @@ int32_t loadIndexLines(const std::string& path, int16_t handle, int32_t count) {
       storeLine(handle, ++stored, line);
     }
   }
+  return stored;
+}
+
+// The same from KV.IDX; -1 when the file cannot be opened.
+int32_t loadIndexFile(const std::string& path, int16_t handle, int32_t count) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return -1;
+  auto reader = std::make_unique<IndexFileReader>(file);
+  const int32_t stored = loadIndexLines(*reader, handle, count);
   std::fclose(file);
   return stored;
 }
@@ -88,18 +120,30 @@ void printIndexPages(Context& context, RunState& run, ReportPrinter& printer, in
   printer.endIndex();
 }
 
+// Each line ended by CR LF, gathered into blocks of 64 KB for the sink, as
+// the report's lines before them. A failed write ends the lines.
 void appendIndex(Context& context, RunState& run, LineWriter& file, int32_t count) {
   startProgress(context);
   const IndexLines lines(run.sortHandle, count);
+  constexpr size_t kBlock = size_t{1} << 16;
+  std::string block;
+  block.reserve(kBlock + kReportLineLength + 2);
   for (int32_t k = 1; k <= count && file.ok(); ++k) {
     showProgress(context, k, count);
-    file.line(lines[k]);
+    block.append(lines[k]);
+    block.append("\r\n", 2);
+    if (block.size() >= kBlock) {
+      file.sink().write(block);
+      block.clear();
+    }
   }
+  if (!block.empty()) file.sink().write(block);
 }
 
 }  // namespace
 
-Status printIndex(Context& context, RunState& run, const IndexTarget& target) {
+Status printIndex(Context& context, RunState& run, const IndexTarget& target,
+                  const KeptIndexSink* kept) {
   context.screen().moveCursor(23, 1);
   const RunSettings& settings = context.settings();
   if (!settings.createIndex) return Status::ok();
@@ -108,9 +152,16 @@ Status printIndex(Context& context, RunState& run, const IndexTarget& target) {
 
   freeArray(run.sortHandle);
   run.sortHandle = 0;
-  run.sortHandle = createLineArray(context, expected, ArrayPlacement::ConventionalOnly);
+  run.sortHandle = createIndexArray(context, expected);
   const std::string path = workFilePath(context.state, kIndexFileName);
-  const int32_t count = loadIndexLines(path, run.sortHandle, expected);
+  int32_t count = 0;
+  if (kept != nullptr) {
+    auto reader = std::make_unique<IndexFileReader>(kept->bytes());
+    count = loadIndexLines(*reader, run.sortHandle, expected);
+  } else {
+    count = loadIndexFile(path, run.sortHandle, expected);
+  }
+  blankLinesFrom(run.sortHandle, std::max(count, 0) + 1, expected);
   if (count < 0) return fileReadFailed(path);
   if (count > 1) sortIndex(context, run.sortHandle, count);
 

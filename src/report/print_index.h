@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/program_state.h"
+#include "report/kept_index.h"
 #include "report/line_writer.h"
 #include "report/output_failure.h"
 #include "report/printer_pages.h"
@@ -29,8 +30,11 @@ struct IndexTarget {
 // not asked for. Otherwise replaces the report-line array in run.sortHandle
 // by the index array (the next output pass frees it) and delivers the
 // sorted lines. The index holds eventCount lines, twice that for
-// marriages. KV.IDX that cannot be read gives a failed outcome; an array
-// that cannot be created or sorted ends the program.
-Status printIndex(Context& context, RunState& run, const IndexTarget& target);
+// marriages. The lines are read from `kept` when the run kept them in
+// memory (a batch run), else from KV.IDX. KV.IDX that cannot be read gives
+// a failed outcome; an array that cannot be created or sorted ends the
+// program.
+Status printIndex(Context& context, RunState& run, const IndexTarget& target,
+                  const KeptIndexSink* kept = nullptr);
 
 }  // namespace kelvor

@@ -45,7 +45,8 @@ std::string calendarRecord(const LineSources& sources, DateKey key, const std::s
 }
 
 // Room for `length` characters in the table's blocks: blocks of ever more
-// room (a table for one event needs little), never moved once filled.
+// room (a table for one event needs little), never moved once filled, and
+// never more than 64 KB, so that a place is a block and a 16-bit offset.
 char* nameRoom(SpouseTable& table, size_t length) {
   constexpr size_t kFirstBlock = 1024;
   constexpr size_t kLargestBlock = 64 * 1024;
@@ -59,66 +60,73 @@ char* nameRoom(SpouseTable& table, size_t length) {
   return table.nameBlocks.back().get() + table.blockUsed;
 }
 
-// The name `write` writes (at most `longest` characters), kept in the
-// table's blocks.
-template <typename Write>
-std::string_view keepName(SpouseTable& table, size_t longest, Write write) {
-  char* at = nameRoom(table, longest);
-  const auto length = static_cast<size_t>(write(at) - at);
-  table.blockUsed += length;
-  return {at, length};
-}
+// The lengths of both names and the names themselves, at a place.
+constexpr size_t kLongestSpouseNames = 2 + kLongestGivenFirst + kLongestSurnameFirst;
+static_assert(kLongestGivenFirst <= UINT8_MAX && kLongestSurnameFirst <= UINT8_MAX);
 
-// Without an identifier: the line carries the MRIN, not the RINs.
-Spouse formatSpouse(LineSources& sources, int32_t link, int16_t nameWidth, bool marriedNames) {
+// Formats the spouse whose link lies within INDIV2.DAT into the table's
+// blocks and returns the place. Without an identifier: the line carries
+// the MRIN, not the RINs.
+uint32_t formatSpouse(LineSources& sources, int32_t link, int16_t nameWidth, bool marriedNames) {
   SpouseTable& table = sources.spouses;
-  Spouse spouse;
-  spouse.rin = link;
-  IndividualRecord individual;
-  readIndividual(sources.indivFile, link, individual);
-  spouse.known = true;
+  IndividualNames individual;
+  readIndividualNames(sources.indivFile, link, individual);
   const NameFields fields = nameFieldsOf(link, individual);
-  spouse.displayName = keepName(table, kLongestGivenFirst, [&](char* at) {
-    return writeGivenFirst(at, sources.names, fields, nameWidth, IdentifierOption::None,
-                           marriedNames);
-  });
-  spouse.indexName = keepName(table, kLongestSurnameFirst, [&](char* at) {
-    return writeSurnameFirst(at, sources.names, fields);
-  });
-  return spouse;
+  char* const at = nameRoom(table, kLongestSpouseNames);
+  char* const display = at + 2;
+  char* const index = writeGivenFirst(display, sources.names, fields, nameWidth,
+                                      IdentifierOption::None, marriedNames);
+  char* const end = writeSurnameFirst(index, sources.names, fields);
+  at[0] = static_cast<char>(index - display);
+  at[1] = static_cast<char>(end - index);
+  const auto place = static_cast<uint32_t>(table.nameBlocks.size() << 16 | table.blockUsed);
+  table.blockUsed += static_cast<size_t>(end - at);
+  return place;
 }
 
-// The place of a spouse whose link lies within INDIV2.DAT in the table
-// (the RIN), read and formatted when first asked for.
-uint32_t spouseSlot(LineSources& sources, int32_t link, int16_t nameWidth, bool marriedNames) {
+// The table made ready for `nameWidth` and `marriedNames`, with a place
+// for `link`: emptied when they change, grown (doubled, but never past the
+// file) when the link lies past its end.
+void prepareTable(LineSources& sources, int32_t link, int16_t nameWidth, bool marriedNames) {
   SpouseTable& table = sources.spouses;
   if (table.nameWidth != nameWidth || table.marriedNames != marriedNames) {
-    table.byRin.clear();
+    table.placeByRin.clear();
     table.nameBlocks.clear();
-    table.lastCouple.known = false;
     table.nameWidth = nameWidth;
     table.marriedNames = marriedNames;
   }
   const auto at = static_cast<size_t>(link);
-  if (at >= table.byRin.size()) {
-    // Doubled, but never past the file: a pass reads spouses in no order.
+  if (at >= table.placeByRin.size()) {
     const size_t whole = static_cast<size_t>(sources.indivCount) + 1;
-    table.byRin.resize(std::min(std::max(at + 1, 2 * table.byRin.size()), whole));
+    table.placeByRin.resize(std::min(std::max(at + 1, 2 * table.placeByRin.size()), whole));
   }
-  if (!table.byRin[at].known)
-    table.byRin[at] = formatSpouse(sources, link, nameWidth, marriedNames);
-  return static_cast<uint32_t>(at);
 }
 
-// "Unknown" when the link leads to no record (no spouse, or a damaged
-// link); a known spouse is formatted once per pass.
-const Spouse& readSpouse(LineSources& sources, uint32_t slot, int32_t link, Spouse& unknown) {
-  if (slot != 0) return sources.spouses.byRin[slot];
-  unknown.known = false;
-  unknown.rin = link;
-  unknown.displayName = kUnknownSpouse;
-  unknown.indexName = kUnknownSpouse;
-  return unknown;
+// The place of a spouse whose link lies within INDIV2.DAT, read and
+// formatted when first asked for; 0 for a link that leads to no record.
+uint32_t spousePlace(LineSources& sources, int32_t link, int16_t nameWidth, bool marriedNames) {
+  if (!linkInRange(link, sources.indivCount)) return 0;
+  prepareTable(sources, link, nameWidth, marriedNames);
+  uint32_t& place = sources.spouses.placeByRin[static_cast<size_t>(link)];
+  if (place == 0) place = formatSpouse(sources, link, nameWidth, marriedNames);
+  return place;
+}
+
+// The spouse at `place`; "Unknown" for place 0, a link that leads to no
+// record (no spouse, or a damaged link).
+void readSpouse(const SpouseTable& table, uint32_t place, int32_t link, Spouse& spouse) {
+  spouse.rin = link;
+  spouse.known = place != 0;
+  if (place == 0) {
+    spouse.displayName = kUnknownSpouse;
+    spouse.indexName = kUnknownSpouse;
+    return;
+  }
+  const char* at = table.nameBlocks[(place >> 16) - 1].get() + (place & 0xffff);
+  const auto displayLength = static_cast<uint8_t>(at[0]);
+  const auto indexLength = static_cast<uint8_t>(at[1]);
+  spouse.displayName = {at + 2, displayLength};
+  spouse.indexName = {at + 2 + displayLength, indexLength};
 }
 
 // The columns of the screen, printer and plain file: the date, the
@@ -131,7 +139,7 @@ constexpr size_t kLongestColumnsLine =
 
 char* writeColumnsLine(char* out, LineSources& sources, int16_t nameWidth,
                        const RunSettings& settings, const EventEntry& entry) {
-  out = writeDateKey(entry.dateKey(), out);
+  out = writeEntryDate(out, sources, entry.dateKey());
   if (settings.eventType != EventType::Marriages) {
     *out++ = ' ';
     return writeGivenFirst(out, sources.names, entryNameFields(entry), nameWidth,
@@ -212,37 +220,70 @@ Couple readCouple(LineSources& sources, const EventEntry& entry, int16_t nameWid
                   const RunSettings& settings) {
   const int32_t husband = entry.husbandLink();
   const int32_t wife = entry.wifeLink();
-  SpouseTable& table = sources.spouses;
-  auto& last = table.lastCouple;
-  if (last.known && last.husband == husband && last.wife == wife && table.nameWidth == nameWidth &&
-      table.marriedNames == settings.marriedNames) {
-    return Couple{readSpouse(sources, last.husbandSlot, husband, sources.unknown.husband),
-                  readSpouse(sources, last.wifeSlot, wife, sources.unknown.wife)};
+  auto& last = sources.last;
+  if (last.coupleKnown && last.husband.rin == husband && last.wife.rin == wife &&
+      last.nameWidth == nameWidth && last.marriedNames == settings.marriedNames) {
+    return Couple{last.husband, last.wife};
   }
-  // Both slots first: formatting the wife may move the husband in the table.
-  const auto slotOf = [&](int32_t link) -> uint32_t {
-    if (!linkInRange(link, sources.indivCount)) return 0;
-    return spouseSlot(sources, link, nameWidth, settings.marriedNames);
-  };
-  // The wife's record and her place in the table fetched from memory while
-  // the husband is formatted: a pass meets people in no order, far apart
-  // in INDIV2.DAT and in the table.
-  if (linkInRange(wife, sources.indivCount)) {
-    if (static_cast<size_t>(wife) < table.byRin.size()) __builtin_prefetch(&table.byRin[wife]);
+  // The wife's record fetched from memory while the husband is formatted:
+  // a pass meets people in no order, far apart in INDIV2.DAT.
+  const SpouseTable& table = sources.spouses;
+  if (linkInRange(wife, sources.indivCount) &&
+      (static_cast<size_t>(wife) >= table.placeByRin.size() || table.placeByRin[wife] == 0)) {
     const uint8_t* record = sources.indivFile.slotInMemory(wife, kIndividualRecordLength);
     if (record != nullptr) {
-      __builtin_prefetch(record);
-      __builtin_prefetch(record + kIndividualRecordLength - 1);
+      __builtin_prefetch(record);                // the name links
+      __builtin_prefetch(record + 80 + 10 - 1);  // the ID number
     }
   }
-  const uint32_t husbandSlot = slotOf(husband);
-  const uint32_t wifeSlot = slotOf(wife);
-  // A couple without a spouse in the file leaves the table as it was, for
-  // whatever width: its slots stand for this width only if the table's is.
-  last = {table.nameWidth == nameWidth && table.marriedNames == settings.marriedNames, husband,
-          wife, husbandSlot, wifeSlot};
-  return Couple{readSpouse(sources, husbandSlot, husband, sources.unknown.husband),
-                readSpouse(sources, wifeSlot, wife, sources.unknown.wife)};
+  const uint32_t husbandPlace = spousePlace(sources, husband, nameWidth, settings.marriedNames);
+  const uint32_t wifePlace = spousePlace(sources, wife, nameWidth, settings.marriedNames);
+  readSpouse(table, husbandPlace, husband, last.husband);
+  readSpouse(table, wifePlace, wife, last.wife);
+  last.coupleKnown = true;
+  last.nameWidth = nameWidth;
+  last.marriedNames = settings.marriedNames;
+  return Couple{last.husband, last.wife};
+}
+
+void prefetchCouple(const LineSources& sources, const EventEntry& entry) {
+  const SpouseTable& table = sources.spouses;
+  for (const int32_t link : {entry.husbandLink(), entry.wifeLink()}) {
+    const auto at = static_cast<size_t>(link);
+    if (link <= 0 || at >= table.placeByRin.size()) continue;
+    const uint32_t place = table.placeByRin[at];
+    if (place == 0) continue;
+    const char* names = table.nameBlocks[(place >> 16) - 1].get() + (place & 0xffff);
+    __builtin_prefetch(names);
+    __builtin_prefetch(names + 63);
+  }
+}
+
+void prepareSpouses(LineSources& sources, int16_t nameWidth, const RunSettings& settings,
+                    int32_t entries) {
+  if (settings.eventType != EventType::Marriages) return;
+  const int32_t people = sources.indivCount;
+  // Two spouses an entry; below this most of the file would be read for
+  // nobody.
+  if (people <= 0 || int64_t{entries} * 2 < people) return;
+  prepareTable(sources, people, nameWidth, settings.marriedNames);
+  std::vector<uint32_t>& places = sources.spouses.placeByRin;
+  for (int32_t rin = 1; rin <= people; ++rin) {
+    uint32_t& place = places[static_cast<size_t>(rin)];
+    if (place == 0) place = formatSpouse(sources, rin, nameWidth, settings.marriedNames);
+  }
+}
+
+char* writeEntryDate(char* out, LineSources& sources, DateKey key) {
+  auto& last = sources.last;
+  if (!last.dateKnown || last.dateKey != key) {
+    last.dateLength =
+        static_cast<uint8_t>(writeDateKey(key, last.dateText.data()) - last.dateText.data());
+    last.dateKey = key;
+    last.dateKnown = true;
+  }
+  std::memcpy(out, last.dateText.data(), last.dateText.size());
+  return out + last.dateLength;
 }
 
 NameFields entryNameFields(const EventEntry& entry) {

@@ -6,6 +6,7 @@
 // or comma is neither doubled nor escaped, as the importing programs expect.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -39,26 +40,20 @@ struct Couple {
 
 // Every spouse formatted so far, by RIN, for the name width and
 // married-names choice they were formatted with: most people marry more
-// than once, and each is read and formatted once per pass. The names are
-// kept one after another in blocks that never move.
+// than once, and each is read and formatted once per pass. A pass looks
+// spouses up in no order, so what it reads for one is small and in one
+// place: four bytes by RIN, and the two names side by side in blocks that
+// never move.
 struct SpouseTable {
   int16_t nameWidth = 0;
   bool marriedNames = false;
-  // By RIN; a spouse not yet read is not `known`. One look-up, not two: a
-  // pass looks spouses up in no order, far apart in memory.
-  std::vector<Spouse> byRin;
+  // By RIN: where the spouse's names lie, (block + 1) << 16 | offset; 0
+  // for a spouse not yet read. At the place: the lengths of the display
+  // name and the index name, one byte each, then the two names.
+  std::vector<uint32_t> placeByRin;
   std::vector<std::unique_ptr<char[]>> nameBlocks;
   size_t blockSize = 0;
   size_t blockUsed = 0;
-  // The slots of the couple read last: its report line and its index lines
-  // read the same couple one after the other.
-  struct {
-    bool known = false;
-    int32_t husband = 0;
-    int32_t wife = 0;
-    uint32_t husbandSlot = 0;
-    uint32_t wifeSlot = 0;
-  } lastCouple;
 };
 
 // What the builders read besides the entry: the name file, INDIV2.DAT for
@@ -68,18 +63,44 @@ struct LineSources {
   PafFile& indivFile;
   int32_t indivCount = 0;   // recordCount of INDIV2.DAT
   std::string currentYear;  // this year as four digits
-  // The spouses of the last couple read whose links lead to no record.
+  // What was read for the entry read last: its report line and its index
+  // lines read the same couple, and show the same date, one after the
+  // other. The couple's spouses and the width and married-names choice
+  // they were read for; the date text.
   struct {
     Spouse husband;
     Spouse wife;
-  } unknown;
+    bool coupleKnown = false;
+    int16_t nameWidth = 0;
+    bool marriedNames = false;
+    bool dateKnown = false;
+    DateKey dateKey = 0;
+    uint8_t dateLength = 0;
+    std::array<char, kLongestDateKeyText> dateText{};
+  } last;
   SpouseTable spouses;
 };
+
+// writeDateKey for the entries of a pass, which has room for
+// kLongestDateKeyText characters at `out`; returns where the text ends.
+char* writeEntryDate(char* out, LineSources& sources, DateKey key);
 
 // Reads both spouses of a marriage entry, the husband first. Names only:
 // no married surname applies.
 Couple readCouple(LineSources& sources, const EventEntry& entry, int16_t nameWidth,
                   const RunSettings& settings);
+
+// Before a pass over `entries` events: a marriage pass whose couples name
+// about as many spouses as INDIV2.DAT holds people formats every person
+// now, in the order of the file, which is then read from one end to the
+// other instead of in the order of the dates. The lines are the same.
+void prepareSpouses(LineSources& sources, int16_t nameWidth, const RunSettings& settings,
+                    int32_t entries);
+
+// Asks for the names of the couple of a marriage entry soon to be read to
+// be fetched into the cache, when they have been formatted already: a pass
+// meets couples in no order, far apart in the table.
+void prefetchCouple(const LineSources& sources, const EventEntry& entry);
 
 // The name fields of an individual event entry, married surname included.
 NameFields entryNameFields(const EventEntry& entry);

@@ -70,7 +70,7 @@ int16_t createUnfilledLineArray(Context& context, int32_t count, ArrayPlacement 
   return createLines(context, count, placement, LineFill::None);
 }
 
-void blankLinesFrom(int16_t handle, int32_t first, int32_t count) {
+void blankUnwrittenLines(int16_t handle, int32_t first, int32_t count) {
   if (first > count) return;
   uint8_t* lines = elementsInPlace(handle, first, count - first + 1, kReportLineLength);
   if (lines != nullptr) {

@@ -700,5 +700,79 @@ TEST(ArraySort, IntegerKeysLeaveTheSameBytesAsTheSortInPlace) {
   }
 }
 
+// The date sort finishes a partition's scans from masks of the elements'
+// comparisons when the stretch that is left is short, and goes on with the
+// scans when it is not (a pivot that almost nothing precedes on one side).
+// Every shape and every size around the blocks of 64 and the masks' 256
+// must leave the bytes where the quicksort's steps leave them.
+std::vector<int32_t> shapedKeys(const std::string& shape, int32_t n, std::mt19937& rng) {
+  std::vector<int32_t> keys(static_cast<size_t>(n));
+  for (int32_t k = 0; k < n; ++k) {
+    int32_t& key = keys[static_cast<size_t>(k)];
+    if (shape == "all equal") key = 1011990;
+    if (shape == "two keys") key = static_cast<int32_t>(rng() % 2);
+    if (shape == "few keys") key = static_cast<int32_t>(rng() % 5) * 1000000;
+    if (shape == "sorted") key = k;
+    if (shape == "reversed") key = -k;
+    if (shape == "organ pipe") key = std::min(k, n - k);
+    if (shape == "random") key = static_cast<int32_t>(rng());
+    if (shape == "dates") key = static_cast<int32_t>(rng() % 12 + 1) * 1000000 + 1990;
+    // The middle element, the first pivot, below nearly everything: the
+    // right side's blocks find almost nothing that precedes it.
+    if (shape == "least in the middle")
+      key = k == (n - 1) / 2 ? INT32_MIN : 1 + static_cast<int32_t>(rng() % 7);
+    if (shape == "greatest in the middle")
+      key = k == (n - 1) / 2 ? INT32_MAX : static_cast<int32_t>(rng() % 7);
+    if (shape == "sparse small") key = rng() % 50 == 0 ? -1 : 7;
+  }
+  return keys;
+}
+
+TEST(ArraySort, DateSortLeavesTheBytesOfTheStepsForEveryShapeAndSize) {
+  std::mt19937 rng(2026);
+  const char* shapes[] = {"all equal",
+                          "two keys",
+                          "few keys",
+                          "sorted",
+                          "reversed",
+                          "organ pipe",
+                          "random",
+                          "dates",
+                          "least in the middle",
+                          "greatest in the middle",
+                          "sparse small"};
+  const int32_t sizes[] = {3,   4,   5,   63,  64,  65,  127, 128, 129, 130, 191, 192, 193,  255,
+                           256, 257, 258, 259, 320, 383, 384, 385, 386, 511, 512, 513, 1000, 2100};
+  for (const char* shape : shapes) {
+    for (int32_t n : sizes) {
+      for (int32_t first : {0, 1, 7}) {
+        for (bool small : {false, true}) {
+          for (bool descending : {false, true}) {
+            const std::vector<int32_t> keys = shapedKeys(shape, n, rng);
+            const int32_t count = first + n;
+            std::vector<uint8_t> inPlace(size_t(count) * 12);
+            for (uint8_t& b : inPlace) b = static_cast<uint8_t>(rng());
+            for (int32_t k = 0; k < n; ++k)
+              encodeInt32(&inPlace[size_t(first + k) * 12 + 4], keys[size_t(k)]);
+            std::vector<uint8_t> keyed = inPlace;
+            const SortKey key = *describeSortKey(0, 5, 4, 12, true, descending);
+            // A small stack overflows part of the way through and hands the
+            // range to the comb sort.
+            const int64_t capacity = small ? 6 : quickSortStackCapacity(first, count - 1);
+            SortableElements elements(inPlace.data(), 12, key);
+            stepByStepQuickSort(elements, first, count - 1, capacity);
+            IntegerKeys order(keyed.data(), 12, key, first, count - 1);
+            quickSort(order, first, count - 1, capacity);
+            order.apply();
+            ASSERT_EQ(keyed, inPlace)
+                << shape << " n=" << n << " first=" << first << (small ? " small stack" : "")
+                << (descending ? " descending" : "");
+          }
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kelvor

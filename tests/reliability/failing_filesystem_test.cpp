@@ -64,15 +64,17 @@ TEST_F(FailingFileSystem, AFullDiskStopsTheRunWithAMessage) {
     const char* file;  // named in the message
   };
   // The family's list with its index is longer than 600 bytes; its 4
-  // marriages have 8 index lines of more than 260 bytes. (A batch run keeps
-  // TEMP.FIL and TEMP.DAT in memory.)
+  // marriages have 8 index lines of more than 260 bytes. A batch run keeps
+  // TEMP.FIL, TEMP.DAT and its index lines in memory (AFullDiskWhileTempFil-
+  // IsWrittenStopsTheRun and IndexOnAFullDisk below fill TEMP.FIL and KV.IDX
+  // in the full-screen program), so the list is what overflows.
   const Case cases[] = {
       {"output file", 600, {"--index", "--force", "--output=" + tmp.file("list.txt")}, "list.txt"},
-      {"KV.IDX",
+      {"the marriages' index",
        260,
        {"--events=all-marriages", "--divorced", "--index", "--force",
         "--output=" + tmp.file("list.txt")},
-       kIndexFileName},
+       "list.txt"},
   };
   for (const Case& c : cases) {
     ChildResult child = withFileSizeLimit(c.limit, [&] {

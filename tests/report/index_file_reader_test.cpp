@@ -32,10 +32,17 @@ bool referenceLine(std::FILE* file, std::string& line) {
 
 // The lines as the reference reads them, or the block reader into a
 // string, or seen in its block (the view of each line kept before the next
-// is read).
-enum class Reading { Reference, String, View };
+// is read), or the reader of the same bytes in memory.
+enum class Reading { Reference, String, View, Memory };
 
 std::vector<std::string> linesOf(const std::string& bytes, Reading reading) {
+  if (reading == Reading::Memory) {
+    std::vector<std::string> lines;
+    IndexFileReader reader{std::string_view(bytes)};
+    std::string_view view;
+    while (reader.readLine(view)) lines.emplace_back(view);
+    return lines;
+  }
   std::FILE* file = std::tmpfile();
   std::fwrite(bytes.data(), 1, bytes.size(), file);
   std::rewind(file);
@@ -85,6 +92,7 @@ TEST(IndexFileReader, GivesTheLinesOfTheByteByByteReading) {
   for (const auto& c : cases) {
     EXPECT_EQ(linesOf(c.bytes, false), linesOf(c.bytes, true)) << c.name;
     EXPECT_EQ(linesOf(c.bytes, Reading::View), linesOf(c.bytes, true)) << c.name;
+    EXPECT_EQ(linesOf(c.bytes, Reading::Memory), linesOf(c.bytes, true)) << c.name;
   }
 }
 
@@ -99,6 +107,7 @@ TEST(IndexFileReader, RandomBytesOfCrLfAndLettersReadAlike) {
     }
     ASSERT_EQ(linesOf(bytes, false), linesOf(bytes, true)) << "round " << round;
     ASSERT_EQ(linesOf(bytes, Reading::View), linesOf(bytes, true)) << "round " << round;
+    ASSERT_EQ(linesOf(bytes, Reading::Memory), linesOf(bytes, true)) << "round " << round;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "report/column_header.h"
+#include "report/index_lines.h"
 #include "report/report_line_array.h"
 #include "report_fixture.h"
 
@@ -220,6 +221,78 @@ TEST_F(ReportLineTest, SourcesKeptAcrossLinesGiveWhatFreshSourcesGive) {
                 buildReportLine(fresh, step.width, s, step.entry))
           << "width " << step.width << ", MRIN " << step.entry.recordNumber();
     }
+  }
+}
+
+// A pass keeps every spouse it has formatted, both names side by side,
+// in blocks of up to 64 KB: many spouses, names at their longest, names
+// with no part at all and records the header counts but the file lacks
+// must each read back as fresh sources format them, in every block, and
+// so must a table that formatted everybody before the pass began.
+TEST(SpouseTable, ManySpousesReadBackAsTheyWereFormatted) {
+  const std::string longTitle = "Lordofthemanorses";  // 17 characters too
+  pafwriter::PafDatabase db;
+  constexpr int kPeople = 1500;
+  for (int rin = 1; rin <= kPeople; ++rin) {
+    switch (rin % 3) {
+      case 0:
+        db.addPerson(pafwriter::Person{.surname = testing::kLongSurname,
+                                       .given1 = testing::kLongGiven1,
+                                       .given2 = testing::kLongGiven2,
+                                       .given3 = testing::kLongGiven3,
+                                       .title = longTitle});
+        break;
+      case 1:
+        db.addPerson(pafwriter::Person{});  // no name at all
+        break;
+      default:
+        db.addPerson(pafwriter::Person{.surname = "S" + std::to_string(rin),
+                                       .given1 = "G" + std::to_string(rin)});
+    }
+  }
+  pafwriter::PafFiles files = db.build();
+  // Ten records counted that the file does not hold: they read as zero bytes.
+  constexpr int kCounted = kPeople + 10;
+  pafwriter::patchHeader(files.indiv, kCounted, 0);
+  const PafFixture fx(files);
+  OpenDatabase open(fx);
+  ASSERT_EQ(open.indivCount, kCounted);
+
+  RunSettings s;
+  s.printOption = kPlain;
+  s.identifierOption = kRin;
+  s.eventType = kMarriage;
+  for (const int16_t width : {int16_t{200}, int16_t{30}}) {
+    LineSources kept = open.sources();
+    // Every person formatted before the pass, as a pass over many couples
+    // begins.
+    LineSources prepared = open.sources();
+    prepareSpouses(prepared, width, s, kCounted);
+    for (int k = 0; k < 2 * kCounted; ++k) {
+      const int32_t husband = (k * 7) % (kCounted + 2);  // 0 and one past the count too
+      const int32_t wife = (k * 13 + 5) % (kCounted + 2);
+      const EventEntry entry = marriageEntry(dateKey(5, 1, 1990), k + 1, husband, wife, k % 2);
+      LineSources fresh = open.sources();
+      ASSERT_EQ(buildReportLine(kept, width, s, entry), buildReportLine(fresh, width, s, entry))
+          << "width " << width << ", spouses " << husband << " and " << wife;
+      ASSERT_EQ(indexLines(kept, width, s, entry), indexLines(fresh, width, s, entry))
+          << "width " << width << ", spouses " << husband << " and " << wife;
+      ASSERT_EQ(indexLines(prepared, width, s, entry), indexLines(fresh, width, s, entry))
+          << "prepared, width " << width << ", spouses " << husband << " and " << wife;
+      ASSERT_EQ(buildReportLine(prepared, width, s, entry), buildReportLine(fresh, width, s, entry))
+          << "prepared, width " << width << ", spouses " << husband << " and " << wife;
+    }
+    // Whole, as the longest names stand after every block has been filled.
+    const std::string given =
+        testing::kLongGiven1 + " " + testing::kLongGiven2 + " " + testing::kLongGiven3;
+    const std::string shown =
+        width == 200 ? given + " FEATHERSTONEHAUGH " + longTitle : "B C M FEATHERSTONEHAUGH";
+    const std::string index = "FEATHERSTONEHAUGH, " + given + " " + longTitle;
+    EXPECT_EQ(indexLines(kept, width, s, marriageEntry(dateKey(5, 1, 1990), 45, 3, 1)),
+              (std::vector<std::string>{index + " and  - (45)  5 Jan 1990",
+                                        ", and " + shown + " - (45)  5 Jan 1990"}));
+    EXPECT_EQ(buildReportLine(kept, width, s, marriageEntry(dateKey(5, 1, 1990), 45, 1500, 1505)),
+              " 5 Jan 1990    45 " + shown + " and ");
   }
 }
 
