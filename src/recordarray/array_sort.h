@@ -257,6 +257,12 @@ class IntegerKeys {
   };
   Pivot pivot(int64_t index) const { return Pivot(*this, index); }
 
+  // The places from an index on, for the partition steps, which read many
+  // keys at once.
+  const Place* placesFrom(int64_t index) const {
+    return places_ + static_cast<size_t>(index - first_);
+  }
+
  private:
   const Place& at(int64_t index) const { return places_[static_cast<size_t>(index - first_)]; }
 

@@ -102,16 +102,6 @@ void prepareTable(LineSources& sources, int32_t link, int16_t nameWidth, bool ma
   }
 }
 
-// The place of a spouse whose link lies within INDIV2.DAT, read and
-// formatted when first asked for; 0 for a link that leads to no record.
-uint32_t spousePlace(LineSources& sources, int32_t link, int16_t nameWidth, bool marriedNames) {
-  if (!linkInRange(link, sources.indivCount)) return 0;
-  prepareTable(sources, link, nameWidth, marriedNames);
-  uint32_t& place = sources.spouses.placeByRin[static_cast<size_t>(link)];
-  if (place == 0) place = formatSpouse(sources, link, nameWidth, marriedNames);
-  return place;
-}
-
 // The spouse at `place`; "Unknown" for place 0, a link that leads to no
 // record (no spouse, or a damaged link).
 void readSpouse(const SpouseTable& table, uint32_t place, int32_t link, Spouse& spouse) {
@@ -127,6 +117,49 @@ void readSpouse(const SpouseTable& table, uint32_t place, int32_t link, Spouse& 
   const auto indexLength = static_cast<uint8_t>(at[1]);
   spouse.displayName = {at + 2, displayLength};
   spouse.indexName = {at + 2 + displayLength, indexLength};
+}
+
+// Reads a couple other than the one read last into sources.last: each
+// spouse whose link lies within INDIV2.DAT from the table, formatted when
+// first met.
+[[gnu::noinline]] void readNewCouple(LineSources& sources, int32_t husband, int32_t wife,
+                                     int16_t nameWidth, bool marriedNames) {
+  SpouseTable& table = sources.spouses;
+  const bool husbandInFile = linkInRange(husband, sources.indivCount);
+  const bool wifeInFile = linkInRange(wife, sources.indivCount);
+  uint32_t husbandPlace = 0;
+  uint32_t wifePlace = 0;
+  if (husbandInFile || wifeInFile) {
+    prepareTable(sources, std::max(husbandInFile ? husband : 0, wifeInFile ? wife : 0), nameWidth,
+                 marriedNames);
+    std::vector<uint32_t>& places = table.placeByRin;
+    // The wife's record fetched from memory while the husband is
+    // formatted: a pass meets people in no order, far apart in INDIV2.DAT.
+    if (wifeInFile && places[static_cast<size_t>(wife)] == 0) {
+      const uint8_t* record = sources.indivFile.slotInMemory(wife, kIndividualRecordLength);
+      if (record != nullptr) {
+        __builtin_prefetch(record);                // the name links
+        __builtin_prefetch(record + 80 + 10 - 1);  // the ID number
+      }
+    }
+    if (husbandInFile) {
+      uint32_t& place = places[static_cast<size_t>(husband)];
+      if (place == 0) place = formatSpouse(sources, husband, nameWidth, marriedNames);
+      husbandPlace = place;
+    }
+    // After the husband: one person may be both.
+    if (wifeInFile) {
+      uint32_t& place = places[static_cast<size_t>(wife)];
+      if (place == 0) place = formatSpouse(sources, wife, nameWidth, marriedNames);
+      wifePlace = place;
+    }
+  }
+  auto& last = sources.last;
+  readSpouse(table, husbandPlace, husband, last.husband);
+  readSpouse(table, wifePlace, wife, last.wife);
+  last.coupleKnown = true;
+  last.nameWidth = nameWidth;
+  last.marriedNames = marriedNames;
 }
 
 // The columns of the screen, printer and plain file: the date, the
@@ -221,28 +254,10 @@ Couple readCouple(LineSources& sources, const EventEntry& entry, int16_t nameWid
   const int32_t husband = entry.husbandLink();
   const int32_t wife = entry.wifeLink();
   auto& last = sources.last;
-  if (last.coupleKnown && last.husband.rin == husband && last.wife.rin == wife &&
-      last.nameWidth == nameWidth && last.marriedNames == settings.marriedNames) {
-    return Couple{last.husband, last.wife};
+  if (!last.coupleKnown || last.husband.rin != husband || last.wife.rin != wife ||
+      last.nameWidth != nameWidth || last.marriedNames != settings.marriedNames) {
+    readNewCouple(sources, husband, wife, nameWidth, settings.marriedNames);
   }
-  // The wife's record fetched from memory while the husband is formatted:
-  // a pass meets people in no order, far apart in INDIV2.DAT.
-  const SpouseTable& table = sources.spouses;
-  if (linkInRange(wife, sources.indivCount) &&
-      (static_cast<size_t>(wife) >= table.placeByRin.size() || table.placeByRin[wife] == 0)) {
-    const uint8_t* record = sources.indivFile.slotInMemory(wife, kIndividualRecordLength);
-    if (record != nullptr) {
-      __builtin_prefetch(record);                // the name links
-      __builtin_prefetch(record + 80 + 10 - 1);  // the ID number
-    }
-  }
-  const uint32_t husbandPlace = spousePlace(sources, husband, nameWidth, settings.marriedNames);
-  const uint32_t wifePlace = spousePlace(sources, wife, nameWidth, settings.marriedNames);
-  readSpouse(table, husbandPlace, husband, last.husband);
-  readSpouse(table, wifePlace, wife, last.wife);
-  last.coupleKnown = true;
-  last.nameWidth = nameWidth;
-  last.marriedNames = settings.marriedNames;
   return Couple{last.husband, last.wife};
 }
 
@@ -276,14 +291,18 @@ void prepareSpouses(LineSources& sources, int16_t nameWidth, const RunSettings& 
 
 char* writeEntryDate(char* out, LineSources& sources, DateKey key) {
   auto& last = sources.last;
-  if (!last.dateKnown || last.dateKey != key) {
-    last.dateLength =
-        static_cast<uint8_t>(writeDateKey(key, last.dateText.data()) - last.dateText.data());
-    last.dateKey = key;
-    last.dateKnown = true;
+  if (last.dateKnown && last.dateKey == key) {
+    std::memcpy(out, last.dateText.data(), last.dateText.size());
+    return out + last.dateLength;
   }
-  std::memcpy(out, last.dateText.data(), last.dateText.size());
-  return out + last.dateLength;
+  // Written where it is wanted, then kept: the line goes on at once, not
+  // after reading back the small stores the text is made of.
+  char* const end = writeDateKey(key, out);
+  std::memcpy(last.dateText.data(), out, last.dateText.size());
+  last.dateLength = static_cast<uint8_t>(end - out);
+  last.dateKey = key;
+  last.dateKnown = true;
+  return end;
 }
 
 NameFields entryNameFields(const EventEntry& entry) {
