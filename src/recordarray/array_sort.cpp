@@ -522,15 +522,15 @@ KeyedOrder::KeyedOrder(uint8_t* base, uint32_t elementSize, const SortKey& key, 
   const uint32_t restAt = restOffset();
   // Eight bytes more: the last rest may be written a word at a time.
   const uint64_t room = uint64_t{count} * (2 + (key.length - restAt)) + 8;
-  const bool withRests = text && key.length > restAt && room < kNotKept;
-  placesMemory_ = LargeBuffer::allocate(count * (sizeof(Place) + sizeof(uint32_t)));
+  withRests_ = text && key.length > restAt && room < kNotKept;
+  const size_t lists = text ? 2 : 1;
+  placesMemory_ =
+      LargeBuffer::allocateUntouched(count * (lists * sizeof(Place) + sizeof(uint32_t)));
   if (!placesMemory_) throw std::bad_alloc();
   places_ = reinterpret_cast<Place*>(placesMemory_.data());
-  order_ = reinterpret_cast<uint32_t*>(placesMemory_.data() + count * sizeof(Place));
-  if (withRests) {
-    restsMemory_ = LargeBuffer::allocateUntouched(static_cast<size_t>(room));
-    if (!restsMemory_) throw std::bad_alloc();
-    rests_ = restsMemory_.data();
+  if (text) scratch_ = places_ + count;
+  order_ = reinterpret_cast<uint32_t*>(placesMemory_.data() + count * lists * sizeof(Place));
+  if (withRests_) {
     restAt_ = order_;
     std::fill_n(restAt_, count, kNotKept);
   }
@@ -555,28 +555,33 @@ void KeyedOrder::fillPlaces() {
   }
 }
 
-const uint8_t* KeyedOrder::restOf(uint32_t element) const {
+uint32_t KeyedOrder::restOf(uint32_t element) const {
   uint32_t& at = restAt_[element];
   if (at == kNotKept) {
     const uint32_t restAt = restOffset();
     const uint8_t* rest = base_ + (size_t{static_cast<uint32_t>(first_)} + element) * elementSize_ +
                           key_.offset + restAt;
     const uint32_t kept = withoutTrailingBlanks(rest, key_.length - restAt);
-    uint8_t* out = rests_ + restsUsed_;
+    // Eight bytes more: the rest may be written a word at a time.
+    const size_t room = restsUsed_ + 2 + kept + 8;
+    if (rests_.size() < room) rests_.resize(std::max(room, 2 * rests_.size()));
+    uint8_t* out = rests_.data() + restsUsed_;
     at = static_cast<uint32_t>(restsUsed_);
     out[0] = static_cast<uint8_t>(kept);
     out[1] = static_cast<uint8_t>(kept >> 8);
     copyFolded(out + 2, rest, kept, key_.length - restAt, !key_.exactCase);
     restsUsed_ += 2 + size_t{kept};
   }
-  return rests_ + at;
+  return at;
 }
 
 bool KeyedOrder::restPrecedes(const Place& a, const Place& b) const {
   int order = 0;
-  if (rests_) {
-    const uint8_t* ra = restOf(a.element);
-    const uint8_t* rb = restOf(b.element);
+  if (withRests_) {
+    const uint32_t atA = restOf(a.element);
+    const uint32_t atB = restOf(b.element);
+    const uint8_t* ra = rests_.data() + atA;
+    const uint8_t* rb = rests_.data() + atB;
     const uint32_t la = ra[0] | uint32_t{ra[1]} << 8;
     const uint32_t lb = rb[0] | uint32_t{rb[1]} << 8;
     ra += 2;
