@@ -7,10 +7,10 @@
 // more is therefore mapped on its own, aligned to 2 MB, marked for huge
 // pages and populated in one call, so that it costs a few faults instead of
 // a thousand. The kernel may refuse either request; the buffer then works
-// as plain memory. A freed mapping is kept for the next big buffer (moved
-// to the front of a longer one when it is short), which then costs a
-// memset instead of fresh pages. Smaller buffers, and every buffer in a sanitizer build
-// (whose checks only see heap memory), come from the heap.
+// as plain memory. A freed mapping is kept for the next big buffer (moved,
+// with the other kept ones that fit, to the front of a longer one when it
+// is short), which then costs a memset at most instead of fresh pages. Smaller buffers, and every
+// buffer in a sanitizer build (whose checks only see heap memory), come from the heap.
 #pragma once
 
 #include <cstddef>

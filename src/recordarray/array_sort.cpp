@@ -7,9 +7,12 @@
 #include <cstring>
 #include <exception>
 #include <new>
-#include <type_traits>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kelvor {
 namespace {
@@ -104,54 +107,6 @@ bool isRealWidth(uint32_t length) { return length == 4 || length == 8; }
 // finished directly.
 constexpr int64_t kSmallestPartition = 3;
 
-// The scans' end over the elements from `from` to j (exclusive) when each
-// comparison costs a single instruction (IntegerKeys): both scans decided
-// from two masks, each element's comparisons setting a bit instead of
-// deciding a branch, and the pairs taken from the masks' ends. The i scan's
-// next stop is the lowest element left the pivot precedes, the j scan's the
-// highest left that precedes the pivot; from is where the i scan goes on,
-// and the j scan never passes it. Swaps what the scans would and gives the
-// index where they meet.
-// REQUIRES: j - from <= kMaskedElements; nothing from `from` on has been
-// swapped.
-constexpr int kMaskWords = 4;
-constexpr int64_t kMaskedElements = 64 * kMaskWords;
-
-template <class Elements>
-int64_t meetByMasks(Elements& elements, const typename Elements::Pivot& pivotKey, int64_t from,
-                    int64_t j) {
-  std::array<uint64_t, kMaskWords> preceded{};   // the pivot precedes the element
-  std::array<uint64_t, kMaskWords> preceding{};  // the element precedes the pivot
-  const int words = static_cast<int>((j - from + 63) / 64);
-  for (int w = 0; w < words; ++w) {
-    const int64_t start = from + 64 * w;
-    const int count = static_cast<int>(std::min<int64_t>(64, j - start));
-    uint64_t above = 0, below = 0;
-    for (int k = 0; k < count; ++k) {
-      above |= uint64_t{pivotKey.precedes(start + k)} << k;
-      below |= uint64_t{pivotKey.follows(start + k)} << k;
-    }
-    preceded[w] = above;
-    preceding[w] = below;
-  }
-  int lowWord = 0, highWord = words - 1;
-  for (;;) {
-    while (lowWord < words && preceded[lowWord] == 0) ++lowWord;
-    if (lowWord == words) return j;
-    const int64_t i = from + 64 * lowWord + std::countr_zero(preceded[lowWord]);
-    preceded[lowWord] &= preceded[lowWord] - 1;
-    if (i > j) return j;
-    while (highWord >= 0 && preceding[highWord] == 0) --highWord;
-    if (highWord < 0) return i;
-    const int bit = 63 - std::countl_zero(preceding[highWord]);
-    const int64_t next = from + 64 * highWord + bit;
-    if (next < i) return i;
-    preceding[highWord] &= ~(uint64_t{1} << bit);
-    elements.swap(i, next);
-    j = next;
-  }
-}
-
 // Puts the pivot at the border where the scans met: the last place of the
 // left side when it lies there, else the first of the right side; gives
 // that place.
@@ -211,12 +166,6 @@ int64_t partition(Elements& elements, int64_t left, int64_t right) {
       elements.swap(i, j);
     }
   }
-  if constexpr (std::is_same_v<Elements, IntegerKeys>) {
-    const int64_t from =
-        precededAt < precededCount ? preceded[precededAt] : std::max(i + 1, fromLeft);
-    if (j - from <= kMaskedElements)
-      return placePivot(elements, pivot, meetByMasks(elements, pivotKey, from, j));
-  }
   // The scans go on from the last pair. The next element from the left
   // that the pivot precedes is the first one the left block holds, if it
   // holds any; else the first beyond what the left block read, everything
@@ -240,6 +189,153 @@ int64_t partition(Elements& elements, int64_t left, int64_t right) {
     elements.swap(i, j);
   }
   return placePivot(elements, pivot, i);
+}
+
+// The partition of the date sort (IntegerKeys), whose comparisons are a
+// single instruction each: the same steps, the swaps the same, with the
+// blocks kept as masks (bit k for the k-th element of a block), many keys
+// compared at once, and the end of the scans decided from masks too.
+
+using Place = IntegerKeys::Place;
+
+// The elements of a stretch that the pivot precedes (above) and that
+// precede it (below), bit k for place k.
+struct KeyMasks {
+  uint64_t above = 0;
+  uint64_t below = 0;
+};
+
+// REQUIRES: count <= 64.
+inline __attribute__((always_inline)) KeyMasks keyMasks(const Place* places, int count,
+                                                        int32_t pivot) {
+  KeyMasks masks;
+  int k = 0;
+#if defined(__SSE2__)
+  // Four places are two 16-byte loads; their keys, the even lanes, are
+  // gathered into one vector and compared at once.
+  const __m128i pivots = _mm_set1_epi32(pivot);
+  for (; k + 4 <= count; k += 4) {
+    const __m128 low =
+        _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(places + k)));
+    const __m128 high =
+        _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(places + k + 2)));
+    const __m128i keys = _mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)));
+    masks.above |= uint64_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(keys, pivots)))) << k;
+    masks.below |= uint64_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(keys, pivots)))) << k;
+  }
+#endif
+  for (; k < count; ++k) {
+    masks.above |= uint64_t{pivot < places[k].key} << k;
+    masks.below |= uint64_t{places[k].key < pivot} << k;
+  }
+  return masks;
+}
+
+// Takes the lowest bit of a mask away and gives its number.
+int takeLowest(uint64_t& mask) {
+  const int bit = std::countr_zero(mask);
+  mask &= mask - 1;
+  return bit;
+}
+
+int takeHighest(uint64_t& mask) {
+  const int bit = 63 - std::countl_zero(mask);
+  mask &= ~(uint64_t{1} << bit);
+  return bit;
+}
+
+// The scans' end over the elements from `from` to j (exclusive): the i
+// scan's next stop is the lowest element left that the pivot precedes, the
+// j scan's the highest left that precedes the pivot; from is where the i
+// scan goes on, and the j scan never passes it. Swaps what the scans would
+// and gives the index where they meet.
+// REQUIRES: j - from <= kMaskedElements; nothing from `from` on has been
+// swapped.
+constexpr int kMaskWords = 4;
+constexpr int64_t kMaskedElements = 64 * kMaskWords;
+
+int64_t meetByMasks(IntegerKeys& keys, int32_t pivot, int64_t from, int64_t j) {
+  std::array<uint64_t, kMaskWords> preceded{};   // the pivot precedes the element
+  std::array<uint64_t, kMaskWords> preceding{};  // the element precedes the pivot
+  const int words = static_cast<int>((j - from + 63) / 64);
+  const Place* places = keys.placesFrom(from);
+  for (int w = 0; w < words; ++w) {
+    const int count = static_cast<int>(std::min<int64_t>(64, j - from - 64 * w));
+    const KeyMasks masks = keyMasks(places + 64 * w, count, pivot);
+    preceded[w] = masks.above;
+    preceding[w] = masks.below;
+  }
+  int lowWord = 0, highWord = words - 1;
+  for (;;) {
+    while (lowWord < words && preceded[lowWord] == 0) ++lowWord;
+    if (lowWord == words) return j;
+    const int64_t i = from + 64 * lowWord + takeLowest(preceded[lowWord]);
+    if (i > j) return j;
+    while (highWord >= 0 && preceding[highWord] == 0) --highWord;
+    if (highWord < 0) return i;
+    const int bit = 63 - std::countl_zero(preceding[highWord]);
+    const int64_t next = from + 64 * highWord + bit;
+    if (next < i) return i;
+    preceding[highWord] &= ~(uint64_t{1} << bit);
+    keys.swap(i, next);
+    j = next;
+  }
+}
+
+int64_t partition(IntegerKeys& keys, int64_t left, int64_t right) {
+  const int64_t pivot = (left - 1 + right) / 2;
+  const int32_t pivotKey = keys.placesFrom(pivot)->key;
+  int64_t i = left - 1;
+  int64_t j = right;
+  constexpr int kBlock = 64;
+  uint64_t preceded = 0;   // of the left block: what the pivot precedes and is not yet swapped
+  uint64_t preceding = 0;  // of the right block: what precedes the pivot, not yet swapped
+  int64_t leftBlock = left, rightBlock = right;  // where the blocks start
+  int64_t fromLeft = left;                       // the next element the left block reads
+  int64_t fromRight = right - 1;                 // the next element the right block reads
+  while (fromRight - fromLeft + 1 >= 2 * kBlock) {
+    if (preceded == 0) {
+      leftBlock = fromLeft;
+      preceded = keyMasks(keys.placesFrom(leftBlock), kBlock, pivotKey).above;
+      fromLeft += kBlock;
+    }
+    if (preceding == 0) {
+      rightBlock = fromRight - (kBlock - 1);
+      preceding = keyMasks(keys.placesFrom(rightBlock), kBlock, pivotKey).below;
+      fromRight -= kBlock;
+    }
+    while (preceded != 0 && preceding != 0) {
+      i = leftBlock + takeLowest(preceded);
+      j = rightBlock + takeHighest(preceding);
+      keys.swap(i, j);
+    }
+  }
+  const int64_t from =
+      preceded != 0 ? leftBlock + std::countr_zero(preceded) : std::max(i + 1, fromLeft);
+  if (j - from <= kMaskedElements)
+    return placePivot(keys, pivot, meetByMasks(keys, pivotKey, from, j));
+  // A long stretch is left when one side's blocks found almost nothing
+  // (a pivot near the least or the greatest key): the scans go on as in
+  // the other sorts.
+  auto key = [&](int64_t index) { return keys.placesFrom(index)->key; };
+  for (;;) {
+    if (preceded != 0) {
+      i = std::min(leftBlock + takeLowest(preceded), j);
+    } else {
+      i = std::min(std::max(i + 1, fromLeft), j);
+      while (i != j && !(pivotKey < key(i))) ++i;
+    }
+    if (i == j) break;
+    if (preceding != 0) {
+      j = std::max(rightBlock + takeHighest(preceding), i);
+    } else {
+      j = std::max(std::min(j - 1, fromRight), i);
+      while (j != i && !(key(j) < pivotKey)) --j;
+    }
+    if (j == i) break;
+    keys.swap(i, j);
+  }
+  return placePivot(keys, pivot, i);
 }
 
 // After a partition of [left, right + 1) whose pivot was a greatest element
@@ -411,15 +507,15 @@ KeyedOrder::KeyedOrder(uint8_t* base, uint32_t elementSize, const SortKey& key, 
   const uint32_t restAt = restOffset();
   // Eight bytes more: the last rest may be written a word at a time.
   const uint64_t room = uint64_t{count} * (2 + (key.length - restAt)) + 8;
-  const bool withRests = text && key.length > restAt && room < kNotKept;
-  placesMemory_ = LargeBuffer::allocate(count * (sizeof(Place) + sizeof(uint32_t)));
+  withRests_ = text && key.length > restAt && room < kNotKept;
+  const size_t lists = text ? 2 : 1;
+  placesMemory_ =
+      LargeBuffer::allocateUntouched(count * (lists * sizeof(Place) + sizeof(uint32_t)));
   if (!placesMemory_) throw std::bad_alloc();
   places_ = reinterpret_cast<Place*>(placesMemory_.data());
-  order_ = reinterpret_cast<uint32_t*>(placesMemory_.data() + count * sizeof(Place));
-  if (withRests) {
-    restsMemory_ = LargeBuffer::allocateUntouched(static_cast<size_t>(room));
-    if (!restsMemory_) throw std::bad_alloc();
-    rests_ = restsMemory_.data();
+  if (text) scratch_ = places_ + count;
+  order_ = reinterpret_cast<uint32_t*>(placesMemory_.data() + count * lists * sizeof(Place));
+  if (withRests_) {
     restAt_ = order_;
     std::fill_n(restAt_, count, kNotKept);
   }
@@ -444,28 +540,33 @@ void KeyedOrder::fillPlaces() {
   }
 }
 
-const uint8_t* KeyedOrder::restOf(uint32_t element) const {
+uint32_t KeyedOrder::restOf(uint32_t element) const {
   uint32_t& at = restAt_[element];
   if (at == kNotKept) {
     const uint32_t restAt = restOffset();
     const uint8_t* rest = base_ + (size_t{static_cast<uint32_t>(first_)} + element) * elementSize_ +
                           key_.offset + restAt;
     const uint32_t kept = withoutTrailingBlanks(rest, key_.length - restAt);
-    uint8_t* out = rests_ + restsUsed_;
+    // Eight bytes more: the rest may be written a word at a time.
+    const size_t room = restsUsed_ + 2 + kept + 8;
+    if (rests_.size() < room) rests_.resize(std::max(room, 2 * rests_.size()));
+    uint8_t* out = rests_.data() + restsUsed_;
     at = static_cast<uint32_t>(restsUsed_);
     out[0] = static_cast<uint8_t>(kept);
     out[1] = static_cast<uint8_t>(kept >> 8);
     copyFolded(out + 2, rest, kept, key_.length - restAt, !key_.exactCase);
     restsUsed_ += 2 + size_t{kept};
   }
-  return rests_ + at;
+  return at;
 }
 
 bool KeyedOrder::restPrecedes(const Place& a, const Place& b) const {
   int order = 0;
-  if (rests_) {
-    const uint8_t* ra = restOf(a.element);
-    const uint8_t* rb = restOf(b.element);
+  if (withRests_) {
+    const uint32_t atA = restOf(a.element);
+    const uint32_t atB = restOf(b.element);
+    const uint8_t* ra = rests_.data() + atA;
+    const uint8_t* rb = rests_.data() + atB;
     const uint32_t la = ra[0] | uint32_t{ra[1]} << 8;
     const uint32_t lb = rb[0] | uint32_t{rb[1]} << 8;
     ra += 2;

@@ -117,9 +117,9 @@ class KeyedOrder {
   // this holds only where that cannot show: when every run of equal keys
   // is of elements alike in every byte (index lines nearly never tie),
   // whatever correct sort ordered them leaves the same bytes. Where a run
-  // holds elements that differ (or the key is not text, or the sort's
-  // memory is not obtained), the list is put back as the constructor left
-  // it and the answer is false: the quicksort must then order it.
+  // holds elements that differ (or the key is not text), the list is put
+  // back as the constructor left it and the answer is false: the
+  // quicksort must then order it.
   bool sortWhereTiesCannotShow();
   // Moves the elements into the order the sort left the list in.
   void apply();
@@ -165,25 +165,30 @@ class KeyedOrder {
   // ties with another's (folded when the key ignores case, without its
   // trailing blanks). Next to each other the rests are read far faster
   // than in the wide elements, and most ties are decided in their first
-  // bytes (an index line's name); most keys never tie.
-  const uint8_t* restOf(uint32_t element) const;
+  // bytes (an index line's name); most keys never tie. Gives where in
+  // rests_ it lies (which moves as rests_ grows).
+  uint32_t restOf(uint32_t element) const;
 
   uint8_t* base_;
   uint32_t elementSize_;
   SortKey key_;
   int32_t first_;
   size_t count_;
-  // The places, then a number for each element (where its rest is kept
-  // while sorting, the order in apply), in memory of their own when they
-  // are large (the index lines').
+  // The places, for a text key a second list of places that the radix
+  // sort moves them through, then a number for each element (where its
+  // rest is kept while sorting, the order in apply): one buffer, in memory
+  // of its own when it is large (the index lines'), which may be memory an
+  // earlier buffer used (every byte is written before it is read).
   LargeBuffer placesMemory_;
   Place* places_;
+  Place* scratch_ = nullptr;
   uint32_t* order_;
-  // Room for every rest whole, of which only the part used is ever
-  // touched; empty when the rests are read in the elements (a numeric or
-  // short key, or more rests than 32-bit positions reach).
-  LargeBuffer restsMemory_;
-  uint8_t* rests_ = nullptr;
+  // The rests kept so far, growing as elements tie: few do, and memory
+  // set aside for all would cost fresh pages. Unused when the rests are
+  // read in the elements (a numeric or short key, or more rests than
+  // 32-bit positions reach).
+  bool withRests_ = false;
+  mutable std::vector<uint8_t> rests_;
   static constexpr uint32_t kNotKept = UINT32_MAX;
   mutable size_t restsUsed_ = 0;
   uint32_t* restAt_ = nullptr;  // by element, in order_; kNotKept until kept
@@ -256,6 +261,12 @@ class IntegerKeys {
     int32_t pivot_;
   };
   Pivot pivot(int64_t index) const { return Pivot(*this, index); }
+
+  // The places from an index on, for the partition steps, which read many
+  // keys at once.
+  const Place* placesFrom(int64_t index) const {
+    return places_ + static_cast<size_t>(index - first_);
+  }
 
  private:
   const Place& at(int64_t index) const { return places_[static_cast<size_t>(index - first_)]; }

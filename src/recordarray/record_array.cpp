@@ -64,6 +64,14 @@ RecordArrayTable::RecordArrayTable(uint64_t memoryLimit)
     : memoryLimit_(std::min(memoryLimit, kLargestIndexable)) {}
 
 int16_t RecordArrayTable::createArray(const ControlBlock& block, const void* elementValue) {
+  return create(block, elementValue, Fill::Value);
+}
+
+int16_t RecordArrayTable::createArrayUnfilled(const ControlBlock& block) {
+  return create(block, nullptr, Fill::None);
+}
+
+int16_t RecordArrayTable::create(const ControlBlock& block, const void* elementValue, Fill fill) {
   const auto free =
       std::find_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.kind == 0; });
   if (free == slots_.end()) return kNoFreeSlot;
@@ -77,10 +85,11 @@ int16_t RecordArrayTable::createArray(const ControlBlock& block, const void* ele
   if (block.kindOrKeyStart < 0) return kNoMemory;  // no expanded memory here
   if (bytes > memoryLimit_ - bytesHeld_) return kNoMemory;
 
-  LargeBuffer storage = LargeBuffer::allocate(bytes);
+  LargeBuffer storage =
+      fill == Fill::Value ? LargeBuffer::allocate(bytes) : LargeBuffer::allocateUntouched(bytes);
   if (bytes > 0 && !storage) return kNoMemory;
   // The buffer comes zero: only another element value needs filling in.
-  if (count > 0 && elementValue != nullptr) {
+  if (fill == Fill::Value && count > 0 && elementValue != nullptr) {
     std::memcpy(storage.data(), elementValue, size);
     fillWithFirst(storage.data(), size, count);
   }
@@ -179,6 +188,10 @@ RecordArrayTable& programRecordArrays() {
 
 int16_t createArray(const ControlBlock& block, const void* elementValue) {
   return programRecordArrays().createArray(block, elementValue);
+}
+
+int16_t createArrayUnfilled(const ControlBlock& block) {
+  return programRecordArrays().createArrayUnfilled(block);
 }
 
 int16_t storeElement(int16_t handle, int32_t index, const void* element) {

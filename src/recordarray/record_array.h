@@ -82,6 +82,10 @@ class RecordArrayTable {
   //   -4 all nine slots in use.
   // A failed creation leaves the slot free.
   int16_t createArray(const ControlBlock& block, const void* elementValue);
+  // As createArray, for an array whose elements are each stored before
+  // they are fetched: they may hold anything until then, and the array
+  // costs no fill (nor, in fresh memory, any page before it is touched).
+  int16_t createArrayUnfilled(const ControlBlock& block);
 
   // Copies element-size bytes from `element` into element `index`.
   // Result: 0, -1 invalid handle, -2 index not below the count (compared
@@ -120,6 +124,9 @@ class RecordArrayTable {
   void releaseAllMemory();
 
  private:
+  enum class Fill { Value, None };
+  int16_t create(const ControlBlock& block, const void* elementValue, Fill fill);
+
   struct Slot {
     int16_t kind = 0;  // kConventionalMemory, or 0 when free
     uint32_t elementSize = 0;
@@ -144,6 +151,7 @@ RecordArrayTable& programRecordArrays();
 
 // The operations on the program's table (see RecordArrayTable).
 int16_t createArray(const ControlBlock& block, const void* elementValue);
+int16_t createArrayUnfilled(const ControlBlock& block);
 int16_t storeElement(int16_t handle, int32_t index, const void* element);
 int16_t fetchElement(int16_t handle, int32_t index, void* element);
 uint8_t* elementsInPlace(int16_t handle, int32_t first, int32_t count, uint32_t elementSize);

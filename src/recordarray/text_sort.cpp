@@ -97,14 +97,12 @@ class RadixSort {
 bool KeyedOrder::sortWhereTiesCannotShow() {
   if (key_.kind != SortKey::Kind::Text) return false;
   if (count_ < 2) return true;
-  LargeBuffer scratchMemory = LargeBuffer::allocateUntouched(count_ * sizeof(Place));
-  if (!scratchMemory) return false;
   const bool descending = key_.descending;
   auto precedes = [this, descending](const Place& a, const Place& b) {
     return ordered(a, b, descending);
   };
   RadixSort<Place, decltype(precedes)> radix(restOffset(), descending, precedes);
-  radix.sortHere(places_, reinterpret_cast<Place*>(scratchMemory.data()), count_, 0);
+  radix.sortHere(places_, scratch_, count_, 0);
   // Neighbours that neither precedes are equal keys: elements alike in
   // every byte leave no trace of their order. The check that the second
   // does not precede the first costs only at equal keys.

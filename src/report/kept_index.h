@@ -19,6 +19,12 @@ class KeptIndexSink : public OutputSink {
   // written costs memory.
   explicit KeptIndexSink(size_t expectedBytes);
   std::string_view bytes() const { return {reinterpret_cast<const char*>(buffer_.data()), used_}; }
+  // Gives the memory back once the lines are read (the index sort can use
+  // it again); the bytes are empty afterwards.
+  void release() {
+    buffer_.reset();
+    used_ = 0;
+  }
 
  protected:
   bool put(std::string_view bytes) override;

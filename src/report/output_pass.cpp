@@ -78,7 +78,9 @@ class OutputPass {
     run_.sortHandle = 0;
     showStatus({22, 23, 24}, 30, "Gathering information");
     layout_ = buildColumnHeader(settings_);
-    run_.sortHandle = createLineArray(context_, count(), ArrayPlacement::ExpandedFirst);
+    // Unfilled: buildLines writes every line whole, or blanks what it did
+    // not write.
+    run_.sortHandle = createUnfilledLineArray(context_, count(), ArrayPlacement::ExpandedFirst);
 
     const std::string indexPath = workFilePath(context_.state, kIndexFileName);
     std::unique_ptr<OutputSink> indexFile;
@@ -135,10 +137,15 @@ class OutputPass {
       prefetchForLines(sources, settings_, slot(number));
     };
     for (int32_t number = 1; number <= kAhead; ++number) readAhead(number);
-    for (int32_t i = 1; i <= count(); ++i) {
+    Status outcome = Status::ok();
+    int32_t i = 1;
+    for (; i <= count(); ++i) {
       showProgress(context_, i, count());
       readAhead(i + kAhead);
-      if (i > entriesRead) return fileReadFailed(run_.workFile.path());
+      if (i > entriesRead) {
+        outcome = fileReadFailed(run_.workFile.path());
+        break;
+      }
       if (i + kNear <= entriesRead) prefetchForLinesNear(sources, settings_, slot(i + kNear));
       const EventEntry& entry = slot(i);
       if (lines != nullptr) {
@@ -149,10 +156,17 @@ class OutputPass {
       }
       if (index) {
         writeIndexLines(*index, sources, layout_.nameWidth, settings_, entry);
-        if (!index->ok()) break;  // reported when the file is closed
+        if (!index->ok()) {  // reported when the file is closed
+          ++i;
+          break;
+        }
       }
     }
-    return Status::ok();
+    // The lines not written when the pass stopped early (and any that the
+    // last one written ran on into) are blank, as lines read later are
+    // whole.
+    if (lines != nullptr) blankUnwrittenLines(run_.sortHandle, i, count());
+    return outcome;
   }
 
   Status deliver() {

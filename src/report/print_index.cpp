@@ -142,8 +142,7 @@ void appendIndex(Context& context, RunState& run, LineWriter& file, int32_t coun
 
 }  // namespace
 
-Status printIndex(Context& context, RunState& run, const IndexTarget& target,
-                  const KeptIndexSink* kept) {
+Status printIndex(Context& context, RunState& run, const IndexTarget& target, KeptIndexSink* kept) {
   context.screen().moveCursor(23, 1);
   const RunSettings& settings = context.settings();
   if (!settings.createIndex) return Status::ok();
@@ -158,6 +157,7 @@ Status printIndex(Context& context, RunState& run, const IndexTarget& target,
   if (kept != nullptr) {
     auto reader = std::make_unique<IndexFileReader>(kept->bytes());
     count = loadIndexLines(*reader, run.sortHandle, expected);
+    kept->release();
   } else {
     count = loadIndexFile(path, run.sortHandle, expected);
   }

@@ -31,10 +31,11 @@ struct IndexTarget {
 // by the index array (the next output pass frees it) and delivers the
 // sorted lines. The index holds eventCount lines, twice that for
 // marriages. The lines are read from `kept` when the run kept them in
-// memory (a batch run), else from KV.IDX. KV.IDX that cannot be read gives
+// memory (a batch run), whose memory is then released, else from KV.IDX.
+// KV.IDX that cannot be read gives
 // a failed outcome; an array that cannot be created or sorted ends the
 // program.
 Status printIndex(Context& context, RunState& run, const IndexTarget& target,
-                  const KeptIndexSink* kept = nullptr);
+                  KeptIndexSink* kept = nullptr);
 
 }  // namespace kelvor

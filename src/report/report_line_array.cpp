@@ -34,22 +34,48 @@ std::string trimmedLine(const ReportLine& line) {
   return std::string(line.data(), trimmedLength(line.data()));
 }
 
-int16_t createLineArray(Context& context, int32_t count, ArrayPlacement placement) {
+namespace {
+
+enum class LineFill { Blank, None };
+
+int16_t createLines(Context& context, int32_t count, ArrayPlacement placement, LineFill fill) {
   ControlBlock block;
   block.elementSize = kReportLineLength;
   block.countOrFirst = count + 1;
   const ReportLine blank = toReportLine("");
+  auto create = [&] {
+    return fill == LineFill::Blank ? createArray(block, blank.data()) : createArrayUnfilled(block);
+  };
   int16_t handle = -1;
   if (placement == ArrayPlacement::ExpandedFirst) {
     block.kindOrKeyStart = kExpandedMemory;
-    handle = createArray(block, blank.data());
+    handle = create();
   }
   if (handle < 0) {
     block.kindOrKeyStart = kConventionalMemory;
-    handle = createArray(block, blank.data());
+    handle = create();
   }
   if (handle < 0) arrayCreationFailed(context, handle);
+  if (fill == LineFill::None) storeLine(handle, 0, "");
   return handle;
+}
+
+}  // namespace
+
+int16_t createLineArray(Context& context, int32_t count, ArrayPlacement placement) {
+  return createLines(context, count, placement, LineFill::Blank);
+}
+
+int16_t createUnfilledLineArray(Context& context, int32_t count, ArrayPlacement placement) {
+  return createLines(context, count, placement, LineFill::None);
+}
+
+void blankUnwrittenLines(int16_t handle, int32_t first, int32_t count) {
+  if (first > count) return;
+  uint8_t* lines = elementsInPlace(handle, first, count - first + 1, kReportLineLength);
+  if (lines != nullptr) {
+    std::memset(lines, ' ', static_cast<size_t>(count - first + 1) * kReportLineLength);
+  }
 }
 
 size_t fillLine(uint8_t* line, std::string_view text) {

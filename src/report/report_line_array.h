@@ -40,6 +40,12 @@ uint8_t* linesInPlace(int16_t handle, int32_t count);
 // ends the program at once.
 enum class ArrayPlacement { ExpandedFirst, ConventionalOnly };
 int16_t createLineArray(Context& context, int32_t count, ArrayPlacement placement);
+// The same for a pass that writes every line 1 to count whole before any is
+// read: those lines hold anything until then (line 0 is blank). A pass
+// that stops early blanks the lines it has not written (blankUnwrittenLines).
+int16_t createUnfilledLineArray(Context& context, int32_t count, ArrayPlacement placement);
+// Lines `first` to count of the array set to blanks.
+void blankUnwrittenLines(int16_t handle, int32_t first, int32_t count);
 
 // Stores the text (padded or cut) as element `index`; the result of the
 // store is not acted upon, as for every element of a run.

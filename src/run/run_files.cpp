@@ -50,6 +50,10 @@ Status fileReadFailed(const std::string& path) { return fileFailed(path, "read")
 Status fileCreateFailed(const std::string& path) { return fileFailed(path, "created"); }
 Status fileWriteFailed(const std::string& path) { return fileFailed(path, "written"); }
 
+WorkFileStorage workFileStorage(const ProgramState& state) {
+  return state.privateWorkFiles ? WorkFileStorage::InMemory : WorkFileStorage::OnDisk;
+}
+
 Status openRunFiles(Context& context, RunState& run) {
   const RunSettings& settings = context.settings();
   const PafFileHeader& scanned =
@@ -75,7 +79,8 @@ Status openRunFiles(Context& context, RunState& run) {
     return status;
   }
   std::string unsorted = workFilePath(state, kUnsortedFileName);
-  if (!run.workFile.create(unsorted)) {
+  // Most runs find one event at most in each scanned record.
+  if (!run.workFile.create(unsorted, workFileStorage(state), run.scannedCount)) {
     closeRunFiles(run);
     return fileCreateFailed(unsorted);
   }

@@ -36,6 +36,10 @@ std::string runFilePath(const ProgramState& state, const std::string& name);
 // directory when that is empty) + name.
 std::string workFilePath(const ProgramState& state, const std::string& name);
 
+// Where the work files of the run stand: in memory when nobody else may see
+// them (a batch run's private files), else on disk in the work directory.
+WorkFileStorage workFileStorage(const ProgramState& state);
+
 // Takes the counts of the scanned file (MARR2.DAT for marriage runs,
 // INDIV2.DAT otherwise) from the headers, sizes and clears the flags,
 // resets the counters, and opens INDIV2.DAT, MARR2.DAT and a new TEMP.FIL

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -68,7 +69,11 @@ WorkFile::WorkFile(WorkFile&& other) noexcept
       blockStart_(std::exchange(other.blockStart_, 0)),
       blockFilled_(std::exchange(other.blockFilled_, 0)),
       lastReadEnd_(std::exchange(other.lastReadEnd_, -1)),
-      writeFailed_(std::exchange(other.writeFailed_, false)) {
+      writeFailed_(std::exchange(other.writeFailed_, false)),
+      storage_(std::exchange(other.storage_, WorkFileStorage::OnDisk)),
+      inMemory_(std::exchange(other.inMemory_, false)),
+      memory_(std::move(other.memory_)),
+      memoryLength_(std::exchange(other.memoryLength_, 0)) {
   other.path_.clear();
 }
 
@@ -87,14 +92,34 @@ WorkFile& WorkFile::operator=(WorkFile&& other) noexcept {
     blockFilled_ = std::exchange(other.blockFilled_, 0);
     lastReadEnd_ = std::exchange(other.lastReadEnd_, -1);
     writeFailed_ = std::exchange(other.writeFailed_, false);
+    storage_ = std::exchange(other.storage_, WorkFileStorage::OnDisk);
+    inMemory_ = std::exchange(other.inMemory_, false);
+    memory_ = std::move(other.memory_);
+    memoryLength_ = std::exchange(other.memoryLength_, 0);
     other.path_.clear();
   }
   return *this;
 }
 
-bool WorkFile::create(const std::string& path) {
+bool WorkFile::create(const std::string& path, WorkFileStorage storage, int32_t expectedRecords) {
   close();
   path_ = path;
+  storage_ = storage;
+  if (storage == WorkFileStorage::InMemory) {
+    // Taken as the records are written: room that is not used costs no
+    // memory. Should it not be had now, the writes try again.
+    if (expectedRecords > 0) {
+      memory_ =
+          LargeBuffer::allocateUntouched(static_cast<size_t>(expectedRecords) * kEventEntryLength);
+    }
+    // Nothing of this file is left on disk for the program's end to delete.
+    if (cleanup_ >= 0) removeCleanup(cleanup_);
+    cleanup_ = -1;
+    inMemory_ = true;
+    memoryLength_ = 0;
+    writeFailed_ = false;
+    return true;
+  }
   std::remove(path.c_str());
   fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_TRUNC | O_CLOEXEC, 0666);
   direction_ = Direction::None;
@@ -120,6 +145,7 @@ bool WorkFile::writePending() {
 }
 
 bool WorkFile::mapForReading() {
+  if (inMemory_) return memoryLength_ > 0 && !writeFailed_;
   unmap();
   if (fd_ < 0 || !flush()) return false;
   struct stat st {};
@@ -140,11 +166,17 @@ void WorkFile::unmap() {
   mappedSize_ = 0;
 }
 
+const uint8_t* WorkFile::inPlace(int32_t number) const {
+  const uint8_t* start = inMemory_ ? memory_.data() : mapped_;
+  const size_t length = inMemory_ ? memoryLength_ : mappedSize_;
+  if (start == nullptr || number < 1) return nullptr;
+  const auto offset = static_cast<uint64_t>(offsetOf(number));
+  return offset + kEventEntryLength <= length ? start + offset : nullptr;
+}
+
 bool WorkFile::read(int32_t number, EventEntry& entry) {
-  const int64_t offset = offsetOf(number);
-  if (mapped_ != nullptr && number >= 1 &&
-      static_cast<uint64_t>(offset) + kEventEntryLength <= mappedSize_) {
-    entry = EventEntry::decode(mapped_ + offset);
+  if (const uint8_t* record = inPlace(number)) {
+    entry = EventEntry::decode(record);
     return true;
   }
   uint8_t bytes[kEventEntryLength];
@@ -157,13 +189,11 @@ bool WorkFile::read(int32_t number, EventEntry& entry) {
 }
 
 bool WorkFile::readRecord(int32_t number, uint8_t* bytes) {
-  const int64_t offset = offsetOf(number);
-  if (mapped_ != nullptr && number >= 1 &&
-      static_cast<uint64_t>(offset) + kEventEntryLength <= mappedSize_) {
-    std::memcpy(bytes, mapped_ + offset, kEventEntryLength);
+  if (const uint8_t* record = inPlace(number)) {
+    std::memcpy(bytes, record, kEventEntryLength);
     return true;
   }
-  if (fd_ < 0 || number < 1 || mapped_ != nullptr || !readBytes(offset, bytes)) {
+  if (fd_ < 0 || number < 1 || mapped_ != nullptr || !readBytes(offsetOf(number), bytes)) {
     std::memset(bytes, 0, kEventEntryLength);
     return false;
   }
@@ -203,7 +233,35 @@ bool WorkFile::readBytes(int64_t offset, uint8_t* bytes) {
   return true;
 }
 
+uint8_t* WorkFile::placeInMemory(int32_t number) {
+  const auto offset = static_cast<size_t>(offsetOf(number));
+  const size_t end = offset + kEventEntryLength;
+  // The common case: in place, or appended within the room.
+  if (end <= memory_.size() && offset <= memoryLength_) {
+    memoryLength_ = std::max(memoryLength_, end);
+    return memory_.data() + offset;
+  }
+  if (end > memory_.size()) {
+    // Doubled, so that a file that outgrows its room is copied a few times
+    // at most.
+    constexpr size_t kLeastRoom = size_t{1} << 16;
+    const size_t room = std::max({end, 2 * memory_.size(), kLeastRoom});
+    LargeBuffer grown = LargeBuffer::allocateUntouched(room);
+    if (!grown) {
+      writeFailed_ = true;
+      return nullptr;
+    }
+    if (memoryLength_ > 0) std::memcpy(grown.data(), memory_.data(), memoryLength_);
+    memory_ = std::move(grown);
+  }
+  if (offset > memoryLength_)
+    std::memset(memory_.data() + memoryLength_, 0, offset - memoryLength_);
+  memoryLength_ = std::max(memoryLength_, end);
+  return memory_.data() + offset;
+}
+
 uint8_t* WorkFile::placeForWrite(int32_t number) {
+  if (inMemory_ && number >= 1) return placeInMemory(number);
   if (fd_ < 0 || number < 1) return nullptr;
   unmap();
   const int64_t offset = offsetOf(number);
@@ -236,6 +294,7 @@ bool WorkFile::writeRecord(int32_t number, const uint8_t* bytes) {
 }
 
 bool WorkFile::flush() {
+  if (inMemory_) return !writeFailed_;
   if (fd_ < 0) return false;
   const bool written = writePending();
   // After a flush the file may be read or written next.
@@ -247,6 +306,12 @@ bool WorkFile::flush() {
 }
 
 bool WorkFile::close() {
+  if (inMemory_) {
+    inMemory_ = false;
+    memory_.reset();
+    memoryLength_ = 0;
+    return !writeFailed_;
+  }
   unmap();
   if (fd_ < 0) return true;
   bool ok = flush();
@@ -260,7 +325,7 @@ bool WorkFile::close() {
 
 void WorkFile::remove() {
   close();
-  if (!path_.empty()) std::remove(path_.c_str());
+  if (storage_ == WorkFileStorage::OnDisk && !path_.empty()) std::remove(path_.c_str());
   if (cleanup_ >= 0) removeCleanup(cleanup_);
   cleanup_ = -1;
 }

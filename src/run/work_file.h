@@ -1,5 +1,8 @@
-// A work file of fixed-length EventEntry records in the data directory
-// (TEMP.FIL, TEMP.DAT). Record n (n >= 1) is at byte offset (n - 1) x 42.
+// A work file of fixed-length EventEntry records (TEMP.FIL, TEMP.DAT).
+// Record n (n >= 1) is at byte offset (n - 1) x 42. It stands on disk, or,
+// for a run whose work files nobody else may see, in memory only: the same
+// reads and writes, and the same failures where they can still happen (no
+// memory to grow into is a failed write), without the file system's cost.
 #pragma once
 
 #include <cstddef>
@@ -7,9 +10,12 @@
 #include <memory>
 #include <string>
 
+#include "platform/large_buffer.h"
 #include "run/event_entry.h"
 
 namespace kelvor {
+
+enum class WorkFileStorage { OnDisk, InMemory };
 
 class WorkFile {
  public:
@@ -24,8 +30,11 @@ class WorkFile {
   // Creates a new, empty file for reading and writing. A file of that name
   // left by an interrupted run is deleted first; the new file is created
   // exclusively, so a link planted under the name is never written through.
-  // False when it cannot be created.
-  bool create(const std::string& path);
+  // False when it cannot be created. In memory, nothing on disk is touched;
+  // the path names the file in messages, and room is made for
+  // `expectedRecords` records, which the file may outgrow.
+  bool create(const std::string& path, WorkFileStorage storage = WorkFileStorage::OnDisk,
+              int32_t expectedRecords = 0);
   // Reads record `number`; false when it cannot be read (past the end, or a
   // read error), leaving `entry` zero.
   bool read(int32_t number, EventEntry& entry);
@@ -47,9 +56,9 @@ class WorkFile {
   bool mapForReading();
   // Flushes and closes; false when buffered data could not be written.
   bool close();
-  // Closes and deletes the file.
+  // Closes and deletes the file (in memory: frees its memory).
   void remove();
-  bool isOpen() const { return fd_ >= 0; }
+  bool isOpen() const { return fd_ >= 0 || inMemory_; }
   const std::string& path() const { return path_; }
 
  private:
@@ -64,6 +73,13 @@ class WorkFile {
   // writing, or nullptr when it cannot be written.
   uint8_t* placeForWrite(int32_t number);
   void unmap();
+  // Record `number` where it can be read in place (mapped, or in memory),
+  // or nullptr.
+  const uint8_t* inPlace(int32_t number) const;
+  // The place of record `number` in memory, the file grown (and any gap
+  // before it zeroed, as a file reads a hole) to hold it; nullptr when
+  // there is no memory for it.
+  uint8_t* placeInMemory(int32_t number);
 
   int fd_ = -1;
   std::string path_;
@@ -80,6 +96,12 @@ class WorkFile {
   size_t blockFilled_ = 0;    // bytes of the block in use
   int64_t lastReadEnd_ = -1;  // where the last record read ended
   bool writeFailed_ = false;  // a collected block could not be written
+  WorkFileStorage storage_ = WorkFileStorage::OnDisk;
+  // A file open in memory: its bytes, of which the first memoryLength_ are
+  // the file.
+  bool inMemory_ = false;
+  LargeBuffer memory_;
+  size_t memoryLength_ = 0;
 };
 
 }  // namespace kelvor

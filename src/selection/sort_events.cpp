@@ -33,10 +33,12 @@ void createSortArray(Context& context, RunState& run) {
   block.elementSize = kSortElementLength;
   block.countOrFirst = run.eventCount + 1;  // index 0 is not used
   block.kindOrKeyStart = kExpandedMemory;
-  int16_t handle = createArray(block, nullptr);
+  // Unfilled: storeSortElements stores elements 1 to eventCount before the
+  // sort reads any, and element 0 is never read.
+  int16_t handle = createArrayUnfilled(block);
   if (handle < 0) {
     block.kindOrKeyStart = kConventionalMemory;
-    handle = createArray(block, nullptr);
+    handle = createArrayUnfilled(block);
   }
   if (handle < 0) {
     abandonRun(run);
@@ -126,7 +128,9 @@ Status writeSortedEvents(Context& context, RunState& run, WorkFile& sorted) {
   showStatusWord(context, 30, "Saving sorted information");
 
   std::string path = workFilePath(context.state, kSortedFileName);
-  if (!sorted.create(path)) return fileCreateFailed(path);
+  if (!sorted.create(path, workFileStorage(context.state), run.eventCount)) {
+    return fileCreateFailed(path);
+  }
   return copyInSortedOrder(context, run, sorted);
 }
 

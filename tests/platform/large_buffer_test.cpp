@@ -139,5 +139,35 @@ TEST(LargeBuffer, AFreedMappingLongEnoughIsHandedOutAgain) {
   LargeBuffer::releaseKept();
 }
 
+// Two freed mappings, each too short for the next buffer, are moved into
+// it one after the other. What each had been handed must be zero for an
+// owner that asks for zeroed memory, whether it takes them at once or
+// after an untouched owner has had them.
+TEST(LargeBuffer, FreedMappingsTooShortAloneAreJoinedForALongerBuffer) {
+  for (bool untouchedFirst : {false, true}) {
+    LargeBuffer::releaseKept();
+    {
+      LargeBuffer a = LargeBuffer::allocate(kHugePage);
+      LargeBuffer b = LargeBuffer::allocate(kHugePage - 5);
+      ASSERT_TRUE(a && b);
+      if (!ownMapping(a)) GTEST_SKIP() << "buffers come from the heap in this build";
+      std::memset(a.data(), 0xA5, a.size());
+      std::memset(b.data(), 0x5A, b.size());
+    }
+    if (untouchedFirst) {
+      LargeBuffer joined = LargeBuffer::allocateUntouched(size_t{5} << 20);
+      ASSERT_TRUE(joined);
+      EXPECT_TRUE(ownMapping(joined));
+      joined.data()[0] = 1;
+      joined.data()[joined.size() - 1] = 2;
+    }
+    LargeBuffer zeroed = LargeBuffer::allocate(size_t{5} << 20);
+    ASSERT_TRUE(zeroed);
+    EXPECT_TRUE(ownMapping(zeroed));
+    EXPECT_TRUE(allZero(zeroed)) << untouchedFirst;
+  }
+  LargeBuffer::releaseKept();
+}
+
 }  // namespace
 }  // namespace kelvor

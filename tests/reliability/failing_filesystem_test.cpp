@@ -64,13 +64,12 @@ TEST_F(FailingFileSystem, AFullDiskStopsTheRunWithAMessage) {
     std::vector<std::string> options;
     const char* file;  // named in the message
   };
-  // The family's 9 birthdays make TEMP.FIL and TEMP.DAT of 378 bytes; the
-  // list with its index is longer than that. Its 4 marriages take 168
-  // bytes, their 8 index lines more than 260. A batch run keeps its index
-  // lines in memory, not in KV.IDX (IndexOnAFullDisk below fills KV.IDX in
-  // the full-screen program), so the list with them is what overflows.
+  // The family's list with its index is longer than 600 bytes; its 4
+  // marriages have 8 index lines of more than 260 bytes. A batch run keeps
+  // TEMP.FIL, TEMP.DAT and its index lines in memory (AFullDiskWhileTempFil-
+  // IsWrittenStopsTheRun and IndexOnAFullDisk below fill TEMP.FIL and KV.IDX
+  // in the full-screen program), so the list is what overflows.
   const Case cases[] = {
-      {"TEMP.FIL", 100, {}, kUnsortedFileName},
       {"output file", 600, {"--index", "--force", "--output=" + tmp.file("list.txt")}, "list.txt"},
       {"the marriages' index",
        260,
@@ -90,6 +89,27 @@ TEST_F(FailingFileSystem, AFullDiskStopsTheRunWithAMessage) {
     EXPECT_TRUE(PafSnapshot::of(tmp.path()) == before) << c.label;
     EXPECT_TRUE(noWorkFiles(tmp.path())) << c.label;
   }
+}
+
+// A full disk while the full-screen program writes TEMP.FIL in the data
+// directory: the run stops with the file named in words, and no work file
+// is left. The family's 9 birthdays make a TEMP.FIL of 378 bytes.
+TEST_F(FailingFileSystem, AFullDiskWhileTempFilIsWrittenStopsTheRun) {
+  ChildResult child = withFileSizeLimit(100, [&] {
+    VirtualConsole vc;
+    ProgramState state = initialState(vc.clock);
+    state.dataDirectory = tmp.path();
+    state.settings.indivHeader = readPafHeader(tmp.path(), kIndividualFileName).value();
+    state.settings.marrHeader = readPafHeader(tmp.path(), kMarriageFileName).value();
+    Context context{vc.console, state};
+    RunState run;
+    return selectAndSort(context, run, presetStart(0)).message();
+  });
+  ASSERT_TRUE(WIFEXITED(child.status));
+  EXPECT_EQ(child.said, "The file " + tmp.file(kUnsortedFileName) + " could not be written.");
+  EXPECT_TRUE(noWorkFiles(tmp.path()));
+  EXPECT_FALSE(fileExists(tmp.file("KELVOR.LCK")));
+  EXPECT_TRUE(PafSnapshot::of(tmp.path()) == before);
 }
 
 // A full disk while KV.IDX is written in the full-screen program, where the

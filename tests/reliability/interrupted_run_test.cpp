@@ -129,8 +129,8 @@ TEST_F(InterruptedRun, AFinishedRunLeavesNoCleanupBehind) {
 }
 
 // A named pipe as the output file, with a reader that never reads and room
-// for less than the list, holds the program in its output phase with
-// TEMP.DAT in its private directory.
+// for less than the list, holds the program in its output phase with its
+// private directory made (its work files are in its memory).
 struct BlockedBinary {
   BlockedBinary(const std::string& dir, const OwnTmpdir& work) : fifo(dir + "list.fifo") {
     EXPECT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
@@ -149,15 +149,13 @@ struct BlockedBinary {
               static_cast<char*>(nullptr));
       ::_exit(127);
     }
-    // The run has sorted its events once TEMP.FIL is gone and TEMP.DAT is
-    // there, and its first writes have filled the pipe.
-    for (int tries = 0; tries < 3000 && !(work.workFiles(kSortedFileName).size() == 1 &&
-                                          work.workFiles(kUnsortedFileName).empty() && pipeFull());
-         ++tries) {
+    // The run has sorted its events once its first writes have filled the
+    // pipe.
+    for (int tries = 0; tries < 3000 && !(work.entries().size() == 1 && pipeFull()); ++tries) {
       ::usleep(10'000);
     }
-    ready = work.workFiles(kSortedFileName).size() == 1 && pipeFull();
-    if (ready) workFile = work.workFiles(kSortedFileName)[0];
+    ready = work.entries().size() == 1 && pipeFull();
+    if (ready) workDirectory = work.entries()[0];
   }
   ~BlockedBinary() {
     if (reader >= 0) ::close(reader);
@@ -173,7 +171,7 @@ struct BlockedBinary {
     return status;
   }
   std::string fifo;
-  std::string workFile;
+  std::string workDirectory;
   int reader = -1;
   pid_t pid = -1;
   bool ready = false;
@@ -194,17 +192,17 @@ TEST_F(InterruptedRun, SignalsEndTheProgramWithoutWorkFiles) {
 }
 
 // Two batch runs on one data directory at once: the second makes its list
-// beside the first and leaves the first one's work file alone.
+// beside the first and leaves the first one's work directory alone.
 TEST_F(InterruptedRun, ASecondBatchRunWhileOneRunsWorksBesideIt) {
   OwnTmpdir work;
   {
     BlockedBinary first(tmp.path(), work);
     ASSERT_TRUE(first.ready) << "the first program never reached its output";
-    const std::string firstWork = readText(first.workFile);
     BatchResult second = runBatchWith({"--events=deaths"}, tmp.path());
     EXPECT_EQ(second.code, 0) << second.err;
     EXPECT_NE(second.out.find("BAKER"), std::string::npos) << second.out;
-    EXPECT_EQ(readText(first.workFile), firstWork) << "the first run's work file changed";
+    EXPECT_EQ(work.entries(), std::vector<std::string>{first.workDirectory})
+        << "the first run's work directory went";
     EXPECT_TRUE(noWorkFiles(tmp.path()));
     first.end(SIGTERM);
     ::unlink(first.fifo.c_str());

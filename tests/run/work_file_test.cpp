@@ -1,11 +1,15 @@
 #include "run/work_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "support/temp_dir.h"
 
@@ -19,10 +23,33 @@ EventEntry entryFor(int32_t n) {
   return e;
 }
 
-TEST(WorkFile, RecordsReadBackInAnyOrderBetweenWrites) {
+// The same contract on disk and in memory: each case runs on both.
+class WorkFileContract : public ::testing::TestWithParam<WorkFileStorage> {
+ protected:
+  bool onDisk() const { return GetParam() == WorkFileStorage::OnDisk; }
+  bool create(WorkFile& file, const std::string& name, int32_t expectedRecords = 0) {
+    return file.create(dir.file(name), GetParam(), expectedRecords);
+  }
+  // On disk the file has this length; in memory nothing is on disk at all.
+  void expectLength(const std::string& name, size_t length) {
+    if (onDisk()) {
+      EXPECT_EQ(testing::readBytes(dir.file(name)).size(), length) << name;
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(dir.file(name))) << name;
+    }
+  }
   testing::TempDir dir;
+};
+
+INSTANTIATE_TEST_SUITE_P(BothStorages, WorkFileContract,
+                         ::testing::Values(WorkFileStorage::OnDisk, WorkFileStorage::InMemory),
+                         [](const auto& info) {
+                           return info.param == WorkFileStorage::OnDisk ? "OnDisk" : "InMemory";
+                         });
+
+TEST_P(WorkFileContract, RecordsReadBackInAnyOrderBetweenWrites) {
   WorkFile file;
-  ASSERT_TRUE(file.create(dir.file("TEMP.FIL")));
+  ASSERT_TRUE(create(file, "TEMP.FIL"));
   for (int32_t n = 1; n <= 5; ++n) ASSERT_TRUE(file.write(n, entryFor(n)));
   EventEntry e;
   // Out of order, in order, then writes and reads mixed.
@@ -41,7 +68,7 @@ TEST(WorkFile, RecordsReadBackInAnyOrderBetweenWrites) {
   ASSERT_TRUE(file.read(3, e));
   EXPECT_EQ(e, entryFor(3));
   ASSERT_TRUE(file.flush());
-  EXPECT_EQ(testing::readBytes(dir.file("TEMP.FIL")).size(), 6u * 42u);
+  expectLength("TEMP.FIL", 6u * 42u);
 
   EXPECT_FALSE(file.read(7, e));
   EXPECT_EQ(e, EventEntry{});
@@ -50,18 +77,25 @@ TEST(WorkFile, RecordsReadBackInAnyOrderBetweenWrites) {
   EXPECT_EQ(e, entryFor(6));
 }
 
-TEST(WorkFile, RecordBytesAreLittleEndianFieldsThenText) {
-  testing::TempDir dir;
+// Record 1, never written, reads as the zero bytes of a file's hole.
+TEST_P(WorkFileContract, RecordBytesAreLittleEndianFieldsThenText) {
   WorkFile file;
-  ASSERT_TRUE(file.create(dir.file("TEMP.DAT")));
+  ASSERT_TRUE(create(file, "TEMP.DAT"));
   EventEntry e;
   e.fields = {3051950, 258, 0, 0, 0, 0, 0, -1};
   e.text.fill(' ');
   e.text[0] = 'X';
   ASSERT_TRUE(file.write(2, e));
+  ASSERT_TRUE(file.flush());
+  std::vector<uint8_t> bytes(84, 0xEE);
+  ASSERT_TRUE(file.readRecord(1, bytes.data()));
+  ASSERT_TRUE(file.readRecord(2, bytes.data() + 42));
   ASSERT_TRUE(file.close());
-  std::vector<uint8_t> bytes = testing::readBytes(dir.file("TEMP.DAT"));
-  ASSERT_EQ(bytes.size(), 84u);
+  expectLength("TEMP.DAT", 84u);
+  if (onDisk()) {
+    EXPECT_EQ(testing::readBytes(dir.file("TEMP.DAT")), bytes);
+  }
+  EXPECT_EQ(std::count(bytes.begin(), bytes.begin() + 42, 0), 42);
   const std::vector<uint8_t> second(bytes.begin() + 42, bytes.end());
   EXPECT_EQ(std::vector<uint8_t>(second.begin(), second.begin() + 8),
             (std::vector<uint8_t>{0xAE, 0x91, 0x2E, 0x00, 0x02, 0x01, 0x00, 0x00}));
@@ -69,7 +103,7 @@ TEST(WorkFile, RecordBytesAreLittleEndianFieldsThenText) {
             (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF, 'X'}));
 }
 
-TEST(WorkFile, CreateReplacesALeftoverFile) {
+TEST(WorkFileOnDisk, CreateReplacesALeftoverFile) {
   testing::TempDir dir;
   testing::writeText(dir.file("TEMP.FIL"), std::string(500, 'z'));
   WorkFile file;
@@ -79,10 +113,30 @@ TEST(WorkFile, CreateReplacesALeftoverFile) {
   EXPECT_EQ(testing::readBytes(dir.file("TEMP.FIL")).size(), 42u);
 }
 
-TEST(WorkFile, MoveHandsTheOpenFileOver) {
+// In memory, the name is only the file's name in messages: a file of that
+// name on disk is neither replaced nor deleted.
+TEST(WorkFileInMemory, LeavesTheDiskAlone) {
   testing::TempDir dir;
+  testing::writeText(dir.file("TEMP.FIL"), "another program's file");
+  {
+    WorkFile file;
+    ASSERT_TRUE(file.create(dir.file("TEMP.FIL"), WorkFileStorage::InMemory, 10));
+    EXPECT_EQ(file.path(), dir.file("TEMP.FIL"));
+    EXPECT_TRUE(file.isOpen());
+    ASSERT_TRUE(file.write(1, entryFor(1)));
+    ASSERT_TRUE(file.close());
+    EXPECT_FALSE(file.isOpen());
+    EventEntry e;
+    EXPECT_FALSE(file.read(1, e));  // closed: its records are gone
+    file.remove();
+  }
+  EXPECT_EQ(testing::readText(dir.file("TEMP.FIL")), "another program's file");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("TEMP.DAT")));
+}
+
+TEST_P(WorkFileContract, MoveHandsTheOpenFileOver) {
   WorkFile first;
-  ASSERT_TRUE(first.create(dir.file("TEMP.DAT")));
+  ASSERT_TRUE(create(first, "TEMP.DAT"));
   ASSERT_TRUE(first.write(1, entryFor(1)));
   WorkFile second;
   second = std::move(first);
@@ -93,6 +147,8 @@ TEST(WorkFile, MoveHandsTheOpenFileOver) {
   ASSERT_TRUE(second.read(1, e));
   EXPECT_EQ(e, entryFor(1));
   second.remove();
+  EXPECT_FALSE(second.isOpen());
+  EXPECT_FALSE(second.read(1, e));
   EXPECT_FALSE(std::filesystem::exists(dir.file("TEMP.DAT")));
 }
 
@@ -100,10 +156,10 @@ TEST(WorkFile, MoveHandsTheOpenFileOver) {
 // in, so that records cut by a block's end are read back too.
 constexpr int32_t kManyRecords = 5000;
 
-TEST(WorkFile, ManyRecordsReadBackInOrderOutOfOrderAndAfterChanges) {
-  testing::TempDir dir;
+// In memory the file starts with room for 100 records and outgrows it.
+TEST_P(WorkFileContract, ManyRecordsReadBackInOrderOutOfOrderAndAfterChanges) {
   WorkFile file;
-  ASSERT_TRUE(file.create(dir.file("TEMP.FIL")));
+  ASSERT_TRUE(create(file, "TEMP.FIL", 100));
   for (int32_t n = 1; n <= kManyRecords; ++n) ASSERT_TRUE(file.write(n, entryFor(n)));
   EventEntry e;
   // The last record first (out of sequence), then the whole file in order.
@@ -136,17 +192,16 @@ TEST(WorkFile, ManyRecordsReadBackInOrderOutOfOrderAndAfterChanges) {
   ASSERT_TRUE(file.read(kManyRecords + 1, e));
   EXPECT_EQ(e, entryFor(1));
   ASSERT_TRUE(file.close());
-  EXPECT_EQ(testing::readBytes(dir.file("TEMP.FIL")).size(), (kManyRecords + 1) * 42u);
+  expectLength("TEMP.FIL", (kManyRecords + 1) * 42u);
 }
 
 // Records copied as bytes are the records encoded: a pass may copy them
 // between work files without taking them apart, mapped or not.
-TEST(WorkFile, RecordBytesCopyEntriesBetweenFiles) {
-  testing::TempDir dir;
+TEST_P(WorkFileContract, RecordBytesCopyEntriesBetweenFiles) {
   WorkFile from;
   WorkFile to;
-  ASSERT_TRUE(from.create(dir.file("TEMP.FIL")));
-  ASSERT_TRUE(to.create(dir.file("TEMP.DAT")));
+  ASSERT_TRUE(create(from, "TEMP.FIL"));
+  ASSERT_TRUE(create(to, "TEMP.DAT", kManyRecords));
   for (int32_t n = 1; n <= kManyRecords; ++n) ASSERT_TRUE(from.write(n, entryFor(n)));
   uint8_t bytes[kEventEntryLength];
   uint8_t encoded[kEventEntryLength];
@@ -172,10 +227,23 @@ TEST(WorkFile, RecordBytesCopyEntriesBetweenFiles) {
     ASSERT_TRUE(to.read(n, e)) << n;
     ASSERT_EQ(e, entryFor(kManyRecords + 1 - n)) << n;
   }
-  EXPECT_EQ(testing::readBytes(dir.file("TEMP.DAT")).size(), kManyRecords * 42u);
+  expectLength("TEMP.DAT", kManyRecords * 42u);
 }
 
-TEST(WorkFile, ARecordCutShortByTheFilesEndDoesNotRead) {
+// A file with no records cannot be mapped, and reads nothing, either way.
+TEST_P(WorkFileContract, AnEmptyFileReadsNothing) {
+  WorkFile file;
+  ASSERT_TRUE(create(file, "TEMP.FIL", 50));
+  EXPECT_TRUE(file.flush());
+  EXPECT_FALSE(file.mapForReading());
+  EventEntry e;
+  EXPECT_FALSE(file.read(1, e));
+  EXPECT_EQ(e, EventEntry{});
+  EXPECT_TRUE(file.close());
+  expectLength("TEMP.FIL", 0);
+}
+
+TEST(WorkFileOnDisk, ARecordCutShortByTheFilesEndDoesNotRead) {
   testing::TempDir dir;
   WorkFile file;
   ASSERT_TRUE(file.create(dir.file("TEMP.DAT")));
@@ -193,6 +261,64 @@ TEST(WorkFile, ARecordCutShortByTheFilesEndDoesNotRead) {
   EXPECT_FALSE(file.read(2, e));
   ASSERT_TRUE(file.read(1, e));
   EXPECT_EQ(e, entryFor(1));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// The address space the process holds now, in bytes.
+size_t addressSpaceInUse() {
+  std::ifstream statm("/proc/self/statm");
+  size_t pages = 0;
+  statm >> pages;
+  return pages * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// Memory that runs out while a file in memory grows is a failed write, as
+// a full disk is for a file on disk: told by write, flush and close, and
+// the records written before it still read.
+TEST(WorkFileInMemory, NoMemoryToGrowIntoIsAFailedWrite) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizer's allocator ends the process instead";
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    std::string said;
+    WorkFile file;
+    file.create("TEMP.FIL", WorkFileStorage::InMemory);
+    for (int32_t n = 1; n <= 100; ++n) file.write(n, entryFor(n));
+    const rlimit limit{addressSpaceInUse() + (size_t{32} << 20), RLIM_INFINITY};
+    ::setrlimit(RLIMIT_AS, &limit);
+    // 420 MB of records: far beyond the limit.
+    said += file.write(10'000'000, entryFor(7)) ? "written " : "refused ";
+    said += file.flush() ? "flushed " : "not-flushed ";
+    EventEntry e;
+    said += file.read(100, e) && e == entryFor(100) ? "kept " : "lost ";
+    said += file.close() ? "closed" : "not-closed";
+    (void)!::write(fds[1], said.data(), said.size());
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string said;
+  char buffer[256];
+  ssize_t n;
+  while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) said.append(buffer, size_t(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(said, "refused not-flushed kept not-closed");
 }
 
 }  // namespace

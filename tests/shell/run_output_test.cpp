@@ -7,10 +7,12 @@
 
 #include "core/screen_frame.h"
 #include "platform/files.h"
+#include "recordarray/record_array.h"
 #include "report/index_lines.h"
 #include "report/list_viewer.h"
 #include "report/print_index.h"
 #include "report/printer_device.h"
+#include "report/report_line_array.h"
 #include "report/run_fixture.h"
 #include "support/ics_check.h"
 
@@ -418,6 +420,30 @@ TEST(RunOutputFailure, IndexFileThatCannotBeCreated) {
   EXPECT_EQ(outcome.message(),
             "The file " + f.file(kIndexFileName) + " could not be written: is a directory.");
   expectRunIntact(f);
+}
+
+// The line array is made without a fill: a pass that stops early (here at
+// an entry past TEMP.DAT's end) blanks the lines it did not write, in
+// memory that held other bytes before.
+TEST(RunOutputFailure, APassStoppedEarlyLeavesEveryLineWhole) {
+  RunFixture f;
+  threeBirthdays(f);
+  f.run.eventCount += 2;
+  ControlBlock block;
+  block.elementSize = kReportLineLength;
+  block.kindOrKeyStart = kConventionalMemory;
+  block.countOrFirst = f.run.eventCount + 1;
+  const std::string crosses(kReportLineLength, 'x');
+  freeArray(createArray(block, crosses.data()));
+  Status outcome = runOutputPass(f.context, f.run, f.devices);
+  EXPECT_EQ(outcome.message(), "The file " + f.tempDat() + " could not be read.");
+  for (int32_t i = 0; i <= f.run.eventCount; ++i) {
+    const uint8_t* line = elementsInPlace(f.run.sortHandle, i, 1, kReportLineLength);
+    ASSERT_NE(line, nullptr) << i;
+    const std::string whole(reinterpret_cast<const char*>(line), kReportLineLength);
+    const std::string text = i >= 1 && i <= 3 ? kReportLines[i - 1] : "";
+    EXPECT_EQ(whole, text + blanks(kReportLineLength - static_cast<int>(text.size()))) << i;
+  }
 }
 
 TEST(RunOutputRefusedFile, IsNeverWrittenWhenRefusedAgain) {
