@@ -41,15 +41,6 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-DecodedDate decodePafDate(const PafDate& d) {
-  DecodedDate out;
-  out.year = static_cast<int16_t>(d[0] * 16 + d[1] / 16);
-  int month = (d[1] % 16) * 2 + d[2] / 128;
-  out.month = static_cast<int16_t>(month > 12 ? 0 : month);
-  out.day = static_cast<int16_t>((d[2] / 4) % 32);
-  return out;
-}
-
 PafDate encodePafDate(std::string_view input) {
   std::string s(input);
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -26,7 +26,15 @@ struct DecodedDate {
   bool empty() const { return day == 0 && month == 0 && year == 0; }
 };
 
-DecodedDate decodePafDate(const PafDate& date);
+// Inline: every scan decodes a date or two of every record.
+inline DecodedDate decodePafDate(const PafDate& d) {
+  DecodedDate out;
+  out.year = static_cast<int16_t>(d[0] * 16 + d[1] / 16);
+  const int month = (d[1] % 16) * 2 + d[2] / 128;
+  out.month = static_cast<int16_t>(month > 12 ? 0 : month);
+  out.day = static_cast<int16_t>((d[2] / 4) % 32);
+  return out;
+}
 
 // The packed form of a typed date such as "ABT 12 JAN 1900". The day is the
 // first number of the text, which must be followed by a blank; a text whose

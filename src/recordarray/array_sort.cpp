@@ -255,6 +255,21 @@ constexpr int kMaskWords = 4;
 constexpr int64_t kMaskedElements = 64 * kMaskWords;
 
 int64_t meetByMasks(IntegerKeys& keys, int32_t pivot, int64_t from, int64_t j) {
+  if (j - from <= 64) {
+    // One word each: most parts are short.
+    KeyMasks masks = keyMasks(keys.placesFrom(from), static_cast<int>(j - from), pivot);
+    for (;;) {
+      if (masks.above == 0) return j;
+      const int64_t i = from + takeLowest(masks.above);
+      if (i > j) return j;
+      if (masks.below == 0) return i;
+      const int64_t next = from + 63 - std::countl_zero(masks.below);
+      if (next < i) return i;
+      masks.below &= ~(uint64_t{1} << (next - from));
+      keys.swap(i, next);
+      j = next;
+    }
+  }
   std::array<uint64_t, kMaskWords> preceded{};   // the pivot precedes the element
   std::array<uint64_t, kMaskWords> preceding{};  // the element precedes the pivot
   const int words = static_cast<int>((j - from + 63) / 64);

@@ -3,6 +3,7 @@
 // sort in the parts that are small or tie in all of those bytes.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -15,8 +16,13 @@ namespace {
 // and move cost more than the few comparisons they would save.
 constexpr size_t kComparedDirectly = 128;
 
-// The start of each part of a radix step, by bucket, and the end of the last.
-using PartStarts = std::array<uint32_t, 257>;
+// The parts of one radix step: where each bucket's part starts, and the
+// buckets that have places, in order.
+struct Parts {
+  std::array<uint32_t, 256> start;
+  std::array<uint8_t, 256> used;
+  int usedCount = 0;
+};
 
 // A most-significant-byte-first radix sort of places by byte 0 up to
 // `bytes` of their words, each step moving the places between the list and
@@ -28,63 +34,75 @@ class RadixSort {
   RadixSort(uint32_t bytes, bool descending, Precedes precedes)
       : bytes_(bytes), flip_(descending ? 0xFF : 0), precedes_(precedes) {}
 
-  // Sorts the n places at `data`, using `scratch` (room for n) on the way.
+  // Sorts the n places at `data`, which agree in their bytes before
+  // `byte`, using `scratch` (room for n) on the way.
   void sortHere(Place* data, Place* scratch, size_t n, uint32_t byte) {
-    PartStarts start;
-    for (;; ++byte) {
-      if (n < kComparedDirectly || byte >= bytes_) {
-        std::sort(data, data + n, precedes_);
-        return;
-      }
-      if (split(data, n, byte, start)) break;
+    if (n >= kComparedDirectly) byte = firstDifference(data, n, byte);
+    if (n < kComparedDirectly || byte >= bytes_) {
+      std::sort(data, data + n, precedes_);
+      return;
     }
-    scatter(data, scratch, n, byte, start);
-    for (size_t b = 0; b < 256; ++b) {
-      if (start[b + 1] > start[b]) {
-        sortTo(scratch + start[b], data + start[b], start[b + 1] - start[b], byte + 1);
-      }
+    Parts parts;
+    split(data, n, byte, parts);
+    scatter(data, scratch, n, byte, parts);
+    for (int u = 0; u < parts.usedCount; ++u) {
+      const uint8_t b = parts.used[u];
+      const uint32_t end = u + 1 < parts.usedCount ? parts.start[parts.used[u + 1]] : n;
+      sortTo(scratch + parts.start[b], data + parts.start[b], end - parts.start[b], byte + 1);
     }
   }
 
   // Sorts the n places at `in` into `out`; `in` is scratch afterwards.
   void sortTo(Place* in, Place* out, size_t n, uint32_t byte) {
-    PartStarts start;
-    for (;; ++byte) {
-      if (n < kComparedDirectly || byte >= bytes_) {
-        std::copy(in, in + n, out);
-        std::sort(out, out + n, precedes_);
-        return;
-      }
-      if (split(in, n, byte, start)) break;
+    if (n >= kComparedDirectly) byte = firstDifference(in, n, byte);
+    if (n < kComparedDirectly || byte >= bytes_) {
+      std::copy(in, in + n, out);
+      std::sort(out, out + n, precedes_);
+      return;
     }
-    scatter(in, out, n, byte, start);
-    for (size_t b = 0; b < 256; ++b) {
-      if (start[b + 1] > start[b]) {
-        sortHere(out + start[b], in + start[b], start[b + 1] - start[b], byte + 1);
-      }
+    Parts parts;
+    split(in, n, byte, parts);
+    scatter(in, out, n, byte, parts);
+    for (int u = 0; u < parts.usedCount; ++u) {
+      const uint8_t b = parts.used[u];
+      const uint32_t end = u + 1 < parts.usedCount ? parts.start[parts.used[u + 1]] : n;
+      sortHere(out + parts.start[b], in + parts.start[b], end - parts.start[b], byte + 1);
     }
   }
 
  private:
+  // The first byte from `byte` on in which the places differ (bytes_ when
+  // they agree in all), a word at a time: a step on a byte they share
+  // would only count them.
+  uint32_t firstDifference(const Place* from, size_t n, uint32_t byte) const {
+    for (uint32_t w = byte / 8; w < bytes_ / 8; ++w) {
+      const uint64_t first = from[0].words[w];
+      uint64_t differences = 0;
+      for (size_t k = 1; k < n; ++k) differences |= from[k].words[w] ^ first;
+      // The bytes before `byte` agree already.
+      if (differences != 0) return 8 * w + static_cast<uint32_t>(std::countl_zero(differences)) / 8;
+    }
+    return bytes_;
+  }
+
   unsigned bucket(const Place& place, uint32_t byte) const {
     return static_cast<unsigned>((place.words[byte / 8] >> (56 - 8 * (byte % 8))) & 0xFF) ^ flip_;
   }
 
-  // The parts' starts by byte `byte`; false when every place falls in one
-  // part, which the step then passes over without moving anything.
-  bool split(const Place* from, size_t n, uint32_t byte, PartStarts& start) const {
+  void split(const Place* from, size_t n, uint32_t byte, Parts& parts) const {
     std::array<uint32_t, 256> count{};
     for (size_t k = 0; k < n; ++k) ++count[bucket(from[k], byte)];
-    start[0] = 0;
-    for (size_t b = 0; b < 256; ++b) {
-      if (count[b] == n) return false;
-      start[b + 1] = start[b] + count[b];
+    uint32_t at = 0;
+    for (unsigned b = 0; b < 256; ++b) {
+      parts.start[b] = at;
+      at += count[b];
+      if (count[b] != 0) parts.used[parts.usedCount++] = static_cast<uint8_t>(b);
     }
-    return true;
   }
 
-  void scatter(const Place* from, Place* to, size_t n, uint32_t byte, PartStarts start) const {
-    for (size_t k = 0; k < n; ++k) to[start[bucket(from[k], byte)]++] = from[k];
+  void scatter(const Place* from, Place* to, size_t n, uint32_t byte, const Parts& parts) const {
+    std::array<uint32_t, 256> next = parts.start;
+    for (size_t k = 0; k < n; ++k) to[next[bucket(from[k], byte)]++] = from[k];
   }
 
   uint32_t bytes_;

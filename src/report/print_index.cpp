@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,30 +19,6 @@
 namespace kelvor {
 
 namespace {
-
-// An array of count + 1 lines (index 0 unused) in conventional memory,
-// as createLineArray makes it but not yet blank: each line loaded is filled
-// whole, and blankLinesFrom blanks the rest, so that no line is written
-// twice. When no memory serves, shows the failure and ends the program.
-int16_t createIndexArray(Context& context, int32_t count) {
-  ControlBlock block;
-  block.elementSize = kReportLineLength;
-  block.kindOrKeyStart = kConventionalMemory;
-  block.countOrFirst = count + 1;
-  const int16_t handle = createArray(block, nullptr);
-  if (handle < 0) arrayCreationFailed(context, handle);
-  return handle;
-}
-
-// Lines 0 and `first` to `last` blank.
-void blankLinesFrom(int16_t handle, int32_t first, int32_t last) {
-  storeLine(handle, 0, "");
-  if (first > last) return;
-  uint8_t* lines = elementsInPlace(handle, first, last - first + 1, kReportLineLength);
-  if (lines != nullptr) {
-    std::memset(lines, ' ', size_t{static_cast<uint32_t>(last - first + 1)} * kReportLineLength);
-  }
-}
 
 // Stores up to `count` lines of the reader as elements 1, 2, ...; returns
 // the number stored.
@@ -151,7 +126,9 @@ Status printIndex(Context& context, RunState& run, const IndexTarget& target, Ke
 
   freeArray(run.sortHandle);
   run.sortHandle = 0;
-  run.sortHandle = createIndexArray(context, expected);
+  // Unfilled: each line loaded is filled whole, and the lines past the
+  // last one loaded are blanked.
+  run.sortHandle = createUnfilledLineArray(context, expected, ArrayPlacement::ConventionalOnly);
   const std::string path = workFilePath(context.state, kIndexFileName);
   int32_t count = 0;
   if (kept != nullptr) {
@@ -161,7 +138,7 @@ Status printIndex(Context& context, RunState& run, const IndexTarget& target, Ke
   } else {
     count = loadIndexFile(path, run.sortHandle, expected);
   }
-  blankLinesFrom(run.sortHandle, std::max(count, 0) + 1, expected);
+  blankUnwrittenLines(run.sortHandle, std::max(count, 0) + 1, expected);
   if (count < 0) return fileReadFailed(path);
   if (count > 1) sortIndex(context, run.sortHandle, count);
 

@@ -31,11 +31,6 @@ const PafDate& eventDateOf(const IndividualRecord& individual, EventType type) {
   return individual.birthDate;
 }
 
-bool eventDateQualifies(const RunSettings& settings, const DecodedDate& date) {
-  return date.month != 0 && date.day != 0 && settings.onlyAfter <= date.year &&
-         date.year <= settings.onlyBefore;
-}
-
 bool individualQualifies(const RunSettings& settings, const IndividualRecord& individual) {
   DecodedDate date = decodePafDate(eventDateOf(individual, settings.eventType));
   if (!eventDateQualifies(settings, date)) return false;

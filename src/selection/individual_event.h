@@ -16,8 +16,11 @@ namespace kelvor {
 const PafDate& eventDateOf(const IndividualRecord& individual, EventType type);
 
 // True when an event on this date passes the day, month and year-limit
-// rules (both limits inclusive).
-bool eventDateQualifies(const RunSettings& settings, const DecodedDate& date);
+// rules (both limits inclusive). Inline: the scans ask it of every record.
+inline bool eventDateQualifies(const RunSettings& settings, const DecodedDate& date) {
+  return date.month != 0 && date.day != 0 && settings.onlyAfter <= date.year &&
+         date.year <= settings.onlyBefore;
+}
 
 // True when the individual's event qualifies for the run's settings.
 bool individualQualifies(const RunSettings& settings, const IndividualRecord& individual);
