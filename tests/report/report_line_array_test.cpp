@@ -46,6 +46,23 @@ TEST(FillLine, EveryLengthLandsByteForByte) {
   }
 }
 
+// The trimmed length of a line with its last other byte at every place,
+// with blanks and other bytes before it.
+TEST(TrimmedLength, FindsTheLastByteThatIsNotABlankAtEveryPlace) {
+  for (size_t length = 0; length <= kReportLineLength; ++length) {
+    for (char before : {' ', 'x'}) {
+      std::string text(length, before);
+      if (length > 0) text[length - 1] = static_cast<char>('!' + length % 90);
+      if (length > 3) text[length / 2] = ' ';
+      const ReportLine line = toReportLine(text);
+      EXPECT_EQ(trimmedLength(line.data()), length) << length << before;
+    }
+  }
+  // Bytes above 127 (CP437 letters) count as text.
+  const ReportLine high = toReportLine(std::string(37, ' ') + "\x82");
+  EXPECT_EQ(trimmedLength(high.data()), 38u);
+}
+
 TEST_F(StoredLines, ComeBackCutToTheLineAndWithoutTrailingBlanks) {
   const struct {
     std::string text;
