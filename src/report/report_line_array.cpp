@@ -1,12 +1,9 @@
 #include "report/report_line_array.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "recordarray/record_array.h"
 #include "run/run_messages.h"
@@ -21,32 +18,25 @@ ReportLine toReportLine(std::string_view text) {
 }
 
 size_t trimmedLength(const char* line) {
-#if defined(__SSE2__)
-  // Sixteen bytes at a time from the end, the last piece overlapping the
-  // one before it: a line is read for every line of a list and its index,
-  // and most of it is its padding.
-  static_assert(kReportLineLength > 16 && kReportLineLength % 8 == 0);
-  const __m128i blanks = _mm_set1_epi8(' ');
-  for (size_t start = kReportLineLength - 16;; start = start >= 16 ? start - 16 : 0) {
-    const __m128i piece = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + start));
-    const auto others =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(piece, blanks))) ^ 0xFFFFu;
-    if (others != 0) return start + 32 - static_cast<size_t>(__builtin_clz(others));
-    if (start == 0) return 0;
-  }
-#else
   // Eight blanks at a time: most of a line is its padding.
   constexpr uint64_t kEightBlanks = 0x2020202020202020u;
   size_t length = kReportLineLength;
   while (length >= 8) {
     uint64_t word;
     std::memcpy(&word, line + length - 8, 8);
-    if (word != kEightBlanks) break;
+    const uint64_t differences = word ^ kEightBlanks;
+    if (differences != 0) {
+      // The blanks that end the word are its zero bytes of highest weight
+      // (of lowest, on a big-endian machine).
+      const int blankBits = std::endian::native == std::endian::little
+                                ? std::countl_zero(differences)
+                                : std::countr_zero(differences);
+      return length - static_cast<size_t>(blankBits / 8);
+    }
     length -= 8;
   }
   while (length > 0 && line[length - 1] == ' ') --length;
   return length;
-#endif
 }
 
 std::string trimmedLine(const ReportLine& line) {

@@ -46,21 +46,18 @@ TEST(FillLine, EveryLengthLandsByteForByte) {
   }
 }
 
-// The trimmed length of a line with its last other byte at every place,
-// with blanks and other bytes before it.
-TEST(TrimmedLength, FindsTheLastByteThatIsNotABlankAtEveryPlace) {
-  for (size_t length = 0; length <= kReportLineLength; ++length) {
-    for (char before : {' ', 'x'}) {
-      std::string text(length, before);
-      if (length > 0) text[length - 1] = static_cast<char>('!' + length % 90);
-      if (length > 3) text[length / 2] = ' ';
-      const ReportLine line = toReportLine(text);
-      EXPECT_EQ(trimmedLength(line.data()), length) << length << before;
+// The blanks are found eight at a time from the end: whatever the length,
+// and whatever byte ends the text (a zero byte, one that differs from the
+// blank in its high bit only, a blank's neighbours), only blanks go.
+TEST(TrimmedLength, EveryLengthAndLastByte) {
+  for (const char last : {'x', '\0', '\xA0', '!', '\x1F', '\xFF'}) {
+    for (size_t length = 0; length <= kReportLineLength; ++length) {
+      std::string line(kReportLineLength, ' ');
+      for (size_t i = 0; i + 1 < length; ++i) line[i] = i % 3 == 0 ? ' ' : 'a';
+      if (length > 0) line[length - 1] = last;
+      EXPECT_EQ(trimmedLength(line.data()), length) << "last byte " << int(last) << ", " << length;
     }
   }
-  // Bytes above 127 (CP437 letters) count as text.
-  const ReportLine high = toReportLine(std::string(37, ' ') + "\x82");
-  EXPECT_EQ(trimmedLength(high.data()), 38u);
 }
 
 TEST_F(StoredLines, ComeBackCutToTheLineAndWithoutTrailingBlanks) {
