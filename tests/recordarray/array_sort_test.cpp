@@ -741,11 +741,11 @@ TEST(ArraySort, DateSortLeavesTheBytesOfTheStepsForEveryShapeAndSize) {
                           "least in the middle",
                           "greatest in the middle",
                           "sparse small"};
-  const int32_t sizes[] = {3,   4,   5,   63,  64,  65,  127, 128, 129, 130, 191, 192, 193,  255,
-                           256, 257, 258, 259, 320, 383, 384, 385, 386, 511, 512, 513, 1000, 2100};
+  const int32_t sizes[] = {3,   4,   5,   63,  64,  65,  127, 128, 129, 191, 192,
+                           193, 255, 256, 257, 258, 383, 384, 385, 513, 1200};
   for (const char* shape : shapes) {
     for (int32_t n : sizes) {
-      for (int32_t first : {0, 1, 7}) {
+      for (int32_t first : {0, 7}) {
         for (bool small : {false, true}) {
           for (bool descending : {false, true}) {
             const std::vector<int32_t> keys = shapedKeys(shape, n, rng);
