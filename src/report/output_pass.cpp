@@ -117,19 +117,24 @@ class OutputPass {
     uint8_t* lines = linesInPlace(run_.sortHandle, count());
     prepareSpouses(sources, layout_.nameWidth, settings_, count());
     lineLengths_.assign(static_cast<size_t>(count()) + 1, 0);
-    // Entries are read two ahead of the one whose lines are built, so that
-    // the names of a couple are fetched from memory while the lines before
-    // it are built. An entry that cannot be read ends the pass where it
-    // stands, after the entries before it.
-    constexpr int32_t kAhead = 2;
+    // Entries are read four ahead of the one whose lines are built, and
+    // what their lines read is fetched from memory while the lines before
+    // them are built: as each is read, what the entry itself leads to; two
+    // entries before its turn, what that leads to in turn. An entry that
+    // cannot be read ends the pass where it stands, after the entries
+    // before it.
+    constexpr int32_t kAhead = 4;
+    constexpr int32_t kNear = 2;
     std::array<EventEntry, kAhead + 1> ahead;
+    const auto slot = [&](int32_t number) -> EventEntry& {
+      return ahead[static_cast<size_t>(number % (kAhead + 1))];
+    };
     int32_t entriesRead = 0;
     const auto readAhead = [&](int32_t number) {
       if (number != entriesRead + 1 || number > count()) return;
-      EventEntry& entry = ahead[static_cast<size_t>(number % (kAhead + 1))];
-      if (!run_.workFile.read(number, entry)) return;
+      if (!run_.workFile.read(number, slot(number))) return;
       entriesRead = number;
-      if (settings_.eventType == EventType::Marriages) prefetchCouple(sources, entry);
+      prefetchForLines(sources, settings_, slot(number));
     };
     for (int32_t number = 1; number <= kAhead; ++number) readAhead(number);
     Status outcome = Status::ok();
@@ -141,7 +146,8 @@ class OutputPass {
         outcome = fileReadFailed(run_.workFile.path());
         break;
       }
-      const EventEntry& entry = ahead[static_cast<size_t>(i % (kAhead + 1))];
+      if (i + kNear <= entriesRead) prefetchForLinesNear(sources, settings_, slot(i + kNear));
+      const EventEntry& entry = slot(i);
       if (lines != nullptr) {
         // Filled in order: a line may run on into the lines after it.
         lineLengths_[static_cast<size_t>(i)] = static_cast<uint8_t>(

@@ -261,7 +261,19 @@ Couple readCouple(LineSources& sources, const EventEntry& entry, int16_t nameWid
   return Couple{last.husband, last.wife};
 }
 
-void prefetchCouple(const LineSources& sources, const EventEntry& entry) {
+void prefetchForLines(const LineSources& sources, const RunSettings& settings,
+                      const EventEntry& entry) {
+  if (settings.eventType != EventType::Marriages) return;
+  const std::vector<uint32_t>& places = sources.spouses.placeByRin;
+  for (const int32_t link : {entry.husbandLink(), entry.wifeLink()}) {
+    const auto at = static_cast<size_t>(link);
+    if (link > 0 && at < places.size()) __builtin_prefetch(&places[at]);
+  }
+}
+
+void prefetchForLinesNear(const LineSources& sources, const RunSettings& settings,
+                          const EventEntry& entry) {
+  if (settings.eventType != EventType::Marriages) return;
   const SpouseTable& table = sources.spouses;
   for (const int32_t link : {entry.husbandLink(), entry.wifeLink()}) {
     const auto at = static_cast<size_t>(link);

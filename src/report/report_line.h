@@ -97,10 +97,15 @@ Couple readCouple(LineSources& sources, const EventEntry& entry, int16_t nameWid
 void prepareSpouses(LineSources& sources, int16_t nameWidth, const RunSettings& settings,
                     int32_t entries);
 
-// Asks for the names of the couple of a marriage entry soon to be read to
-// be fetched into the cache, when they have been formatted already: a pass
-// meets couples in no order, far apart in the table.
-void prefetchCouple(const LineSources& sources, const EventEntry& entry);
+// Ask for what the lines of a marriage entry soon to be built read to be
+// fetched into the cache: a pass meets couples in no order, far apart in
+// the table. The first as the entry is read: the places of its spouses in
+// the table; the second some entries later, when those places have come:
+// the names of the spouses formatted already. Nothing for other events.
+void prefetchForLines(const LineSources& sources, const RunSettings& settings,
+                      const EventEntry& entry);
+void prefetchForLinesNear(const LineSources& sources, const RunSettings& settings,
+                          const EventEntry& entry);
 
 // The name fields of an individual event entry, married surname included.
 NameFields entryNameFields(const EventEntry& entry);

@@ -166,14 +166,6 @@ void WorkFile::unmap() {
   mappedSize_ = 0;
 }
 
-const uint8_t* WorkFile::inPlace(int32_t number) const {
-  const uint8_t* start = inMemory_ ? memory_.data() : mapped_;
-  const size_t length = inMemory_ ? memoryLength_ : mappedSize_;
-  if (start == nullptr || number < 1) return nullptr;
-  const auto offset = static_cast<uint64_t>(offsetOf(number));
-  return offset + kEventEntryLength <= length ? start + offset : nullptr;
-}
-
 bool WorkFile::read(int32_t number, EventEntry& entry) {
   if (const uint8_t* record = inPlace(number)) {
     entry = EventEntry::decode(record);

@@ -9,6 +9,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -127,6 +128,43 @@ TEST(IndexOnAFullDisk, LeavesNoPartOfKvIdx) {
   EXPECT_EQ(child.said, "The file " + index + " could not be written: file too large.");
   EXPECT_FALSE(fileExists(index)) << "a partial KV.IDX was left: " << readText(index);
   EXPECT_TRUE(f.pafFilesIntact());
+}
+
+// TEMP.DAT cut short under a pass, holding fewer entries than the run
+// counted: the pass reads ahead of the lines it builds, yet it stops in
+// words at the first entry it cannot read, wherever that lies, and makes
+// no list; a whole TEMP.DAT gives the whole list.
+TEST(SortedFileCutShort, StopsThePassInWords) {
+  using testing::dateKey;
+  for (const EventType event : {EventType::Birthdays, EventType::Marriages}) {
+    for (int held = 0; held <= 6; ++held) {
+      testing::RunFixture f(event);
+      f.useFile(PrintOption::PlainFile, "list.txt");
+      std::vector<EventEntry> entries;
+      for (int k = 1; k <= 6; ++k) {
+        entries.push_back(event == EventType::Marriages
+                              ? testing::marriageEntry(dateKey(k, 1, 1990), 1, 1, 2)
+                              : f.birthday(dateKey(k, 1, 1990), 1, 1));
+      }
+      f.writeEntries(entries);
+      ASSERT_EQ(::truncate(f.tempDat().c_str(), off_t{held} * kEventEntryLength), 0);
+      const Status outcome = runOutputPass(f.context, f.run, f.devices);
+      const std::string label =
+          std::string(event == EventType::Marriages ? "marriages" : "births") + ", " +
+          std::to_string(held) + " held";
+      if (held == 6) {
+        EXPECT_TRUE(outcome.isOk()) << label << ": " << outcome.message();
+        EXPECT_TRUE(fileExists(f.file("list.txt"))) << label;
+        continue;
+      }
+      EXPECT_FALSE(outcome.isOk()) << label;
+      EXPECT_NE(outcome.message().find(f.tempDat()), std::string::npos)
+          << label << ": " << outcome.message();
+      EXPECT_NE(outcome.message().find("could not be read"), std::string::npos)
+          << label << ": " << outcome.message();
+      EXPECT_FALSE(fileExists(f.file("list.txt"))) << label;
+    }
+  }
 }
 
 // A data directory on a read-only file system: the directory is mounted
