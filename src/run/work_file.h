@@ -5,6 +5,7 @@
 // memory to grow into is a failed write), without the file system's cost.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -76,8 +77,20 @@ class WorkFile {
   // pass in order), else the one record alone.
   bool readBytes(int64_t offset, uint8_t* bytes42);
   // Where record `number` goes in the block of records collected for
-  // writing, or nullptr when it cannot be written.
-  uint8_t* placeForWrite(int32_t number);
+  // writing, or in memory, or nullptr when it cannot be written. A record
+  // in memory in place or appended within the room costs no call: a run
+  // writes tens of thousands.
+  uint8_t* placeForWrite(int32_t number) {
+    if (inMemory_ && number >= 1) {
+      const uint64_t offset = uint64_t{static_cast<uint32_t>(number - 1)} * kEventEntryLength;
+      if (offset + kEventEntryLength <= memory_.size() && offset <= memoryLength_) {
+        memoryLength_ = std::max<size_t>(memoryLength_, offset + kEventEntryLength);
+        return memory_.data() + offset;
+      }
+    }
+    return placeElsewhere(number);
+  }
+  uint8_t* placeElsewhere(int32_t number);
   void unmap();
   // Record `number` where it can be read in place (mapped, or in memory),
   // or nullptr.
