@@ -267,8 +267,7 @@ char* writeSurnameFirst(char* out, NameFile& names, const NameFields& fields) {
     at = putPiece(at, names.capitalsPiece(fields.surnameLink));
     *at++ = ')';
   }
-  // Without trailing blanks; the comma always stays.
-  while (at > out && at[-1] == ' ') --at;
+  // No trailing blank to remove: no text of the name file ends in one.
   return at;
 }
 
