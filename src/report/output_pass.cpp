@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -269,23 +270,27 @@ class OutputPass {
     constexpr size_t kBlock = size_t{1} << 16;
     const uint8_t* lines = linesInPlace(run_.sortHandle, count());
     const bool measured = lineLengths_.size() == static_cast<size_t>(count()) + 1;
-    std::string block;
-    block.reserve(kBlock + kReportLineLength + 2);
+    // Each line is copied whole, a copy of fixed length, and the block goes
+    // on where its text ends: room for a whole line and CR LF past the
+    // block's length.
+    std::unique_ptr<char[]> block(new char[kBlock + kReportLineLength + 2]);
+    size_t used = 0;
     for (int32_t i = 1; i <= count() && out.ok(); ++i) {
       showProgress(context_, i, count());
       if (lines != nullptr) {
         const uint8_t* line = lines + size_t(i - 1) * kReportLineLength;
-        block.append(measured ? std::string_view(reinterpret_cast<const char*>(line),
-                                                 lineLengths_[static_cast<size_t>(i)])
-                              : trimmedView(line));
+        std::memcpy(block.get() + used, line, kReportLineLength);
+        used += measured ? lineLengths_[static_cast<size_t>(i)]
+                         : trimmedLength(reinterpret_cast<const char*>(line));
       }
-      block.append("\r\n", 2);
-      if (block.size() >= kBlock) {
-        out.sink().write(block);
-        block.clear();
+      std::memcpy(block.get() + used, "\r\n", 2);
+      used += 2;
+      if (used >= kBlock) {
+        out.sink().write(std::string_view(block.get(), used));
+        used = 0;
       }
     }
-    if (!block.empty()) out.sink().write(block);
+    if (used > 0) out.sink().write(std::string_view(block.get(), used));
   }
 
   // The events of the run as records, handed with the opened output file

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -96,23 +97,32 @@ void printIndexPages(Context& context, RunState& run, ReportPrinter& printer, in
 }
 
 // Each line ended by CR LF, gathered into blocks of 64 KB for the sink, as
-// the report's lines before them. A failed write ends the lines.
+// the report's lines before them. A line goes into the block as its whole
+// element, a copy of fixed length, and the block goes on after its last
+// byte that is not a blank. A failed write ends the lines.
 void appendIndex(Context& context, RunState& run, LineWriter& file, int32_t count) {
   startProgress(context);
-  const IndexLines lines(run.sortHandle, count);
+  const uint8_t* lines = count > 0 ? linesInPlace(run.sortHandle, count) : nullptr;
   constexpr size_t kBlock = size_t{1} << 16;
-  std::string block;
-  block.reserve(kBlock + kReportLineLength + 2);
+  const auto block = std::make_unique<char[]>(kBlock + kReportLineLength + 2);
+  size_t used = 0;
   for (int32_t k = 1; k <= count && file.ok(); ++k) {
     showProgress(context, k, count);
-    block.append(lines[k]);
-    block.append("\r\n", 2);
-    if (block.size() >= kBlock) {
-      file.sink().write(block);
-      block.clear();
+    const uint8_t* line = lines != nullptr
+                              ? lines + size_t{static_cast<uint32_t>(k - 1)} * kReportLineLength
+                              : elementsInPlace(run.sortHandle, k, 1, kReportLineLength);
+    if (line != nullptr) {
+      std::memcpy(block.get() + used, line, kReportLineLength);
+      used += trimmedLength(reinterpret_cast<const char*>(line));
+    }
+    std::memcpy(block.get() + used, "\r\n", 2);
+    used += 2;
+    if (used >= kBlock) {
+      file.sink().write(std::string_view(block.get(), used));
+      used = 0;
     }
   }
-  if (!block.empty()) file.sink().write(block);
+  if (used > 0) file.sink().write(std::string_view(block.get(), used));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "report/report_line_array.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -23,7 +24,15 @@ size_t trimmedLength(const char* line) {
   while (length >= 8) {
     uint64_t word;
     std::memcpy(&word, line + length - 8, 8);
-    if (word != kEightBlanks) break;
+    const uint64_t differences = word ^ kEightBlanks;
+    if (differences != 0) {
+      // The blanks that end the word are its zero bytes of highest weight
+      // (of lowest, on a big-endian machine).
+      const int blankBits = std::endian::native == std::endian::little
+                                ? std::countl_zero(differences)
+                                : std::countr_zero(differences);
+      return length - static_cast<size_t>(blankBits / 8);
+    }
     length -= 8;
   }
   while (length > 0 && line[length - 1] == ' ') --length;

@@ -166,14 +166,6 @@ void WorkFile::unmap() {
   mappedSize_ = 0;
 }
 
-const uint8_t* WorkFile::inPlace(int32_t number) const {
-  const uint8_t* start = inMemory_ ? memory_.data() : mapped_;
-  const size_t length = inMemory_ ? memoryLength_ : mappedSize_;
-  if (start == nullptr || number < 1) return nullptr;
-  const auto offset = static_cast<uint64_t>(offsetOf(number));
-  return offset + kEventEntryLength <= length ? start + offset : nullptr;
-}
-
 bool WorkFile::read(int32_t number, EventEntry& entry) {
   if (const uint8_t* record = inPlace(number)) {
     entry = EventEntry::decode(record);
@@ -236,11 +228,6 @@ bool WorkFile::readBytes(int64_t offset, uint8_t* bytes) {
 uint8_t* WorkFile::placeInMemory(int32_t number) {
   const auto offset = static_cast<size_t>(offsetOf(number));
   const size_t end = offset + kEventEntryLength;
-  // The common case: in place, or appended within the room.
-  if (end <= memory_.size() && offset <= memoryLength_) {
-    memoryLength_ = std::max(memoryLength_, end);
-    return memory_.data() + offset;
-  }
   if (end > memory_.size()) {
     // Doubled, so that a file that outgrows its room is copied a few times
     // at most.
@@ -260,7 +247,7 @@ uint8_t* WorkFile::placeInMemory(int32_t number) {
   return memory_.data() + offset;
 }
 
-uint8_t* WorkFile::placeForWrite(int32_t number) {
+uint8_t* WorkFile::placeElsewhere(int32_t number) {
   if (inMemory_ && number >= 1) return placeInMemory(number);
   if (fd_ < 0 || number < 1) return nullptr;
   unmap();

@@ -5,6 +5,7 @@
 // memory to grow into is a failed write), without the file system's cost.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -54,6 +55,12 @@ class WorkFile {
   // system call; the next write or close ends the mapping. False (and the
   // reads go to the file) when it cannot be mapped.
   bool mapForReading();
+  // Asks for record `number` to be brought into the cache when it can be
+  // read in place (mapped, or in memory): a pass reading at random names
+  // the records it reads next, so that their memory is fetched meanwhile.
+  void prefetch(int32_t number) const {
+    if (const uint8_t* record = inPlace(number)) fetchAhead(record);
+  }
   // Flushes and closes; false when buffered data could not be written.
   bool close();
   // Closes and deletes the file (in memory: frees its memory).
@@ -70,12 +77,38 @@ class WorkFile {
   // pass in order), else the one record alone.
   bool readBytes(int64_t offset, uint8_t* bytes42);
   // Where record `number` goes in the block of records collected for
-  // writing, or nullptr when it cannot be written.
-  uint8_t* placeForWrite(int32_t number);
+  // writing, or in memory, or nullptr when it cannot be written. A record
+  // in memory in place or appended within the room costs no call: a run
+  // writes tens of thousands.
+  uint8_t* placeForWrite(int32_t number) {
+    if (inMemory_ && number >= 1) {
+      const uint64_t offset = uint64_t{static_cast<uint32_t>(number - 1)} * kEventEntryLength;
+      if (offset + kEventEntryLength <= memory_.size() && offset <= memoryLength_) {
+        memoryLength_ = std::max<size_t>(memoryLength_, offset + kEventEntryLength);
+        return memory_.data() + offset;
+      }
+    }
+    return placeElsewhere(number);
+  }
+  uint8_t* placeElsewhere(int32_t number);
   void unmap();
   // Record `number` where it can be read in place (mapped, or in memory),
   // or nullptr.
-  const uint8_t* inPlace(int32_t number) const;
+  // GCC 12 drops a __builtin_prefetch behind a branch, as here.
+  static void fetchAhead(const uint8_t* record) {
+#if defined(__x86_64__)
+    asm volatile("prefetcht0 %0" : : "m"(*record));
+#else
+    __builtin_prefetch(record);
+#endif
+  }
+  const uint8_t* inPlace(int32_t number) const {
+    const uint8_t* start = inMemory_ ? memory_.data() : mapped_;
+    const size_t length = inMemory_ ? memoryLength_ : mappedSize_;
+    if (start == nullptr || number < 1) return nullptr;
+    const auto offset = static_cast<uint64_t>(number - 1) * kEventEntryLength;
+    return offset + kEventEntryLength <= length ? start + offset : nullptr;
+  }
   // The place of record `number` in memory, the file grown (and any gap
   // before it zeroed, as a file reads a hole) to hold it; nullptr when
   // there is no memory for it.

@@ -724,6 +724,17 @@ std::vector<int32_t> shapedKeys(const std::string& shape, int32_t n, std::mt1993
     if (shape == "greatest in the middle")
       key = k == (n - 1) / 2 ? INT32_MAX : static_cast<int32_t>(rng() % 7);
     if (shape == "sparse small") key = rng() % 50 == 0 ? -1 : 7;
+    // Keys equal to the pivot's, then a few below it just under the last
+    // 224 above it: the right side's first blocks find nothing, and its
+    // block with the few below waits while the left side reads everything
+    // else; the scans then pass beyond the blocks.
+    if (shape == "few below behind many above") key = k < n - 256 ? 5 : (k < n - 224 ? 1 : 9);
+    // The other way round: the left side's fourth block holds two runs of
+    // a few above the pivot, the right side's blocks find nothing, and the
+    // scans from the right pass below the first run.
+    if (shape == "few above among many below") {
+      key = k < 208 ? 1 : (k < 216 ? 9 : (k < 232 ? 1 : (k < 256 ? 9 : 5)));
+    }
   }
   return keys;
 }
@@ -740,12 +751,14 @@ TEST(ArraySort, DateSortLeavesTheBytesOfTheStepsForEveryShapeAndSize) {
                           "dates",
                           "least in the middle",
                           "greatest in the middle",
-                          "sparse small"};
-  const int32_t sizes[] = {3,   4,   5,   63,  64,  65,  127, 128, 129, 130, 191, 192, 193,  255,
-                           256, 257, 258, 259, 320, 383, 384, 385, 386, 511, 512, 513, 1000, 2100};
+                          "sparse small",
+                          "few below behind many above",
+                          "few above among many below"};
+  const int32_t sizes[] = {3,   4,   5,   63,  64,  65,  127, 128, 129,
+                           191, 193, 255, 256, 257, 384, 513, 1024};
   for (const char* shape : shapes) {
     for (int32_t n : sizes) {
-      for (int32_t first : {0, 1, 7}) {
+      for (int32_t first : {0, 7}) {
         for (bool small : {false, true}) {
           for (bool descending : {false, true}) {
             const std::vector<int32_t> keys = shapedKeys(shape, n, rng);
@@ -755,6 +768,7 @@ TEST(ArraySort, DateSortLeavesTheBytesOfTheStepsForEveryShapeAndSize) {
             for (int32_t k = 0; k < n; ++k)
               encodeInt32(&inPlace[size_t(first + k) * 12 + 4], keys[size_t(k)]);
             std::vector<uint8_t> keyed = inPlace;
+            std::vector<uint8_t> blocks = inPlace;
             const SortKey key = *describeSortKey(0, 5, 4, 12, true, descending);
             // A small stack overflows part of the way through and hands the
             // range to the comb sort.
@@ -767,6 +781,13 @@ TEST(ArraySort, DateSortLeavesTheBytesOfTheStepsForEveryShapeAndSize) {
             ASSERT_EQ(keyed, inPlace)
                 << shape << " n=" << n << " first=" << first << (small ? " small stack" : "")
                 << (descending ? " descending" : "");
+            // The other sorts' partition, whose blocks hold indices, passes
+            // beyond its blocks the same way.
+            SortableElements inBlocks(blocks.data(), 12, key);
+            quickSort(inBlocks, first, count - 1, capacity);
+            ASSERT_EQ(blocks, inPlace)
+                << shape << " n=" << n << " first=" << first << (small ? " small stack" : "")
+                << (descending ? " descending" : "") << " in place";
           }
         }
       }

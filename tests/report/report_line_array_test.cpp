@@ -46,6 +46,20 @@ TEST(FillLine, EveryLengthLandsByteForByte) {
   }
 }
 
+// The blanks are found eight at a time from the end: whatever the length,
+// and whatever byte ends the text (a zero byte, one that differs from the
+// blank in its high bit only, a blank's neighbours), only blanks go.
+TEST(TrimmedLength, EveryLengthAndLastByte) {
+  for (const char last : {'x', '\0', '\xA0', '!', '\x1F', '\xFF'}) {
+    for (size_t length = 0; length <= kReportLineLength; ++length) {
+      std::string line(kReportLineLength, ' ');
+      for (size_t i = 0; i + 1 < length; ++i) line[i] = i % 3 == 0 ? ' ' : 'a';
+      if (length > 0) line[length - 1] = last;
+      EXPECT_EQ(trimmedLength(line.data()), length) << "last byte " << int(last) << ", " << length;
+    }
+  }
+}
+
 TEST_F(StoredLines, ComeBackCutToTheLineAndWithoutTrailingBlanks) {
   const struct {
     std::string text;
