@@ -218,30 +218,6 @@ std::string joinWords(const std::string& first, const std::string& second) {
   return first + " " + second;
 }
 
-NameFields nameFieldsOf(int32_t rin, const IndividualRecord& individual) {
-  NameFields fields;
-  fields.rin = rin;
-  fields.given1Link = individual.given1Link;
-  fields.given2Link = individual.given2Link;
-  fields.given3Link = individual.given3Link;
-  fields.surnameLink = individual.surnameLink;
-  fields.titleLink = individual.titleLink;
-  fields.idNumber = individual.idNumber;
-  return fields;
-}
-
-NameFields nameFieldsOf(int32_t rin, const IndividualNames& individual) {
-  NameFields fields;
-  fields.rin = rin;
-  fields.given1Link = individual.given1Link;
-  fields.given2Link = individual.given2Link;
-  fields.given3Link = individual.given3Link;
-  fields.surnameLink = individual.surnameLink;
-  fields.titleLink = individual.titleLink;
-  fields.idNumber = individual.idNumber;
-  return fields;
-}
-
 std::string formatSurnameFirst(NameFile& names, const NameFields& fields) {
   std::string text;
   appendSurnameFirst(text, names, fields);

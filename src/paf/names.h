@@ -187,9 +187,20 @@ struct NameFields {
   std::array<uint8_t, 10> idNumber{};  // as stored, trailing blanks included
 };
 
-// The name fields of an individual record, without a married surname.
-NameFields nameFieldsOf(int32_t rin, const IndividualRecord& individual);
-NameFields nameFieldsOf(int32_t rin, const IndividualNames& individual);
+// The name fields of an individual record (an IndividualRecord, or the
+// IndividualNames read of it), without a married surname.
+template <class Individual>
+NameFields nameFieldsOf(int32_t rin, const Individual& individual) {
+  NameFields fields;
+  fields.rin = rin;
+  fields.given1Link = individual.given1Link;
+  fields.given2Link = individual.given2Link;
+  fields.given3Link = individual.given3Link;
+  fields.surnameLink = individual.surnameLink;
+  fields.titleLink = individual.titleLink;
+  fields.idNumber = individual.idNumber;
+  return fields;
+}
 
 // "SMITH, John Henry Jr"; a married woman "JONES, Mary Ann (SMITH)", where
 // the married surname comes first whenever its link is not 0. No width limit.

@@ -157,35 +157,33 @@ void decodeMarriage(const uint8_t* p, MarriageRecord& r) {
   copyBytes(p + 27, r.statusFlag);
 }
 
-void readIndividual(PafFile& file, int32_t rin, IndividualRecord& out) {
-  // Read in place: a scan reads every record.
-  if (const uint8_t* held = file.slotInMemory(rin, kIndividualRecordLength)) {
-    decodeIndividual(held, out);
+namespace {
+
+// Decoded in place where the file holds the slot in memory: a scan reads
+// every record.
+template <int kLength, class Record, class Decode>
+void readDecoded(PafFile& file, int32_t number, Record& out, Decode decode) {
+  if (const uint8_t* held = file.slotInMemory(number, kLength)) {
+    decode(held, out);
     return;
   }
-  uint8_t bytes[kIndividualRecordLength];
-  file.readSlot(rin, bytes, kIndividualRecordLength);
-  decodeIndividual(bytes, out);
+  uint8_t bytes[kLength];
+  file.readSlot(number, bytes, kLength);
+  decode(bytes, out);
+}
+
+}  // namespace
+
+void readIndividual(PafFile& file, int32_t rin, IndividualRecord& out) {
+  readDecoded<kIndividualRecordLength>(file, rin, out, decodeIndividual);
 }
 
 void readMarriage(PafFile& file, int32_t mrin, MarriageRecord& out) {
-  if (const uint8_t* held = file.slotInMemory(mrin, kMarriageRecordLength)) {
-    decodeMarriage(held, out);
-    return;
-  }
-  uint8_t bytes[kMarriageRecordLength];
-  file.readSlot(mrin, bytes, kMarriageRecordLength);
-  decodeMarriage(bytes, out);
+  readDecoded<kMarriageRecordLength>(file, mrin, out, decodeMarriage);
 }
 
 void readIndividualNames(PafFile& file, int32_t rin, IndividualNames& out) {
-  if (const uint8_t* held = file.slotInMemory(rin, kIndividualRecordLength)) {
-    decodeIndividualNames(held, out);
-    return;
-  }
-  uint8_t bytes[kIndividualRecordLength];
-  file.readSlot(rin, bytes, kIndividualRecordLength);
-  decodeIndividualNames(bytes, out);
+  readDecoded<kIndividualRecordLength>(file, rin, out, decodeIndividualNames);
 }
 
 }  // namespace kelvor

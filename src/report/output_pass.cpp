@@ -19,6 +19,7 @@
 #include "report/ics_export.h"
 #include "report/index_lines.h"
 #include "report/kept_index.h"
+#include "report/line_blocks.h"
 #include "report/line_writer.h"
 #include "report/list_viewer.h"
 #include "report/modules.h"
@@ -263,34 +264,19 @@ class OutputPass {
     return Status::ok();
   }
 
-  // The report lines, without their trailing blanks, each ended by CR LF:
-  // gathered into blocks of 64 KB for the sink, and read in place with the
-  // lengths buildLines noted. A failed write ends the lines.
+  // The report lines, read in place with the lengths buildLines noted. A
+  // failed write ends the lines.
   void writeLines(LineWriter& out) {
-    constexpr size_t kBlock = size_t{1} << 16;
     const uint8_t* lines = linesInPlace(run_.sortHandle, count());
     const bool measured = lineLengths_.size() == static_cast<size_t>(count()) + 1;
-    // Each line is copied whole, a copy of fixed length, and the block goes
-    // on where its text ends: room for a whole line and CR LF past the
-    // block's length.
-    std::unique_ptr<char[]> block(new char[kBlock + kReportLineLength + 2]);
-    size_t used = 0;
+    LineBlocks blocks(out.sink());
     for (int32_t i = 1; i <= count() && out.ok(); ++i) {
       showProgress(context_, i, count());
-      if (lines != nullptr) {
-        const uint8_t* line = lines + size_t(i - 1) * kReportLineLength;
-        std::memcpy(block.get() + used, line, kReportLineLength);
-        used += measured ? lineLengths_[static_cast<size_t>(i)]
-                         : trimmedLength(reinterpret_cast<const char*>(line));
-      }
-      std::memcpy(block.get() + used, "\r\n", 2);
-      used += 2;
-      if (used >= kBlock) {
-        out.sink().write(std::string_view(block.get(), used));
-        used = 0;
-      }
+      const uint8_t* line = lines != nullptr ? lines + size_t(i - 1) * kReportLineLength : nullptr;
+      blocks.add(line, line == nullptr ? 0
+                       : measured      ? lineLengths_[static_cast<size_t>(i)]
+                                       : trimmedLength(reinterpret_cast<const char*>(line)));
     }
-    if (used > 0) out.sink().write(std::string_view(block.get(), used));
   }
 
   // The events of the run as records, handed with the opened output file

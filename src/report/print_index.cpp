@@ -12,6 +12,7 @@
 #include "recordarray/record_array.h"
 #include "report/index_file_reader.h"
 #include "report/index_lines.h"
+#include "report/line_blocks.h"
 #include "report/list_viewer.h"
 #include "report/report_line_array.h"
 #include "run/run_files.h"
@@ -96,33 +97,19 @@ void printIndexPages(Context& context, RunState& run, ReportPrinter& printer, in
   printer.endIndex();
 }
 
-// Each line ended by CR LF, gathered into blocks of 64 KB for the sink, as
-// the report's lines before them. A line goes into the block as its whole
-// element, a copy of fixed length, and the block goes on after its last
-// byte that is not a blank. A failed write ends the lines.
+// In blocks, as the report's lines before them. A failed write ends the
+// lines.
 void appendIndex(Context& context, RunState& run, LineWriter& file, int32_t count) {
   startProgress(context);
   const uint8_t* lines = count > 0 ? linesInPlace(run.sortHandle, count) : nullptr;
-  constexpr size_t kBlock = size_t{1} << 16;
-  const auto block = std::make_unique<char[]>(kBlock + kReportLineLength + 2);
-  size_t used = 0;
+  LineBlocks blocks(file.sink());
   for (int32_t k = 1; k <= count && file.ok(); ++k) {
     showProgress(context, k, count);
     const uint8_t* line = lines != nullptr
                               ? lines + size_t{static_cast<uint32_t>(k - 1)} * kReportLineLength
                               : elementsInPlace(run.sortHandle, k, 1, kReportLineLength);
-    if (line != nullptr) {
-      std::memcpy(block.get() + used, line, kReportLineLength);
-      used += trimmedLength(reinterpret_cast<const char*>(line));
-    }
-    std::memcpy(block.get() + used, "\r\n", 2);
-    used += 2;
-    if (used >= kBlock) {
-      file.sink().write(std::string_view(block.get(), used));
-      used = 0;
-    }
+    blocks.add(line, line == nullptr ? 0 : trimmedLength(reinterpret_cast<const char*>(line)));
   }
-  if (used > 0) file.sink().write(std::string_view(block.get(), used));
 }
 
 }  // namespace
