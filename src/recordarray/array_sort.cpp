@@ -656,24 +656,44 @@ IntegerKeys::IntegerKeys(uint8_t* base, uint32_t elementSize, const SortKey& key
   spare_.resize(elementSize);
 }
 
-void IntegerKeys::apply() {
-  // As KeyedOrder::apply.
-  uint8_t* start = base_ + size_t{static_cast<uint32_t>(first_)} * elementSize_;
-  auto element = [&](size_t k) { return start + k * elementSize_; };
-  for (size_t k = 0; k < count_; ++k) {
-    if (places_[k].element == k) continue;
-    std::memcpy(spare_.data(), element(k), elementSize_);
+namespace {
+
+// Moves elements cycle by cycle into the order of the places, one element
+// aside: no second copy of the whole array.
+template <class Copy>
+void moveCycles(IntegerKeys::Place* places, size_t count, uint8_t* start, size_t size,
+                uint8_t* spare, Copy copy) {
+  auto element = [&](size_t k) { return start + k * size; };
+  for (size_t k = 0; k < count; ++k) {
+    if (places[k].element == k) continue;
+    copy(spare, element(k));
     size_t to = k;
     for (;;) {
-      const size_t from = places_[to].element;
-      places_[to].element = static_cast<uint32_t>(to);
+      const size_t from = places[to].element;
+      places[to].element = static_cast<uint32_t>(to);
       if (from == k) {
-        std::memcpy(element(to), spare_.data(), elementSize_);
+        copy(element(to), spare);
         break;
       }
-      std::memcpy(element(to), element(from), elementSize_);
+      copy(element(to), element(from));
       to = from;
     }
+  }
+}
+
+}  // namespace
+
+void IntegerKeys::apply() {
+  uint8_t* start = base_ + size_t{static_cast<uint32_t>(first_)} * elementSize_;
+  // The run's sort elements are 12 bytes: copies of a known size are a
+  // few moves, not a call.
+  if (elementSize_ == 12) {
+    moveCycles(places_, count_, start, 12, spare_.data(),
+               [](uint8_t* to, const uint8_t* from) { std::memcpy(to, from, 12); });
+  } else {
+    moveCycles(
+        places_, count_, start, elementSize_, spare_.data(),
+        [size = elementSize_](uint8_t* to, const uint8_t* from) { std::memcpy(to, from, size); });
   }
 }
 
