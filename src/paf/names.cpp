@@ -19,7 +19,7 @@ std::string_view firstCharacter(std::string_view text) { return text.substr(0, 1
 char* writeIdentifierPrefix(char* out, const NameFields& fields, IdentifierOption option) {
   switch (option) {
     case IdentifierOption::RinMrin:
-      out = writeRightAligned(out, fields.rin, 5);
+      out = writeNumberColumn<5>(out, fields.rin);
       *out++ = ' ';
       return out;
     case IdentifierOption::IdNumber:
@@ -267,8 +267,7 @@ char* writeSurnameFirst(char* out, NameFile& names, const NameFields& fields) {
     at = putPiece(at, names.capitalsPiece(fields.surnameLink));
     *at++ = ')';
   }
-  // Without trailing blanks; the comma always stays.
-  while (at > out && at[-1] == ' ') --at;
+  // No trailing blank to remove: no text of the name file ends in one.
   return at;
 }
 

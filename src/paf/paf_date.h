@@ -8,8 +8,10 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -64,6 +66,36 @@ char* writeDateKey(DateKey key, char* out);
 // it needs), written from `out`, which has room for max(width, 11)
 // characters; returns where the text ends. The RIN and MRIN columns.
 char* writeRightAligned(char* out, int32_t number, int width);
+
+// The same for a RIN or MRIN column of 5 or 6, where nearly every line has
+// one: the number's digits made in a register (the first character in the
+// lowest byte), its leading zeros turned into blanks, and eight bytes
+// stored, without a branch.
+template <int kWidth>
+requires(kWidth == 5 || kWidth == 6) inline char* writeNumberColumn(char* out, int32_t number) {
+  constexpr uint32_t kLimit = kWidth == 5 ? 100000 : 1000000;
+  if constexpr (std::endian::native == std::endian::little) {
+    if (static_cast<uint32_t>(number) < kLimit) {
+      const auto n = static_cast<uint32_t>(number);
+      // Two digits as two bytes, the tens first.
+      const auto pair = [](uint32_t twoDigits) {
+        return uint64_t{'0' + twoDigits / 10} | uint64_t{'0' + twoDigits % 10} << 8;
+      };
+      uint64_t text = pair(n / 10000) | pair(n / 100 % 100) << 16 | pair(n % 100) << 32;
+      if constexpr (kWidth == 5) text >>= 8;
+      // The leading zeros: the characters before the first other than '0',
+      // the last digit always kept.
+      constexpr uint64_t kZeros = 0x303030303030u >> (8 * (6 - kWidth));
+      const uint64_t marked = (text ^ kZeros) | uint64_t{0xFF} << (8 * (kWidth - 1));
+      const int zeros = std::countr_zero(marked) / 8;
+      const uint64_t blanks = (uint64_t{1} << (8 * zeros)) - 1;
+      text = (text & ~blanks) | (0x2020202020202020u & blanks);
+      std::memcpy(out, &text, 8);
+      return out + kWidth;
+    }
+  }
+  return writeRightAligned(out, number, kWidth);
+}
 
 // Bit-string helpers of the two conversions.
 std::string byteToBits(uint8_t value);        // 8 characters, most significant first

@@ -180,7 +180,7 @@ char* writeColumnsLine(char* out, LineSources& sources, int16_t nameWidth,
   }
   const Couple couple = readCouple(sources, entry, nameWidth, settings);
   if (settings.identifierOption == IdentifierOption::RinMrin) {
-    out = writeRightAligned(out, entry.recordNumber(), 6);
+    out = writeNumberColumn<6>(out, entry.recordNumber());
   }
   *out++ = entry.divorceMark() > 0 ? '*' : ' ';
   out = putText(out, couple.husband.displayName);

@@ -166,11 +166,7 @@ void WorkFile::unmap() {
   mappedSize_ = 0;
 }
 
-bool WorkFile::read(int32_t number, EventEntry& entry) {
-  if (const uint8_t* record = inPlace(number)) {
-    entry = EventEntry::decode(record);
-    return true;
-  }
+bool WorkFile::readFromFile(int32_t number, EventEntry& entry) {
   uint8_t bytes[kEventEntryLength];
   if (!readRecord(number, bytes)) {
     entry = EventEntry{};
@@ -180,12 +176,9 @@ bool WorkFile::read(int32_t number, EventEntry& entry) {
   return true;
 }
 
-bool WorkFile::readRecord(int32_t number, uint8_t* bytes) {
-  if (const uint8_t* record = inPlace(number)) {
-    std::memcpy(bytes, record, kEventEntryLength);
-    return true;
-  }
-  if (fd_ < 0 || number < 1 || mapped_ != nullptr || !readBytes(offsetOf(number), bytes)) {
+bool WorkFile::readRecordFromFile(int32_t number, uint8_t* bytes) {
+  if (inMemory_ || fd_ < 0 || number < 1 || mapped_ != nullptr ||
+      !readBytes(offsetOf(number), bytes)) {
     std::memset(bytes, 0, kEventEntryLength);
     return false;
   }
@@ -264,20 +257,6 @@ uint8_t* WorkFile::placeElsewhere(int32_t number) {
   uint8_t* place = block_.get() + blockFilled_;
   blockFilled_ += kEventEntryLength;
   return place;
-}
-
-bool WorkFile::write(int32_t number, const EventEntry& entry) {
-  uint8_t* place = placeForWrite(number);
-  if (place == nullptr) return false;
-  entry.encode(place);
-  return !writeFailed_;
-}
-
-bool WorkFile::writeRecord(int32_t number, const uint8_t* bytes) {
-  uint8_t* place = placeForWrite(number);
-  if (place == nullptr) return false;
-  std::memcpy(place, bytes, kEventEntryLength);
-  return !writeFailed_;
 }
 
 bool WorkFile::flush() {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -37,17 +38,40 @@ class WorkFile {
   bool create(const std::string& path, WorkFileStorage storage = WorkFileStorage::OnDisk,
               int32_t expectedRecords = 0);
   // Reads record `number`; false when it cannot be read (past the end, or a
-  // read error), leaving `entry` zero.
-  bool read(int32_t number, EventEntry& entry);
+  // read error), leaving `entry` zero. A record in place (mapped, or in
+  // memory) costs no call: a pass reads tens of thousands.
+  bool read(int32_t number, EventEntry& entry) {
+    if (const uint8_t* record = inPlace(number)) {
+      entry = EventEntry::decode(record);
+      return true;
+    }
+    return readFromFile(number, entry);
+  }
   // The same, as the record's 42 bytes: a pass that copies records from
   // one work file to another need not take them apart. `bytes` is zero when
   // the record cannot be read.
-  bool readRecord(int32_t number, uint8_t* bytes42);
-  bool writeRecord(int32_t number, const uint8_t* bytes42);
+  bool readRecord(int32_t number, uint8_t* bytes42) {
+    if (const uint8_t* record = inPlace(number)) {
+      std::memcpy(bytes42, record, kEventEntryLength);
+      return true;
+    }
+    return readRecordFromFile(number, bytes42);
+  }
+  bool writeRecord(int32_t number, const uint8_t* bytes42) {
+    uint8_t* place = placeForWrite(number);
+    if (place == nullptr) return false;
+    std::memcpy(place, bytes42, kEventEntryLength);
+    return !writeFailed_;
+  }
   // Writes record `number`; false on a write error (a full disk). Records
   // written one after another are collected and written in large blocks,
   // so a failure may only show at a later write or at flush().
-  bool write(int32_t number, const EventEntry& entry);
+  bool write(int32_t number, const EventEntry& entry) {
+    uint8_t* place = placeForWrite(number);
+    if (place == nullptr) return false;
+    entry.encode(place);
+    return !writeFailed_;
+  }
   // Pushes buffered records to the file; false when they could not be
   // written, now or at an earlier write.
   bool flush();
@@ -70,6 +94,9 @@ class WorkFile {
 
  private:
   enum class Direction { None, Reading, Writing };
+  // The reads of a record that is not in place.
+  bool readFromFile(int32_t number, EventEntry& entry);
+  bool readRecordFromFile(int32_t number, uint8_t* bytes42);
   // Writes the collected records; false when they could not all be written.
   bool writePending();
   // Reads record bytes at `offset`: from the block in memory when it holds

@@ -124,6 +124,24 @@ TEST(PafDate, RightAlignedNumbersAreWhatPrintfWrites) {
   EXPECT_EQ(std::string(text, writeRightAligned(text, 42, -3)), "42");
 }
 
+// The columns of 5 and 6 made in a register: every number they hold, and
+// those on either side, as "%*d" writes them.
+TEST(PafDate, NumberColumnsAreWhatPrintfWrites) {
+  const auto check = [](int32_t number) {
+    char five[5 + 8];
+    char six[6 + 8];
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "%5d", number);
+    ASSERT_EQ(std::string(five, writeNumberColumn<5>(five, number)), expected) << number;
+    std::snprintf(expected, sizeof expected, "%6d", number);
+    ASSERT_EQ(std::string(six, writeNumberColumn<6>(six, number)), expected) << number;
+  };
+  for (int32_t number = -1000; number <= 101000; ++number) check(number);
+  for (int32_t number = 101000; number <= 1001000; number += 7) check(number);
+  for (const int32_t number : {999999, 1000000, 1000001}) check(number);
+  for (const int32_t number : {INT32_MAX, INT32_MIN, 99999999, -99999}) check(number);
+}
+
 TEST(PafDate, MonthAbbreviations) {
   EXPECT_EQ(monthAbbreviation(1), "Jan");
   EXPECT_EQ(monthAbbreviation(12), "Dec");
