@@ -67,6 +67,37 @@ char* writeDateKey(DateKey key, char* out);
 // characters; returns where the text ends. The RIN and MRIN columns.
 char* writeRightAligned(char* out, int32_t number, int width);
 
+// The six digits of a number below 1000000 in a register, the first in
+// the lowest byte, with leading zeros; and how many of those there are
+// (the last digit is never one).
+struct SixDigits {
+  uint64_t text;
+  int leadingZeros;
+};
+inline SixDigits sixDigits(uint32_t n) {
+  // Two digits as two bytes, the tens first.
+  const auto pair = [](uint32_t twoDigits) {
+    return uint64_t{'0' + twoDigits / 10} | uint64_t{'0' + twoDigits % 10} << 8;
+  };
+  const uint64_t text = pair(n / 10000) | pair(n / 100 % 100) << 16 | pair(n % 100) << 32;
+  const uint64_t marked = (text ^ 0x303030303030u) | uint64_t{0xFF} << 40;
+  return {text, std::countr_zero(marked) / 8};
+}
+
+// `number` in decimal without padding, written from `out`, which has room
+// for 11 characters; returns where the text ends. The MRIN of the index.
+inline char* writeNumber(char* out, int32_t number) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (static_cast<uint32_t>(number) < 1000000) {
+      const SixDigits digits = sixDigits(static_cast<uint32_t>(number));
+      const uint64_t text = digits.text >> (8 * digits.leadingZeros);
+      std::memcpy(out, &text, 8);
+      return out + 6 - digits.leadingZeros;
+    }
+  }
+  return writeRightAligned(out, number, 0);
+}
+
 // The same for a RIN or MRIN column of 5 or 6, where nearly every line has
 // one: the number's digits made in a register (the first character in the
 // lowest byte), its leading zeros turned into blanks, and eight bytes
@@ -76,18 +107,10 @@ requires(kWidth == 5 || kWidth == 6) inline char* writeNumberColumn(char* out, i
   constexpr uint32_t kLimit = kWidth == 5 ? 100000 : 1000000;
   if constexpr (std::endian::native == std::endian::little) {
     if (static_cast<uint32_t>(number) < kLimit) {
-      const auto n = static_cast<uint32_t>(number);
-      // Two digits as two bytes, the tens first.
-      const auto pair = [](uint32_t twoDigits) {
-        return uint64_t{'0' + twoDigits / 10} | uint64_t{'0' + twoDigits % 10} << 8;
-      };
-      uint64_t text = pair(n / 10000) | pair(n / 100 % 100) << 16 | pair(n % 100) << 32;
-      if constexpr (kWidth == 5) text >>= 8;
-      // The leading zeros: the characters before the first other than '0',
-      // the last digit always kept.
-      constexpr uint64_t kZeros = 0x303030303030u >> (8 * (6 - kWidth));
-      const uint64_t marked = (text ^ kZeros) | uint64_t{0xFF} << (8 * (kWidth - 1));
-      const int zeros = std::countr_zero(marked) / 8;
+      const SixDigits digits = sixDigits(static_cast<uint32_t>(number));
+      // A column of 5 holds the last five of the six digits, one zero fewer.
+      uint64_t text = digits.text >> (8 * (6 - kWidth));
+      const int zeros = digits.leadingZeros - (6 - kWidth);
       const uint64_t blanks = (uint64_t{1} << (8 * zeros)) - 1;
       text = (text & ~blanks) | (0x2020202020202020u & blanks);
       std::memcpy(out, &text, 8);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstring>
 #include <string_view>
 
@@ -21,7 +20,7 @@ char* writeIndividualIndexLine(char* out, LineSources& sources, const RunSetting
   switch (settings.identifierOption) {
     case IdentifierOption::RinMrin:
       out = putText(out, " (");
-      out = std::to_chars(out, out + 11, entry.recordNumber()).ptr;
+      out = writeNumber(out, entry.recordNumber());
       *out++ = ')';
       break;
     case IdentifierOption::IdNumber: {
@@ -56,7 +55,7 @@ class MarriageTail {
     put(" - ");
     if (settings.identifierOption == IdentifierOption::RinMrin) {
       put("(");
-      end_ = std::to_chars(end_, text_.data() + text_.size(), entry.recordNumber()).ptr;
+      end_ = writeNumber(end_, entry.recordNumber());
       put(") ");
     }
     end_ = writeEntryDate(end_, sources, entry.dateKey());

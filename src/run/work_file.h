@@ -119,9 +119,8 @@ class WorkFile {
   }
   uint8_t* placeElsewhere(int32_t number);
   void unmap();
-  // Record `number` where it can be read in place (mapped, or in memory),
-  // or nullptr.
-  // GCC 12 drops a __builtin_prefetch behind a branch, as here.
+  // A prefetch that stays: GCC 12 drops a __builtin_prefetch behind a
+  // branch such as prefetch's.
   static void fetchAhead(const uint8_t* record) {
 #if defined(__x86_64__)
     asm volatile("prefetcht0 %0" : : "m"(*record));
@@ -129,6 +128,8 @@ class WorkFile {
     __builtin_prefetch(record);
 #endif
   }
+  // Record `number` where it can be read in place (mapped, or in memory),
+  // or nullptr.
   const uint8_t* inPlace(int32_t number) const {
     const uint8_t* start = inMemory_ ? memory_.data() : mapped_;
     const size_t length = inMemory_ ? memoryLength_ : mappedSize_;

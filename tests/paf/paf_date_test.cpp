@@ -124,8 +124,9 @@ TEST(PafDate, RightAlignedNumbersAreWhatPrintfWrites) {
   EXPECT_EQ(std::string(text, writeRightAligned(text, 42, -3)), "42");
 }
 
-// The columns of 5 and 6 made in a register: every number they hold, and
-// those on either side, as "%*d" writes them.
+// The columns of 5 and 6 and the number without padding, made in a
+// register: every number they hold, and those on either side, as printf
+// writes them.
 TEST(PafDate, NumberColumnsAreWhatPrintfWrites) {
   const auto check = [](int32_t number) {
     char five[5 + 8];
@@ -135,6 +136,9 @@ TEST(PafDate, NumberColumnsAreWhatPrintfWrites) {
     ASSERT_EQ(std::string(five, writeNumberColumn<5>(five, number)), expected) << number;
     std::snprintf(expected, sizeof expected, "%6d", number);
     ASSERT_EQ(std::string(six, writeNumberColumn<6>(six, number)), expected) << number;
+    char plain[11 + 8];
+    std::snprintf(expected, sizeof expected, "%d", number);
+    ASSERT_EQ(std::string(plain, writeNumber(plain, number)), expected) << number;
   };
   for (int32_t number = -1000; number <= 101000; ++number) check(number);
   for (int32_t number = 101000; number <= 1001000; number += 7) check(number);

@@ -71,8 +71,9 @@ void fewLinesRepeated(std::vector<uint8_t>& bytes, size_t n, std::mt19937& rng) 
 void oneLineAgainInOtherCapitals(std::vector<uint8_t>& bytes, size_t n, std::mt19937& rng) {
   distinctLines(bytes, n, rng);
   std::string text(reinterpret_cast<const char*>(&bytes[(n / 3) * kLine]), kLine);
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(text.begin(), text.end(), text.begin(), [](char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  });
   putLine(bytes, n / 2 + 1, text);
 }
 
