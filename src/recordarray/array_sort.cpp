@@ -205,16 +205,18 @@ struct KeyMasks {
   uint64_t below = 0;
 };
 
-// REQUIRES: count <= 64.
+// REQUIRES: 0 <= count <= 64; places holds count places and, past them,
+// IntegerKeys::kReadBeyond more that may be read.
 inline __attribute__((always_inline)) KeyMasks keyMasks(const Place* places, int count,
                                                         int32_t pivot) {
   KeyMasks masks;
-  int k = 0;
 #if defined(__SSE2__)
   // Four places are two 16-byte loads; their keys, the even lanes, are
-  // gathered into one vector and compared at once.
+  // gathered into one vector and compared at once. The last four may run
+  // past count: their bits are cleared, and the loop has no scalar end
+  // whose length the processor would have to guess.
   const __m128i pivots = _mm_set1_epi32(pivot);
-  for (; k + 4 <= count; k += 4) {
+  for (int k = 0; k < count; k += 4) {
     const __m128 low =
         _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(places + k)));
     const __m128 high =
@@ -223,11 +225,15 @@ inline __attribute__((always_inline)) KeyMasks keyMasks(const Place* places, int
     masks.above |= uint64_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(keys, pivots)))) << k;
     masks.below |= uint64_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(keys, pivots)))) << k;
   }
-#endif
-  for (; k < count; ++k) {
+  const uint64_t counted = count == 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
+  masks.above &= counted;
+  masks.below &= counted;
+#else
+  for (int k = 0; k < count; ++k) {
     masks.above |= uint64_t{pivot < places[k].key} << k;
     masks.below |= uint64_t{places[k].key < pivot} << k;
   }
+#endif
   return masks;
 }
 
@@ -643,9 +649,10 @@ IntegerKeys::IntegerKeys(uint8_t* base, uint32_t elementSize, const SortKey& key
       elementSize_(elementSize),
       first_(first),
       count_(static_cast<size_t>(int64_t{last} - first + 1)),
-      placesMemory_(LargeBuffer::allocate(count_ * sizeof(Place))),
+      placesMemory_(LargeBuffer::allocate((count_ + kReadBeyond) * sizeof(Place))),
       places_(reinterpret_cast<Place*>(placesMemory_.data())) {
   if (!placesMemory_) throw std::bad_alloc();
+  std::fill_n(places_ + count_, kReadBeyond, Place{});
   const size_t count = count_;
   const uint8_t* from = base + size_t{static_cast<uint32_t>(first)} * elementSize + key.offset;
   const int32_t turn = key.descending ? -1 : 0;
@@ -656,24 +663,44 @@ IntegerKeys::IntegerKeys(uint8_t* base, uint32_t elementSize, const SortKey& key
   spare_.resize(elementSize);
 }
 
-void IntegerKeys::apply() {
-  // As KeyedOrder::apply.
-  uint8_t* start = base_ + size_t{static_cast<uint32_t>(first_)} * elementSize_;
-  auto element = [&](size_t k) { return start + k * elementSize_; };
-  for (size_t k = 0; k < count_; ++k) {
-    if (places_[k].element == k) continue;
-    std::memcpy(spare_.data(), element(k), elementSize_);
+namespace {
+
+// Moves elements cycle by cycle into the order of the places, one element
+// aside: no second copy of the whole array.
+template <class Copy>
+void moveCycles(IntegerKeys::Place* places, size_t count, uint8_t* start, size_t size,
+                uint8_t* spare, Copy copy) {
+  auto element = [&](size_t k) { return start + k * size; };
+  for (size_t k = 0; k < count; ++k) {
+    if (places[k].element == k) continue;
+    copy(spare, element(k));
     size_t to = k;
     for (;;) {
-      const size_t from = places_[to].element;
-      places_[to].element = static_cast<uint32_t>(to);
+      const size_t from = places[to].element;
+      places[to].element = static_cast<uint32_t>(to);
       if (from == k) {
-        std::memcpy(element(to), spare_.data(), elementSize_);
+        copy(element(to), spare);
         break;
       }
-      std::memcpy(element(to), element(from), elementSize_);
+      copy(element(to), element(from));
       to = from;
     }
+  }
+}
+
+}  // namespace
+
+void IntegerKeys::apply() {
+  uint8_t* start = base_ + size_t{static_cast<uint32_t>(first_)} * elementSize_;
+  // The run's sort elements are 12 bytes: copies of a known size are a
+  // few moves, not a call.
+  if (elementSize_ == 12) {
+    moveCycles(places_, count_, start, 12, spare_.data(),
+               [](uint8_t* to, const uint8_t* from) { std::memcpy(to, from, 12); });
+  } else {
+    moveCycles(
+        places_, count_, start, elementSize_, spare_.data(),
+        [size = elementSize_](uint8_t* to, const uint8_t* from) { std::memcpy(to, from, size); });
   }
 }
 

@@ -795,5 +795,26 @@ TEST(ArraySort, DateSortLeavesTheBytesOfTheStepsForEveryShapeAndSize) {
   }
 }
 
+// The date sort moves elements of a run's 12 bytes by a copy of known size
+// and others by their size: each lands where the sort in place puts it.
+TEST(ArraySort, IntegerKeysMoveElementsOfEverySize) {
+  std::mt19937 rng(12);
+  for (uint32_t size : {4u, 11u, 12u, 13u, 40u}) {
+    const int32_t n = 300;
+    std::vector<uint8_t> inPlace(size_t(n) * size);
+    for (uint8_t& b : inPlace) b = static_cast<uint8_t>(rng());
+    for (int32_t k = 0; k < n; ++k)
+      encodeInt32(&inPlace[size_t(k) * size], static_cast<int32_t>(rng() % 20));
+    std::vector<uint8_t> keyed = inPlace;
+    const SortKey key = *describeSortKey(0, 1, 4, size, true, false);
+    SortableElements elements(inPlace.data(), size, key);
+    quickSort(elements, 1, n - 1, quickSortStackCapacity(1, n - 1));
+    IntegerKeys order(keyed.data(), size, key, 1, n - 1);
+    quickSort(order, 1, n - 1, quickSortStackCapacity(1, n - 1));
+    order.apply();
+    EXPECT_EQ(keyed, inPlace) << "size " << size;
+  }
+}
+
 }  // namespace
 }  // namespace kelvor
