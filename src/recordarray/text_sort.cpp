@@ -37,40 +37,32 @@ class RadixSort {
   // Sorts the n places at `data`, which agree in their bytes before
   // `byte`, using `scratch` (room for n) on the way.
   void sortHere(Place* data, Place* scratch, size_t n, uint32_t byte) {
-    if (n >= kComparedDirectly) byte = firstDifference(data, n, byte);
-    if (n < kComparedDirectly || byte >= bytes_) {
-      std::sort(data, data + n, precedes_);
-      return;
-    }
-    Parts parts;
-    split(data, n, byte, parts);
-    scatter(data, scratch, n, byte, parts);
-    for (int u = 0; u < parts.usedCount; ++u) {
-      const uint8_t b = parts.used[u];
-      const uint32_t end = u + 1 < parts.usedCount ? parts.start[parts.used[u + 1]] : n;
-      sortTo(scratch + parts.start[b], data + parts.start[b], end - parts.start[b], byte + 1);
-    }
+    sort(data, scratch, n, byte, false);
   }
 
-  // Sorts the n places at `in` into `out`; `in` is scratch afterwards.
-  void sortTo(Place* in, Place* out, size_t n, uint32_t byte) {
-    if (n >= kComparedDirectly) byte = firstDifference(in, n, byte);
+ private:
+  // Sorts the n places at `from`, leaving them in `from` or, when `moved`,
+  // in `other`; the list they do not end in serves as scratch. A radix step
+  // scatters the places into `other`, so its parts end in `from` when they
+  // are moved once more.
+  void sort(Place* from, Place* other, size_t n, uint32_t byte, bool moved) {
+    if (n >= kComparedDirectly) byte = firstDifference(from, n, byte);
     if (n < kComparedDirectly || byte >= bytes_) {
-      std::copy(in, in + n, out);
+      Place* out = from;
+      if (moved) out = std::copy(from, from + n, other) - n;
       std::sort(out, out + n, precedes_);
       return;
     }
     Parts parts;
-    split(in, n, byte, parts);
-    scatter(in, out, n, byte, parts);
+    split(from, n, byte, parts);
+    scatter(from, other, n, byte, parts);
     for (int u = 0; u < parts.usedCount; ++u) {
       const uint8_t b = parts.used[u];
       const uint32_t end = u + 1 < parts.usedCount ? parts.start[parts.used[u + 1]] : n;
-      sortHere(out + parts.start[b], in + parts.start[b], end - parts.start[b], byte + 1);
+      sort(other + parts.start[b], from + parts.start[b], end - parts.start[b], byte + 1, !moved);
     }
   }
 
- private:
   // The first byte from `byte` on in which the places differ (bytes_ when
   // they agree in all), a word at a time: a step on a byte they share
   // would only count them.
