@@ -107,12 +107,23 @@ void PafFile::readSlot(int64_t number, uint8_t* out, int length) {
               static_cast<size_t>(std::min<int64_t>(available, length)));
 }
 
-void decodeIndividual(const uint8_t* p, IndividualRecord& r) {
+namespace {
+
+// The fields a name is made of, in an IndividualRecord or IndividualNames.
+template <class Individual>
+void decodeNameFields(const uint8_t* p, Individual& r) {
   r.surnameLink = decodeUint16(p + 0);
   r.given1Link = decodeUint16(p + 2);
   r.given2Link = decodeUint16(p + 4);
   r.given3Link = decodeUint16(p + 6);
   r.titleLink = decodeUint16(p + 8);
+  copyBytes(p + 80, r.idNumber);
+}
+
+}  // namespace
+
+void decodeIndividual(const uint8_t* p, IndividualRecord& r) {
+  decodeNameFields(p, r);
   copyBytes(p + 10, r.sex);
   copyBytes(p + 11, r.birthDate);
   copyLinks(p + 15, r.birthPlaceLinks);
@@ -131,18 +142,10 @@ void decodeIndividual(const uint8_t* p, IndividualRecord& r) {
   r.nextSiblingLink = decodeUint16(p + 74);
   r.firstMarriageLink = decodeUint16(p + 76);
   r.parentsMarriageLink = decodeUint16(p + 78);
-  copyBytes(p + 80, r.idNumber);
   r.unused90 = decodeUint16(p + 90);
 }
 
-void decodeIndividualNames(const uint8_t* p, IndividualNames& r) {
-  r.surnameLink = decodeUint16(p + 0);
-  r.given1Link = decodeUint16(p + 2);
-  r.given2Link = decodeUint16(p + 4);
-  r.given3Link = decodeUint16(p + 6);
-  r.titleLink = decodeUint16(p + 8);
-  copyBytes(p + 80, r.idNumber);
-}
+void decodeIndividualNames(const uint8_t* p, IndividualNames& r) { decodeNameFields(p, r); }
 
 void decodeMarriage(const uint8_t* p, MarriageRecord& r) {
   r.husbandLink = decodeUint16(p + 0);

@@ -97,10 +97,7 @@ TEST_F(FailingFileSystem, AFullDiskStopsTheRunWithAMessage) {
 TEST_F(FailingFileSystem, AFullDiskWhileTempFilIsWrittenStopsTheRun) {
   ChildResult child = withFileSizeLimit(100, [&] {
     VirtualConsole vc;
-    ProgramState state = initialState(vc.clock);
-    state.dataDirectory = tmp.path();
-    state.settings.indivHeader = readPafHeader(tmp.path(), kIndividualFileName).value();
-    state.settings.marrHeader = readPafHeader(tmp.path(), kMarriageFileName).value();
+    ProgramState state = dataDirectoryState(vc.clock, tmp.path());
     Context context{vc.console, state};
     RunState run;
     return selectAndSort(context, run, presetStart(0)).message();
@@ -187,10 +184,7 @@ TEST_F(FailingFileSystem, AReadOnlyDataDirectoryStillGivesItsList) {
     said += r.out.find("BAKER") != std::string::npos ? "listed\n" : "not listed\n";
 
     VirtualConsole vc;
-    ProgramState state = initialState(vc.clock);
-    state.dataDirectory = tmp.path();
-    state.settings.indivHeader = readPafHeader(tmp.path(), kIndividualFileName).value();
-    state.settings.marrHeader = readPafHeader(tmp.path(), kMarriageFileName).value();
+    ProgramState state = dataDirectoryState(vc.clock, tmp.path());
     Context context{vc.console, state};
     RunState run;
     said += selectAndSort(context, run, presetStart(0)).isOk() ? "full screen ready\n"
@@ -233,10 +227,7 @@ TEST_F(FailingFileSystem, ADirectoryThatCannotBeLockedRefusesTheRunInWords) {
   ChildResult child = inChild([&](int fd) {
     if (!becomeUnprivileged()) return say(fd, "cannot give up root");
     VirtualConsole vc;
-    ProgramState state = initialState(vc.clock);
-    state.dataDirectory = tmp.path();
-    state.settings.indivHeader = readPafHeader(tmp.path(), kIndividualFileName).value();
-    state.settings.marrHeader = readPafHeader(tmp.path(), kMarriageFileName).value();
+    ProgramState state = dataDirectoryState(vc.clock, tmp.path());
     struct Recorder : Keyboard {
       explicit Recorder(const Screen& s) : screen(s) {}
       KeyCode waitKey() override {
@@ -304,10 +295,7 @@ TEST_F(FailingFileSystem, PathsThatCannotBeUsedAreRefusedInWords) {
 // run-again options.
 TEST_F(FailingFileSystem, AnOutputFileThatCannotBeWrittenIsShownOnTheScreen) {
   VirtualConsole vc(LocalTime{2024, 6, 15, 12, 0, 0});
-  ProgramState state = initialState(vc.clock);
-  state.dataDirectory = tmp.path();
-  state.settings.indivHeader = readPafHeader(tmp.path(), kIndividualFileName).value();
-  state.settings.marrHeader = readPafHeader(tmp.path(), kMarriageFileName).value();
+  ProgramState state = dataDirectoryState(vc.clock, tmp.path());
   state.settings.printOption = PrintOption::PlainFile;
   state.outputFileName = tmp.file("missing/list.txt");
   std::string shown;

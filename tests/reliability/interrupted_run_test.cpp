@@ -49,10 +49,7 @@ class InterruptingKeyboard : public Keyboard {
 };
 
 struct InteractiveRun {
-  explicit InteractiveRun(const std::string& dir) : state(initialState(vc.clock)) {
-    state.dataDirectory = dir;
-    state.settings.indivHeader = readPafHeader(dir, kIndividualFileName).value();
-    state.settings.marrHeader = readPafHeader(dir, kMarriageFileName).value();
+  explicit InteractiveRun(const std::string& dir) : state(dataDirectoryState(vc.clock, dir)) {
     state.settings.currentYear = 2024;
     state.settings.onlyBefore = 2024;
   }

@@ -166,10 +166,7 @@ TEST_F(PafFilesUntouched, InteractiveRunsOfEveryKind) {
           VirtualConsole vc(LocalTime{2024, 6, 15, 12, 0, 0});
           LeavingKeyboard keys(vc.screen);
           Console console{vc.screen, keys, vc.sound, vc.clock};
-          ProgramState state = initialState(vc.clock);
-          state.dataDirectory = tmp.path();
-          state.settings.indivHeader = readPafHeader(tmp.path(), kIndividualFileName).value();
-          state.settings.marrHeader = readPafHeader(tmp.path(), kMarriageFileName).value();
+          ProgramState state = dataDirectoryState(vc.clock, tmp.path());
           state.settings.eventType = type;
           state.settings.familyScope = scope;
           state.settings.createIndex = index;

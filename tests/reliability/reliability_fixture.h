@@ -27,6 +27,7 @@
 #include "run/run_files.h"
 #include "shell/batch_mode.h"
 #include "shell/command_line.h"
+#include "shell/program.h"
 #include "support/temp_dir.h"
 
 namespace kelvor::testing::reliability {
@@ -116,9 +117,19 @@ inline bool noWorkFiles(const std::string& dir) {
          !directoryExists(dir + kUnsortedFileName);
 }
 
-// Batch runs keep their work files in a private directory of their own under
-// $TMPDIR: a test gives them a TMPDIR of its own, to see those files while a
-// run lasts and to see that nothing of them stays.
+// The full-screen program's state with `dir` chosen as its data directory,
+// as choosing it leaves it: the headers of both PAF files read.
+inline ProgramState dataDirectoryState(const TimeSource& time, const std::string& dir) {
+  ProgramState state = initialState(time);
+  state.dataDirectory = dir;
+  state.settings.indivHeader = readPafHeader(dir, kIndividualFileName).value();
+  state.settings.marrHeader = readPafHeader(dir, kMarriageFileName).value();
+  return state;
+}
+
+// Batch runs make a private work directory of their own under $TMPDIR
+// (their work files are kept in memory): a test gives them a TMPDIR of its
+// own, to see that directory while a run lasts and that nothing of it stays.
 class OwnTmpdir {
  public:
   OwnTmpdir() {
