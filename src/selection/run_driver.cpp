@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <string>
+
 #include "core/screen_frame.h"
 #include "recordarray/record_array.h"
 #include "run/run_files.h"
@@ -64,14 +66,22 @@ bool writableDirectory(const std::string& directory) {
 }
 
 // Work files stand in the data directory under its lock, so that a second
-// program there cannot overwrite them. A batch run, or a directory this
-// program cannot write in (read-only media, another user's database), gets
-// a private directory instead, which needs no lock. A directory that
-// cannot be locked refuses the run: unlocked work files would be shared.
+// program there cannot overwrite them. A batch run keeps them in its own
+// memory, where nothing else sees them: no directory is made for them
+// (making and removing one costs a batch run more than its sort), and a
+// failure names them under the temporary directory, where no file of
+// another program is taken for them. A directory this program cannot write
+// in (read-only media, another user's database) gets a private directory
+// instead, which needs no lock. A directory that cannot be locked refuses
+// the run: unlocked work files would be shared.
 Status chooseWorkDirectory(Context& context, RunState& run) {
   ProgramState& state = context.state;
   const std::string& data = state.dataDirectory;
-  if (state.privateWorkFiles || !writableDirectory(data)) {
+  if (state.privateWorkFiles) {
+    state.workDirectory = temporaryRoot() + "kelvor-" + std::to_string(::getpid()) + "/";
+    return Status::ok();
+  }
+  if (!writableDirectory(data)) {
     Status made = run.privateWork.create();
     if (made) state.workDirectory = run.privateWork.path();
     return made;

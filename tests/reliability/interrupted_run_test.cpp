@@ -126,10 +126,10 @@ TEST_F(InterruptedRun, AFinishedRunLeavesNoCleanupBehind) {
 }
 
 // A named pipe as the output file, with a reader that never reads and room
-// for less than the list, holds the program in its output phase with its
-// private directory made (its work files are in its memory).
+// for less than the list, holds the program in its output phase (its work
+// files are in its memory).
 struct BlockedBinary {
-  BlockedBinary(const std::string& dir, const OwnTmpdir& work) : fifo(dir + "list.fifo") {
+  explicit BlockedBinary(const std::string& dir) : fifo(dir + "list.fifo") {
     EXPECT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
     reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     EXPECT_GE(reader, 0);
@@ -148,13 +148,13 @@ struct BlockedBinary {
     }
     // The run has sorted its events once its first writes have filled the
     // pipe.
-    for (int tries = 0; tries < 3000 && !(work.entries().size() == 1 && pipeFull()); ++tries) {
-      ::usleep(10'000);
-    }
-    ready = work.entries().size() == 1 && pipeFull();
-    if (ready) workDirectory = work.entries()[0];
+    for (int tries = 0; tries < 3000 && !pipeFull(); ++tries) ::usleep(10'000);
+    ready = pipeFull();
   }
+  // A program still held (a test that failed before ending it) is killed,
+  // so that the test ends.
   ~BlockedBinary() {
+    if (pid > 0) end(SIGKILL);
     if (reader >= 0) ::close(reader);
   }
   bool pipeFull() const {
@@ -165,10 +165,10 @@ struct BlockedBinary {
     ::kill(pid, signal);
     int status = 0;
     ::waitpid(pid, &status, 0);
+    pid = -1;
     return status;
   }
   std::string fifo;
-  std::string workDirectory;
   int reader = -1;
   pid_t pid = -1;
   bool ready = false;
@@ -177,8 +177,9 @@ struct BlockedBinary {
 TEST_F(InterruptedRun, SignalsEndTheProgramWithoutWorkFiles) {
   OwnTmpdir work;
   for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM}) {
-    BlockedBinary program(tmp.path(), work);
+    BlockedBinary program(tmp.path());
     ASSERT_TRUE(program.ready) << "the program never reached its output";
+    EXPECT_TRUE(work.entries().empty()) << "a batch run made a work directory";
     int status = program.end(signal);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal;
     EXPECT_TRUE(noWorkFiles(tmp.path())) << signal;
@@ -189,17 +190,16 @@ TEST_F(InterruptedRun, SignalsEndTheProgramWithoutWorkFiles) {
 }
 
 // Two batch runs on one data directory at once: the second makes its list
-// beside the first and leaves the first one's work directory alone.
+// beside the first, and neither leaves a file anywhere.
 TEST_F(InterruptedRun, ASecondBatchRunWhileOneRunsWorksBesideIt) {
   OwnTmpdir work;
   {
-    BlockedBinary first(tmp.path(), work);
+    BlockedBinary first(tmp.path());
     ASSERT_TRUE(first.ready) << "the first program never reached its output";
     BatchResult second = runBatchWith({"--events=deaths"}, tmp.path());
     EXPECT_EQ(second.code, 0) << second.err;
     EXPECT_NE(second.out.find("BAKER"), std::string::npos) << second.out;
-    EXPECT_EQ(work.entries(), std::vector<std::string>{first.workDirectory})
-        << "the first run's work directory went";
+    EXPECT_TRUE(work.entries().empty());
     EXPECT_TRUE(noWorkFiles(tmp.path()));
     first.end(SIGTERM);
     ::unlink(first.fifo.c_str());

@@ -127,9 +127,10 @@ inline ProgramState dataDirectoryState(const TimeSource& time, const std::string
   return state;
 }
 
-// Batch runs make a private work directory of their own under $TMPDIR
-// (their work files are kept in memory): a test gives them a TMPDIR of its
-// own, to see that directory while a run lasts and that nothing of it stays.
+// Batch runs keep their work files in memory, and the full-screen program
+// makes a private work directory under $TMPDIR when the data directory
+// cannot be written: a test gives them a TMPDIR of its own, to see what is
+// made there and that nothing of it stays.
 class OwnTmpdir {
  public:
   OwnTmpdir() {
