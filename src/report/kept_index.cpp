@@ -5,12 +5,51 @@
 #include <cstring>
 #include <utility>
 
+#include "recordarray/record_array.h"
+#include "report/index_file_reader.h"
+#include "report/report_line_array.h"
+
 namespace kelvor {
 
-KeptIndexSink::KeptIndexSink(size_t expectedBytes)
-    : expectedBytes_(std::max<size_t>(expectedBytes, size_t{1} << 16)) {}
+KeptIndexSink::KeptIndexSink(size_t expectedBytes, int16_t handle, int32_t lineCount)
+    : expectedBytes_(std::max<size_t>(expectedBytes, size_t{1} << 16)),
+      handle_(handle),
+      lineCount_(lineCount) {
+  if (handle_ > 0 && lineCount_ > 0) lines_ = linesInPlace(handle_, lineCount_);
+}
+
+KeptIndexSink::~KeptIndexSink() {
+  if (handle_ > 0) freeArray(handle_);
+}
+
+int16_t KeptIndexSink::takeArray() {
+  lines_ = nullptr;
+  return std::exchange(handle_, 0);
+}
 
 bool KeptIndexSink::put(std::string_view bytes) {
+  if (used_ == 0 && lines_ != nullptr) bytes = storeLines(bytes);
+  return bytes.empty() || keep(bytes);
+}
+
+std::string_view KeptIndexSink::storeLines(std::string_view bytes) {
+  while (!bytes.empty()) {
+    // Lines past the array's count are never read.
+    if (stored_ == lineCount_) return {};
+    const size_t feed = bytes.find('\n');
+    if (feed == std::string_view::npos || feed == 0 || bytes[feed - 1] != '\r' ||
+        feed > kLongestIndexLine) {
+      return bytes;
+    }
+    fillLine(lines_ + size_t{static_cast<uint32_t>(stored_)} * kReportLineLength,
+             bytes.substr(0, feed - 1));
+    ++stored_;
+    bytes.remove_prefix(feed + 1);
+  }
+  return bytes;
+}
+
+bool KeptIndexSink::keep(std::string_view bytes) {
   if (bytes.size() > buffer_.size() - used_) {
     // Doubled (at least), so that the bytes are copied a few times at most.
     const size_t wanted = std::max(used_ + bytes.size(), std::max(expectedBytes_, 2 * used_));

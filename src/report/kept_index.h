@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "platform/large_buffer.h"
@@ -11,16 +12,34 @@
 
 namespace kelvor {
 
-// Collects the bytes written in one large buffer, which grows as needed.
-// Fails like a full disk ("cannot allocate memory") when it cannot grow.
+// Stores the index lines written, split as IndexFileReader splits KV.IDX,
+// straight into lines 1, 2, ... of the index array (padded or cut, as
+// storeLine stores them), up to the array's count. From the first line
+// that the reader would not take whole from one write (a name holding a
+// line feed, a line longer than the reader keeps, a line written in
+// pieces), the bytes are kept in one large buffer instead, which grows as
+// needed, for the reader to split once the lines end; so are all bytes
+// when there is no array. Fails like a full disk ("cannot allocate
+// memory") when the buffer cannot grow.
 class KeptIndexSink : public OutputSink {
  public:
-  // Room for about `expectedBytes` is set aside untouched: only the part
+  // `handle`: an index array with room for lines 1 to `lineCount`, which
+  // the sink frees unless it is taken; 0 for none. Room for about
+  // `expectedBytes` kept bytes is set aside untouched: only the part
   // written costs memory.
-  explicit KeptIndexSink(size_t expectedBytes);
+  explicit KeptIndexSink(size_t expectedBytes, int16_t handle = 0, int32_t lineCount = 0);
+  ~KeptIndexSink() override;
+  KeptIndexSink(const KeptIndexSink&) = delete;
+  KeptIndexSink& operator=(const KeptIndexSink&) = delete;
+
+  // The index array, which becomes the caller's, holding linesStored()
+  // lines; 0 when there is none (or it was taken).
+  int16_t takeArray();
+  int32_t linesStored() const { return stored_; }
+  // The bytes kept after the lines stored.
   std::string_view bytes() const { return {reinterpret_cast<const char*>(buffer_.data()), used_}; }
-  // Gives the memory back once the lines are read (the index sort can use
-  // it again); the bytes are empty afterwards.
+  // Gives the kept bytes' memory back once they are read (the index sort
+  // can use it again); the bytes are empty afterwards.
   void release() {
     buffer_.reset();
     used_ = 0;
@@ -31,7 +50,16 @@ class KeptIndexSink : public OutputSink {
   bool finish() override { return true; }
 
  private:
+  // Stores the whole lines at the start of `bytes`; returns what is left
+  // from the first line it cannot store.
+  std::string_view storeLines(std::string_view bytes);
+  bool keep(std::string_view bytes);
+
   size_t expectedBytes_;
+  int16_t handle_;
+  uint8_t* lines_ = nullptr;  // lines 1 to lineCount_ of the array
+  int32_t lineCount_;
+  int32_t stored_ = 0;
   LargeBuffer buffer_;
   size_t used_ = 0;
 };

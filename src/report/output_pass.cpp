@@ -88,8 +88,15 @@ class OutputPass {
     std::unique_ptr<OutputSink> indexFile;
     keptIndex_.reset();
     if (settings_.createIndex && context_.state.privateWorkFiles) {
-      // Lines of at most a report line's length, two for a marriage.
-      keptIndex_ = std::make_unique<KeptIndexSink>(size_t(count()) * 2 * (kReportLineLength + 2));
+      // Stored as they are written into an index array beside the report
+      // lines, when the memory allows one; else kept for the array made
+      // after them. Lines of at most a report line's length, two for a
+      // marriage.
+      const int32_t lines = indexLineCount(settings_, count());
+      const int16_t array =
+          lines > 0 ? tryCreateUnfilledLineArray(lines, ArrayPlacement::ConventionalOnly) : 0;
+      keptIndex_ = std::make_unique<KeptIndexSink>(size_t(count()) * 2 * (kReportLineLength + 2),
+                                                   array, lines);
     } else if (settings_.createIndex) {
       OpenedSink opening = createWorkFileSink(indexPath);
       if (!opening) return fileWriteFailure(indexPath, opening.status().message());

@@ -22,12 +22,11 @@ namespace kelvor {
 
 namespace {
 
-// Stores up to `count` lines of the reader as elements 1, 2, ...; returns
-// the number stored.
-int32_t loadIndexLines(IndexFileReader& reader, int16_t handle, int32_t count) {
+// Stores lines of the reader as elements stored + 1, stored + 2, ... up
+// to element `count`; returns the number of elements stored in all.
+int32_t loadIndexLines(IndexFileReader& reader, int16_t handle, int32_t stored, int32_t count) {
   // Filled in place, padded with blanks or cut, as storeLine fills them.
   uint8_t* lines = count > 0 ? linesInPlace(handle, count) : nullptr;
-  int32_t stored = 0;
   std::string_view line;
   while (stored < count && reader.readLine(line)) {
     if (lines != nullptr) {
@@ -45,7 +44,7 @@ int32_t loadIndexFile(const std::string& path, int16_t handle, int32_t count) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return -1;
   auto reader = std::make_unique<IndexFileReader>(file);
-  const int32_t stored = loadIndexLines(*reader, handle, count);
+  const int32_t stored = loadIndexLines(*reader, handle, 0, count);
   std::fclose(file);
   return stored;
 }
@@ -118,19 +117,22 @@ Status printIndex(Context& context, RunState& run, const IndexTarget& target, Ke
   context.screen().moveCursor(23, 1);
   const RunSettings& settings = context.settings();
   if (!settings.createIndex) return Status::ok();
-  const int32_t expected =
-      settings.eventType == EventType::Marriages ? 2 * run.eventCount : run.eventCount;
+  const int32_t expected = indexLineCount(settings, run.eventCount);
 
   freeArray(run.sortHandle);
   run.sortHandle = 0;
-  // Unfilled: each line loaded is filled whole, and the lines past the
+  // The array the kept lines were stored into, when there is one. Else
+  // unfilled: each line loaded is filled whole, and the lines past the
   // last one loaded are blanked.
-  run.sortHandle = createUnfilledLineArray(context, expected, ArrayPlacement::ConventionalOnly);
+  const int16_t filled = kept != nullptr ? kept->takeArray() : 0;
+  run.sortHandle =
+      filled > 0 ? filled
+                 : createUnfilledLineArray(context, expected, ArrayPlacement::ConventionalOnly);
   const std::string path = workFilePath(context.state, kIndexFileName);
   int32_t count = 0;
   if (kept != nullptr) {
     auto reader = std::make_unique<IndexFileReader>(kept->bytes());
-    count = loadIndexLines(*reader, run.sortHandle, expected);
+    count = loadIndexLines(*reader, run.sortHandle, filled > 0 ? kept->linesStored() : 0, expected);
     kept->release();
   } else {
     count = loadIndexFile(path, run.sortHandle, expected);

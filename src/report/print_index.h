@@ -26,13 +26,20 @@ struct IndexTarget {
   LineWriter* file = nullptr;        // for PlainFile
 };
 
+// The lines of the index of a run of `eventCount` events: one for each,
+// two for a marriage.
+inline int32_t indexLineCount(const RunSettings& settings, int32_t eventCount) {
+  return settings.eventType == EventType::Marriages ? 2 * eventCount : eventCount;
+}
+
 // Does nothing but place the cursor at row 23, column 1 when the index is
 // not asked for. Otherwise replaces the report-line array in run.sortHandle
 // by the index array (the next output pass frees it) and delivers the
 // sorted lines. The index holds eventCount lines, twice that for
-// marriages. The lines are read from `kept` when the run kept them in
-// memory (a batch run), whose memory is then released, else from KV.IDX.
-// KV.IDX that cannot be read gives
+// marriages. The lines are taken from `kept` when the run kept them in
+// memory (a batch run), with the index array they were stored into, if
+// any, and the kept bytes' memory is then released; else they are read
+// from KV.IDX. KV.IDX that cannot be read gives
 // a failed outcome; an array that cannot be created or sorted ends the
 // program.
 Status printIndex(Context& context, RunState& run, const IndexTarget& target,

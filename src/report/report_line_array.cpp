@@ -47,7 +47,8 @@ namespace {
 
 enum class LineFill { Blank, None };
 
-int16_t createLines(Context& context, int32_t count, ArrayPlacement placement, LineFill fill) {
+// The handle, or the failure's code.
+int16_t createLinesOrCode(int32_t count, ArrayPlacement placement, LineFill fill) {
   ControlBlock block;
   block.elementSize = kReportLineLength;
   block.countOrFirst = count + 1;
@@ -64,8 +65,13 @@ int16_t createLines(Context& context, int32_t count, ArrayPlacement placement, L
     block.kindOrKeyStart = kConventionalMemory;
     handle = create();
   }
+  if (handle > 0 && fill == LineFill::None) storeLine(handle, 0, "");
+  return handle;
+}
+
+int16_t createLines(Context& context, int32_t count, ArrayPlacement placement, LineFill fill) {
+  const int16_t handle = createLinesOrCode(count, placement, fill);
   if (handle < 0) arrayCreationFailed(context, handle);
-  if (fill == LineFill::None) storeLine(handle, 0, "");
   return handle;
 }
 
@@ -77,6 +83,10 @@ int16_t createLineArray(Context& context, int32_t count, ArrayPlacement placemen
 
 int16_t createUnfilledLineArray(Context& context, int32_t count, ArrayPlacement placement) {
   return createLines(context, count, placement, LineFill::None);
+}
+
+int16_t tryCreateUnfilledLineArray(int32_t count, ArrayPlacement placement) {
+  return std::max<int16_t>(createLinesOrCode(count, placement, LineFill::None), 0);
 }
 
 void blankUnwrittenLines(int16_t handle, int32_t first, int32_t count) {

@@ -44,6 +44,8 @@ int16_t createLineArray(Context& context, int32_t count, ArrayPlacement placemen
 // read: those lines hold anything until then (line 0 is blank). A pass
 // that stops early blanks the lines it has not written (blankUnwrittenLines).
 int16_t createUnfilledLineArray(Context& context, int32_t count, ArrayPlacement placement);
+// The same without ending the program: 0 when no memory serves.
+int16_t tryCreateUnfilledLineArray(int32_t count, ArrayPlacement placement);
 // Lines `first` to count of the array set to blanks.
 void blankUnwrittenLines(int16_t handle, int32_t first, int32_t count);
 
