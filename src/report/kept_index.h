@@ -35,6 +35,7 @@ class KeptIndexSink : public OutputSink {
   // The index array, which becomes the caller's, holding linesStored()
   // lines; 0 when there is none (or it was taken).
   int16_t takeArray();
+  bool holdsArray() const { return handle_ > 0; }
   int32_t linesStored() const { return stored_; }
   // The bytes kept after the lines stored.
   std::string_view bytes() const { return {reinterpret_cast<const char*>(buffer_.data()), used_}; }

@@ -201,7 +201,15 @@ class OutputPass {
     return printIndex(context_, run_, IndexTarget{IndexTarget::Kind::Screen}, keptIndex_.get());
   }
 
+  // A batch run's index lines, sorted on a thread of their own while the
+  // report goes out: none when there are none kept in an array.
+  std::unique_ptr<IndexSortMeanwhile> sortIndexMeanwhile() {
+    if (!settings_.createIndex || !keptIndex_ || !keptIndex_->holdsArray()) return nullptr;
+    return std::make_unique<IndexSortMeanwhile>(*keptIndex_, indexLineCount(settings_, count()));
+  }
+
   Status toPrinter() {
+    const std::unique_ptr<IndexSortMeanwhile> index = sortIndexMeanwhile();
     OpenedSink opening = devices_.openPrinter(
         PrintJob{"kelvor: " + context_.state.reportTitle, settings_.compressedPrint});
     if (!opening) return printerOpenFailure(opening.status());
@@ -218,11 +226,11 @@ class OutputPass {
     }
     printer.endReport();
     if (printer.ok()) {
-      Status index = printIndex(context_, run_, IndexTarget{IndexTarget::Kind::Printer, &printer},
-                                keptIndex_.get());
-      if (!index) {
+      Status indexed = printIndex(context_, run_, IndexTarget{IndexTarget::Kind::Printer, &printer},
+                                  keptIndex_.get(), index.get());
+      if (!indexed) {
         sink.close();
-        return index;
+        return indexed;
       }
     }
     printer.finish();
@@ -246,9 +254,11 @@ class OutputPass {
     if (isFileInUse(context_.state, name)) {
       return fileWriteFailure(name, kFileInUseReason);
     }
+    const bool plain = settings_.printOption == PrintOption::PlainFile;
+    // Before the file is opened: replacing a file takes its time too.
+    const std::unique_ptr<IndexSortMeanwhile> index = plain ? sortIndexMeanwhile() : nullptr;
     OpenedSink opening = devices_.openFile(name);
     if (!opening) return fileWriteFailure(name, opening.status().message());
-    const bool plain = settings_.printOption == PrintOption::PlainFile;
     if (settings_.utf8Files && (plain || settings_.printOption == PrintOption::CommaQuoteFile)) {
       opening = OpenedSink(recodingSink(std::move(opening.value()), "UTF-8"));
     }
@@ -259,12 +269,12 @@ class OutputPass {
     showProgressScale(context_);
     writeLines(out);
     if (plain && out.ok()) {
-      Status index =
+      Status indexed =
           printIndex(context_, run_, IndexTarget{IndexTarget::Kind::PlainFile, nullptr, &out},
-                     keptIndex_.get());
-      if (!index) {
+                     keptIndex_.get(), index.get());
+      if (!indexed) {
         sink.close();
-        return index;
+        return indexed;
       }
     }
     if (!sink.close()) return fileWriteFailure(name, sink.error());

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <utility>
 
 #include "core/progress_display.h"
 #include "recordarray/record_array.h"
@@ -64,7 +66,8 @@ class IndexLines {
   const uint8_t* lines_;
 };
 
-void sortIndex(Context& context, int16_t handle, int32_t count) {
+// sortArray's result.
+int16_t sortIndexLines(int16_t handle, int32_t count) {
   ControlBlock block;
   block.exactCase = 0;
   block.kindOrKeyStart = 1;
@@ -74,8 +77,26 @@ void sortIndex(Context& context, int16_t handle, int32_t count) {
   block.keyLength = kReportLineLength;
   block.countOrFirst = 1;
   block.lastIndex = count;
-  int16_t result = sortArray(block);
+  return sortArray(block);
+}
+
+void sortIndex(Context& context, int16_t handle, int32_t count) {
+  const int16_t result = sortIndexLines(handle, count);
   if (result < 0) endWithSortFailure(context, result);
+}
+
+IndexSortMeanwhile::Sorted sortKeptIndex(KeptIndexSink& kept, int32_t expected) {
+  IndexSortMeanwhile::Sorted sorted;
+  sorted.handle = kept.takeArray();
+  sorted.count = kept.linesStored();
+  if (!kept.bytes().empty()) {
+    auto reader = std::make_unique<IndexFileReader>(kept.bytes());
+    sorted.count = loadIndexLines(*reader, sorted.handle, sorted.count, expected);
+  }
+  kept.release();
+  blankUnwrittenLines(sorted.handle, sorted.count + 1, expected);
+  if (sorted.count > 1) sorted.sortResult = sortIndexLines(sorted.handle, sorted.count);
+  return sorted;
 }
 
 void startProgress(Context& context) {
@@ -111,36 +132,8 @@ void appendIndex(Context& context, RunState& run, LineWriter& file, int32_t coun
   }
 }
 
-}  // namespace
-
-Status printIndex(Context& context, RunState& run, const IndexTarget& target, KeptIndexSink* kept) {
-  context.screen().moveCursor(23, 1);
-  const RunSettings& settings = context.settings();
-  if (!settings.createIndex) return Status::ok();
-  const int32_t expected = indexLineCount(settings, run.eventCount);
-
-  freeArray(run.sortHandle);
-  run.sortHandle = 0;
-  // The array the kept lines were stored into, when there is one. Else
-  // unfilled: each line loaded is filled whole, and the lines past the
-  // last one loaded are blanked.
-  const int16_t filled = kept != nullptr ? kept->takeArray() : 0;
-  run.sortHandle =
-      filled > 0 ? filled
-                 : createUnfilledLineArray(context, expected, ArrayPlacement::ConventionalOnly);
-  const std::string path = workFilePath(context.state, kIndexFileName);
-  int32_t count = 0;
-  if (kept != nullptr) {
-    auto reader = std::make_unique<IndexFileReader>(kept->bytes());
-    count = loadIndexLines(*reader, run.sortHandle, filled > 0 ? kept->linesStored() : 0, expected);
-    kept->release();
-  } else {
-    count = loadIndexFile(path, run.sortHandle, expected);
-  }
-  blankUnwrittenLines(run.sortHandle, std::max(count, 0) + 1, expected);
-  if (count < 0) return fileReadFailed(path);
-  if (count > 1) sortIndex(context, run.sortHandle, count);
-
+// The sorted lines 1 to count where the report went.
+Status deliverIndex(Context& context, RunState& run, const IndexTarget& target, int32_t count) {
   switch (target.kind) {
     case IndexTarget::Kind::Screen:
       viewList(context, run, kIndexHeading, count);
@@ -153,6 +146,76 @@ Status printIndex(Context& context, RunState& run, const IndexTarget& target, Ke
       break;
   }
   return Status::ok();
+}
+
+}  // namespace
+
+IndexSortMeanwhile::IndexSortMeanwhile(KeptIndexSink& kept, int32_t expected) {
+  try {
+    sorting_ =
+        std::async(std::launch::async, [&kept, expected] { return sortKeptIndex(kept, expected); });
+  } catch (const std::system_error&) {
+    sorted_ = sortKeptIndex(kept, expected);
+    waited_ = true;
+  }
+}
+
+IndexSortMeanwhile::~IndexSortMeanwhile() {
+  // The sort ends before the kept lines may go.
+  try {
+    wait();
+  } catch (...) {
+    return;  // it made no array
+  }
+  if (!taken_ && sorted_.handle > 0) freeArray(sorted_.handle);
+}
+
+IndexSortMeanwhile::Sorted IndexSortMeanwhile::take() {
+  wait();
+  taken_ = true;
+  return sorted_;
+}
+
+void IndexSortMeanwhile::wait() {
+  if (waited_) return;
+  waited_ = true;
+  sorted_ = sorting_.get();
+}
+
+Status printIndex(Context& context, RunState& run, const IndexTarget& target, KeptIndexSink* kept,
+                  IndexSortMeanwhile* meanwhile) {
+  context.screen().moveCursor(23, 1);
+  const RunSettings& settings = context.settings();
+  if (!settings.createIndex) return Status::ok();
+  const int32_t expected = indexLineCount(settings, run.eventCount);
+
+  freeArray(run.sortHandle);
+  run.sortHandle = 0;
+  // Lines a batch run stored into an index array of their own: sorted
+  // while the report went out, or now.
+  if (meanwhile != nullptr || (kept != nullptr && kept->holdsArray())) {
+    const IndexSortMeanwhile::Sorted sorted =
+        meanwhile != nullptr ? meanwhile->take() : sortKeptIndex(*kept, expected);
+    run.sortHandle = sorted.handle;
+    if (sorted.sortResult < 0) endWithSortFailure(context, sorted.sortResult);
+    return deliverIndex(context, run, target, sorted.count);
+  }
+  // Unfilled: each line loaded is filled whole, and the lines past the
+  // last one loaded are blanked.
+  run.sortHandle = createUnfilledLineArray(context, expected, ArrayPlacement::ConventionalOnly);
+  const std::string path = workFilePath(context.state, kIndexFileName);
+  int32_t count = 0;
+  if (kept != nullptr) {
+    auto reader = std::make_unique<IndexFileReader>(kept->bytes());
+    count = loadIndexLines(*reader, run.sortHandle, 0, expected);
+    kept->release();
+  } else {
+    count = loadIndexFile(path, run.sortHandle, expected);
+  }
+  blankUnwrittenLines(run.sortHandle, std::max(count, 0) + 1, expected);
+  if (count < 0) return fileReadFailed(path);
+  if (count > 1) sortIndex(context, run.sortHandle, count);
+  return deliverIndex(context, run, target, count);
 }
 
 }  // namespace kelvor

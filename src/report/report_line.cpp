@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <utility>
 
 #include "report/report_line_array.h"
 #include "report/years_phrase.h"
@@ -47,17 +49,19 @@ std::string calendarRecord(const LineSources& sources, DateKey key, const std::s
 // Room for `length` characters in the table's blocks: blocks of ever more
 // room (a table for one event needs little), never moved once filled, and
 // never more than 64 KB, so that a place is a block and a 16-bit offset.
-char* nameRoom(SpouseTable& table, size_t length) {
-  constexpr size_t kFirstBlock = 1024;
-  constexpr size_t kLargestBlock = 64 * 1024;
-  if (table.nameBlocks.empty() || table.blockSize - table.blockUsed < length) {
-    const size_t next =
-        table.nameBlocks.empty() ? kFirstBlock : std::min(table.blockSize * 2, kLargestBlock);
-    table.blockSize = std::max(next, length);
-    table.nameBlocks.push_back(std::make_unique_for_overwrite<char[]>(table.blockSize));
+// Room for `length` bytes in the last block, or in a new one: twice the
+// last one's size (or `firstBlock`), up to what a place's offset reaches.
+char* nameRoom(SpouseTable& table, size_t length, size_t firstBlock = 1024) {
+  constexpr size_t kLargestBlock = size_t{1} << SpouseTable::kOffsetBits;
+  const size_t size = table.nameBlocks.empty() ? 0 : table.nameBlocks.back().size();
+  if (table.nameBlocks.empty() || size - table.blockUsed < length) {
+    const size_t next = std::min(size == 0 ? firstBlock : 2 * size, kLargestBlock);
+    LargeBuffer block = LargeBuffer::allocateUntouched(std::max(next, length));
+    if (!block) throw std::bad_alloc();
+    table.nameBlocks.push_back(std::move(block));
     table.blockUsed = 0;
   }
-  return table.nameBlocks.back().get() + table.blockUsed;
+  return reinterpret_cast<char*>(table.nameBlocks.back().data()) + table.blockUsed;
 }
 
 // The lengths of both names and the names themselves, at a place.
@@ -79,7 +83,8 @@ uint32_t formatSpouse(LineSources& sources, int32_t link, int16_t nameWidth, boo
   char* const end = writeSurnameFirst(index, sources.names, fields);
   at[0] = static_cast<char>(index - display);
   at[1] = static_cast<char>(end - index);
-  const auto place = static_cast<uint32_t>(table.nameBlocks.size() << 16 | table.blockUsed);
+  const auto place =
+      static_cast<uint32_t>(table.nameBlocks.size() << SpouseTable::kOffsetBits | table.blockUsed);
   table.blockUsed += static_cast<size_t>(end - at);
   return place;
 }
@@ -92,6 +97,7 @@ void prepareTable(LineSources& sources, int32_t link, int16_t nameWidth, bool ma
   if (table.nameWidth != nameWidth || table.marriedNames != marriedNames) {
     table.placeByRin.clear();
     table.nameBlocks.clear();
+    table.blockUsed = 0;
     table.nameWidth = nameWidth;
     table.marriedNames = marriedNames;
   }
@@ -112,7 +118,7 @@ void readSpouse(const SpouseTable& table, uint32_t place, int32_t link, Spouse& 
     spouse.indexName = kUnknownSpouse;
     return;
   }
-  const char* at = table.nameBlocks[(place >> 16) - 1].get() + (place & 0xffff);
+  const char* at = table.at(place);
   const auto displayLength = static_cast<uint8_t>(at[0]);
   const auto indexLength = static_cast<uint8_t>(at[1]);
   spouse.displayName = {at + 2, displayLength};
@@ -280,7 +286,7 @@ void prefetchForLinesNear(const LineSources& sources, const RunSettings& setting
     if (link <= 0 || at >= table.placeByRin.size()) continue;
     const uint32_t place = table.placeByRin[at];
     if (place == 0) continue;
-    const char* names = table.nameBlocks[(place >> 16) - 1].get() + (place & 0xffff);
+    const char* names = table.at(place);
     __builtin_prefetch(names);
     __builtin_prefetch(names + 63);
   }
@@ -294,6 +300,10 @@ void prepareSpouses(LineSources& sources, int16_t nameWidth, const RunSettings& 
   // nobody.
   if (people <= 0 || int64_t{entries} * 2 < people) return;
   prepareTable(sources, people, nameWidth, settings.marriedNames);
+  // One block for about everyone (a person's two names take some 50 bytes).
+  if (sources.spouses.nameBlocks.empty()) {
+    nameRoom(sources.spouses, kLongestSpouseNames, size_t{static_cast<uint32_t>(people)} * 64);
+  }
   std::vector<uint32_t>& places = sources.spouses.placeByRin;
   for (int32_t rin = 1; rin <= people; ++rin) {
     uint32_t& place = places[static_cast<size_t>(rin)];

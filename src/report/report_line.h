@@ -16,6 +16,7 @@
 #include "core/run_settings.h"
 #include "paf/names.h"
 #include "paf/paf_files.h"
+#include "platform/large_buffer.h"
 #include "run/event_entry.h"
 
 namespace kelvor {
@@ -47,13 +48,21 @@ struct Couple {
 struct SpouseTable {
   int16_t nameWidth = 0;
   bool marriedNames = false;
-  // By RIN: where the spouse's names lie, (block + 1) << 16 | offset; 0
-  // for a spouse not yet read. At the place: the lengths of the display
-  // name and the index name, one byte each, then the two names.
+  // By RIN: where the spouse's names lie, (block + 1) << kOffsetBits |
+  // offset; 0 for a spouse not yet read. At the place: the lengths of the
+  // display name and the index name, one byte each, then the two names.
+  static constexpr int kOffsetBits = 22;
   std::vector<uint32_t> placeByRin;
-  std::vector<std::unique_ptr<char[]>> nameBlocks;
-  size_t blockSize = 0;
+  // Blocks that never move once made (the names read are seen in place):
+  // in memory of their own from 256 KB, which costs a few page faults where
+  // the heap's pages cost one every 4 KB.
+  std::vector<LargeBuffer> nameBlocks;
   size_t blockUsed = 0;
+  // The names at a place.
+  const char* at(uint32_t place) const {
+    const auto block = nameBlocks[(place >> kOffsetBits) - 1].data();
+    return reinterpret_cast<const char*>(block) + (place & ((uint32_t{1} << kOffsetBits) - 1));
+  }
 };
 
 // What the builders read besides the entry: the name file, INDIV2.DAT for

@@ -1,0 +1,62 @@
+// A batch run's index sorted on a thread of its own while the report goes
+// out must come back as the sort in line would leave it, with the lines
+// its kept bytes hold; an index nobody took must not keep its array.
+#include "report/print_index.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "recordarray/record_array.h"
+#include "report/kept_index.h"
+#include "report/report_line_array.h"
+
+namespace kelvor {
+namespace {
+
+constexpr int32_t kExpected = 6;
+
+// Index lines written as a batch run writes them: the first ones stored
+// into the array, the last one a name holding a line feed, so that it and
+// what follows it are kept as bytes.
+std::unique_ptr<KeptIndexSink> keptLines(int16_t& handle) {
+  handle = tryCreateUnfilledLineArray(kExpected, ArrayPlacement::ConventionalOnly);
+  auto kept = std::make_unique<KeptIndexSink>(0, handle, kExpected);
+  for (const char* line : {"smith, John\r\n", "BAKER, Ann\r\n", "JONES, Mary\r\n",
+                           "ADAMS, Eve\nX\r\n", "Cole, Tom\r\n"}) {
+    EXPECT_TRUE(kept->write(line));
+  }
+  return kept;
+}
+
+TEST(IndexSortMeanwhile, GivesTheKeptLinesSortedWithoutRegardToCase) {
+  int16_t handle = 0;
+  std::unique_ptr<KeptIndexSink> kept = keptLines(handle);
+  ASSERT_GT(handle, 0);
+  ASSERT_EQ(kept->linesStored(), 3);
+  IndexSortMeanwhile sorting(*kept, kExpected);
+  const IndexSortMeanwhile::Sorted sorted = sorting.take();
+  EXPECT_EQ(sorted.handle, handle);
+  EXPECT_EQ(sorted.sortResult, 0);
+  ASSERT_EQ(sorted.count, 5);
+  std::vector<std::string> lines;
+  for (int32_t k = 1; k <= kExpected; ++k) lines.push_back(fetchReportLine(handle, k));
+  EXPECT_EQ(lines, (std::vector<std::string>{"ADAMS, Eve\nX", "BAKER, Ann", "Cole, Tom",
+                                             "JONES, Mary", "smith, John", ""}));
+  EXPECT_TRUE(kept->bytes().empty()) << "the kept bytes' memory stays taken";
+  EXPECT_EQ(freeArray(handle), 0);
+}
+
+TEST(IndexSortMeanwhile, AnIndexNobodyTakesFreesItsArray) {
+  int16_t handle = 0;
+  std::unique_ptr<KeptIndexSink> kept = keptLines(handle);
+  ASSERT_GT(handle, 0);
+  { IndexSortMeanwhile sorting(*kept, kExpected); }
+  EXPECT_FALSE(kept->holdsArray());
+  EXPECT_LT(freeArray(handle), 0) << "the array was left behind";
+}
+
+}  // namespace
+}  // namespace kelvor
