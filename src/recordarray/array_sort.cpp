@@ -608,6 +608,13 @@ bool KeyedOrder::restPrecedes(const Place& a, const Place& b) const {
   return key_.descending ? order > 0 : order < 0;
 }
 
+void KeyedOrder::orderOfElements(std::vector<int32_t>& elements) const {
+  elements.resize(count_);
+  for (size_t k = 0; k < count_; ++k) {
+    elements[k] = first_ + static_cast<int32_t>(places_[k].element);
+  }
+}
+
 void KeyedOrder::apply() {
   // Cycle by cycle, one element aside: no second copy of the whole array.
   // The elements of a cycle lie anywhere in the array: the walk follows
@@ -689,6 +696,12 @@ void moveCycles(IntegerKeys::Place* places, size_t count, uint8_t* start, size_t
 }
 
 }  // namespace
+
+void IntegerKeys::orderOfElements(std::vector<int32_t>& elements) const {
+  elements.resize(count_);
+  for (size_t k = 0; k < count_; ++k)
+    elements[k] = first_ + static_cast<int32_t>(places_[k].element);
+}
 
 void IntegerKeys::apply() {
   uint8_t* start = base_ + size_t{static_cast<uint32_t>(first_)} * elementSize_;

@@ -123,6 +123,8 @@ class KeyedOrder {
   bool sortWhereTiesCannotShow();
   // Moves the elements into the order the sort left the list in.
   void apply();
+  // The indices of the elements in that order, the elements left alone.
+  void orderOfElements(std::vector<int32_t>& elements) const;
 
   class Pivot;
   Pivot pivot(int64_t index) const;
@@ -247,6 +249,8 @@ class IntegerKeys {
   }
   // Moves the elements into the order the sort left the list in.
   void apply();
+  // The indices of the elements in that order, the elements left alone.
+  void orderOfElements(std::vector<int32_t>& elements) const;
 
   class Pivot {
    public:

@@ -45,17 +45,23 @@ void fillWithFirst(uint8_t* storage, uint64_t elementSize, uint64_t count) {
 }
 
 // Sorts through a list of the elements' keys (Order is KeyedOrder or
-// IntegerKeys), then moves the elements into their order. A text key's
-// list is sorted the fast way where the order of its equal keys cannot
-// show.
+// IntegerKeys), then moves the elements into their order, or (given
+// `elements`) sets it to the indices of the elements in that order. A text
+// key's list is sorted the fast way where the order of its equal keys
+// cannot show.
 template <class Order, class Slot>
-void sortThroughList(Slot& slot, const SortKey& key, int64_t first, int64_t last) {
+void sortThroughList(Slot& slot, const SortKey& key, int64_t first, int64_t last,
+                     std::vector<int32_t>* elements) {
   Order order(slot.storage.data(), slot.elementSize, key, static_cast<int32_t>(first),
               static_cast<int32_t>(last));
   bool sorted = false;
   if constexpr (std::is_same_v<Order, KeyedOrder>) sorted = order.sortWhereTiesCannotShow();
   if (!sorted) sortRange(order, static_cast<int32_t>(first), static_cast<int32_t>(last));
-  order.apply();
+  if (elements != nullptr) {
+    order.orderOfElements(*elements);
+  } else {
+    order.apply();
+  }
 }
 
 }  // namespace
@@ -128,7 +134,14 @@ uint8_t* RecordArrayTable::elementsInPlace(int16_t handle, int32_t first, int32_
   return slot->element(static_cast<uint32_t>(first));
 }
 
-int16_t RecordArrayTable::sortArray(const ControlBlock& block) {
+int16_t RecordArrayTable::sortArray(const ControlBlock& block) { return sort(block, nullptr); }
+
+int16_t RecordArrayTable::sortedOrder(const ControlBlock& block, std::vector<int32_t>& elements) {
+  elements.clear();
+  return sort(block, &elements);
+}
+
+int16_t RecordArrayTable::sort(const ControlBlock& block, std::vector<int32_t>* elements) {
   Slot* slot = liveSlot(block.arrayHandle);
   if (slot == nullptr) return kInvalid;
 
@@ -140,21 +153,29 @@ int16_t RecordArrayTable::sortArray(const ControlBlock& block) {
   const int64_t first = std::max<int64_t>(block.countOrFirst, 0);
   const int64_t last = std::min<int64_t>(block.lastIndex, int64_t{slot->count} - 1);
   if (last < first) return kBadBounds;
-  if (last == first) return 0;
+  if (last == first) {
+    if (elements != nullptr) elements->push_back(static_cast<int32_t>(first));
+    return 0;
+  }
 
   // Sorted through the indices with the keys taken once; in place when
   // they do not fit in memory.
   try {
     if (key->kind == SortKey::Kind::Integer && key->length == 4) {
-      sortThroughList<IntegerKeys>(*slot, *key, first, last);
+      sortThroughList<IntegerKeys>(*slot, *key, first, last, elements);
     } else {
-      sortThroughList<KeyedOrder>(*slot, *key, first, last);
+      sortThroughList<KeyedOrder>(*slot, *key, first, last, elements);
     }
     return 0;
   } catch (const std::bad_alloc&) {
   }
-  SortableElements elements(slot->storage.data(), slot->elementSize, *key);
-  sortRange(elements, static_cast<int32_t>(first), static_cast<int32_t>(last));
+  // In place: the order is then the elements' own.
+  SortableElements inPlace(slot->storage.data(), slot->elementSize, *key);
+  sortRange(inPlace, static_cast<int32_t>(first), static_cast<int32_t>(last));
+  if (elements != nullptr) {
+    elements->clear();
+    for (int64_t k = first; k <= last; ++k) elements->push_back(static_cast<int32_t>(k));
+  }
   return 0;
 }
 
@@ -207,6 +228,10 @@ uint8_t* elementsInPlace(int16_t handle, int32_t first, int32_t count, uint32_t 
 }
 
 int16_t sortArray(const ControlBlock& block) { return programRecordArrays().sortArray(block); }
+
+int16_t sortedOrder(const ControlBlock& block, std::vector<int32_t>& elements) {
+  return programRecordArrays().sortedOrder(block, elements);
+}
 
 int16_t freeArray(int16_t handle) { return programRecordArrays().freeArray(handle); }
 

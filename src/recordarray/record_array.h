@@ -22,6 +22,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/large_buffer.h"
 
@@ -111,6 +112,11 @@ class RecordArrayTable {
   //   -1 invalid handle, or a key description no comparison serves;
   //   -4 last index below first index, after clamping the range.
   int16_t sortArray(const ControlBlock& block);
+  // As sortArray, with the elements left where they are: `elements` is set
+  // to their indices in the order sortArray would leave them in (empty
+  // when the result is negative). A list read once in that order costs
+  // fewer moves than sorting it in place.
+  int16_t sortedOrder(const ControlBlock& block, std::vector<int32_t>& elements);
 
   // Gives the array's memory back and frees its slot; the same handle value
   // comes back from the next createArray that takes this slot.
@@ -126,6 +132,7 @@ class RecordArrayTable {
  private:
   enum class Fill { Value, None };
   int16_t create(const ControlBlock& block, const void* elementValue, Fill fill);
+  int16_t sort(const ControlBlock& block, std::vector<int32_t>* elements);
 
   struct Slot {
     int16_t kind = 0;  // kConventionalMemory, or 0 when free
@@ -156,6 +163,7 @@ int16_t storeElement(int16_t handle, int32_t index, const void* element);
 int16_t fetchElement(int16_t handle, int32_t index, void* element);
 uint8_t* elementsInPlace(int16_t handle, int32_t first, int32_t count, uint32_t elementSize);
 int16_t sortArray(const ControlBlock& block);
+int16_t sortedOrder(const ControlBlock& block, std::vector<int32_t>& elements);
 int16_t freeArray(int16_t handle);
 // The rest of the old interface, which the program itself no longer calls:
 // expanded memory is always 0 pages, and every run frees its own arrays.

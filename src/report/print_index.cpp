@@ -9,6 +9,7 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "core/progress_display.h"
 #include "recordarray/record_array.h"
@@ -51,23 +52,47 @@ int32_t loadIndexFile(const std::string& path, int16_t handle, int32_t count) {
   return stored;
 }
 
-// The index lines 1 to count without their trailing blanks, read in place.
+// The index lines 1 to count, read in place: in the array's order, or
+// (given `order`, the elements' indices in sorted order) in that order.
 class IndexLines {
  public:
-  IndexLines(int16_t handle, int32_t count)
-      : handle_(handle), lines_(count > 0 ? linesInPlace(handle, count) : nullptr) {}
-  std::string_view operator[](int32_t index) const {
-    if (lines_ == nullptr) return reportLineView(handle_, index);
-    return trimmedView(lines_ + size_t{static_cast<uint32_t>(index - 1)} * kReportLineLength);
+  IndexLines(int16_t handle, int32_t count, const std::vector<int32_t>& order)
+      : handle_(handle),
+        lines_(count > 0 ? linesInPlace(handle, count) : nullptr),
+        order_(order.empty() ? nullptr : order.data()) {}
+  // Line k's element; nullptr when it is not held.
+  const uint8_t* element(int32_t k) const {
+    const int32_t index = order_ != nullptr ? order_[k - 1] : k;
+    if (lines_ == nullptr) return elementsInPlace(handle_, index, 1, kReportLineLength);
+    return lines_ + size_t{static_cast<uint32_t>(index - 1)} * kReportLineLength;
+  }
+  // Asks for line k's element ahead of its turn: lines in sorted order lie
+  // anywhere in the array.
+  void prefetch(int32_t k, int32_t count) const {
+    if (order_ != nullptr && lines_ != nullptr && k <= count) {
+      const uint8_t* line = element(k);
+      __builtin_prefetch(line);
+      __builtin_prefetch(line + kReportLineLength - 1);
+    }
+  }
+  // Line k without its trailing blanks.
+  std::string_view operator[](int32_t k) const {
+    const uint8_t* line = element(k);
+    return line == nullptr ? std::string_view() : trimmedView(line);
   }
 
  private:
   int16_t handle_;
   const uint8_t* lines_;
+  const int32_t* order_;
 };
 
-// sortArray's result.
-int16_t sortIndexLines(int16_t handle, int32_t count) {
+// How many lines ahead the delivery asks for a line's element.
+constexpr int32_t kLinesAhead = 8;
+
+// sortArray's result; with `order`, sortedOrder's, the lines left where
+// they are.
+int16_t sortIndexLines(int16_t handle, int32_t count, std::vector<int32_t>* order = nullptr) {
   ControlBlock block;
   block.exactCase = 0;
   block.kindOrKeyStart = 1;
@@ -77,7 +102,7 @@ int16_t sortIndexLines(int16_t handle, int32_t count) {
   block.keyLength = kReportLineLength;
   block.countOrFirst = 1;
   block.lastIndex = count;
-  return sortArray(block);
+  return order != nullptr ? sortedOrder(block, *order) : sortArray(block);
 }
 
 void sortIndex(Context& context, int16_t handle, int32_t count) {
@@ -85,7 +110,9 @@ void sortIndex(Context& context, int16_t handle, int32_t count) {
   if (result < 0) endWithSortFailure(context, result);
 }
 
-IndexSortMeanwhile::Sorted sortKeptIndex(KeptIndexSink& kept, int32_t expected) {
+// With `inOrder`, the lines are left where they are and sorted.order
+// gives their order.
+IndexSortMeanwhile::Sorted sortKeptIndex(KeptIndexSink& kept, int32_t expected, bool inOrder) {
   IndexSortMeanwhile::Sorted sorted;
   sorted.handle = kept.takeArray();
   sorted.count = kept.linesStored();
@@ -95,7 +122,10 @@ IndexSortMeanwhile::Sorted sortKeptIndex(KeptIndexSink& kept, int32_t expected) 
   }
   kept.release();
   blankUnwrittenLines(sorted.handle, sorted.count + 1, expected);
-  if (sorted.count > 1) sorted.sortResult = sortIndexLines(sorted.handle, sorted.count);
+  if (sorted.count > 1) {
+    sorted.sortResult =
+        sortIndexLines(sorted.handle, sorted.count, inOrder ? &sorted.order : nullptr);
+  }
   return sorted;
 }
 
@@ -106,12 +136,13 @@ void startProgress(Context& context) {
   showProgressScale(context);
 }
 
-void printIndexPages(Context& context, RunState& run, ReportPrinter& printer, int32_t count) {
+void printIndexPages(Context& context, ReportPrinter& printer, const IndexLines& lines,
+                     int32_t count) {
   printer.beginIndex();
   startProgress(context);
-  const IndexLines lines(run.sortHandle, count);
   for (int32_t k = 1; k <= count && printer.ok(); ++k) {
     showProgress(context, k, count);
+    lines.prefetch(k + kLinesAhead, count);
     printer.indexLine(lines[k]);
   }
   printer.endIndex();
@@ -119,30 +150,31 @@ void printIndexPages(Context& context, RunState& run, ReportPrinter& printer, in
 
 // In blocks, as the report's lines before them. A failed write ends the
 // lines.
-void appendIndex(Context& context, RunState& run, LineWriter& file, int32_t count) {
+void appendIndex(Context& context, LineWriter& file, const IndexLines& lines, int32_t count) {
   startProgress(context);
-  const uint8_t* lines = count > 0 ? linesInPlace(run.sortHandle, count) : nullptr;
   LineBlocks blocks(file.sink());
   for (int32_t k = 1; k <= count && file.ok(); ++k) {
     showProgress(context, k, count);
-    const uint8_t* line = lines != nullptr
-                              ? lines + size_t{static_cast<uint32_t>(k - 1)} * kReportLineLength
-                              : elementsInPlace(run.sortHandle, k, 1, kReportLineLength);
+    lines.prefetch(k + kLinesAhead, count);
+    const uint8_t* line = lines.element(k);
     blocks.add(line, line == nullptr ? 0 : trimmedLength(reinterpret_cast<const char*>(line)));
   }
 }
 
-// The sorted lines 1 to count where the report went.
-Status deliverIndex(Context& context, RunState& run, const IndexTarget& target, int32_t count) {
+// The sorted lines 1 to count where the report went; `order` as
+// IndexLines takes it (the screen's list viewer reads a sorted array).
+Status deliverIndex(Context& context, RunState& run, const IndexTarget& target, int32_t count,
+                    const std::vector<int32_t>& order = {}) {
+  const IndexLines lines(run.sortHandle, count, order);
   switch (target.kind) {
     case IndexTarget::Kind::Screen:
       viewList(context, run, kIndexHeading, count);
       break;
     case IndexTarget::Kind::Printer:
-      printIndexPages(context, run, *target.printer, count);
+      printIndexPages(context, *target.printer, lines, count);
       break;
     case IndexTarget::Kind::PlainFile:
-      appendIndex(context, run, *target.file, count);
+      appendIndex(context, *target.file, lines, count);
       break;
   }
   return Status::ok();
@@ -152,10 +184,10 @@ Status deliverIndex(Context& context, RunState& run, const IndexTarget& target, 
 
 IndexSortMeanwhile::IndexSortMeanwhile(KeptIndexSink& kept, int32_t expected) {
   try {
-    sorting_ =
-        std::async(std::launch::async, [&kept, expected] { return sortKeptIndex(kept, expected); });
+    sorting_ = std::async(std::launch::async,
+                          [&kept, expected] { return sortKeptIndex(kept, expected, true); });
   } catch (const std::system_error&) {
-    sorted_ = sortKeptIndex(kept, expected);
+    sorted_ = sortKeptIndex(kept, expected, true);
     waited_ = true;
   }
 }
@@ -195,10 +227,10 @@ Status printIndex(Context& context, RunState& run, const IndexTarget& target, Ke
   // while the report went out, or now.
   if (meanwhile != nullptr || (kept != nullptr && kept->holdsArray())) {
     const IndexSortMeanwhile::Sorted sorted =
-        meanwhile != nullptr ? meanwhile->take() : sortKeptIndex(*kept, expected);
+        meanwhile != nullptr ? meanwhile->take() : sortKeptIndex(*kept, expected, false);
     run.sortHandle = sorted.handle;
     if (sorted.sortResult < 0) endWithSortFailure(context, sorted.sortResult);
-    return deliverIndex(context, run, target, sorted.count);
+    return deliverIndex(context, run, target, sorted.count, sorted.order);
   }
   // Unfilled: each line loaded is filled whole, and the lines past the
   // last one loaded are blanked.

@@ -6,6 +6,7 @@
 
 #include <future>
 #include <string>
+#include <vector>
 
 #include "core/program_state.h"
 #include "report/kept_index.h"
@@ -38,7 +39,8 @@ inline int32_t indexLineCount(const RunSettings& settings, int32_t eventCount) {
 // lines past them blanked, and the array sorted. That work reads and writes
 // the index array alone, so it runs on a thread of its own (or at once,
 // when no thread can be had); meanwhile the program makes and frees no
-// record array.
+// record array. For the printer and the plain file, which read the lines
+// once, in order.
 class IndexSortMeanwhile {
  public:
   // REQUIRES: kept.holdsArray(); `kept` outlives this object.
@@ -52,6 +54,9 @@ class IndexSortMeanwhile {
     int16_t handle = 0;
     int32_t count = 0;       // the lines loaded
     int16_t sortResult = 0;  // sortArray's: negative when the sort failed
+    // The lines' indices in sorted order, the lines left where they are
+    // (they are read once, in that order); empty for fewer than two lines.
+    std::vector<int32_t> order;
   };
   // Waits for the sort; the array becomes the caller's.
   Sorted take();

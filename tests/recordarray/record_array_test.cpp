@@ -343,6 +343,21 @@ TEST(RecordArray, SortsEqualDateKeysInTheQuicksortOrder) {
   }
 }
 
+// The same order given as indices, the elements left where they are.
+TEST(RecordArray, GivesTheQuicksortOrderWithoutMovingTheElements) {
+  RecordArrayTable table;
+  const int16_t handle = makeSortArray(
+      table, {sortElement(0, 0, 0), sortElement(k1Jan1990, 10, 1), sortElement(k1Jan1990, 20, 2),
+              sortElement(k1Jan1985, 30, 3), sortElement(k1Jan1990, 40, 4),
+              sortElement(k1Jan1985, 50, 5), sortElement(k1Jan1990, 60, 6)});
+  std::vector<int32_t> elements;
+  ASSERT_EQ(table.sortedOrder(dateKeySort(handle, 1, 6), elements), 0);
+  EXPECT_EQ(elements, (std::vector<int32_t>{3, 5, 2, 6, 1, 4}));
+  EXPECT_EQ(rinsOf(table, handle, 7), (std::vector<int32_t>{0, 10, 20, 30, 40, 50, 60}));
+  EXPECT_EQ(table.sortedOrder(dateKeySort(handle, 5, 2), elements), -4);
+  EXPECT_TRUE(elements.empty());
+}
+
 TEST(RecordArray, RangesAreClampedToTheArray) {
   struct Case {
     const char* name;

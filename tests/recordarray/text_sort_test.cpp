@@ -204,6 +204,22 @@ TEST(TextSort, LeavesTheBytesTheQuicksortLeaves) {
       sort.lastIndex = last;
       ASSERT_EQ(table.sortArray(sort), 0);
       EXPECT_TRUE(fetchAll(table, handle, n) == expected) << "sortArray";
+
+      // The order alone, as a batch run writes its index: read in it, the
+      // order left where they were give the same bytes.
+      for (size_t k = 0; k < n; ++k) {
+        ASSERT_EQ(table.storeElement(handle, static_cast<int32_t>(k), &lines[k * kLine]), 0);
+      }
+      std::vector<int32_t> indices;
+      ASSERT_EQ(table.sortedOrder(sort, indices), 0);
+      EXPECT_TRUE(fetchAll(table, handle, n) == lines) << "sortedOrder moved order";
+      ASSERT_EQ(indices.size(), static_cast<size_t>(last - first + 1));
+      std::vector<uint8_t> inOrder = lines;
+      for (size_t k = 0; k < indices.size(); ++k) {
+        std::memcpy(&inOrder[(first + k) * kLine], &lines[static_cast<size_t>(indices[k]) * kLine],
+                    kLine);
+      }
+      EXPECT_TRUE(inOrder == expected) << "sortedOrder";
     }
   }
 }

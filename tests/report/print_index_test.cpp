@@ -1,5 +1,5 @@
 // A batch run's index sorted on a thread of its own while the report goes
-// out must come back as the sort in line would leave it, with the lines
+// out must give the order the sort in place would leave, with the lines
 // its kept bytes hold; an index nobody took must not keep its array.
 #include "report/print_index.h"
 
@@ -41,10 +41,12 @@ TEST(IndexSortMeanwhile, GivesTheKeptLinesSortedWithoutRegardToCase) {
   EXPECT_EQ(sorted.handle, handle);
   EXPECT_EQ(sorted.sortResult, 0);
   ASSERT_EQ(sorted.count, 5);
+  // The lines stay where they were stored, the order says where to read.
   std::vector<std::string> lines;
   for (int32_t k = 1; k <= kExpected; ++k) lines.push_back(fetchReportLine(handle, k));
-  EXPECT_EQ(lines, (std::vector<std::string>{"ADAMS, Eve\nX", "BAKER, Ann", "Cole, Tom",
-                                             "JONES, Mary", "smith, John", ""}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"smith, John", "BAKER, Ann", "JONES, Mary",
+                                             "ADAMS, Eve\nX", "Cole, Tom", ""}));
+  EXPECT_EQ(sorted.order, (std::vector<int32_t>{4, 2, 5, 3, 1}));
   EXPECT_TRUE(kept->bytes().empty()) << "the kept bytes' memory stays taken";
   EXPECT_EQ(freeArray(handle), 0);
 }
