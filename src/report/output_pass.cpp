@@ -202,14 +202,16 @@ class OutputPass {
   }
 
   // A batch run's index lines, sorted on a thread of their own while the
-  // report goes out: none when there are none kept in an array.
-  std::unique_ptr<IndexSortMeanwhile> sortIndexMeanwhile() {
+  // report goes out (and for a plain file made into its text): none when
+  // there are none kept in an array.
+  std::unique_ptr<IndexSortMeanwhile> sortIndexMeanwhile(bool asText) {
     if (!settings_.createIndex || !keptIndex_ || !keptIndex_->holdsArray()) return nullptr;
-    return std::make_unique<IndexSortMeanwhile>(*keptIndex_, indexLineCount(settings_, count()));
+    return std::make_unique<IndexSortMeanwhile>(*keptIndex_, indexLineCount(settings_, count()),
+                                                asText);
   }
 
   Status toPrinter() {
-    const std::unique_ptr<IndexSortMeanwhile> index = sortIndexMeanwhile();
+    const std::unique_ptr<IndexSortMeanwhile> index = sortIndexMeanwhile(false);
     OpenedSink opening = devices_.openPrinter(
         PrintJob{"kelvor: " + context_.state.reportTitle, settings_.compressedPrint});
     if (!opening) return printerOpenFailure(opening.status());
@@ -256,7 +258,7 @@ class OutputPass {
     }
     const bool plain = settings_.printOption == PrintOption::PlainFile;
     // Before the file is opened: replacing a file takes its time too.
-    const std::unique_ptr<IndexSortMeanwhile> index = plain ? sortIndexMeanwhile() : nullptr;
+    const std::unique_ptr<IndexSortMeanwhile> index = plain ? sortIndexMeanwhile(true) : nullptr;
     OpenedSink opening = devices_.openFile(name);
     if (!opening) return fileWriteFailure(name, opening.status().message());
     if (settings_.utf8Files && (plain || settings_.printOption == PrintOption::CommaQuoteFile)) {

@@ -4,11 +4,11 @@
 // the plain file).
 #pragma once
 
-#include <future>
 #include <string>
 #include <vector>
 
 #include "core/program_state.h"
+#include "report/index_sort.h"
 #include "report/kept_index.h"
 #include "report/line_writer.h"
 #include "report/output_failure.h"
@@ -33,42 +33,6 @@ struct IndexTarget {
 inline int32_t indexLineCount(const RunSettings& settings, int32_t eventCount) {
   return settings.eventType == EventType::Marriages ? 2 * eventCount : eventCount;
 }
-
-// A batch run's index made ready while its report goes out: the rest of
-// the lines it kept loaded into the array the others were stored into, the
-// lines past them blanked, and the array sorted. That work reads and writes
-// the index array alone, so it runs on a thread of its own (or at once,
-// when no thread can be had); meanwhile the program makes and frees no
-// record array. For the printer and the plain file, which read the lines
-// once, in order.
-class IndexSortMeanwhile {
- public:
-  // REQUIRES: kept.holdsArray(); `kept` outlives this object.
-  IndexSortMeanwhile(KeptIndexSink& kept, int32_t expected);
-  // Waits for the sort, and frees the array when it was not taken.
-  ~IndexSortMeanwhile();
-  IndexSortMeanwhile(const IndexSortMeanwhile&) = delete;
-  IndexSortMeanwhile& operator=(const IndexSortMeanwhile&) = delete;
-
-  struct Sorted {
-    int16_t handle = 0;
-    int32_t count = 0;       // the lines loaded
-    int16_t sortResult = 0;  // sortArray's: negative when the sort failed
-    // The lines' indices in sorted order, the lines left where they are
-    // (they are read once, in that order); empty for fewer than two lines.
-    std::vector<int32_t> order;
-  };
-  // Waits for the sort; the array becomes the caller's.
-  Sorted take();
-
- private:
-  void wait();
-
-  std::future<Sorted> sorting_;
-  Sorted sorted_;
-  bool waited_ = false;
-  bool taken_ = false;
-};
 
 // Does nothing but place the cursor at row 23, column 1 when the index is
 // not asked for. Otherwise replaces the report-line array in run.sortHandle
