@@ -327,12 +327,16 @@ TEST(RecordArray, SortsThreeDateKeysWithTheEarlierYearFirst) {
 //   Pops: [3,5) has two, A60 does not precede A20; [6,6) and [7,7) are empty.
 // So the 1985 events come first, RINs 30 50, then the 1990 events in the
 // order 20 60 10 40 (not 10 20 40 60).
-TEST(RecordArray, SortsEqualDateKeysInTheQuicksortOrder) {
-  RecordArrayTable table;
-  const int16_t handle = makeSortArray(
+int16_t makeTwoDatesArray(RecordArrayTable& table) {
+  return makeSortArray(
       table, {sortElement(0, 0, 0), sortElement(k1Jan1990, 10, 1), sortElement(k1Jan1990, 20, 2),
               sortElement(k1Jan1985, 30, 3), sortElement(k1Jan1990, 40, 4),
               sortElement(k1Jan1985, 50, 5), sortElement(k1Jan1990, 60, 6)});
+}
+
+TEST(RecordArray, SortsEqualDateKeysInTheQuicksortOrder) {
+  RecordArrayTable table;
+  const int16_t handle = makeTwoDatesArray(table);
   ASSERT_EQ(table.sortArray(dateKeySort(handle, 1, 6)), 0);
   EXPECT_EQ(rinsOf(table, handle, 7), (std::vector<int32_t>{0, 30, 50, 20, 60, 10, 40}));
   // Each element moved whole: the entry number still belongs to its RIN.
@@ -346,10 +350,7 @@ TEST(RecordArray, SortsEqualDateKeysInTheQuicksortOrder) {
 // The same order given as indices, the elements left where they are.
 TEST(RecordArray, GivesTheQuicksortOrderWithoutMovingTheElements) {
   RecordArrayTable table;
-  const int16_t handle = makeSortArray(
-      table, {sortElement(0, 0, 0), sortElement(k1Jan1990, 10, 1), sortElement(k1Jan1990, 20, 2),
-              sortElement(k1Jan1985, 30, 3), sortElement(k1Jan1990, 40, 4),
-              sortElement(k1Jan1985, 50, 5), sortElement(k1Jan1990, 60, 6)});
+  const int16_t handle = makeTwoDatesArray(table);
   std::vector<int32_t> elements;
   ASSERT_EQ(table.sortedOrder(dateKeySort(handle, 1, 6), elements), 0);
   EXPECT_EQ(elements, (std::vector<int32_t>{3, 5, 2, 6, 1, 4}));
