@@ -46,11 +46,9 @@ std::string calendarRecord(const LineSources& sources, DateKey key, const std::s
          quoted(name + " (" + yearColumns(key) + ")");
 }
 
-// Room for `length` characters in the table's blocks: blocks of ever more
-// room (a table for one event needs little), never moved once filled, and
-// never more than 64 KB, so that a place is a block and a 16-bit offset.
 // Room for `length` bytes in the last block, or in a new one: twice the
-// last one's size (or `firstBlock`), up to what a place's offset reaches.
+// last one's size (or `firstBlock`: a table for one event needs little),
+// up to what a place's offset reaches. Blocks never move once filled.
 char* nameRoom(SpouseTable& table, size_t length, size_t firstBlock = 1024) {
   constexpr size_t kLargestBlock = size_t{1} << SpouseTable::kOffsetBits;
   const size_t size = table.nameBlocks.empty() ? 0 : table.nameBlocks.back().size();
