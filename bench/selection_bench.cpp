@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/screen_progress.h"
 #include "pafwriter/paf_writer.h"
 #include "platform/console.h"
 #include "recordarray/record_array.h"
@@ -87,7 +88,9 @@ void selectAll(benchmark::State& state, EventType type) {
   program.dataDirectory = directory;
   program.settings.indivHeader = readPafHeader(directory, kIndividualFileName).value();
   program.settings.marrHeader = readPafHeader(directory, kMarriageFileName).value();
-  Context context{vc.console, program};
+  Context screenContext{vc.console, program};
+  ScreenRun screenRun(screenContext);
+  RunContext& context = screenRun.context();
   int32_t events = 0;
   for (auto _ : state) {
     RunState run;
@@ -96,7 +99,7 @@ void selectAll(benchmark::State& state, EventType type) {
       break;
     }
     events = run.eventCount;
-    freeArray(run.sortHandle);
+    run.array.reset();
     run.workFile.remove();
   }
   state.counters["events"] = events;

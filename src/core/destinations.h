@@ -38,9 +38,9 @@ struct Destination {
     ListViewer,     // the list viewer on the screen
     Printer,        // KELVOR_PRINTER, in pages
     LineFile,       // a file of report lines in the print option's layout
-    ICalendarFile,  // the events as an iCalendar file (report/ics_writer.h)
-    PdfFile,        // the month calendar as a PDF (report/pdf_calendar.h)
-    CsvFile,        // the events as CSV (report/csv_writer.h)
+    ICalendarFile,  // the events as an iCalendar file (calendar/ics_writer.h)
+    PdfFile,        // the month calendar as a PDF (calendar/pdf_calendar.h)
+    CsvFile,        // the events as CSV (calendar/csv_writer.h)
   };
 
   const char* menuLabel;    // the Print Options item

@@ -108,4 +108,8 @@ ModuleDirectoryForTests::~ModuleDirectoryForTests() {
   testDirectory.clear();
 }
 
+Status moduleFailure(const ModuleName& name, const std::string& reason) {
+  return Status::notFound(std::string(name.neededBy) + " needs " + name.fileName + ": " + reason);
+}
+
 }  // namespace kelvor

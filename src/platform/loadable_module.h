@@ -9,6 +9,7 @@
 // told at run time, no environment variable either, names the directory.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/status.h"
@@ -19,6 +20,39 @@ namespace kelvor {
 // loaded once and kept for the life of the process. A module that cannot
 // be loaded, or lacks the entry, fails with the loader's words.
 StatusOr<void*> loadModuleEntry(const std::string& fileName, const std::string& entry);
+
+// Raised whenever a module's table, or a type in one, changes. The tables
+// hold C++ types: a module is built with the program, from the same
+// sources, and one of another build is refused by its version.
+inline constexpr uint32_t kModuleTableVersion = 1;
+
+// A module by its file, its entry point and what the user asked for that
+// needs it ("The PDF calendar").
+struct ModuleName {
+  const char* fileName;
+  const char* entry;
+  const char* neededBy;
+};
+
+// Words that name the module: "The PDF calendar needs libkelvor-pdf.so: <reason>".
+Status moduleFailure(const ModuleName& name, const std::string& reason);
+
+// The table the module's entry returns, loaded on first use; refused when
+// it has another version. `Table` starts with its uint32_t version.
+template <typename Table>
+StatusOr<const Table*> moduleTable(const ModuleName& name) {
+  StatusOr<void*> entry = loadModuleEntry(name.fileName, name.entry);
+  if (!entry) return moduleFailure(name, entry.status().message());
+  using Entry = const Table* (*)();
+  const Table* table = reinterpret_cast<Entry>(entry.value())();
+  if (table == nullptr || table->version != kModuleTableVersion) {
+    return moduleFailure(name, "it belongs to another build of kelvor (table version " +
+                                   std::to_string(table != nullptr ? table->version : 0) +
+                                   ", this program's is " + std::to_string(kModuleTableVersion) +
+                                   ")");
+  }
+  return table;
+}
 
 // For tests: while one lives, modules are looked for in `directory` only,
 // loaded afresh, so that a test can show what an empty directory gives.

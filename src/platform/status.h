@@ -18,8 +18,11 @@ class Status {
     Busy,             // another program holds what this one needs
     InvalidArgument,  // the user asked for something that cannot be done
     Cancelled,        // the user chose to stop
+    Stopped,          // the user ended the work under way (Esc)
     NothingFound,     // the run found nothing to show
     Exhausted,        // memory or a work area ran out
+    ArrayFailed,      // a record array could not be created: the run cannot go on
+    SortFailed,       // a record array could not be sorted: the run cannot go on
   };
 
   Status() = default;
@@ -34,10 +37,13 @@ class Status {
   static Status cancelled(std::string message = {}) {
     return {Code::Cancelled, std::move(message)};
   }
+  static Status stopped(std::string message) { return {Code::Stopped, std::move(message)}; }
   static Status nothingFound(std::string message) {
     return {Code::NothingFound, std::move(message)};
   }
   static Status exhausted(std::string message) { return {Code::Exhausted, std::move(message)}; }
+  static Status arrayFailed(std::string message) { return {Code::ArrayFailed, std::move(message)}; }
+  static Status sortFailed(std::string message) { return {Code::SortFailed, std::move(message)}; }
 
   bool isOk() const { return code_ == Code::Ok; }
   explicit operator bool() const { return isOk(); }

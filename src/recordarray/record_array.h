@@ -22,6 +22,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/large_buffer.h"
@@ -170,5 +171,40 @@ int16_t freeArray(int16_t handle);
 // Tests and benchmarks use them to start from an empty table.
 int16_t detectExpandedMemory();
 void releaseAllMemory();
+
+// An array of the program's table, owned: freed when its owner goes or
+// takes another, so that no path can leave an array behind. Move-only.
+// The result codes of createArray stay with the caller, which turns them
+// into words; an owner is made from a handle only.
+class RecordArray {
+ public:
+  RecordArray() = default;
+  // Takes over `handle`, a result of createArray; a result below 1 (a
+  // failure's code) holds nothing.
+  explicit RecordArray(int16_t handle) : handle_(handle > 0 ? handle : 0) {}
+  ~RecordArray() { reset(); }
+  RecordArray(RecordArray&& other) noexcept : handle_(std::exchange(other.handle_, 0)) {}
+  RecordArray& operator=(RecordArray&& other) noexcept {
+    if (this != &other) {
+      reset();
+      handle_ = std::exchange(other.handle_, 0);
+    }
+    return *this;
+  }
+  RecordArray(const RecordArray&) = delete;
+  RecordArray& operator=(const RecordArray&) = delete;
+
+  // The handle for the operations above; 0 when nothing is held.
+  int16_t handle() const { return handle_; }
+  bool holds() const { return handle_ > 0; }
+  // Frees the array now.
+  void reset() {
+    if (handle_ > 0) freeArray(handle_);
+    handle_ = 0;
+  }
+
+ private:
+  int16_t handle_ = 0;
+};
 
 }  // namespace kelvor

@@ -111,7 +111,7 @@ void viewList(Context& context, const std::string& heading, int32_t count,
 
 void viewList(Context& context, RunState& run, const std::string& heading, int32_t count) {
   viewList(context, heading, count,
-           [&run](int32_t index) { return fetchReportLine(run.sortHandle, index); });
+           [&run](int32_t index) { return fetchReportLine(run.array.handle(), index); });
 }
 
 }  // namespace kelvor

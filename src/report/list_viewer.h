@@ -44,7 +44,7 @@ std::string viewerHeadingRow(const std::string& heading, const std::string& titl
 // and a page ends early rather than run into the prompt on row 25.
 void viewList(Context& context, const std::string& heading, int32_t count, const LineSource& lines);
 
-// The same for the elements of the record array in run.sortHandle.
+// The same for the elements of the record array in run.array.
 void viewList(Context& context, RunState& run, const std::string& heading, int32_t count);
 
 }  // namespace kelvor

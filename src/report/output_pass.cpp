@@ -9,21 +9,14 @@
 #include <vector>
 
 #include "core/destinations.h"
-#include "core/progress_display.h"
 #include "core/screen_frame.h"
 #include "paf/names.h"
 #include "recordarray/record_array.h"
 #include "report/column_header.h"
-#include "report/csv_writer.h"
-#include "report/event_record.h"
-#include "report/ics_export.h"
 #include "report/index_lines.h"
 #include "report/kept_index.h"
 #include "report/line_blocks.h"
 #include "report/line_writer.h"
-#include "report/list_viewer.h"
-#include "report/modules.h"
-#include "report/pdf_export.h"
 #include "report/print_index.h"
 #include "report/printer_device.h"
 #include "report/printer_pages.h"
@@ -31,6 +24,7 @@
 #include "report/report_line.h"
 #include "report/report_line_array.h"
 #include "run/run_files.h"
+#include "run/run_messages.h"
 
 namespace kelvor {
 
@@ -47,42 +41,28 @@ std::string currentYearText(const TimeSource& time) {
 
 class OutputPass {
  public:
-  OutputPass(Context& context, RunState& run, const OutputDevices& devices)
+  OutputPass(RunContext& context, RunState& run, const OutputDevices& devices)
       : context_(context), run_(run), devices_(devices), settings_(context.settings()) {}
 
   Status run() {
     Status outcome = gather();
     if (outcome.isOk()) outcome = deliver();
-    if (outcome.isOk()) {
-      context_.screen().setColors(settings_.normalColors);
-      context_.screen().clear();
-      drawBanner(context_);
-    }
+    if (outcome.isOk()) context_.tell().stage(RunStage::PassDone);
     return outcome;
   }
 
  private:
   int32_t count() const { return run_.eventCount; }
 
-  // Blanks the rows in the normal colours and shows the status in blinking
-  // emphasis colours; the normal colours stay in force.
-  void showStatus(std::initializer_list<int> rows, int column, const char* text) {
-    Screen& screen = context_.screen();
-    screen.setColors(settings_.normalColors);
-    for (int row : rows) screen.blank(row, 1, kScreenCols);
-    screen.setColors(blinking(settings_.emphasisColors));
-    screen.writeAt(22, column, text);
-    screen.setColors(settings_.normalColors);
-  }
-
   Status gather() {
-    freeArray(run_.sortHandle);
-    run_.sortHandle = 0;
-    showStatus({22, 23, 24}, 30, "Gathering information");
+    run_.array.reset();
+    context_.tell().stage(RunStage::Gathering);
     layout_ = buildColumnHeader(settings_);
     // Unfilled: buildLines writes every line whole, or blanks what it did
     // not write.
-    run_.sortHandle = createUnfilledLineArray(context_, count(), ArrayPlacement::ExpandedFirst);
+    StatusOr<RecordArray> lines = createUnfilledLineArray(count(), ArrayPlacement::ExpandedFirst);
+    if (!lines) return lines.status();
+    run_.array = std::move(lines.value());
 
     const std::string indexPath = workFilePath(context_.state, kIndexFileName);
     std::unique_ptr<OutputSink> indexFile;
@@ -116,14 +96,13 @@ class OutputPass {
 
   Status buildLines(OutputSink* indexFile) {
     NameFile names(runFilePath(context_.state, ""));
-    LineSources sources{
-        names, run_.indivFile, run_.indivCount, currentYearText(context_.console.time), {}, {}};
+    LineSources sources{names, run_.indivFile, run_.indivCount, currentYearText(context_.time), {},
+                        {}};
     std::unique_ptr<LineWriter> index;
     if (indexFile != nullptr) index = std::make_unique<LineWriter>(*indexFile);
-    showProgressScale(context_);
     // TEMP.DAT is read once, in order, straight from its pages.
     run_.workFile.mapForReading();
-    uint8_t* lines = linesInPlace(run_.sortHandle, count());
+    uint8_t* lines = linesInPlace(run_.array.handle(), count());
     prepareSpouses(sources, layout_.nameWidth, settings_, count());
     lineLengths_.assign(static_cast<size_t>(count()) + 1, 0);
     // Entries are read four ahead of the one whose lines are built, and
@@ -146,10 +125,11 @@ class OutputPass {
       prefetchForLines(sources, settings_, slot(number));
     };
     for (int32_t number = 1; number <= kAhead; ++number) readAhead(number);
+    RunProgress& progress = context_.tell();
     Status outcome = Status::ok();
     int32_t i = 1;
     for (; i <= count(); ++i) {
-      showProgress(context_, i, count());
+      progress.step(i, count());
       readAhead(i + kAhead);
       if (i > entriesRead) {
         outcome = fileReadFailed(run_.workFile.path());
@@ -174,31 +154,26 @@ class OutputPass {
     // The lines not written when the pass stopped early (and any that the
     // last one written ran on into) are blank, as lines read later are
     // whole.
-    if (lines != nullptr) blankUnwrittenLines(run_.sortHandle, i, count());
+    if (lines != nullptr) blankUnwrittenLines(run_.array.handle(), i, count());
     return outcome;
   }
 
   Status deliver() {
     switch (destinationOf(settings_).writer) {
-      case Destination::Writer::ListViewer:
-        return toScreen();
       case Destination::Writer::Printer:
         return toPrinter();
       case Destination::Writer::LineFile:
         return toFile();
-      case Destination::Writer::ICalendarFile:
-        return toIcsFile();
-      case Destination::Writer::CsvFile:
-        return toCsvFile();
-      case Destination::Writer::PdfFile:
-        return toPdfFile();
+      default:
+        return toScreen();
     }
-    return toScreen();
   }
 
   Status toScreen() {
-    viewList(context_, run_, layout_.columnHeader, count());
-    return printIndex(context_, run_, IndexTarget{IndexTarget::Kind::Screen}, keptIndex_.get());
+    if (devices_.showList) devices_.showList(run_, layout_.columnHeader, count());
+    return printIndex(context_, run_,
+                      IndexTarget{IndexTarget::Kind::Screen, nullptr, nullptr, &devices_.showList},
+                      keptIndex_.get());
   }
 
   // A batch run's index lines, sorted on a thread of their own while the
@@ -216,15 +191,15 @@ class OutputPass {
         PrintJob{"kelvor: " + context_.state.reportTitle, settings_.compressedPrint});
     if (!opening) return printerOpenFailure(opening.status());
     OutputSink& sink = *opening.value();
-    showStatus({22, 25}, 36, "Printing");
-    showProgressScale(context_);
+    RunProgress& progress = context_.tell();
+    progress.stage(RunStage::Printing);
 
     LineWriter out(sink);
     ReportPrinter printer(out, printerLayout());
     printer.beginReport();
     for (int32_t i = 1; i <= count() && printer.ok(); ++i) {
-      showProgress(context_, i, count());
-      printer.reportLine(fetchReportLine(run_.sortHandle, i));
+      progress.step(i, count());
+      printer.reportLine(fetchReportLine(run_.array.handle(), i));
     }
     printer.endReport();
     if (printer.ok()) {
@@ -246,7 +221,7 @@ class OutputPass {
     layout.leftMargin = settings_.leftMargin;
     layout.pageLines = settings_.printPageLines;
     layout.title = context_.state.reportTitle;
-    layout.today = todayText(context_.console.time);
+    layout.today = todayText(context_.time);
     layout.columnHeader = layout_.columnHeader;
     return layout;
   }
@@ -267,8 +242,7 @@ class OutputPass {
     OutputSink& sink = *opening.value();
     LineWriter out(sink);
     if (plain) writePlainHeading(out);
-    showStatus({22, 25}, 32, "Printing to file");
-    showProgressScale(context_);
+    context_.tell().stage(RunStage::PrintingToFile);
     writeLines(out);
     if (plain && out.ok()) {
       Status indexed =
@@ -286,11 +260,12 @@ class OutputPass {
   // The report lines, read in place with the lengths buildLines noted. A
   // failed write ends the lines.
   void writeLines(LineWriter& out) {
-    const uint8_t* lines = linesInPlace(run_.sortHandle, count());
+    const uint8_t* lines = linesInPlace(run_.array.handle(), count());
     const bool measured = lineLengths_.size() == static_cast<size_t>(count()) + 1;
     LineBlocks blocks(out.sink());
+    RunProgress& progress = context_.tell();
     for (int32_t i = 1; i <= count() && out.ok(); ++i) {
-      showProgress(context_, i, count());
+      progress.step(i, count());
       const uint8_t* line = lines != nullptr ? lines + size_t(i - 1) * kReportLineLength : nullptr;
       blocks.add(line, line == nullptr ? 0
                        : measured      ? lineLengths_[static_cast<size_t>(i)]
@@ -298,65 +273,17 @@ class OutputPass {
     }
   }
 
-  // The events of the run as records, handed with the opened output file
-  // to `write`. Notes it gives (the dates no calendar has) are named on the
-  // screen once the file is written.
-  template <typename Write>
-  Status toRecordFile(Write write) {
-    run_.passNotes.clear();
-    const std::string name = context_.state.outputFileName;
-    if (isFileInUse(context_.state, name)) return fileWriteFailure(name, kFileInUseReason);
-    showStatus({22, 25}, 32, "Printing to file");
-    GatheredEvents events;
-    Status gathered = gatherEventRecords(context_, run_, events);
-    if (!gathered) return gathered;
-    OpenedSink opening = devices_.openFile(name);
-    if (!opening) return fileWriteFailure(name, opening.status().message());
-    return write(*opening.value(), name, events);
-  }
-
-  RunKind runKind() const {
-    return RunKind{settings_.eventType, settings_.livingOnly, context_.state.reportTitle};
-  }
-
-  Status toIcsFile() {
-    StatusOr<const IcsModule*> module = icsModule();  // before the file replaces another
-    if (!module) return module.status();
-    return toRecordFile([&](OutputSink& sink, const std::string& name, GatheredEvents& events) {
-      IcsOutcome outcome = exportIcs(context_, sink, name, {runKind()}, events);
-      if (outcome.status) run_.passNotes = outcome.notes;
-      return outcome.status;
-    });
-  }
-
-  // The years of --ages go in the last column.
-  Status toCsvFile() {
-    return toRecordFile([&](OutputSink& sink, const std::string& name, GatheredEvents& events) {
-      return writeCsvFile(sink, name, settings_, events.records);
-    });
-  }
-
-  Status toPdfFile() {
-    StatusOr<const PdfModule*> module = pdfModule();  // before the file replaces another
-    if (!module) return module.status();
-    return toRecordFile([&](OutputSink& sink, const std::string& name, GatheredEvents& events) {
-      PdfOutcome outcome = exportPdf(context_, sink, name, {runKind()}, events);
-      if (outcome.status) run_.passNotes = outcome.notes;
-      return outcome.status;
-    });
-  }
-
   // The title and the date start one column further right than on a
   // normal-print page: (40 - L div 2) blanks before a title of length L.
   void writePlainHeading(LineWriter& out) {
     const std::string& title = context_.state.reportTitle;
     out.indentedLine(40 - static_cast<int>(title.size()) / 2, title);
-    out.indentedLine(35, todayText(context_.console.time));
+    out.indentedLine(35, todayText(context_.time));
     out.line();
     out.line(layout_.columnHeader);
   }
 
-  Context& context_;
+  RunContext& context_;
   RunState& run_;
   const OutputDevices& devices_;
   const RunSettings& settings_;
@@ -372,10 +299,11 @@ class OutputPass {
 
 OutputDevices systemOutputDevices() {
   return OutputDevices{[](const PrintJob& job) { return openPrinter(printerSetting(), job); },
-                       [](const std::string& path) { return openFileSink(path); }};
+                       [](const std::string& path) { return openFileSink(path); },
+                       {}};
 }
 
-Status runOutputPass(Context& context, RunState& run, const OutputDevices& devices) {
+Status runOutputPass(RunContext& context, RunState& run, const OutputDevices& devices) {
   return OutputPass(context, run, devices).run();
 }
 

@@ -2,20 +2,22 @@
 // (and, with the index, its index lines in KV.IDX), and the lines go to the
 // destination of the print option, followed by the index.
 //
-// The pass takes everything from the Context (settings, title, output file
-// name, the console for progress and the list viewer) and the RunState
-// (TEMP.DAT, INDIV2.DAT, the record array), and its streams from the
-// OutputDevices. It asks no question and waits for no key except in the list
-// viewer, so a caller without a terminal can run it with a virtual console
-// and its own devices.
+// The pass takes everything from the RunContext (settings, title, output
+// file name, the clock) and the RunState (TEMP.DAT, INDIV2.DAT, the record
+// array), and its streams from the OutputDevices. It draws nothing and
+// asks nothing: it tells its progress to context.tell(), and a list for
+// the screen goes to the devices' showList, which only the full-screen
+// program gives. The calendar files are not its destinations
+// (calendar/calendar_pass.h).
 #pragma once
 
 #include <functional>
 #include <string>
 
-#include "core/program_state.h"
+#include "core/run_context.h"
 #include "report/output_failure.h"
 #include "report/output_sink.h"
+#include "report/print_index.h"
 #include "report/printer_device.h"
 #include "run/run_state.h"
 
@@ -24,17 +26,21 @@ namespace kelvor {
 struct OutputDevices {
   std::function<OpenedSink(const PrintJob& job)> openPrinter;
   std::function<OpenedSink(const std::string& path)> openFile;
+  // The screen; without it a list for the screen is built and not shown.
+  ShowList showList;
 };
 
-// The printer of the KELVOR_PRINTER setting and files by their path.
+// The printer of the KELVOR_PRINTER setting and files by their path; no
+// screen.
 OutputDevices systemOutputDevices();
 
 // REQUIRES: TEMP.DAT open in run.workFile with run.eventCount entries,
-// INDIV2.DAT open. Frees the array in run.sortHandle and leaves the
+// INDIV2.DAT open, a destination of the lists (the screen, the printer or
+// a file of lines). Frees the array in run.array and leaves the
 // report-line or index array there. A stream that fails stops the pass
-// with a failed outcome, the run intact; the screen then shows whatever the
-// pass had drawn. A delivered pass ends on a cleared screen with the
-// banner. An array that cannot be created or sorted ends the program.
-Status runOutputPass(Context& context, RunState& run, const OutputDevices& devices);
+// with a failed outcome, the run intact. A delivered pass tells PassDone.
+// A record array that cannot be created or sorted gives ArrayFailed or
+// SortFailed: the run cannot go on.
+Status runOutputPass(RunContext& context, RunState& run, const OutputDevices& devices);
 
 }  // namespace kelvor

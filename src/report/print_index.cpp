@@ -9,13 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "core/progress_display.h"
 #include "recordarray/record_array.h"
 #include "report/index_file_reader.h"
 #include "report/index_lines.h"
 #include "report/index_sort.h"
 #include "report/line_blocks.h"
-#include "report/list_viewer.h"
 #include "report/report_line_array.h"
 #include "run/run_files.h"
 #include "run/run_messages.h"
@@ -34,24 +32,18 @@ int32_t loadIndexFile(const std::string& path, int16_t handle, int32_t count) {
   return stored;
 }
 
-void sortIndex(Context& context, int16_t handle, int32_t count) {
+Status sortIndex(int16_t handle, int32_t count) {
   const int16_t result = sortIndexLines(handle, count);
-  if (result < 0) endWithSortFailure(context, result);
+  return result < 0 ? sortFailure(result) : Status::ok();
 }
 
-void startProgress(Context& context) {
-  Screen& screen = context.screen();
-  screen.setColors(context.settings().normalColors);
-  screen.blank(25, 1, kScreenCols);
-  showProgressScale(context);
-}
-
-void printIndexPages(Context& context, ReportPrinter& printer, const IndexLines& lines,
+void printIndexPages(RunContext& context, ReportPrinter& printer, const IndexLines& lines,
                      int32_t count) {
   printer.beginIndex();
-  startProgress(context);
+  RunProgress& progress = context.tell();
+  progress.stage(RunStage::Indexing);
   for (int32_t k = 1; k <= count && printer.ok(); ++k) {
-    showProgress(context, k, count);
+    progress.step(k, count);
     lines.prefetch(k + IndexLines::kAhead);
     printer.indexLine(lines[k]);
   }
@@ -60,11 +52,12 @@ void printIndexPages(Context& context, ReportPrinter& printer, const IndexLines&
 
 // In blocks, as the report's lines before them. A failed write ends the
 // lines.
-void appendIndex(Context& context, LineWriter& file, const IndexLines& lines, int32_t count) {
-  startProgress(context);
+void appendIndex(RunContext& context, LineWriter& file, const IndexLines& lines, int32_t count) {
+  RunProgress& progress = context.tell();
+  progress.stage(RunStage::Indexing);
   LineBlocks blocks(file.sink());
   for (int32_t k = 1; k <= count && file.ok(); ++k) {
-    showProgress(context, k, count);
+    progress.step(k, count);
     lines.prefetch(k + IndexLines::kAhead);
     const uint8_t* line = lines.element(k);
     blocks.add(line, line == nullptr ? 0 : trimmedLength(reinterpret_cast<const char*>(line)));
@@ -73,12 +66,12 @@ void appendIndex(Context& context, LineWriter& file, const IndexLines& lines, in
 
 // The sorted lines 1 to count where the report went; `order` as
 // IndexLines takes it (the screen's list viewer reads a sorted array).
-Status deliverIndex(Context& context, RunState& run, const IndexTarget& target, int32_t count,
+Status deliverIndex(RunContext& context, RunState& run, const IndexTarget& target, int32_t count,
                     const std::vector<int32_t>& order = {}) {
-  const IndexLines lines(run.sortHandle, count, order);
+  const IndexLines lines(run.array.handle(), count, order);
   switch (target.kind) {
     case IndexTarget::Kind::Screen:
-      viewList(context, run, kIndexHeading, count);
+      if (target.show != nullptr && *target.show) (*target.show)(run, kIndexHeading, count);
       break;
     case IndexTarget::Kind::Printer:
       printIndexPages(context, *target.printer, lines, count);
@@ -92,22 +85,21 @@ Status deliverIndex(Context& context, RunState& run, const IndexTarget& target, 
 
 }  // namespace
 
-Status printIndex(Context& context, RunState& run, const IndexTarget& target, KeptIndexSink* kept,
-                  IndexSortMeanwhile* meanwhile) {
-  context.screen().moveCursor(23, 1);
+Status printIndex(RunContext& context, RunState& run, const IndexTarget& target,
+                  KeptIndexSink* kept, IndexSortMeanwhile* meanwhile) {
+  context.tell().stage(RunStage::IndexBegins);
   const RunSettings& settings = context.settings();
   if (!settings.createIndex) return Status::ok();
   const int32_t expected = indexLineCount(settings, run.eventCount);
 
-  freeArray(run.sortHandle);
-  run.sortHandle = 0;
+  run.array.reset();
   // Lines a batch run stored into an index array of their own: sorted
   // while the report went out, or now.
   if (meanwhile != nullptr || (kept != nullptr && kept->holdsArray())) {
     const SortedIndex sorted =
         meanwhile != nullptr ? meanwhile->take() : sortKeptIndex(*kept, expected, false);
-    run.sortHandle = sorted.handle;
-    if (sorted.sortResult < 0) endWithSortFailure(context, sorted.sortResult);
+    run.array = RecordArray(sorted.handle);
+    if (sorted.sortResult < 0) return sortFailure(sorted.sortResult);
     // The plain file's text, made by the thread as it sorted.
     if (target.kind == IndexTarget::Kind::PlainFile && meanwhile != nullptr &&
         meanwhile->hasText() && meanwhile->writeText(target.file->sink())) {
@@ -117,19 +109,24 @@ Status printIndex(Context& context, RunState& run, const IndexTarget& target, Ke
   }
   // Unfilled: each line loaded is filled whole, and the lines past the
   // last one loaded are blanked.
-  run.sortHandle = createUnfilledLineArray(context, expected, ArrayPlacement::ConventionalOnly);
+  StatusOr<RecordArray> lines = createUnfilledLineArray(expected, ArrayPlacement::ConventionalOnly);
+  if (!lines) return lines.status();
+  run.array = std::move(lines.value());
   const std::string path = workFilePath(context.state, kIndexFileName);
   int32_t count = 0;
   if (kept != nullptr) {
     auto reader = std::make_unique<IndexFileReader>(kept->bytes());
-    count = loadIndexLines(*reader, run.sortHandle, 0, expected);
+    count = loadIndexLines(*reader, run.array.handle(), 0, expected);
     kept->release();
   } else {
-    count = loadIndexFile(path, run.sortHandle, expected);
+    count = loadIndexFile(path, run.array.handle(), expected);
   }
-  blankUnwrittenLines(run.sortHandle, std::max(count, 0) + 1, expected);
+  blankUnwrittenLines(run.array.handle(), std::max(count, 0) + 1, expected);
   if (count < 0) return fileReadFailed(path);
-  if (count > 1) sortIndex(context, run.sortHandle, count);
+  if (count > 1) {
+    const Status sorted = sortIndex(run.array.handle(), count);
+    if (!sorted) return sorted;
+  }
   return deliverIndex(context, run, target, count);
 }
 

@@ -4,10 +4,11 @@
 // the plain file).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "core/program_state.h"
+#include "core/run_context.h"
 #include "report/index_sort.h"
 #include "report/kept_index.h"
 #include "report/line_writer.h"
@@ -19,6 +20,11 @@ namespace kelvor {
 
 inline constexpr const char* kIndexHeading = "Index (LAST NAME, Given names)";
 
+// Shows lines 1 to count of the record array in run.array under the
+// heading, until the user leaves them: the full-screen program's list
+// viewer.
+using ShowList = std::function<void(RunState& run, const std::string& heading, int32_t count)>;
+
 // Where the index goes: the screen, or the printer pages or plain file the
 // report was written to.
 struct IndexTarget {
@@ -26,6 +32,7 @@ struct IndexTarget {
   Kind kind = Kind::Screen;
   ReportPrinter* printer = nullptr;  // for Printer
   LineWriter* file = nullptr;        // for PlainFile
+  const ShowList* show = nullptr;    // for Screen; none: the index is not shown
 };
 
 // The lines of the index of a run of `eventCount` events: one for each,
@@ -34,18 +41,14 @@ inline int32_t indexLineCount(const RunSettings& settings, int32_t eventCount) {
   return settings.eventType == EventType::Marriages ? 2 * eventCount : eventCount;
 }
 
-// Does nothing but place the cursor at row 23, column 1 when the index is
-// not asked for. Otherwise replaces the report-line array in run.sortHandle
-// by the index array (the next output pass frees it) and delivers the
-// sorted lines. The index holds eventCount lines, twice that for
-// marriages. The lines are taken from `kept` when the run kept them in
-// memory (a batch run), with the index array they were stored into, if
-// any, and the kept bytes' memory is then released; or from `meanwhile`,
-// which sorted them while the report went out; else they are read
-// from KV.IDX. KV.IDX that cannot be read gives
-// a failed outcome; an array that cannot be created or sorted ends the
-// program.
-Status printIndex(Context& context, RunState& run, const IndexTarget& target,
+// Tells IndexBegins, and does nothing more when the index is not asked for. Otherwise replaces the
+// report-line array in run.array by the index array (the next output pass frees it) and delivers
+// the sorted lines. The index holds eventCount lines, twice that for marriages. The lines are taken
+// from `kept` when the run kept them in memory (a batch run), with the index array they were stored
+// into, if any, and the kept bytes' memory is then released; or from `meanwhile`, which sorted them
+// while the report went out; else they are read from KV.IDX. KV.IDX that cannot be read gives a
+// failed outcome; an array that cannot be created or sorted gives ArrayFailed or SortFailed.
+Status printIndex(RunContext& context, RunState& run, const IndexTarget& target,
                   KeptIndexSink* kept = nullptr, IndexSortMeanwhile* meanwhile = nullptr);
 
 }  // namespace kelvor

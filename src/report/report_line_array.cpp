@@ -69,20 +69,20 @@ int16_t createLinesOrCode(int32_t count, ArrayPlacement placement, LineFill fill
   return handle;
 }
 
-int16_t createLines(Context& context, int32_t count, ArrayPlacement placement, LineFill fill) {
+StatusOr<RecordArray> createLines(int32_t count, ArrayPlacement placement, LineFill fill) {
   const int16_t handle = createLinesOrCode(count, placement, fill);
-  if (handle < 0) arrayCreationFailed(context, handle);
-  return handle;
+  if (handle < 0) return arrayCreationFailure(handle);
+  return RecordArray(handle);
 }
 
 }  // namespace
 
-int16_t createLineArray(Context& context, int32_t count, ArrayPlacement placement) {
-  return createLines(context, count, placement, LineFill::Blank);
+StatusOr<RecordArray> createLineArray(int32_t count, ArrayPlacement placement) {
+  return createLines(count, placement, LineFill::Blank);
 }
 
-int16_t createUnfilledLineArray(Context& context, int32_t count, ArrayPlacement placement) {
-  return createLines(context, count, placement, LineFill::None);
+StatusOr<RecordArray> createUnfilledLineArray(int32_t count, ArrayPlacement placement) {
+  return createLines(count, placement, LineFill::None);
 }
 
 int16_t tryCreateUnfilledLineArray(int32_t count, ArrayPlacement placement) {
@@ -133,18 +133,6 @@ std::string_view reportLineView(int16_t handle, int32_t index) {
 
 std::string fetchReportLine(int16_t handle, int32_t index) {
   return std::string(reportLineView(handle, index));
-}
-
-void arrayCreationFailed(Context& context, int16_t code) {
-  Screen& screen = context.screen();
-  screen.setColors(context.settings().emphasisColors);
-  screen.clear();
-  const std::string error = "Error was" + std::to_string(code);
-  screen.write(kArrayCreationMessage);
-  screen.newLine();
-  screen.write(error);
-  screen.flush();
-  throw ProgramExit{1, Status::exhausted(std::string(kArrayCreationMessage) + "\n" + error), false};
 }
 
 }  // namespace kelvor

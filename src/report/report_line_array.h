@@ -7,7 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/program_state.h"
+#include "platform/status.h"
+#include "recordarray/record_array.h"
 
 namespace kelvor {
 
@@ -36,15 +37,15 @@ uint8_t* linesInPlace(int16_t handle, int32_t count);
 
 // Creates an array of count + 1 blank lines (index 0 unused): in expanded
 // memory first, then in conventional memory, or in conventional memory
-// only. Returns the handle; when no memory serves, shows the failure and
-// ends the program at once.
+// only. When no memory serves, ArrayFailed with the code of the last
+// attempt (arrayCreationFailure): the run cannot go on.
 enum class ArrayPlacement { ExpandedFirst, ConventionalOnly };
-int16_t createLineArray(Context& context, int32_t count, ArrayPlacement placement);
+StatusOr<RecordArray> createLineArray(int32_t count, ArrayPlacement placement);
 // The same for a pass that writes every line 1 to count whole before any is
 // read: those lines hold anything until then (line 0 is blank). A pass
 // that stops early blanks the lines it has not written (blankUnwrittenLines).
-int16_t createUnfilledLineArray(Context& context, int32_t count, ArrayPlacement placement);
-// The same without ending the program: 0 when no memory serves.
+StatusOr<RecordArray> createUnfilledLineArray(int32_t count, ArrayPlacement placement);
+// The same as a bare handle: 0 when no memory serves.
 int16_t tryCreateUnfilledLineArray(int32_t count, ArrayPlacement placement);
 // Lines `first` to count of the array set to blanks.
 void blankUnwrittenLines(int16_t handle, int32_t first, int32_t count);
@@ -58,10 +59,5 @@ std::string fetchReportLine(int16_t handle, int32_t index);
 // The same, read in place: valid until the array is freed or the element
 // stored again.
 std::string_view reportLineView(int16_t handle, int32_t index);
-
-// The creation failure of the output phase: in the emphasis colours, the
-// message and "Error was" with the code side by side are left on the
-// screen, and the program ends at once.
-[[noreturn]] void arrayCreationFailed(Context& context, int16_t code);
 
 }  // namespace kelvor

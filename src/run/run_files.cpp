@@ -54,7 +54,7 @@ WorkFileStorage workFileStorage(const ProgramState& state) {
   return state.privateWorkFiles ? WorkFileStorage::InMemory : WorkFileStorage::OnDisk;
 }
 
-Status openRunFiles(Context& context, RunState& run) {
+Status openRunFiles(RunContext& context, RunState& run) {
   const RunSettings& settings = context.settings();
   const PafFileHeader& scanned =
       settings.eventType == EventType::Marriages ? settings.marrHeader : settings.indivHeader;
@@ -69,7 +69,7 @@ Status openRunFiles(Context& context, RunState& run) {
   run.startRin = 0;
   run.workFileFailed = false;
   run.endedWithEsc = false;
-  run.keyboard = &context.console.keyboard;
+  run.keyboard = context.keyboard;
 
   const ProgramState& state = context.state;
   Status status = openPafFile(state, run.indivFile, kIndividualFileName, kIndividualRecordLength);
@@ -97,6 +97,14 @@ void closeRunFiles(RunState& run) {
   run.marrFile.close();
   run.workFile.remove();
   run.privateWork.remove();
+  run.lock.release();
+}
+
+void endRun(RunState& run) {
+  run.array.reset();
+  run.workFile.remove();
+  run.indivFile.close();
+  run.marrFile.close();
   run.lock.release();
 }
 

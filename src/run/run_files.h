@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/program_state.h"
+#include "core/run_context.h"
 #include "platform/status.h"
 #include "run/run_state.h"
 
@@ -46,7 +46,7 @@ WorkFileStorage workFileStorage(const ProgramState& state);
 // in this order. On failure the files opened so far are closed again and
 // the Status names the file that failed.
 // REQUIRES: state.dataDirectory is not empty.
-Status openRunFiles(Context& context, RunState& run);
+Status openRunFiles(RunContext& context, RunState& run);
 
 // Appends one entry to TEMP.FIL at record eventCount + 1. A failed write
 // sets run.workFileFailed.
@@ -55,5 +55,9 @@ void appendEntry(RunState& run, const EventEntry& entry);
 // Ends a run before the output phase: closes the PAF files and closes and
 // deletes the work file.
 void closeRunFiles(RunState& run);
+
+// Ends a run after its output: closes and deletes TEMP.DAT, closes the PAF
+// files, frees the run's record array and lets the data directory go.
+void endRun(RunState& run);
 
 }  // namespace kelvor

@@ -11,6 +11,7 @@
 #include "platform/directory_lock.h"
 #include "platform/keyboard.h"
 #include "platform/private_directory.h"
+#include "recordarray/record_array.h"
 #include "run/work_file.h"
 
 namespace kelvor {
@@ -49,7 +50,9 @@ struct RunState {
   // records.
   int64_t walkSteps = 0;
   int32_t startRin = 0;
-  int16_t sortHandle = 0;
+  // The record array of the run's current phase: the sort array, then the
+  // report lines, then the index; freed when the run state goes.
+  RecordArray array;
 
   // The recordCount of INDIV2.DAT and of MARR2.DAT as far as links can
   // reach (links are 16-bit, so at most 65535): every link is checked

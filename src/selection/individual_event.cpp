@@ -48,7 +48,7 @@ EventEntry individualEntry(int32_t rin, const DecodedDate& date,
   return entry;
 }
 
-void testIndividualEvent(Context& context, RunState& run, int32_t rin) {
+void testIndividualEvent(RunContext& context, RunState& run, int32_t rin) {
   readIndividual(run.indivFile, rin, run.individual);
   const RunSettings& settings = context.settings();
   // individualQualifies, with the date decoded once for the entry as well.

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/program_state.h"
+#include "core/run_context.h"
 #include "paf/paf_files.h"
 #include "run/run_state.h"
 
@@ -31,6 +31,6 @@ EventEntry individualEntry(int32_t rin, const DecodedDate& date,
 
 // Reads individual `rin` and appends its entry to TEMP.FIL when it
 // qualifies. REQUIRES: 1 <= rin <= run.indivCount.
-void testIndividualEvent(Context& context, RunState& run, int32_t rin);
+void testIndividualEvent(RunContext& context, RunState& run, int32_t rin);
 
 }  // namespace kelvor

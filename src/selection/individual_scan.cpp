@@ -1,10 +1,9 @@
 #include "selection/individual_scan.h"
 
-#include "core/screen_frame.h"
 #include "selection/full_scan.h"
 #include "selection/individual_event.h"
 #include "selection/individual_walks.h"
-#include "selection/walk_screen.h"
+#include "selection/walk_count.h"
 
 namespace kelvor {
 
@@ -16,16 +15,13 @@ int32_t nextDeletedIndividual(RunState& run, int32_t rin) {
   return run.individual.surnameLink;
 }
 
-const FullScan kIndividualScan{"Finding individuals......", "Checking Individuals", 30,
+const FullScan kIndividualScan{RunStage::FindingIndividuals, RunStage::CheckingIndividuals,
                                nextDeletedIndividual, testIndividualEvent};
 
 }  // namespace
 
-bool selectIndividualEvents(Context& context, RunState& run, const StartChooser& chooseStart) {
-  Screen& screen = context.screen();
-  screen.setColors(context.settings().normalColors);
-  screen.clear();
-  drawBanner(context);
+bool selectIndividualEvents(RunContext& context, RunState& run, const StartChooser& chooseStart) {
+  context.tell().stage(RunStage::SelectingIndividuals);
   FamilyScope scope = context.settings().familyScope;
   if (scope != FamilyScope::AncestorsOnly && scope != FamilyScope::DescendantsOnly) {
     runFullScan(context, run, kIndividualScan);
@@ -34,10 +30,10 @@ bool selectIndividualEvents(Context& context, RunState& run, const StartChooser&
   run.startRin = chooseStart(context, run);
   if (run.startRin == 0) return false;
   if (scope == FamilyScope::AncestorsOnly) {
-    prepareWalkScreen(context, kFindingAncestors);
+    context.tell().stage(RunStage::FindingAncestors);
     walkAncestors(context, run, run.startRin);
   } else {
-    prepareWalkScreen(context, kFindingDescendants);
+    context.tell().stage(RunStage::FindingDescendants);
     walkDescendants(context, run, run.startRin);
   }
   return true;

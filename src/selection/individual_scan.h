@@ -3,7 +3,7 @@
 // the user chooses.
 #pragma once
 
-#include "core/program_state.h"
+#include "core/run_context.h"
 #include "run/run_state.h"
 #include "selection/start_chooser.h"
 
@@ -13,6 +13,6 @@ namespace kelvor {
 // false when `chooseStart` gave no starting individual (the run ends there),
 // true otherwise.
 // REQUIRES: the run's files open and its flags and counters prepared.
-bool selectIndividualEvents(Context& context, RunState& run, const StartChooser& chooseStart);
+bool selectIndividualEvents(RunContext& context, RunState& run, const StartChooser& chooseStart);
 
 }  // namespace kelvor

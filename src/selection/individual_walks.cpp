@@ -4,7 +4,7 @@
 
 #include "selection/family_walk.h"
 #include "selection/individual_event.h"
-#include "selection/walk_screen.h"
+#include "selection/walk_count.h"
 
 namespace kelvor {
 
@@ -20,7 +20,7 @@ int32_t walkableCount(const RunState& run) {
 // marriage is met and never marked.
 class DescendantRules {
  public:
-  DescendantRules(Context& context, RunState& run)
+  DescendantRules(RunContext& context, RunState& run)
       : context_(context), run_(run), people_(walkableCount(run)) {}
 
   int32_t people() const { return people_; }
@@ -57,14 +57,14 @@ class DescendantRules {
   }
 
  private:
-  Context& context_;
+  RunContext& context_;
   RunState& run_;
   const int32_t people_;
 };
 
 }  // namespace
 
-void walkAncestors(Context& context, RunState& run, int32_t rin) {
+void walkAncestors(RunContext& context, RunState& run, int32_t rin) {
   walkParentLines(run, rin, walkableCount(run), [&](int32_t r) {
     readIndividual(run.indivFile, r, run.individual);
     int32_t parents = run.individual.parentsMarriageLink;
@@ -78,7 +78,7 @@ void walkAncestors(Context& context, RunState& run, int32_t rin) {
   });
 }
 
-void walkDescendants(Context& context, RunState& run, int32_t rin) {
+void walkDescendants(RunContext& context, RunState& run, int32_t rin) {
   DescendantRules rules(context, run);
   DescendantWalk<DescendantRules>(run, rules, rules.people()).walk(rin);
 }

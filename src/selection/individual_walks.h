@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "core/program_state.h"
+#include "core/run_context.h"
 #include "run/run_state.h"
 
 namespace kelvor {
@@ -15,7 +15,7 @@ namespace kelvor {
 // The individual, then the father's whole line, then the mother's. Every
 // individual is counted, marked and tested once, however often it is
 // reached (pedigree collapse).
-void walkAncestors(Context& context, RunState& run, int32_t rin);
+void walkAncestors(RunContext& context, RunState& run, int32_t rin);
 
 // The individual, then marriage by marriage (along the chain of its own
 // sex) the spouse, when spouses are included, and the children in sibling
@@ -24,6 +24,6 @@ void walkAncestors(Context& context, RunState& run, int32_t rin);
 // only. Spouses are tested each time a marriage is met and never marked.
 // Damaged marriage and sibling chains take at most as many steps as their
 // file has records.
-void walkDescendants(Context& context, RunState& run, int32_t rin);
+void walkDescendants(RunContext& context, RunState& run, int32_t rin);
 
 }  // namespace kelvor

@@ -42,7 +42,7 @@ EventEntry marriageEntry(int32_t mrin, const DecodedDate& date, const MarriageRe
   return entry;
 }
 
-void testMarriageEvent(Context& context, RunState& run, int32_t mrin) {
+void testMarriageEvent(RunContext& context, RunState& run, int32_t mrin) {
   const RunSettings& settings = context.settings();
   readMarriage(run.marrFile, mrin, run.marriage);
   // The living rule reads the spouses into the shared individual buffer;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/program_state.h"
+#include "core/run_context.h"
 #include "paf/paf_files.h"
 #include "run/run_state.h"
 
@@ -21,6 +21,6 @@ EventEntry marriageEntry(int32_t mrin, const DecodedDate& date, const MarriageRe
 // its entry to TEMP.FIL when it qualifies. A spouse whose link is 0 or out
 // of range counts as a spouse without death or burial date.
 // REQUIRES: 1 <= mrin <= run.marrCount.
-void testMarriageEvent(Context& context, RunState& run, int32_t mrin);
+void testMarriageEvent(RunContext& context, RunState& run, int32_t mrin);
 
 }  // namespace kelvor

@@ -13,12 +13,12 @@ int32_t nextDeletedMarriage(RunState& run, int32_t mrin) {
   return run.marriage.husbandLink;
 }
 
-const FullScan kMarriageScan{"Finding marriages........", "Checking Marriages", 31,
+const FullScan kMarriageScan{RunStage::FindingMarriages, RunStage::CheckingMarriages,
                              nextDeletedMarriage, testMarriageEvent};
 
 }  // namespace
 
-void selectAllMarriages(Context& context, RunState& run) {
+void selectAllMarriages(RunContext& context, RunState& run) {
   runFullScan(context, run, kMarriageScan);
 }
 

@@ -1,7 +1,7 @@
 // The selection of a marriage run over every marriage of MARR2.DAT.
 #pragma once
 
-#include "core/program_state.h"
+#include "core/run_context.h"
 #include "run/run_state.h"
 
 namespace kelvor {
@@ -10,6 +10,6 @@ namespace kelvor {
 // on the deleted chain are never tested.
 // REQUIRES: the run's files open, its flags sized from MARR2.DAT, and a
 // fresh screen.
-void selectAllMarriages(Context& context, RunState& run);
+void selectAllMarriages(RunContext& context, RunState& run);
 
 }  // namespace kelvor

@@ -4,7 +4,7 @@
 
 #include "selection/family_walk.h"
 #include "selection/marriage_event.h"
-#include "selection/walk_screen.h"
+#include "selection/walk_count.h"
 
 namespace kelvor {
 
@@ -17,7 +17,7 @@ int32_t walkableCount(const RunState& run) {
 
 // Reads marriage `mrin`; true when it has not been met yet and is not
 // deleted, after counting, marking and testing it.
-bool visitMarriage(Context& context, RunState& run, int32_t mrin) {
+bool visitMarriage(RunContext& context, RunState& run, int32_t mrin) {
   readMarriage(run.marrFile, mrin, run.marriage);
   if (run.recordFlags[mrin] != 0 || run.marriage.status() == 'D') return false;
   countWalkVisit(context, run);
@@ -32,7 +32,7 @@ bool visitMarriage(Context& context, RunState& run, int32_t mrin) {
 // chain it is in.
 class DescendantMarriageRules {
  public:
-  DescendantMarriageRules(Context& context, RunState& run)
+  DescendantMarriageRules(RunContext& context, RunState& run)
       : context_(context), run_(run), marriages_(walkableCount(run)) {}
 
   bool enter(int32_t rin, DescendantFrame& frame) {
@@ -52,14 +52,14 @@ class DescendantMarriageRules {
   }
 
  private:
-  Context& context_;
+  RunContext& context_;
   RunState& run_;
   const int32_t marriages_;
 };
 
 }  // namespace
 
-void walkAncestorMarriages(Context& context, RunState& run, int32_t rin) {
+void walkAncestorMarriages(RunContext& context, RunState& run, int32_t rin) {
   const int32_t marriages = walkableCount(run);
   walkParentLines(run, rin, run.indivCount, [&](int32_t r) {
     readIndividual(run.indivFile, r, run.individual);
@@ -68,7 +68,7 @@ void walkAncestorMarriages(Context& context, RunState& run, int32_t rin) {
   });
 }
 
-void walkDescendantMarriages(Context& context, RunState& run, int32_t rin) {
+void walkDescendantMarriages(RunContext& context, RunState& run, int32_t rin) {
   DescendantMarriageRules rules(context, run);
   DescendantWalk<DescendantMarriageRules>(run, rules, run.indivCount).walk(rin);
 }

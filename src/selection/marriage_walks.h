@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "core/program_state.h"
+#include "core/run_context.h"
 #include "run/run_state.h"
 
 namespace kelvor {
@@ -17,13 +17,13 @@ namespace kelvor {
 // father's side, then those on the mother's side. The individual's own
 // marriages are not part of it. A couple reached twice is listed once; a
 // deleted marriage ends its branch.
-void walkAncestorMarriages(Context& context, RunState& run, int32_t rin);
+void walkAncestorMarriages(RunContext& context, RunState& run, int32_t rin);
 
 // The individual's marriages along the chain of its own sex (only the
 // first one when the sex is neither "M" nor "F"), each followed by the
 // marriages of its children in sibling order. A marriage already met, or a
 // deleted one, ends the walk of the chain it is in. Damaged sibling chains
 // take at most as many steps as INDIV2.DAT has records.
-void walkDescendantMarriages(Context& context, RunState& run, int32_t rin);
+void walkDescendantMarriages(RunContext& context, RunState& run, int32_t rin);
 
 }  // namespace kelvor

@@ -26,11 +26,11 @@ int32_t latestHusband(RunState& run, int32_t firstMarriage) {
 
 }  // namespace
 
-int32_t marriedSurnameLink(Context& context, RunState& run, const EventEntry& entry) {
+int32_t marriedSurnameLink(RunContext& context, RunState& run, const EventEntry& entry) {
   return marriedSurnameLink(context, run, entry.recordNumber(), entry.sexMarkOrMarriedSurname());
 }
 
-int32_t marriedSurnameLink(Context& context, RunState& run, int32_t rin, int32_t sexMark) {
+int32_t marriedSurnameLink(RunContext& context, RunState& run, int32_t rin, int32_t sexMark) {
   const RunSettings& settings = context.settings();
   if (!settings.marriedNames || settings.eventType == EventType::Marriages || sexMark != 1) {
     return 0;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/program_state.h"
+#include "core/run_context.h"
 #include "run/event_entry.h"
 #include "run/run_state.h"
 
@@ -18,8 +18,8 @@ namespace kelvor {
 // has no marriage, the chosen marriage has no husband, the option is off,
 // or the entry is a marriage. A chain that loops takes at most as many
 // steps as MARR2.DAT has records.
-int32_t marriedSurnameLink(Context& context, RunState& run, const EventEntry& entry);
+int32_t marriedSurnameLink(RunContext& context, RunState& run, const EventEntry& entry);
 // The same for the entry of `rin` with the sex mark `sexMark`.
-int32_t marriedSurnameLink(Context& context, RunState& run, int32_t rin, int32_t sexMark);
+int32_t marriedSurnameLink(RunContext& context, RunState& run, int32_t rin, int32_t sexMark);
 
 }  // namespace kelvor

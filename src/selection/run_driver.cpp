@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "core/screen_frame.h"
 #include "recordarray/record_array.h"
 #include "run/run_files.h"
 #include "run/run_messages.h"
@@ -12,22 +11,14 @@
 #include "selection/marriage_scan.h"
 #include "selection/marriage_walks.h"
 #include "selection/sort_events.h"
-#include "selection/walk_screen.h"
+#include "selection/walk_count.h"
 
 namespace kelvor {
 
 namespace {
 
-void prepareScanScreen(Context& context) {
-  Screen& screen = context.screen();
-  screen.setColors(context.settings().normalColors);
-  screen.clear();
-  drawBanner(context);
-  screen.moveCursor(15, 10);
-}
-
 // Returns false when the user chose no starting individual.
-bool selectMarriageEvents(Context& context, RunState& run, const StartChooser& chooseStart) {
+bool selectMarriageEvents(RunContext& context, RunState& run, const StartChooser& chooseStart) {
   FamilyScope scope = context.settings().familyScope;
   if (scope != FamilyScope::AncestorsOnly && scope != FamilyScope::DescendantsOnly) {
     selectAllMarriages(context, run);
@@ -36,16 +27,16 @@ bool selectMarriageEvents(Context& context, RunState& run, const StartChooser& c
   run.startRin = chooseStart(context, run);
   if (run.startRin == 0) return false;
   if (scope == FamilyScope::AncestorsOnly) {
-    prepareWalkScreen(context, kFindingAncestors);
+    context.tell().stage(RunStage::FindingAncestors);
     walkAncestorMarriages(context, run, run.startRin);
   } else {
-    prepareWalkScreen(context, kFindingDescendants);
+    context.tell().stage(RunStage::FindingDescendants);
     walkDescendantMarriages(context, run, run.startRin);
   }
   return true;
 }
 
-bool selectEvents(Context& context, RunState& run, const StartChooser& chooseStart) {
+bool selectEvents(RunContext& context, RunState& run, const StartChooser& chooseStart) {
   if (context.settings().eventType == EventType::Marriages) {
     return selectMarriageEvents(context, run, chooseStart);
   }
@@ -53,8 +44,7 @@ bool selectEvents(Context& context, RunState& run, const StartChooser& chooseSta
 }
 
 Status failRun(RunState& run, WorkFile& sorted, Status status) {
-  if (run.sortHandle > 0) freeArray(run.sortHandle);
-  run.sortHandle = 0;
+  run.array.reset();
   sorted.remove();
   closeRunFiles(run);
   return status;
@@ -74,7 +64,7 @@ bool writableDirectory(const std::string& directory) {
 // in (read-only media, another user's database) gets a private directory
 // instead, which needs no lock. A directory that cannot be locked refuses
 // the run: unlocked work files would be shared.
-Status chooseWorkDirectory(Context& context, RunState& run) {
+Status chooseWorkDirectory(RunContext& context, RunState& run) {
   ProgramState& state = context.state;
   const std::string& data = state.dataDirectory;
   if (state.privateWorkFiles) {
@@ -98,12 +88,12 @@ Status chooseWorkDirectory(Context& context, RunState& run) {
 }  // namespace
 
 StartChooser presetStart(int32_t rin) {
-  return [rin](Context& context, RunState&) {
+  return [rin](RunContext& context, RunState&) {
     return rin >= 1 && rin <= context.settings().indivHeader.recordCount ? rin : 0;
   };
 }
 
-Status selectAndSort(Context& context, RunState& run, const StartChooser& chooseStart) {
+Status selectAndSort(RunContext& context, RunState& run, const StartChooser& chooseStart) {
   // Without a directory the run's files would be looked for, and TEMP.FIL
   // created, in whatever directory the program was started from.
   if (context.state.dataDirectory.empty()) return Status::invalidArgument(kNoDatabaseMessage);
@@ -113,12 +103,12 @@ Status selectAndSort(Context& context, RunState& run, const StartChooser& choose
   status = openRunFiles(context, run);
   if (!status) return failRun(run, sorted, status);
 
-  prepareScanScreen(context);
+  context.tell().stage(RunStage::SelectionBegins);
   if (!selectEvents(context, run, chooseStart)) {
     closeRunFiles(run);
     return Status::cancelled(kNoStartMessage);
   }
-  if (run.endedWithEsc) return failRun(run, sorted, Status::cancelled(kEndedWithEscMessage));
+  if (run.endedWithEsc) return failRun(run, sorted, Status::stopped(kEndedWithEscMessage));
   if (run.workFileFailed || !run.workFile.flush()) {
     return failRun(run, sorted, fileWriteFailed(run.workFile.path()));
   }

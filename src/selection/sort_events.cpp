@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "core/progress_display.h"
-#include "core/screen_frame.h"
 #include "paf/bytes.h"
 #include "recordarray/record_array.h"
 #include "run/run_messages.h"
@@ -13,24 +11,14 @@ namespace kelvor {
 
 namespace {
 
-constexpr int kStatusRow = 22;
-
-void showStatusWord(Context& context, int col, const char* word) {
-  Screen& screen = context.screen();
-  screen.setColors(blinking(context.settings().emphasisColors));
-  screen.writeAt(kStatusRow, col, word);
-  screen.setColors(context.settings().normalColors);
-}
-
 // Removes TEMP.FIL and everything else of the run before a failure that
-// ends the program.
+// ends the run.
 void abandonRun(RunState& run) {
-  if (run.sortHandle > 0) freeArray(run.sortHandle);
-  run.sortHandle = 0;
+  run.array.reset();
   closeRunFiles(run);
 }
 
-void createSortArray(Context& context, RunState& run) {
+Status createSortArray(RunState& run) {
   ControlBlock block;
   block.elementSize = kSortElementLength;
   block.countOrFirst = run.eventCount + 1;  // index 0 is not used
@@ -44,15 +32,16 @@ void createSortArray(Context& context, RunState& run) {
   }
   if (handle < 0) {
     abandonRun(run);
-    endWithArrayFailure(context, handle);
+    return arrayCreationFailure(handle);
   }
-  run.sortHandle = handle;
+  run.array = RecordArray(handle);
+  return Status::ok();
 }
 
 // The sort elements 1 to eventCount in place in the sort array, or nullptr
 // when the array does not hold them.
 uint8_t* sortElements(RunState& run) {
-  return elementsInPlace(run.sortHandle, 1, run.eventCount, kSortElementLength);
+  return elementsInPlace(run.array.handle(), 1, run.eventCount, kSortElementLength);
 }
 
 Status storeSortElements(RunState& run) {
@@ -72,25 +61,25 @@ Status storeSortElements(RunState& run) {
 }
 
 // Ascending signed 32-bit date keys over entries 1 to eventCount.
-void sortByDateKey(Context& context, RunState& run) {
+Status sortByDateKey(RunState& run) {
   ControlBlock block;
   block.exactCase = 0;
   block.kindOrKeyStart = 1;
   block.keyLength = 4;
   block.keyType = 0;
   block.descending = 0;
-  block.arrayHandle = run.sortHandle;
+  block.arrayHandle = run.array.handle();
   block.countOrFirst = 1;
   block.lastIndex = run.eventCount;
   int16_t result = sortArray(block);
   if (result < 0) {
     abandonRun(run);
-    endWithSortFailure(context, result);
+    return sortFailure(result);
   }
+  return Status::ok();
 }
 
-Status copyInSortedOrder(Context& context, RunState& run, WorkFile& sorted) {
-  showProgressScale(context);
+Status copyInSortedOrder(RunContext& context, RunState& run, WorkFile& sorted) {
   const uint8_t* elements = sortElements(run);
   if (elements == nullptr) return fileReadFailed(run.workFile.path());
   // TEMP.FIL is read in date order, at random: each record is asked for a
@@ -103,7 +92,7 @@ Status copyInSortedOrder(Context& context, RunState& run, WorkFile& sorted) {
     run.workFile.prefetch(entryNumberOf(i));
   }
   for (int32_t i = 1; i <= run.eventCount; ++i) {
-    showProgress(context, i, run.eventCount);
+    context.tell().step(i, run.eventCount);
     if (i + kAhead <= run.eventCount) run.workFile.prefetch(entryNumberOf(i + kAhead));
     const SortElement element = SortElement::decode(elements + (i - 1) * kSortElementLength);
     // Copied as bytes: only the eighth field, the sex mark, changes, into
@@ -123,21 +112,17 @@ Status copyInSortedOrder(Context& context, RunState& run, WorkFile& sorted) {
 
 }  // namespace
 
-Status writeSortedEvents(Context& context, RunState& run, WorkFile& sorted) {
-  createSortArray(context, run);
-  Status status = storeSortElements(run);
+Status writeSortedEvents(RunContext& context, RunState& run, WorkFile& sorted) {
+  Status status = createSortArray(run);
+  if (!status) return status;
+  status = storeSortElements(run);
   if (!status) return status;
 
-  Screen& screen = context.screen();
-  screen.setColors(context.settings().normalColors);
-  screen.clear();
-  drawBanner(context);
-  showStatusWord(context, 36, "Sorting");
-  sortByDateKey(context, run);
+  context.tell().stage(RunStage::Sorting);
+  status = sortByDateKey(run);
+  if (!status) return status;
 
-  screen.setColors(context.settings().normalColors);
-  for (int row = kStatusRow; row <= kStatusRow + 2; ++row) screen.blank(row, 1, kScreenCols);
-  showStatusWord(context, 30, "Saving sorted information");
+  context.tell().stage(RunStage::SavingSorted);
 
   std::string path = workFilePath(context.state, kSortedFileName);
   if (!sorted.create(path, workFileStorage(context.state), run.eventCount)) {

@@ -3,7 +3,7 @@
 // copied in that order to TEMP.DAT, with the married surnames filled in.
 #pragma once
 
-#include "core/program_state.h"
+#include "core/run_context.h"
 #include "run/run_files.h"
 #include "run/run_state.h"
 #include "run/work_file.h"
@@ -11,14 +11,14 @@
 namespace kelvor {
 
 // Creates the sort array (expanded memory first, then conventional) and
-// keeps its handle in run.sortHandle, stores one element per entry, sorts
+// keeps its handle in run.array, stores one element per entry, sorts
 // them by date key and writes TEMP.DAT into `sorted`, flushed.
 //
 // REQUIRES: run.eventCount >= 1 entries in run.workFile (TEMP.FIL).
 // A file that fails is named in the result; the caller then cleans up (the
-// array in run.sortHandle, `sorted`, the run's files). An array that cannot
-// be created ends the program at once; a failed sort ends it after a key;
-// both remove TEMP.FIL first.
-Status writeSortedEvents(Context& context, RunState& run, WorkFile& sorted);
+// array in run.array, `sorted`, the run's files). An array that cannot
+// be created (ArrayFailed) or sorted (SortFailed) removes TEMP.FIL and
+// the rest of the run first: the program ends on either.
+Status writeSortedEvents(RunContext& context, RunState& run, WorkFile& sorted);
 
 }  // namespace kelvor

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "core/program_state.h"
+#include "core/run_context.h"
 #include "run/run_state.h"
 
 namespace kelvor {
@@ -14,7 +14,7 @@ namespace kelvor {
 // Called once the run's files are open (run.indivFile and the headers are
 // ready). Returns a RIN from 1 to the INDIV2.DAT recordCount, or 0 when none
 // was chosen and the run ends there.
-using StartChooser = std::function<int32_t(Context&, RunState&)>;
+using StartChooser = std::function<int32_t(RunContext&, RunState&)>;
 
 // The starting individual given in advance: `rin` when it lies within the
 // INDIV2.DAT recordCount, otherwise 0.

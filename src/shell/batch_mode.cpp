@@ -4,46 +4,24 @@
 #include <functional>
 #include <string>
 
+#include "calendar/calendar_output.h"
+#include "calendar/event_runs.h"
+#include "calendar/upcoming_list.h"
 #include "core/destinations.h"
 #include "core/run_settings.h"
-#include "core/screen_frame.h"
 #include "platform/files.h"
 #include "platform/safe_text.h"
-#include "report/csv_writer.h"
-#include "report/ics_export.h"
-#include "report/modules.h"
 #include "report/output_failure.h"
 #include "report/output_pass.h"
 #include "report/output_sink.h"
-#include "report/pdf_export.h"
 #include "report/recoding_sink.h"
-#include "report/upcoming_list.h"
 #include "selection/run_driver.h"
 #include "shell/data_directory.h"
-#include "shell/event_runs.h"
 #include "shell/run_output.h"
 
 namespace kelvor {
 
 namespace {
-
-// A batch run has nobody at the keyboard. Its steps return their failures
-// instead of waiting on a message, so a wait is a step that still asks:
-// it stops the run (as a failure without words of its own).
-struct UnansweredWait {};
-
-class NoKeyboard : public Keyboard {
- public:
-  KeyCode waitKey() override { throw UnansweredWait{}; }
-  // Nobody can end a batch run's work with Esc.
-  std::optional<KeyCode> pollKey() override { return std::nullopt; }
-};
-
-class SilentSound : public Sound {
- public:
-  void bell() override {}
-  void tone(int, int) override {}
-};
 
 // A batch run has no screen to spare for what converting its GEDCOM file
 // lost; it goes to the error stream, and the run goes on.
@@ -79,11 +57,11 @@ OutputDevices lineListDevices(const BatchOptions& options, std::FILE* out) {
 
 // The checks before any run: the database, the starting RIN, the output
 // file. What converting a GEDCOM file lost goes to `err`.
-Status checkBeforeRun(const CommandLine& line, Context& context, std::FILE* err) {
+Status checkBeforeRun(const CommandLine& line, RunContext& context, std::FILE* err) {
   ProgramState& state = context.state;
   const BatchOptions& options = line.batch;
   state.dataDirectory = line.target;
-  Status status = openDataDirectory(context);
+  Status status = openDatabase(state).status();
   if (!status) return status;
   tellGedcomLosses(state, err);
   if (options.startRin != 0 && options.startRin > state.settings.indivHeader.recordCount) {
@@ -98,7 +76,7 @@ Status checkBeforeRun(const CommandLine& line, Context& context, std::FILE* err)
 }
 
 // The whole run; the Status of the step that failed.
-Status runOnce(const CommandLine& line, const BatchEnvironment& env, Context& context) {
+Status runOnce(const CommandLine& line, const BatchEnvironment& env, RunContext& context) {
   const BatchOptions& options = line.batch;
   Status status = checkBeforeRun(line, context, env.err);
   if (!status) return status;
@@ -112,7 +90,7 @@ Status runOnce(const CommandLine& line, const BatchEnvironment& env, Context& co
 
 // Checks the command line's run, then gathers the events of one run per
 // kind of --events.
-Status gatherEvents(const CommandLine& line, const BatchEnvironment& env, Context& context,
+Status gatherEvents(const CommandLine& line, const BatchEnvironment& env, RunContext& context,
                     GatheredEvents& events) {
   Status status = checkBeforeRun(line, context, env.err);
   if (!status) return status;
@@ -121,7 +99,7 @@ Status gatherEvents(const CommandLine& line, const BatchEnvironment& env, Contex
 
 // Opens the run's output (a file, or standard output for "-") and hands it
 // to `write` with its name; a file of the run itself is refused.
-Status writeOutput(const BatchOptions& options, const BatchEnvironment& env, Context& context,
+Status writeOutput(const BatchOptions& options, const BatchEnvironment& env, RunContext& context,
                    const std::function<Status(OutputSink&, const std::string&)>& write) {
   const std::string name = context.state.outputFileName;
   if (isFileInUse(context.state, name)) return fileWriteFailure(name, kFileInUseReason);
@@ -130,17 +108,24 @@ Status writeOutput(const BatchOptions& options, const BatchEnvironment& env, Con
   return write(*opening.value(), name);
 }
 
-// One run per kind of --events, all their events in one iCalendar file. A
-// kind without events is passed over; the dates no calendar has are named
-// on the error stream and do not fail the run.
-Status runIcs(const CommandLine& line, const BatchEnvironment& env, Context& context) {
-  StatusOr<const IcsModule*> module = icsModule();  // before the file replaces another
-  if (!module) return module.status();
-  GatheredEvents events;
-  Status status = gatherEvents(line, env, context, events);
+// One run per kind of --events, all their events in one calendar file
+// (iCalendar, PDF or CSV). The dates no calendar has are named on the
+// error stream and do not fail the run. A selection without any events
+// still gives a PDF calendar, with empty grids and "No events found." on
+// the error stream; the other files need events.
+Status runCalendarFile(const CommandLine& line, const BatchEnvironment& env, RunContext& context) {
+  Status status = calendarModuleReady(context.settings());  // before the file replaces another
   if (!status) return status;
+  GatheredEvents events;
+  status = gatherEvents(line, env, context, events);
+  const bool pdf = destinationOf(context.settings()).writer == Destination::Writer::PdfFile;
+  if (pdf && status.code() == Status::Code::NothingFound) {
+    std::fprintf(env.err, "kelvor: %s\n", status.message().c_str());
+  } else if (!status) {
+    return status;
+  }
   return writeOutput(line.batch, env, context, [&](OutputSink& sink, const std::string& name) {
-    IcsOutcome outcome = exportIcs(context, sink, name, line.batch.kinds, events);
+    CalendarOutcome outcome = writeCalendarFile(context, sink, name, line.batch.kinds, events);
     for (const std::string& note : outcome.notes) {
       std::fprintf(env.err, "kelvor: %s\n", withoutControls(note).c_str());
     }
@@ -148,20 +133,10 @@ Status runIcs(const CommandLine& line, const BatchEnvironment& env, Context& con
   });
 }
 
-// One run per kind of --events, all their events as CSV rows.
-Status runCsv(const CommandLine& line, const BatchEnvironment& env, Context& context) {
-  GatheredEvents events;
-  Status status = gatherEvents(line, env, context, events);
-  if (!status) return status;
-  return writeOutput(line.batch, env, context, [&](OutputSink& sink, const std::string& name) {
-    return writeCsvFile(sink, name, context.settings(), events.records);
-  });
-}
-
 // The events of the window, one line each. A window without events (or a
 // selection without any) writes nothing and succeeds, so that a cron job
 // that runs it sends no mail.
-Status runUpcoming(const CommandLine& line, const BatchEnvironment& env, Context& context) {
+Status runUpcoming(const CommandLine& line, const BatchEnvironment& env, RunContext& context) {
   const BatchOptions& options = line.batch;
   GatheredEvents events;
   Status status = gatherEvents(line, env, context, events);
@@ -182,69 +157,26 @@ Status runUpcoming(const CommandLine& line, const BatchEnvironment& env, Context
   });
 }
 
-// One run per kind of --events, all their events in one PDF calendar. A
-// selection without any events still gives the calendar, with empty grids
-// and "No events found." on the error stream; the dates no calendar has are
-// named there too. Neither fails the run.
-Status runPdf(const CommandLine& line, const BatchEnvironment& env, Context& context) {
-  StatusOr<const PdfModule*> module = pdfModule();  // before the file replaces another
-  if (!module) return module.status();
-  GatheredEvents events;
-  Status status = gatherEvents(line, env, context, events);
-  if (status.code() == Status::Code::NothingFound) {
-    std::fprintf(env.err, "kelvor: %s\n", status.message().c_str());
-  } else if (!status) {
-    return status;
-  }
-  return writeOutput(line.batch, env, context, [&](OutputSink& sink, const std::string& name) {
-    PdfOutcome outcome = exportPdf(context, sink, name, line.batch.kinds, events);
-    for (const std::string& note : outcome.notes) {
-      std::fprintf(env.err, "kelvor: %s\n", note.c_str());
-    }
-    return outcome.status;
-  });
-}
-
 }  // namespace
 
 int runBatch(const CommandLine& line, const BatchEnvironment& env) {
-  Screen screen;
-  NoKeyboard keyboard;
-  SilentSound sound;
-  Console console{screen, keyboard, sound, env.time};
   ProgramState state;
   state.settings = line.batch.settings;
   state.reportTitle = line.batch.reportTitle;
   state.outputFileName = line.batch.outputFile.empty() ? "-" : line.batch.outputFile;
   state.rememberDirectories = false;
   state.privateWorkFiles = true;
-  state.showsProgress = false;
   state.openGedcom = env.openGedcom;
-  Context context{console, state};
+  // Nobody can end a batch run's work with Esc, and nobody sees its
+  // progress.
+  RunContext context{state, env.time, nullptr, nullptr};
   Status status;
-  try {
-    if (line.batch.upcomingDays > 0) {
-      status = runUpcoming(line, env, context);
-    } else {
-      switch (destinationOf(line.batch.settings).writer) {
-        case Destination::Writer::ICalendarFile:
-          status = runIcs(line, env, context);
-          break;
-        case Destination::Writer::PdfFile:
-          status = runPdf(line, env, context);
-          break;
-        case Destination::Writer::CsvFile:
-          status = runCsv(line, env, context);
-          break;
-        default:
-          status = runOnce(line, env, context);
-      }
-    }
-  } catch (const ProgramExit& exit) {
-    // The run ends the program only when it cannot go on.
-    status = exit.status.isOk() ? Status::ioError({}) : exit.status;
-  } catch (const UnansweredWait&) {
-    status = Status::ioError({});
+  if (line.batch.upcomingDays > 0) {
+    status = runUpcoming(line, env, context);
+  } else if (isCalendarFile(line.batch.settings)) {
+    status = runCalendarFile(line, env, context);
+  } else {
+    status = runOnce(line, env, context);
   }
   if (status) return 0;
   // The words may hold bytes of the database or of a path: no terminal

@@ -6,11 +6,11 @@
 #include <set>
 #include <sstream>
 
+#include "calendar/event_occurrence.h"
+#include "calendar/ics_writer.h"
+#include "calendar/upcoming_list.h"
 #include "core/destinations.h"
 #include "core/event_kinds.h"
-#include "report/event_occurrence.h"
-#include "report/ics_writer.h"
-#include "report/upcoming_list.h"
 #include "shell/program.h"
 
 namespace kelvor {

@@ -74,11 +74,11 @@ std::vector<std::string> messageLines(const std::string& message) {
 }
 
 // A directory refused: the words name it, and it is no longer the choice.
-Status refusal(Context& context, const std::string& reason) {
-  std::string& dir = context.state.dataDirectory;
+Status refusal(ProgramState& state, const std::string& reason) {
+  std::string& dir = state.dataDirectory;
   Status refused = Status::invalidArgument("The directory you have selected " + dir + " " + reason);
   dir.clear();
-  context.state.databaseLock.reset();
+  state.databaseLock.reset();
   return refused;
 }
 
@@ -285,20 +285,19 @@ std::vector<std::string> loadRecentDirectories(Context& context) {
 namespace {
 
 // Both headers of the database in `directory`, into the settings.
-Status readHeaders(Context& context, const std::string& directory) {
+Status readHeaders(ProgramState& state, const std::string& directory) {
   StatusOr<PafFileHeader> indiv = readPafHeader(directory, kIndividualFileName);
   StatusOr<PafFileHeader> marr = readPafHeader(directory, kMarriageFileName);
-  if (!indiv || !marr) return refusal(context, "is not a complete PAF database.");
-  context.settings().indivHeader = indiv.value();
-  context.settings().marrHeader = marr.value();
+  if (!indiv || !marr) return refusal(state, "is not a complete PAF database.");
+  state.settings.indivHeader = indiv.value();
+  state.settings.marrHeader = marr.value();
   return Status::ok();
 }
 
 // Converts the GEDCOM file named by the candidate and makes its database
 // the data directory; the file's name stands on the status line and its
 // path in the recent list.
-Status openGedcomFile(Context& context) {
-  ProgramState& state = context.state;
+Status openGedcomFile(ProgramState& state) {
   const std::string gedcomPath = state.dataDirectory;
   const bool missing = !fileExists(gedcomPath);
   std::vector<std::string> losses;
@@ -321,46 +320,53 @@ Status openGedcomFile(Context& context) {
                                    converted.status().message());
   }
   const std::string directory = converted.value();
-  Status headers = readHeaders(context, directory);
+  Status headers = readHeaders(state, directory);
   if (!headers) return headers;
-  if (!held) return refusal(context, notHeldReason(held));
+  if (!held) return refusal(state, notHeldReason(held));
   state.dataDirectory = directory;
   state.databaseLabel = gedcomPath.substr(gedcomPath.find_last_of('/') + 1);
   state.gedcomLosses = std::move(losses);
-  rememberDirectory(context, gedcomPath);
   return Status::ok();
 }
 
 }  // namespace
 
-Status openDataDirectory(Context& context) {
-  std::string& dir = context.state.dataDirectory;
+StatusOr<std::string> openDatabase(ProgramState& state) {
+  std::string& dir = state.dataDirectory;
   dir = directoryText(dir);
-  if (isGedcomFile(dir)) return openGedcomFile(context);
+  if (isGedcomFile(dir)) {
+    const std::string gedcomPath = dir;
+    Status opened = openGedcomFile(state);
+    if (!opened) return opened;
+    return gedcomPath;
+  }
   // One line of KELVOR.CFG holds one directory.
   if (dir.find_first_of("\r\n") != std::string::npos) {
-    return refusal(context,
-                   "has a line end in its name, which the list of directories cannot hold.");
+    return refusal(state, "has a line end in its name, which the list of directories cannot hold.");
   }
-  if (!directoryExists(dir)) return refusal(context, "does not exist.");
+  if (!directoryExists(dir)) return refusal(state, "does not exist.");
   if (!fileExists(findFileInDirectory(dir, kNameFileName))) {
-    return refusal(context, "does not contain a PAF database.");
+    return refusal(state, "does not contain a PAF database.");
   }
   // A device or a named pipe in place of a database file would be read
   // without end, or wait for a writer for ever.
   for (const char* name : {kNameFileName, kIndividualFileName, kMarriageFileName}) {
     const std::string path = findFileInDirectory(dir, name);
     if (fileExists(path) && !regularFileExists(path)) {
-      return refusal(context, std::string("holds ") + name + ", which is not a regular file.");
+      return refusal(state, std::string("holds ") + name + ", which is not a regular file.");
     }
   }
-  if (Status held = holdDatabase(context.state, dir); !held) {
-    return refusal(context, notHeldReason(held));
-  }
-  Status headers = readHeaders(context, dir);
+  if (Status held = holdDatabase(state, dir); !held) return refusal(state, notHeldReason(held));
+  Status headers = readHeaders(state, dir);
   if (!headers) return headers;
-  context.state.databaseLabel.clear();
-  rememberDirectory(context, dir);
+  state.databaseLabel.clear();
+  return dir;
+}
+
+Status openDataDirectory(Context& context) {
+  StatusOr<std::string> opened = openDatabase(context.state);
+  if (!opened) return opened.status();
+  rememberDirectory(context, opened.value());
   return Status::ok();
 }
 

@@ -34,8 +34,13 @@ std::vector<std::string> loadRecentDirectories(Context& context);
 // the settings and the directory goes to the front of KELVOR.CFG. A refused directory is emptied
 // and the Status says why ("The directory you have selected ... does not exist."); the headers read
 // last stay in force and nothing is written. Shows nothing and waits for no key (but for the
-// warning that KELVOR.CFG cannot be written, which batch runs never see).
+// warning that KELVOR.CFG cannot be written).
 Status openDataDirectory(Context& context);
+
+// The same without the recent list, for a run without a screen: shows
+// nothing at all. Returns what the recent list would take (the directory,
+// or the GEDCOM file's path).
+StatusOr<std::string> openDatabase(ProgramState& state);
 
 // openDataDirectory on the screen: true when the directory was taken. A
 // refusal is shown in its words with "Hit any key to try again." and

@@ -1,18 +1,23 @@
 #include "shell/execution.h"
 
-#include "run/run_messages.h"
-#include "run/run_state.h"
+#include "core/screen_progress.h"
 #include "search/identify_individual.h"
 #include "selection/run_driver.h"
 #include "shell/run_output.h"
+#include "shell/run_screens.h"
 
 namespace kelvor {
 
-void runSelection(Context& context) { runSelection(context, identifyStartingIndividual); }
+void runSelection(Context& context) {
+  runSelection(context, [&context](RunContext&, RunState& run) {
+    return identifyStartingIndividual(context, run);
+  });
+}
 
 void runSelection(Context& context, const StartChooser& chooseStart) {
   RunState run;
-  const Status selected = selectAndSort(context, run, chooseStart);
+  ScreenRun screenRun(context);
+  const Status selected = selectAndSort(screenRun.context(), run, chooseStart);
   if (selected) {
     runOutput(context, run);
   } else {

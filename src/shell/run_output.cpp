@@ -1,11 +1,13 @@
 #include "shell/run_output.h"
 
+#include "calendar/calendar_output.h"
+#include "calendar/ics_export.h"
 #include "core/destinations.h"
 #include "core/screen_frame.h"
-#include "recordarray/record_array.h"
-#include "report/ics_export.h"
-#include "run/run_messages.h"
+#include "core/screen_progress.h"
+#include "report/list_viewer.h"
 #include "shell/menus.h"
+#include "shell/run_screens.h"
 #include "shell/settings_screens.h"
 
 namespace kelvor {
@@ -20,6 +22,22 @@ void clearWithBanner(Context& context) {
   drawBanner(context);
 }
 
+// One pass to the destination of the settings, its progress drawn on the
+// screen, a list for the screen shown in the list viewer.
+Status deliverPass(Context& context, RunState& run, const OutputDevices& devices) {
+  ScreenRun screenRun(context);
+  OutputDevices shown = devices;
+  if (!shown.showList) {
+    shown.showList = [&context](RunState& run, const std::string& heading, int32_t count) {
+      viewList(context, run, heading, count);
+    };
+  }
+  if (isCalendarFile(context.settings())) {
+    return runCalendarPass(screenRun.context(), run, shown);
+  }
+  return runOutputPass(screenRun.context(), run, shown);
+}
+
 }  // namespace
 
 void outputPassWithChecks(Context& context, RunState& run, const OutputDevices& devices) {
@@ -27,7 +45,8 @@ void outputPassWithChecks(Context& context, RunState& run, const OutputDevices& 
     clearWithBanner(context);
     return;
   }
-  const Status delivered = runOutputPass(context, run, devices);
+  const Status delivered = deliverPass(context, run, devices);
+  endWithRunFailure(context, delivered, RunPhase::Output);
   if (!delivered) {
     showRunRefusal(context, delivered.message());
     clearWithBanner(context);
@@ -35,15 +54,6 @@ void outputPassWithChecks(Context& context, RunState& run, const OutputDevices& 
     showRunRefusal(context, leftOutMessage(run.passNotes, 3));
     clearWithBanner(context);
   }
-}
-
-void endRun(RunState& run) {
-  freeArray(run.sortHandle);
-  run.sortHandle = 0;
-  run.workFile.remove();
-  run.indivFile.close();
-  run.marrFile.close();
-  run.lock.release();
 }
 
 void RunAgainScreen(Context& context, RunState& run, const OutputDevices& devices) {

@@ -4,12 +4,13 @@
 
 #include "core/program_state.h"
 #include "report/output_pass.h"
+#include "run/run_files.h"
 #include "run/run_state.h"
 
 namespace kelvor {
 
 // Entered with TEMP.DAT complete and open in run.workFile, the PAF files
-// open and run.sortHandle holding the sort array. Runs the first output
+// open and run.array holding the sort array. Runs the first output
 // pass, then the RunAgainScreen. Returns when the user goes back to the
 // main menu (TEMP.DAT closed and deleted, PAF files closed, the last record
 // array freed); ends the program through exitProgram on "Return to System".
@@ -24,9 +25,5 @@ void outputPassWithChecks(Context& context, RunState& run, const OutputDevices& 
 
 // The "Run Again Options" menu, repeated until the user leaves it.
 void RunAgainScreen(Context& context, RunState& run, const OutputDevices& devices);
-
-// Closes and deletes TEMP.DAT, closes the PAF files and frees the record
-// array of the run, so that no run leaves an array behind.
-void endRun(RunState& run);
 
 }  // namespace kelvor

@@ -108,7 +108,7 @@ TEST_F(EscEndsWork, OtherKeysDoNotStopTheWork) {
   RunState state;
   EXPECT_TRUE(selectAndSort(run.context, state, presetStart(0)).isOk());
   EXPECT_EQ(state.eventCount, kGenerations);
-  freeArray(state.sortHandle);
+  state.array.reset();
 }
 
 }  // namespace

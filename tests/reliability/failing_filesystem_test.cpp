@@ -26,6 +26,8 @@
 #include "shell/data_directory.h"
 #include "shell/execution.h"
 #include "shell/program.h"
+#include "shell/run_screens.h"
+#include "support/screen_context.h"
 
 namespace kelvor::testing::reliability {
 namespace {
@@ -98,7 +100,7 @@ TEST_F(FailingFileSystem, AFullDiskWhileTempFilIsWrittenStopsTheRun) {
   ChildResult child = withFileSizeLimit(100, [&] {
     VirtualConsole vc;
     ProgramState state = dataDirectoryState(vc.clock, tmp.path());
-    Context context{vc.console, state};
+    kelvor::testing::ScreenContext context{vc.console, state};
     RunState run;
     return selectAndSort(context, run, presetStart(0)).message();
   });
@@ -185,7 +187,7 @@ TEST_F(FailingFileSystem, AReadOnlyDataDirectoryStillGivesItsList) {
 
     VirtualConsole vc;
     ProgramState state = dataDirectoryState(vc.clock, tmp.path());
-    Context context{vc.console, state};
+    kelvor::testing::ScreenContext context{vc.console, state};
     RunState run;
     said += selectAndSort(context, run, presetStart(0)).isOk() ? "full screen ready\n"
                                                                : "full screen refused\n";
@@ -238,7 +240,7 @@ TEST_F(FailingFileSystem, ADirectoryThatCannotBeLockedRefusesTheRunInWords) {
       std::string shown;
     } keys(vc.screen);
     Console console{vc.screen, keys, vc.sound, vc.clock};
-    Context context{console, state};
+    kelvor::testing::ScreenContext context{console, state};
     RunState run;
     const Status outcome = selectAndSort(context, run, presetStart(0));
     showSelectionFailure(context, outcome);
@@ -381,7 +383,7 @@ TEST(RecentFileWrittenWhole, ValidationTellsWhenTheListCannotBeSaved) {
     std::string& text;
   } keys(vc.screen, shown);
   Console console{vc.screen, keys, vc.sound, vc.clock};
-  Context context{console, state};
+  kelvor::testing::ScreenContext context{console, state};
   for (int time = 0; time < 2; ++time) {
     state.dataDirectory = db;
     EXPECT_TRUE(validateDataDirectory(context)) << time;

@@ -22,6 +22,7 @@
 #include "selection/run_driver.h"
 #include "shell/execution.h"
 #include "shell/program.h"
+#include "support/screen_context.h"
 
 namespace kelvor::testing::reliability {
 namespace {
@@ -56,7 +57,7 @@ struct InteractiveRun {
   void run(const std::function<void()>& atFirstWait) {
     InterruptingKeyboard keys(vc.screen, atFirstWait);
     Console console{vc.screen, keys, vc.sound, vc.clock};
-    Context context{console, state};
+    kelvor::testing::ScreenContext context{console, state};
     runSelection(context);
   }
   VirtualConsole vc;

@@ -15,6 +15,7 @@
 #include "selection/run_driver.h"
 #include "shell/execution.h"
 #include "shell/program.h"
+#include "support/screen_context.h"
 
 namespace kelvor::testing::reliability {
 namespace {
@@ -172,7 +173,7 @@ TEST_F(PafFilesUntouched, InteractiveRunsOfEveryKind) {
           state.settings.createIndex = index;
           state.settings.printOption = to;
           state.outputFileName = tmp.file("interactive" + std::to_string(++run) + ".txt");
-          Context context{console, state};
+          kelvor::testing::ScreenContext context{console, state};
           const std::string label = "run " + std::to_string(run);
           ASSERT_NO_THROW(runSelection(context, presetStart(kStartRin))) << label;
           expectUntouched(label);

@@ -15,6 +15,7 @@
 #include "shell/execution.h"
 #include "shell/program.h"
 #include "support/paf_fixture.h"
+#include "support/screen_context.h"
 
 namespace kelvor {
 namespace {
@@ -46,7 +47,7 @@ struct FullRun {
   PafFixture paf;
   VirtualConsole vc;
   ProgramState state;
-  Context context{vc.console, state};
+  kelvor::testing::ScreenContext context{vc.console, state};
 };
 
 TEST(FullRun, BirthdaysToAPlainFileWithIndexThenAgainWithoutIdentifier) {
@@ -125,7 +126,7 @@ TEST(FullRun, MarriagesToTheScreen) {
   testing::SnapshotKeyboard keyboard(r.vc.screen);
   keyboard.press({keys::kEsc, 'd'});
   Console console{r.vc.screen, keyboard, r.vc.sound, r.vc.clock};
-  Context context{console, r.state};
+  kelvor::testing::ScreenContext context{console, r.state};
   runSelection(context);
   ASSERT_EQ(keyboard.pages.size(), 2u);
   const std::string& page = keyboard.pages[0];

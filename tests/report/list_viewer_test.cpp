@@ -8,6 +8,7 @@
 
 #include "core/screen_frame.h"
 #include "platform/console.h"
+#include "support/screen_context.h"
 
 namespace kelvor {
 namespace {
@@ -38,7 +39,7 @@ struct Viewer {
   }
   std::vector<std::string> run(int32_t count, const std::string& heading = "   Date    Name") {
     Console console{vc.screen, keyboard, vc.sound, vc.clock};
-    Context context{console, state};
+    kelvor::testing::ScreenContext context{console, state};
     viewList(context, heading, count, [](int32_t i) { return lineText(i); });
     return keyboard.pages;
   }
@@ -131,7 +132,7 @@ TEST(ListViewerMove, KeyTable) {
 TEST(ListViewer, LongLinesWrapAndTheirPageEndsBeforeThePrompt) {
   Viewer viewer({keys::kPgDn, keys::kEsc});
   Console console{viewer.vc.screen, viewer.keyboard, viewer.vc.sound, viewer.vc.clock};
-  Context context{console, viewer.state};
+  kelvor::testing::ScreenContext context{console, viewer.state};
   auto longLine = [](int32_t i) { return std::string(100, static_cast<char>('a' + i % 26)); };
   viewList(context, "Names", 19, longLine);
   const auto& pages = viewer.keyboard.pages;
@@ -198,7 +199,7 @@ TEST(ListViewer, EveryKeyReachesTheFirstAndLastLinesWhenLinesWrap) {
     script.push_back(keys::kEsc);
     Viewer viewer(script);
     Console console{viewer.vc.screen, viewer.keyboard, viewer.vc.sound, viewer.vc.clock};
-    Context context{console, viewer.state};
+    kelvor::testing::ScreenContext context{console, viewer.state};
     viewList(context, "Names", count, wrappingLine);
     std::vector<PageLines> shown;
     for (const std::string& p : viewer.keyboard.pages) shown.push_back(shownLines(p));
@@ -216,7 +217,7 @@ TEST(ListViewer, EveryKeyReachesTheFirstAndLastLinesWhenLinesWrap) {
 TEST(ListViewer, ALineTallerThanThePageIsShownCutAndEndReachesIt) {
   Viewer viewer({keys::kEnd, keys::kEsc});
   Console console{viewer.vc.screen, viewer.keyboard, viewer.vc.sound, viewer.vc.clock};
-  Context context{console, viewer.state};
+  kelvor::testing::ScreenContext context{console, viewer.state};
   viewList(context, "Names", 3, [](int32_t i) {
     return i == 3 ? "Line 3" + std::string(2000, 'z') : "Line " + std::to_string(i);
   });
@@ -229,7 +230,7 @@ TEST(ListViewer, ALineTallerThanThePageIsShownCutAndEndReachesIt) {
 TEST(ListViewer, ShowsCodePage437BytesAsStored) {
   Viewer viewer({keys::kEsc});
   Console console{viewer.vc.screen, viewer.keyboard, viewer.vc.sound, viewer.vc.clock};
-  Context context{console, viewer.state};
+  kelvor::testing::ScreenContext context{console, viewer.state};
   viewList(context, "Names", 1, [](int32_t) { return std::string("M\x81ller \x01\x1f\xe1", 10); });
   EXPECT_EQ(viewer.vc.screen.rowText(2).substr(0, 10), std::string("M\x81ller \x01\x1f\xe1", 10));
 }

@@ -1,13 +1,14 @@
 // The modules that hold the large libraries: a module that cannot be
 // loaded, is of another build or lacks its entry point is told in words
 // that name it, and never crashes the program.
-#include "report/modules.h"
+#include "calendar/modules.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/loadable_module.h"
+#include "report/modules.h"
 #include "support/temp_dir.h"
 
 namespace kelvor {

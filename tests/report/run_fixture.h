@@ -1,6 +1,6 @@
 // A run ready for its output phase: the family database on disk, TEMP.DAT
 // written with the given entries, the PAF files open, a sort array in
-// sortHandle, and the program state on a virtual console whose keyboard
+// array, and the program state on a virtual console whose keyboard
 // keeps a picture of the screen at every wait.
 #pragma once
 
@@ -15,6 +15,7 @@
 #include "run/run_files.h"
 #include "run/run_state.h"
 #include "shell/program.h"
+#include "support/screen_context.h"
 #include "support/temp_dir.h"
 
 namespace kelvor::testing {
@@ -92,7 +93,7 @@ struct RunFixture {
     };
     devices.openFile = [](const std::string& path) { return openFileSink(path); };
   }
-  ~RunFixture() { freeArray(run.sortHandle); }
+  ~RunFixture() { run.array.reset(); }
 
   // TEMP.DAT as the run driver leaves it, and the sort array it holds.
   void writeEntries(const std::vector<EventEntry>& entries) {
@@ -105,7 +106,7 @@ struct RunFixture {
     block.elementSize = kSortElementLength;
     block.kindOrKeyStart = kConventionalMemory;
     block.countOrFirst = run.eventCount + 1;
-    run.sortHandle = createArray(block, nullptr);
+    run.array = RecordArray(createArray(block, nullptr));
   }
   EventEntry birthday(DateKey key, int32_t rin, int person, const std::string& married = "") {
     return individualEntry(paf, database, key, rin, person, married);
@@ -149,7 +150,7 @@ struct RunFixture {
   SnapshotKeyboard keyboard;
   Console console;
   ProgramState state;
-  Context context;
+  kelvor::testing::ScreenContext context;
   RunState run;
   OutputDevices devices;
   std::vector<EventEntry> entries;  // as written to TEMP.DAT

@@ -7,6 +7,7 @@
 #include "pafwriter/paf_writer.h"
 #include "search/search_form.h"
 #include "support/paf_fixture.h"
+#include "support/screen_context.h"
 
 namespace kelvor {
 namespace {
@@ -60,7 +61,7 @@ struct ShowFixture : ::testing::Test {
   PafFile indiv;
   VirtualConsole vc;
   ProgramState state;
-  Context context{vc.console, state};
+  kelvor::testing::ScreenContext context{vc.console, state};
 };
 
 TEST_F(ShowFixture, WritesNamesSexAndPlacesAsStoredAtTheirFields) {

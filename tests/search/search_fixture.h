@@ -14,6 +14,7 @@
 #include "pafwriter/paf_writer.h"
 #include "run/run_state.h"
 #include "support/paf_fixture.h"
+#include "support/screen_context.h"
 
 namespace kelvor::testing {
 
@@ -134,7 +135,7 @@ class SearchScreenTest : public ::testing::Test {
   WatchingKeyboard keyboard{vc.screen};
   Console console{vc.screen, keyboard, vc.sound, vc.clock};
   ProgramState state;
-  Context context{console, state};
+  kelvor::testing::ScreenContext context{console, state};
   RunState run;
 
  private:

@@ -4,13 +4,15 @@
 
 #include <string>
 
+#include "support/screen_context.h"
+
 namespace kelvor {
 namespace {
 
 struct FormFixture : ::testing::Test {
   VirtualConsole vc;
   ProgramState state;
-  Context context{vc.console, state};
+  kelvor::testing::ScreenContext context{vc.console, state};
 };
 
 TEST_F(FormFixture, DrawsTheTwentyOneRowsOfTheEmptyForm) {

@@ -5,8 +5,9 @@
 #include <numeric>
 
 #include "core/progress_display.h"
+#include "core/screen_progress.h"
 #include "selection/selection_fixture.h"
-#include "selection/walk_screen.h"
+#include "selection/walk_count.h"
 
 namespace kelvor {
 namespace {
@@ -52,7 +53,7 @@ TEST(IndividualWalks, AncestorsFatherLineFirstAndEachOnce) {
   SelectionFixture f;
   f.use(pedigree());
   f.open();
-  prepareWalkScreen(f.context, kFindingAncestors);
+  f.context.progress.stage(RunStage::FindingAncestors);
   walkAncestors(f.context, f.run, 1);
   EXPECT_EQ(f.unsortedNumbers(), (std::vector<int32_t>{1, 2, 4, 5, 3, 6, 7}));
   EXPECT_EQ(f.run.walkCount, 7);
@@ -100,7 +101,7 @@ TEST(IndividualWalks, DescendantsMarriageByMarriageWithSpouses) {
   SelectionFixture f;
   f.use(descendants());
   f.open();
-  prepareWalkScreen(f.context, kFindingDescendants);
+  f.context.progress.stage(RunStage::FindingDescendants);
   walkDescendants(f.context, f.run, 1);
   EXPECT_EQ(f.unsortedNumbers(), (std::vector<int32_t>{1, 2, 4, 7, 5, 3, 6, 10}));
   EXPECT_EQ(f.run.walkCount, 5);

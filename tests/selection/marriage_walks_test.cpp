@@ -5,8 +5,9 @@
 #include <numeric>
 
 #include "core/progress_display.h"
+#include "core/screen_progress.h"
 #include "selection/selection_fixture.h"
-#include "selection/walk_screen.h"
+#include "selection/walk_count.h"
 
 namespace kelvor {
 namespace {
@@ -56,7 +57,7 @@ TEST(MarriageWalks, AncestorsParentsThenFatherSideThenMotherSide) {
   SelectionFixture f;
   marriageRun(f).use(pedigree());
   f.open();
-  prepareWalkScreen(f.context, kFindingAncestors);
+  f.context.progress.stage(RunStage::FindingAncestors);
   walkAncestorMarriages(f.context, f.run, 1);
   // A, B, D (father's side), C, E (mother's side); D is met again via 6.
   EXPECT_EQ(f.unsortedNumbers(), (std::vector<int32_t>{3, 5, 4, 2, 1}));
@@ -68,7 +69,7 @@ TEST(MarriageWalks, AncestorsOfSomeoneWithoutParentsListNothing) {
   SelectionFixture f;
   marriageRun(f).use(pedigree());
   f.open();
-  prepareWalkScreen(f.context, kFindingAncestors);
+  f.context.progress.stage(RunStage::FindingAncestors);
   walkAncestorMarriages(f.context, f.run, 8);
   EXPECT_TRUE(f.unsorted().empty());
   EXPECT_EQ(f.run.walkCount, 0);
@@ -110,7 +111,7 @@ TEST(MarriageWalks, DescendantsEachMarriageThenItsChildren) {
   SelectionFixture f;
   marriageRun(f).use(descendants());
   f.open();
-  prepareWalkScreen(f.context, kFindingDescendants);
+  f.context.progress.stage(RunStage::FindingDescendants);
   walkDescendantMarriages(f.context, f.run, 1);
   // 4's chain stops at MRIN 7, met through 3, so MRIN 8 is never listed;
   // 6 contributes its first marriage only.

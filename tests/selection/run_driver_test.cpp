@@ -14,6 +14,8 @@
 #include "search/identify_individual.h"
 #include "selection/selection_fixture.h"
 #include "shell/execution.h"
+#include "shell/run_screens.h"
+#include "support/screen_context.h"
 
 namespace kelvor {
 namespace {
@@ -40,8 +42,10 @@ struct CapturedRun {
   std::vector<std::string> screens;
 };
 
-Status selectAndTell(Context& context, RunState& run) {
-  Status status = selectAndSort(context, run, identifyStartingIndividual);
+Status selectAndTell(kelvor::testing::ScreenContext& context, RunState& run) {
+  Status status = selectAndSort(context, run, [&context](RunContext&, RunState& r) {
+    return identifyStartingIndividual(context, r);
+  });
   showSelectionFailure(context, status);
   return status;
 }
@@ -49,7 +53,7 @@ Status selectAndTell(Context& context, RunState& run) {
 CapturedRun runCapturing(SelectionFixture& f, std::vector<KeyCode> keys = {}) {
   CapturingKeyboard keyboard(f.vc.screen, std::move(keys));
   Console console{f.vc.screen, keyboard, f.vc.sound, f.vc.clock};
-  Context context{console, f.state};
+  kelvor::testing::ScreenContext context{console, f.state};
   const Status status = selectAndTell(context, f.run);
   return CapturedRun{status.code(), keyboard.seen};
 }
@@ -97,7 +101,7 @@ TEST(RunDriver, WritesTheSortedWorkFileWithMarriedSurnames) {
   EXPECT_EQ(f.run.workFile.path(), f.path(kSortedFileName));
   EXPECT_TRUE(f.run.indivFile.isOpen());
   EXPECT_TRUE(f.run.marrFile.isOpen());
-  EXPECT_GT(f.run.sortHandle, 0);
+  EXPECT_GT(f.run.array.handle(), 0);
   EXPECT_EQ(f.run.eventCount, 3);
 
   Screen& screen = f.vc.screen;
@@ -339,7 +343,7 @@ TEST(RunDriver, WorkFileThatCannotBeCreated) {
     EXPECT_EQ(readBytes(f.path("INDIV2.DAT")), indiv) << name;
     EXPECT_FALSE(f.run.indivFile.isOpen()) << name;
     EXPECT_FALSE(f.run.workFile.isOpen()) << name;
-    EXPECT_EQ(f.run.sortHandle, 0) << name;
+    EXPECT_EQ(f.run.array.handle(), 0) << name;
     for (const char* other : {kUnsortedFileName, kSortedFileName}) {
       if (std::string(other) != name) {
         EXPECT_FALSE(f.exists(other)) << name;
@@ -450,9 +454,9 @@ TEST(RunDriver, SortFailureEndsTheProgramAfterAKey) {
   SelectionFixture f;
   CapturingKeyboard keyboard(f.vc.screen, {'x'});
   Console console{f.vc.screen, keyboard, f.vc.sound, f.vc.clock};
-  Context context{console, f.state};
+  kelvor::testing::ScreenContext context{console, f.state};
   try {
-    endWithSortFailure(context, -4);
+    endWithRunFailure(context, sortFailure(-4), RunPhase::Selection);
     ADD_FAILURE() << "the program did not end";
   } catch (const ProgramExit& exit) {
     EXPECT_EQ(exit.code, 0);

@@ -7,6 +7,8 @@
 #include "run/run_messages.h"
 #include "selection/run_driver.h"
 #include "selection/selection_fixture.h"
+#include "shell/run_screens.h"
+#include "support/screen_context.h"
 #include "support/temp_dir.h"
 
 namespace kelvor::testing {
@@ -27,7 +29,7 @@ TEST(RunLock, ARunInABusyDirectoryIsRefusedAndTouchesNothing) {
 
   CapturingKeyboard keys(f.vc.screen, {'x'});
   Console console{f.vc.screen, keys, f.vc.sound, f.vc.clock};
-  Context context{console, f.state};
+  kelvor::testing::ScreenContext context{console, f.state};
   RunState run;
   const Status refused = selectAndSort(context, run, presetStart(0));
   showSelectionFailure(context, refused);

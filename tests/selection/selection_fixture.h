@@ -16,6 +16,7 @@
 #include "run/event_entry.h"
 #include "run/run_files.h"
 #include "run/run_state.h"
+#include "support/screen_context.h"
 #include "support/temp_dir.h"
 
 namespace kelvor::testing {
@@ -93,9 +94,6 @@ class SelectionFixture {
   SelectionFixture() : context{vc.console, state} {
     state.settings = RunSettings::defaults(kCurrentYear);
   }
-  ~SelectionFixture() {
-    if (run.sortHandle > 0) freeArray(run.sortHandle);
-  }
 
   // Writes the files and takes their headers, as the data directory screen
   // does when it accepts the directory.
@@ -127,7 +125,7 @@ class SelectionFixture {
   TempDir dir;
   VirtualConsole vc;
   ProgramState state;
-  Context context;
+  kelvor::testing::ScreenContext context;
   RunState run;
 };
 

@@ -12,6 +12,7 @@
 #include "core/screen_frame.h"
 #include "platform/cp437.h"
 #include "run/run_messages.h"
+#include "shell/run_screens.h"
 #include "shell/shell_test_support.h"
 
 namespace kelvor {

@@ -76,7 +76,7 @@ TEST(RunOutput, ScreenShowsTheReportThenTheSortedIndex) {
             "SMITH, anna (5) -  1 Mar 2001\r\n");
   EXPECT_FALSE(f.run.indivFile.isOpen());
   EXPECT_FALSE(f.run.marrFile.isOpen());
-  EXPECT_EQ(f.run.sortHandle, 0);
+  EXPECT_EQ(f.run.array.handle(), 0);
 }
 
 TEST(RunOutput, PrinterStreamWithMarginAndIndex) {
@@ -229,7 +229,7 @@ TEST(RunOutput, LeavesNoRecordArrayBehind) {
     threeBirthdays(f);
     f.keyboard.press({'d'});
     runOutput(f.context, f.run, f.devices);
-    ASSERT_EQ(f.run.sortHandle, 0) << "run " << runNumber;
+    ASSERT_EQ(f.run.array.handle(), 0) << "run " << runNumber;
   }
   ControlBlock block;
   block.elementSize = 1;
@@ -259,8 +259,7 @@ TEST(RunOutput, PrinterSettingFromTheEnvironment) {
 TEST(RunOutput, ArrayThatCannotBeCreatedEndsTheProgramWithItsCode) {
   RunFixture f;
   threeBirthdays(f);
-  freeArray(f.run.sortHandle);
-  f.run.sortHandle = 0;
+  f.run.array.reset();
   ControlBlock block;
   block.elementSize = 1;
   block.kindOrKeyStart = kConventionalMemory;
@@ -269,8 +268,12 @@ TEST(RunOutput, ArrayThatCannotBeCreatedEndsTheProgramWithItsCode) {
   for (int16_t h = createArray(block, nullptr); h > 0; h = createArray(block, nullptr)) {
     taken.push_back(h);
   }
+  // The pass itself draws nothing of it: it returns the failure.
+  const Status failed = runOutputPass(f.context, f.run, f.devices);
+  EXPECT_EQ(failed.code(), Status::Code::ArrayFailed);
+  EXPECT_EQ(failed.message(), "An error occurred while creating the array for names.\nError was-4");
   try {
-    runOutputPass(f.context, f.run, f.devices);
+    outputPassWithChecks(f.context, f.run, f.devices);
     ADD_FAILURE() << "the pass went on without its array";
   } catch (const ProgramExit& exit) {
     EXPECT_EQ(exit.code, 1);
@@ -438,7 +441,7 @@ TEST(RunOutputFailure, APassStoppedEarlyLeavesEveryLineWhole) {
   Status outcome = runOutputPass(f.context, f.run, f.devices);
   EXPECT_EQ(outcome.message(), "The file " + f.tempDat() + " could not be read.");
   for (int32_t i = 0; i <= f.run.eventCount; ++i) {
-    const uint8_t* line = elementsInPlace(f.run.sortHandle, i, 1, kReportLineLength);
+    const uint8_t* line = elementsInPlace(f.run.array.handle(), i, 1, kReportLineLength);
     ASSERT_NE(line, nullptr) << i;
     const std::string whole(reinterpret_cast<const char*>(line), kReportLineLength);
     const std::string text = i >= 1 && i <= 3 ? kReportLines[i - 1] : "";

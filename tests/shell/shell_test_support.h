@@ -12,6 +12,7 @@
 #include "pafwriter/paf_writer.h"
 #include "platform/console.h"
 #include "shell/program.h"
+#include "support/screen_context.h"
 #include "support/temp_dir.h"
 
 namespace kelvor::testing {
@@ -81,7 +82,7 @@ struct ShellHarness {
   TempDir tmp;
   VirtualConsole vc;
   ProgramState state;
-  Context context{vc.console, state};
+  kelvor::testing::ScreenContext context{vc.console, state};
 };
 
 // Changes the working directory for one test and restores it afterwards.

@@ -1,0 +1,83 @@
+#include "calendar/calendar_months.h"
+
+#include "calendar/event_occurrence.h"
+#include "calendar/month_grid.h"
+
+namespace kelvor {
+
+namespace {
+
+// The first word of a name given first: the first given name, or the
+// surname when there is none.
+std::string firstWord(const std::string& name) { return name.substr(0, name.find(' ')); }
+
+}  // namespace
+
+std::string dayBoxName(const EventRecord& record) {
+  if (record.kind != EventType::Marriages || record.people.size() != 2) return record.name;
+  std::string couple;
+  for (const RecordPerson& spouse : record.people) {
+    const std::string first = firstWord(spouse.givenFirst);
+    couple += (couple.empty() ? "" : " and ") + (first.empty() ? "Unknown" : first);
+  }
+  return couple;
+}
+
+std::string calendarLine(const EventRecord& record, int calendarYear) {
+  std::string line = dayBoxName(record);
+  const std::string year = record.year > 0 ? " " + std::to_string(record.year) : "";
+  switch (record.kind) {
+    case EventType::Birthdays:
+    case EventType::Marriages:
+      if (const auto reached = yearsReachedIn(record, calendarYear); reached && *reached > 0) {
+        line += " " + std::to_string(*reached);
+      }
+      break;
+    case EventType::Deaths:
+      line += ", died" + year;
+      break;
+    case EventType::Burials:
+      line += ", buried" + year;
+      break;
+  }
+  if (record.month == 2 && record.day == 29 && !isLeapYear(calendarYear)) {
+    line += " (29 February)";
+  }
+  return line;
+}
+
+std::vector<MonthContent> calendarMonths(const std::vector<EventRecord>& records,
+                                         const CalendarRange& range) {
+  std::vector<MonthContent> months;
+  for (int month = range.firstMonth; month <= range.lastMonth; ++month) {
+    MonthContent& content = months.emplace_back();
+    content.year = range.year;
+    content.month = month;
+  }
+  auto monthContent = [&](int month) -> MonthContent* {
+    if (month < range.firstMonth || month > range.lastMonth) return nullptr;
+    return &months[static_cast<size_t>(month - range.firstMonth)];
+  };
+  for (const EventRecord& record : records) {
+    const std::optional<CalendarDay> day = occurrenceIn(record, range.year, range.feb29);
+    if (!day) {
+      if (MonthContent* content = monthContent(record.month)) {
+        content->notes.push_back(leftOutNote(record));
+      }
+      continue;
+    }
+    if (MonthContent* content = monthContent(day->month)) {
+      content->days[static_cast<size_t>(day->day)].push_back(calendarLine(record, range.year));
+    }
+  }
+  return months;
+}
+
+std::vector<std::string> allNotes(const std::vector<MonthContent>& months) {
+  std::vector<std::string> notes;
+  for (const MonthContent& month : months)
+    notes.insert(notes.end(), month.notes.begin(), month.notes.end());
+  return notes;
+}
+
+}  // namespace kelvor

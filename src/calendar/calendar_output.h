@@ -1,0 +1,49 @@
+// The calendar files of one run or of several: the iCalendar file, the PDF
+// calendar and CSV. One entry point writes them, for the run-again options
+// of the full-screen program (runCalendarPass) and for a batch run, which
+// gathers the events of several kinds first (writeCalendarFile).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "calendar/event_record.h"
+#include "core/run_context.h"
+#include "core/run_kind.h"
+#include "core/run_settings.h"
+#include "platform/status.h"
+#include "report/output_pass.h"
+#include "report/output_sink.h"
+#include "run/run_state.h"
+
+namespace kelvor {
+
+struct CalendarOutcome {
+  Status status;                   // the stream's failure, in words
+  std::vector<std::string> notes;  // one per date left out; they fail nothing
+};
+
+// True for the destinations this layer writes: the print option's writer is
+// ICalendarFile, PdfFile or CsvFile.
+bool isCalendarFile(const RunSettings& settings);
+
+// Loads the module the destination needs (the PDF calendar's, the
+// iCalendar file's), so that a missing one fails in words before any file
+// is replaced. Ok for CSV, which needs none.
+Status calendarModuleReady(const RunSettings& settings);
+
+// REQUIRES: isCalendarFile(context.settings()). The events of `kinds` to
+// the open sink as the print option's file, the sink closed afterwards.
+CalendarOutcome writeCalendarFile(RunContext& context, OutputSink& sink,
+                                  const std::string& fileName, const std::vector<RunKind>& kinds,
+                                  const GatheredEvents& events);
+
+// REQUIRES: isCalendarFile(context.settings()), a finished selection (as
+// for runOutputPass). The events of the run to the output file: the
+// module is checked, the file refused when it is one the run uses, the
+// events gathered (PrintingRecords is told), then the file is opened and
+// written. run.passNotes holds the notes of a written file. A written
+// file tells PassDone.
+Status runCalendarPass(RunContext& context, RunState& run, const OutputDevices& devices);
+
+}  // namespace kelvor

@@ -1,0 +1,97 @@
+#include "calendar/csv_writer.h"
+
+#include <cstdio>
+
+#include "calendar/event_occurrence.h"
+#include "report/output_failure.h"
+#include "report/years_phrase.h"
+
+namespace kelvor {
+
+namespace {
+
+std::string joinedIndexNames(const EventRecord& record) {
+  std::string names;
+  for (const RecordPerson& person : record.people) {
+    if (!names.empty()) names += "; ";
+    names += person.indexName;
+  }
+  return names;
+}
+
+std::string numberOrEmpty(int value) { return value > 0 ? std::to_string(value) : std::string(); }
+
+}  // namespace
+
+const std::vector<std::string>& csvHeader() {
+  static const std::vector<std::string> header{"Date",      "Day",         "Month",    "Year",
+                                               "Qualifier", "Kind",        "RIN/MRIN", "ID number",
+                                               "Name",      "Index names", "Place",    "Years"};
+  return header;
+}
+
+std::string isoDate(const EventRecord& record) {
+  char text[32];
+  if (record.year > 0) {
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", record.year, record.month, record.day);
+  } else {
+    std::snprintf(text, sizeof text, "--%02d-%02d", record.month, record.day);
+  }
+  return text;
+}
+
+std::string csvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+std::vector<std::string> csvFields(const EventRecord& record, std::optional<int> agesYear) {
+  std::optional<int> years;
+  if (agesYear) years = yearsReachedIn(record, *agesYear);
+  return {isoDate(record),
+          std::to_string(record.day),
+          std::to_string(record.month),
+          numberOrEmpty(record.year),
+          qualifierWord(record.qualifier),
+          kindWord(record.kind),
+          std::to_string(record.recordNumber),
+          record.idNumber,
+          record.name,
+          joinedIndexNames(record),
+          record.place,
+          years ? std::to_string(*years) : std::string()};
+}
+
+bool writeCsv(OutputSink& sink, const std::vector<EventRecord>& records,
+              std::optional<int> agesYear) {
+  auto writeRow = [&sink](const std::vector<std::string>& fields) {
+    std::string row;
+    for (size_t i = 0; i < fields.size(); ++i) {
+      if (i > 0) row += ',';
+      row += csvField(fields[i]);
+    }
+    return sink.write(row + "\r\n");
+  };
+  writeRow(csvHeader());
+  for (const EventRecord& record : records) {
+    if (!writeRow(csvFields(record, agesYear))) break;
+  }
+  return !sink.failed();
+}
+
+Status writeCsvFile(OutputSink& sink, const std::string& fileName, const RunSettings& settings,
+                    const std::vector<EventRecord>& records) {
+  std::optional<int> agesYear;
+  if (settings.showAges)
+    agesYear = settings.calendarYear > 0 ? settings.calendarYear : settings.currentYear;
+  writeCsv(sink, records, agesYear);
+  if (!sink.close()) return fileWriteFailure(fileName, sink.error());
+  return Status::ok();
+}
+
+}  // namespace kelvor

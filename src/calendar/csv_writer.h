@@ -1,0 +1,43 @@
+// The events as CSV (RFC 4180): UTF-8, CR LF after every record, a header
+// row, and a field quoted when it holds a comma, a quote or a line break,
+// its quotes doubled, so that spreadsheets and Python's csv module read
+// every row whole.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calendar/event_record.h"
+#include "core/run_settings.h"
+#include "platform/status.h"
+#include "report/output_sink.h"
+
+namespace kelvor {
+
+// The header row's fields, in column order.
+const std::vector<std::string>& csvHeader();
+
+// "1819-05-24"; "--05-24" when the year is unknown (ISO 8601 leaves the
+// unknown part out).
+std::string isoDate(const EventRecord& record);
+
+// One field as RFC 4180 writes it.
+std::string csvField(const std::string& text);
+
+// The fields of one record. `agesYear` fills the last column with the age
+// reached or the years married or since, in that year; nothing leaves it
+// empty.
+std::vector<std::string> csvFields(const EventRecord& record, std::optional<int> agesYear);
+
+// The header and one row per record. False when the sink failed (its
+// error() says why).
+bool writeCsv(OutputSink& sink, const std::vector<EventRecord>& records,
+              std::optional<int> agesYear);
+
+// The whole file with the settings' --ages, to an open sink that is closed
+// afterwards; the failure in words names the file.
+Status writeCsvFile(OutputSink& sink, const std::string& fileName, const RunSettings& settings,
+                    const std::vector<EventRecord>& records);
+
+}  // namespace kelvor

@@ -1,0 +1,191 @@
+#include "calendar/event_record.h"
+
+#include "paf/names.h"
+#include "platform/cp437.h"
+#include "report/report_line.h"
+#include "run/run_files.h"
+
+namespace kelvor {
+
+namespace {
+
+// Wide enough that formatGivenFirst keeps its first, full form.
+constexpr int16_t kUnfittedWidth = 32767;
+// The tree key looks this far for an individual that is not deleted.
+constexpr int32_t kTreeKeyLookahead = 1000;
+
+std::string trimmed(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  text.erase(0, text.find_first_not_of(' '));
+  return text;
+}
+
+struct EventFields {
+  const PafDate* date;
+  const std::array<int32_t, 4>* placeLinks;
+};
+
+EventFields fieldsOf(const IndividualRecord& individual, EventType kind) {
+  switch (kind) {
+    case EventType::Deaths:
+      return {&individual.deathDate, &individual.deathPlaceLinks};
+    case EventType::Burials:
+      return {&individual.burialDate, &individual.burialPlaceLinks};
+    case EventType::Birthdays:
+    case EventType::Marriages:
+      break;
+  }
+  return {&individual.birthDate, &individual.birthPlaceLinks};
+}
+
+// The non-empty parts of a place, joined by ", ".
+std::string placeText(NameFile& names, const std::array<int32_t, 4>& links) {
+  std::string place;
+  for (int32_t link : links) {
+    std::string part = trimmed(readNameText(names, link));
+    if (part.empty()) continue;
+    if (!place.empty()) place += ", ";
+    place += part;
+  }
+  return utf8FromCp437(place);
+}
+
+RecordPerson personOf(const Spouse& spouse) {
+  return RecordPerson{spouse.rin, spouse.known, utf8FromCp437(spouse.displayName),
+                      utf8FromCp437(spouse.indexName)};
+}
+
+void setDate(EventRecord& record, DateKey key, DateQualifier qualifier) {
+  record.dateKey = key;
+  record.month = static_cast<int16_t>(key / 1000000);
+  record.day = static_cast<int16_t>(key / 10000 % 100);
+  record.year = static_cast<int16_t>(key % 10000);
+  record.qualifier = qualifier;
+  record.dateText = trimmed(formatDateKey(key));
+  if (qualifier != DateQualifier::None) {
+    record.dateText = std::string(qualifierWord(qualifier)) + " " + record.dateText;
+  }
+}
+
+void fillIndividual(EventRecord& record, NameFile& names, RunState& run,
+                    const RunSettings& settings, const EventEntry& entry) {
+  const NameFields fields = entryNameFields(entry);
+  RecordPerson person;
+  person.rin = entry.recordNumber();
+  person.known = true;
+  person.givenFirst = utf8FromCp437(formatGivenFirst(
+      names, fields, kUnfittedWidth, IdentifierOption::None, settings.marriedNames));
+  person.indexName = utf8FromCp437(formatSurnameFirst(names, fields));
+  record.name = person.givenFirst;
+  record.people.push_back(person);
+  record.idNumber = utf8FromCp437(trimmedIdNumber(entry));
+
+  DateQualifier qualifier = DateQualifier::None;
+  if (linkInRange(entry.recordNumber(), run.indivCount)) {
+    IndividualRecord individual;
+    readIndividual(run.indivFile, entry.recordNumber(), individual);
+    EventFields event = fieldsOf(individual, settings.eventType);
+    qualifier = decodeQualifier(*event.date);
+    record.place = placeText(names, *event.placeLinks);
+  }
+  setDate(record, entry.dateKey(), qualifier);
+}
+
+void fillMarriage(EventRecord& record, NameFile& names, RunState& run, const RunSettings& settings,
+                  const EventEntry& entry) {
+  LineSources sources{names, run.indivFile, run.indivCount, {}, {}, {}};
+  const Couple couple = readCouple(sources, entry, kUnfittedWidth, settings);
+  record.people.push_back(personOf(couple.husband));
+  record.people.push_back(personOf(couple.wife));
+  record.name = utf8FromCp437(couple.text());
+  record.divorced = entry.divorceMark() > 0;
+
+  DateQualifier qualifier = DateQualifier::None;
+  if (linkInRange(entry.recordNumber(), run.marrCount)) {
+    MarriageRecord marriage;
+    readMarriage(run.marrFile, entry.recordNumber(), marriage);
+    qualifier = decodeQualifier(marriage.marriageDate);
+  }
+  setDate(record, entry.dateKey(), qualifier);
+}
+
+}  // namespace
+
+const char* qualifierWord(DateQualifier qualifier) {
+  switch (qualifier) {
+    case DateQualifier::Before:
+      return "bef";
+    case DateQualifier::About:
+      return "abt";
+    case DateQualifier::After:
+      return "aft";
+    case DateQualifier::None:
+      break;
+  }
+  return "";
+}
+
+DateQualifier decodeQualifier(const PafDate& date) {
+  if (decodePafDate(date).empty()) return DateQualifier::None;  // no date at all
+  switch (date[2] % 4) {
+    case 0:
+      return DateQualifier::Before;
+    case 1:
+      return DateQualifier::About;
+    case 3:
+      return DateQualifier::After;
+    default:
+      return DateQualifier::None;
+  }
+}
+
+bool EventRecord::onCalendarDay() const {
+  static constexpr int16_t kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12 || day < 1 || day > kDays[month - 1]) return false;
+  return !(month == 2 && day == 29) || year % 4 == 0;
+}
+
+EventRecord buildEventRecord(NameFile& names, RunState& run, const RunSettings& settings,
+                             const EventEntry& entry) {
+  EventRecord record;
+  record.kind = settings.eventType;
+  record.living = settings.livingOnly;
+  record.recordNumber = entry.recordNumber();
+  if (settings.eventType == EventType::Marriages) {
+    fillMarriage(record, names, run, settings, entry);
+  } else {
+    fillIndividual(record, names, run, settings, entry);
+  }
+  return record;
+}
+
+std::string treeKeyOf(NameFile& names, RunState& run) {
+  const int32_t last = std::min(run.indivCount, kTreeKeyLookahead);
+  for (int32_t rin = 1; rin <= last; ++rin) {
+    IndividualRecord individual;
+    readIndividual(run.indivFile, rin, individual);
+    if (individual.sexChar() == 'D') continue;
+    const NameFields fields = nameFieldsOf(rin, individual);
+    std::string key = formatSurnameFirst(names, fields);
+    if (trimmed(key) == ",") continue;  // no name at all
+    const PafDate& birth = individual.birthDate;
+    key += "|" + std::to_string(rin) + "|" + std::to_string(birth[0]) + "." +
+           std::to_string(birth[1]) + "." + std::to_string(birth[2]);
+    return key;
+  }
+  return {};
+}
+
+Status gatherEventRecords(RunContext& context, RunState& run, GatheredEvents& out) {
+  NameFile names(runFilePath(context.state, ""));
+  if (out.treeKey.empty()) out.treeKey = treeKeyOf(names, run);
+  out.records.reserve(out.records.size() + static_cast<size_t>(std::max(run.eventCount, 0)));
+  for (int32_t i = 1; i <= run.eventCount; ++i) {
+    EventEntry entry;
+    if (!run.workFile.read(i, entry)) return fileReadFailed(run.workFile.path());
+    out.records.push_back(buildEventRecord(names, run, context.settings(), entry));
+  }
+  return Status::ok();
+}
+
+}  // namespace kelvor

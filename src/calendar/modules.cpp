@@ -1,0 +1,31 @@
+// The program's side of the calendar modules: each function declared in
+// pdf_calendar.h and ics_writer.h that needs a module's library finds the
+// module and calls through its table.
+#include "calendar/modules.h"
+
+namespace kelvor {
+
+namespace {
+
+constexpr ModuleName kPdf{"libkelvor-pdf.so", kPdfModuleEntry, "The PDF calendar"};
+constexpr ModuleName kIcs{"libkelvor-ics.so", kIcsModuleEntry, "The iCalendar file"};
+
+}  // namespace
+
+StatusOr<const PdfModule*> pdfModule() { return moduleTable<PdfModule>(kPdf); }
+StatusOr<const IcsModule*> icsModule() { return moduleTable<IcsModule>(kIcs); }
+
+Status writePdfCalendar(const PdfCalendar& calendar, OutputSink& sink) {
+  StatusOr<const PdfModule*> module = pdfModule();
+  if (!module) return module.status();
+  return module.value()->writeCalendar(calendar, sink);
+}
+
+IcsOutcome writeIcsCalendar(OutputSink& sink, const std::string& fileName,
+                            const IcsCalendar& calendar, const std::vector<EventRecord>& records) {
+  StatusOr<const IcsModule*> module = icsModule();
+  if (!module) return IcsOutcome{module.status(), 0, {}};
+  return module.value()->writeCalendar(sink, fileName, calendar, records);
+}
+
+}  // namespace kelvor

@@ -1,0 +1,10 @@
+#include "core/run_progress.h"
+
+namespace kelvor {
+
+RunProgress& silentProgress() {
+  static RunProgress silent;
+  return silent;
+}
+
+}  // namespace kelvor
