@@ -35,12 +35,9 @@ struct ProgramState {
   bool recentFileWarningShown = false;
   // False for a batch run, which leaves the recent list as it is.
   bool rememberDirectories = true;
-  // True for a batch run: its work files go to a private temporary
-  // directory, so that runs at once on one database never meet.
+  // True for a batch run: its work files are kept in its own memory, so
+  // that runs at once on one database never meet.
   bool privateWorkFiles = false;
-  // False for a batch run: nobody sees its screen, so the progress of its
-  // passes is not drawn.
-  bool showsProgress = true;
   // Where the current run keeps its work files (TEMP.FIL, TEMP.DAT,
   // KV.IDX), ending in '/': the data directory, or a private temporary one
   // (a batch run, a directory the program cannot write in). Empty: the data

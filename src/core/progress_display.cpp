@@ -28,7 +28,6 @@ ProgressShare progressShare(int32_t item, int32_t total) {
 }  // namespace
 
 void showProgressScale(Context& context) {
-  if (!context.state.showsProgress) return;
   Screen& screen = context.screen();
   screen.setColors(context.settings().progressColors);
   screen.writeAt(23, 1, kProgressScale);
@@ -50,7 +49,6 @@ void showProgress(Context& context, int32_t item, int32_t total) {
     uint64_t changes = 0;
     ProgressShare share;
   };
-  if (!context.state.showsProgress) return;
   thread_local Shown last;
   Screen& screen = context.screen();
   const ProgressShare share = progressShare(item, total);
@@ -68,7 +66,6 @@ std::string formatCount5(int32_t value) {
 }
 
 void showCount5(Context& context, int row, int col, int32_t value) {
-  if (!context.state.showsProgress) return;
   context.screen().writeAt(row, col, formatCount5(value));
 }
 
