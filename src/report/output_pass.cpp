@@ -19,7 +19,6 @@
 #include "report/ics_export.h"
 #include "report/index_lines.h"
 #include "report/kept_index.h"
-#include "report/line_blocks.h"
 #include "report/line_writer.h"
 #include "report/list_viewer.h"
 #include "report/modules.h"
@@ -288,13 +287,16 @@ class OutputPass {
   void writeLines(LineWriter& out) {
     const uint8_t* lines = linesInPlace(run_.sortHandle, count());
     const bool measured = lineLengths_.size() == static_cast<size_t>(count()) + 1;
-    LineBlocks blocks(out.sink());
     for (int32_t i = 1; i <= count() && out.ok(); ++i) {
       showProgress(context_, i, count());
       const uint8_t* line = lines != nullptr ? lines + size_t(i - 1) * kReportLineLength : nullptr;
-      blocks.add(line, line == nullptr ? 0
-                       : measured      ? lineLengths_[static_cast<size_t>(i)]
-                                       : trimmedLength(reinterpret_cast<const char*>(line)));
+      if (line == nullptr) {
+        out.line();
+      } else if (measured) {
+        out.line({reinterpret_cast<const char*>(line), lineLengths_[static_cast<size_t>(i)]});
+      } else {
+        out.line(trimmedView(line));
+      }
     }
   }
 

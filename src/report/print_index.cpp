@@ -14,7 +14,6 @@
 #include "report/index_file_reader.h"
 #include "report/index_lines.h"
 #include "report/index_sort.h"
-#include "report/line_blocks.h"
 #include "report/list_viewer.h"
 #include "report/report_line_array.h"
 #include "run/run_files.h"
@@ -58,16 +57,13 @@ void printIndexPages(Context& context, ReportPrinter& printer, const IndexLines&
   printer.endIndex();
 }
 
-// In blocks, as the report's lines before them. A failed write ends the
-// lines.
+// A failed write ends the lines.
 void appendIndex(Context& context, LineWriter& file, const IndexLines& lines, int32_t count) {
   startProgress(context);
-  LineBlocks blocks(file.sink());
   for (int32_t k = 1; k <= count && file.ok(); ++k) {
     showProgress(context, k, count);
     lines.prefetch(k + IndexLines::kAhead);
-    const uint8_t* line = lines.element(k);
-    blocks.add(line, line == nullptr ? 0 : trimmedLength(reinterpret_cast<const char*>(line)));
+    file.line(lines[k]);
   }
 }
 
