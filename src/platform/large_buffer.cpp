@@ -71,49 +71,26 @@ struct Kept {
 
 class KeptMappings {
  public:
-  // A mapping of `length` bytes (whole huge pages), from the kept ones when
-  // any are held: the smallest that is long enough, else the longest, with
-  // the others that fit after it, moved to the front of a longer mapping.
-  // Zeroed when `zeroed`; else `dirty` is set to how many of its first
-  // bytes may be other than zero. Sets `mapped` to its length.
+  // A mapping of `length` bytes (whole huge pages): the smallest kept one
+  // that is long enough, else a fresh one (the longest kept one, too
+  // short, is given back to make room). Zeroed when `zeroed`; else `dirty`
+  // is set to how many of its first bytes may be other than zero. Sets
+  // `mapped` to its length.
   uint8_t* take(size_t length, bool zeroed, size_t& mapped, size_t& dirty) {
     Kept kept = takeBest(length);
     dirty = 0;
-    if (kept.start == nullptr) return fresh(length, zeroed, mapped);
-    if (kept.mapped >= length) {
-      if (zeroed) {
-        std::memset(kept.start, 0, kept.written);
-      } else {
-        dirty = kept.written;
-      }
-      mapped = kept.mapped;
-      return kept.start;
-    }
-    uint8_t* start = alignedMapping(length);
-    if (start == nullptr) {
+    if (kept.start != nullptr && kept.mapped < length) {
       ::munmap(kept.start, kept.mapped);
-      return nullptr;
+      kept = Kept{};
     }
-    // Pages the process holds already cost a memset at most; only the rest
-    // is taken fresh.
-    size_t placed = 0;
-    while (kept.start != nullptr) {
-      if (::mremap(kept.start, kept.mapped, kept.mapped, MREMAP_MAYMOVE | MREMAP_FIXED,
-                   start + placed) == MAP_FAILED) {
-        ::munmap(kept.start, kept.mapped);
-        break;
-      }
-      if (zeroed) {
-        std::memset(start + placed, 0, kept.written);
-      } else if (kept.written > 0) {
-        dirty = placed + kept.written;
-      }
-      placed += kept.mapped;
-      kept = takeLongestWithin(length - placed);
+    if (kept.start == nullptr) return fresh(length, zeroed, mapped);
+    if (zeroed) {
+      std::memset(kept.start, 0, kept.written);
+    } else {
+      dirty = kept.written;
     }
-    if (placed < length) prepare(start + placed, length - placed, zeroed);
-    mapped = length;
-    return start;
+    mapped = kept.mapped;
+    return kept.start;
   }
 
   // Keeps a freed mapping, of which the first `written` bytes were handed
@@ -152,19 +129,6 @@ class KeptMappings {
       } else if (best->mapped >= length) {
         if (k.mapped >= length && k.mapped < best->mapped) best = &k;
       } else if (k.mapped > best->mapped) {
-        best = &k;
-      }
-    }
-    if (best == nullptr) return Kept{};
-    return std::exchange(*best, Kept{});
-  }
-
-  // The longest kept mapping of at most `room` bytes, or none.
-  Kept takeLongestWithin(size_t room) {
-    std::lock_guard lock(mutex_);
-    Kept* best = nullptr;
-    for (Kept& k : kept_) {
-      if (k.start != nullptr && k.mapped <= room && (best == nullptr || k.mapped > best->mapped)) {
         best = &k;
       }
     }

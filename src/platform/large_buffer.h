@@ -1,16 +1,14 @@
 // Memory for the few big buffers of a run (a PAF file held whole, the
 // record arrays), which are filled once and read many times.
 //
-// Fresh memory costs a page fault for every 4 KB on first touch, and on
-// this system's virtual machines a fault costs more than filling the page
-// does: a 4 MB report-line array took 3 ms to fill. A buffer of 256 KB or
-// more is therefore mapped on its own, aligned to 2 MB, marked for huge
-// pages and populated in one call, so that it costs a few faults instead of
-// a thousand. The kernel may refuse either request; the buffer then works
-// as plain memory. A freed mapping is kept for the next big buffer (moved,
-// with the other kept ones that fit, to the front of a longer one when it
-// is short), which then costs a memset at most instead of fresh pages. Smaller buffers, and every
-// buffer in a sanitizer build (whose checks only see heap memory), come from the heap.
+// A buffer of 256 KB or more is mapped on its own, aligned to 2 MB and
+// marked for huge pages, and populated in one call when it is handed out
+// zeroed: it costs a few page faults instead of one for every 4 KB. The
+// kernel may refuse either request; the buffer then works as plain memory.
+// A freed mapping is kept for the next big buffer that fits in it, which
+// then costs a memset at most instead of fresh pages. Smaller buffers, and
+// every buffer in a sanitizer build (whose checks only see heap memory),
+// come from the heap.
 #pragma once
 
 #include <cstddef>

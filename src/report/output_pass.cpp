@@ -15,7 +15,6 @@
 #include "report/column_header.h"
 #include "report/index_lines.h"
 #include "report/kept_index.h"
-#include "report/line_blocks.h"
 #include "report/line_writer.h"
 #include "report/print_index.h"
 #include "report/printer_device.h"
@@ -262,14 +261,17 @@ class OutputPass {
   void writeLines(LineWriter& out) {
     const uint8_t* lines = linesInPlace(run_.array.handle(), count());
     const bool measured = lineLengths_.size() == static_cast<size_t>(count()) + 1;
-    LineBlocks blocks(out.sink());
     RunProgress& progress = context_.tell();
     for (int32_t i = 1; i <= count() && out.ok(); ++i) {
       progress.step(i, count());
       const uint8_t* line = lines != nullptr ? lines + size_t(i - 1) * kReportLineLength : nullptr;
-      blocks.add(line, line == nullptr ? 0
-                       : measured      ? lineLengths_[static_cast<size_t>(i)]
-                                       : trimmedLength(reinterpret_cast<const char*>(line)));
+      if (line == nullptr) {
+        out.line();
+      } else if (measured) {
+        out.line({reinterpret_cast<const char*>(line), lineLengths_[static_cast<size_t>(i)]});
+      } else {
+        out.line(trimmedView(line));
+      }
     }
   }
 

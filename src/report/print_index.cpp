@@ -13,7 +13,6 @@
 #include "report/index_file_reader.h"
 #include "report/index_lines.h"
 #include "report/index_sort.h"
-#include "report/line_blocks.h"
 #include "report/report_line_array.h"
 #include "run/run_files.h"
 #include "run/run_messages.h"
@@ -50,17 +49,14 @@ void printIndexPages(RunContext& context, ReportPrinter& printer, const IndexLin
   printer.endIndex();
 }
 
-// In blocks, as the report's lines before them. A failed write ends the
-// lines.
+// A failed write ends the lines.
 void appendIndex(RunContext& context, LineWriter& file, const IndexLines& lines, int32_t count) {
   RunProgress& progress = context.tell();
   progress.stage(RunStage::Indexing);
-  LineBlocks blocks(file.sink());
   for (int32_t k = 1; k <= count && file.ok(); ++k) {
     progress.step(k, count);
     lines.prefetch(k + IndexLines::kAhead);
-    const uint8_t* line = lines.element(k);
-    blocks.add(line, line == nullptr ? 0 : trimmedLength(reinterpret_cast<const char*>(line)));
+    file.line(lines[k]);
   }
 }
 

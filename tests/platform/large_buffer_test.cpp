@@ -62,7 +62,7 @@ bool ownMapping(const LargeBuffer& buffer) {
 
 // Each buffer is filled to its last byte and freed before the next is
 // made: the next must come zero to its last byte however the freed memory
-// is handed out again (whole, moved into a longer mapping, or fresh).
+// is handed out again (whole, or fresh).
 TEST(LargeBuffer, FreedMemoryComesBackZero) {
   const std::vector<std::vector<size_t>> sequences = {
       {kHugePage - 1, kHugePage, kHugePage + 1, kHugePage},
@@ -139,11 +139,10 @@ TEST(LargeBuffer, AFreedMappingLongEnoughIsHandedOutAgain) {
   LargeBuffer::releaseKept();
 }
 
-// Two freed mappings, each too short for the next buffer, are moved into
-// it one after the other. What each had been handed must be zero for an
-// owner that asks for zeroed memory, whether it takes them at once or
-// after an untouched owner has had them.
-TEST(LargeBuffer, FreedMappingsTooShortAloneAreJoinedForALongerBuffer) {
+// Two freed mappings, each too short for the next buffer, are not handed
+// out for it. What each had been handed must not show to an owner that asks
+// for zeroed memory, whether it comes at once or after an untouched owner.
+TEST(LargeBuffer, FreedMappingsTooShortForALongerBufferNeverShowInIt) {
   for (bool untouchedFirst : {false, true}) {
     LargeBuffer::releaseKept();
     {
