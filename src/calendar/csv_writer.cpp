@@ -90,7 +90,7 @@ Status writeCsvFile(OutputSink& sink, const std::string& fileName, const RunSett
   if (settings.showAges)
     agesYear = settings.calendarYear > 0 ? settings.calendarYear : settings.currentYear;
   writeCsv(sink, records, agesYear);
-  if (!sink.close()) return fileWriteFailure(fileName, sink.error());
+  if (!sink.close()) return fileWriteFailure(fileName, sink.status().message());
   return Status::ok();
 }
 

@@ -41,7 +41,7 @@ IcsOutcome exportIcs(RunContext& context, OutputSink& sink, const std::string& f
   IcsOutcome outcome =
       writeIcsCalendar(sink, fileName, icsCalendarOf(context, kinds, events), events.records);
   if (!sink.close() && outcome.status.isOk()) {
-    outcome.status = fileWriteFailure(fileName, sink.error());
+    outcome.status = fileWriteFailure(fileName, sink.status().message());
   }
   return outcome;
 }

@@ -71,7 +71,7 @@ PdfOutcome exportPdf(RunContext& context, OutputSink& sink, const std::string& f
     outcome.status = fileWriteFailure(fileName, outcome.status.message());
   }
   if (!sink.close() && outcome.status.isOk()) {
-    outcome.status = fileWriteFailure(fileName, sink.error());
+    outcome.status = fileWriteFailure(fileName, sink.status().message());
   }
   return outcome;
 }

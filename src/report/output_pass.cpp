@@ -84,7 +84,7 @@ class OutputPass {
     OutputSink* index = keptIndex_ ? keptIndex_.get() : indexFile.get();
     Status outcome = buildLines(index);
     if (index != nullptr && !index->close() && outcome.isOk()) {
-      outcome = fileWriteFailure(indexPath, index->error());
+      outcome = fileWriteFailure(indexPath, index->status().message());
     }
     // A KV.IDX cut short (a full disk) would pass for a whole one: the
     // index of a later pass would read it.
@@ -210,7 +210,7 @@ class OutputPass {
       }
     }
     printer.finish();
-    if (!sink.close()) return printerFailure(sink.error());
+    if (!sink.close()) return printerFailure(sink.status().message());
     return Status::ok();
   }
 
@@ -252,7 +252,7 @@ class OutputPass {
         return indexed;
       }
     }
-    if (!sink.close()) return fileWriteFailure(name, sink.error());
+    if (!sink.close()) return fileWriteFailure(name, sink.status().message());
     return Status::ok();
   }
 

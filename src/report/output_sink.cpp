@@ -21,15 +21,16 @@ bool OutputSink::write(std::string_view bytes) {
   return put(bytes);
 }
 
-bool OutputSink::close() {
-  if (closed_) return !failed();
+Status OutputSink::close() {
+  if (closed_) return status_;
   closed_ = true;
-  bool finished = finish();
-  return finished && !failed();
+  if (!finish() && status_.isOk()) fail({});
+  return status_;
 }
 
 void OutputSink::fail(std::string reason) {
-  if (error_.empty()) error_ = reason.empty() ? "unknown error" : std::move(reason);
+  if (status_.isOk())
+    status_ = Status::ioError(reason.empty() ? "unknown error" : std::move(reason));
 }
 
 std::string errnoText(int error) {

@@ -1,7 +1,7 @@
 // The byte streams report output goes to: the printer, an output file, or
 // memory. Bytes go out unchanged (code page 437 names stay as stored); each
-// stream remembers its first failure in words, so that the output pass can
-// stop and tell the user without losing the run.
+// stream remembers its first failure as a Status, so that the output pass
+// can stop and tell the user without losing the run.
 #pragma once
 
 #include <cstdint>
@@ -19,23 +19,24 @@ class OutputSink {
  public:
   virtual ~OutputSink() = default;
   // Appends the bytes. Returns false once the stream has failed; later
-  // writes are then ignored and error() tells why.
+  // writes are then ignored and status() tells why.
   bool write(std::string_view bytes);
-  // Flushes and ends the stream (for a pipe: waits for the command). False
-  // when anything failed, now or before. Closing twice is harmless.
-  bool close();
-  bool failed() const { return !error_.empty(); }
-  // The reason of the first failure, in lower-case words ("no space left
-  // on device"); empty while the stream is sound.
-  const std::string& error() const { return error_; }
+  // Flushes and ends the stream (for a pipe: waits for the command). The
+  // first failure, now or before; Ok when none. Closing twice is harmless.
+  Status close();
+  bool failed() const { return !status_.isOk(); }
+  // The first failure: an IOError whose words are the reason in lower case
+  // ("no space left on device"); Ok while the stream is sound.
+  const Status& status() const { return status_; }
 
  protected:
   virtual bool put(std::string_view bytes) = 0;
   virtual bool finish() = 0;
+  // Keeps the first failure only.
   void fail(std::string reason);
 
  private:
-  std::string error_;
+  Status status_;
   bool closed_ = false;
 };
 

@@ -50,7 +50,7 @@ class RecodingSink : public OutputSink {
   bool finish() override {
     if (pendingReturn_) pass(glyph('\r'));
     pendingReturn_ = false;
-    if (!inner_->close() && !failed()) fail(inner_->error());
+    if (!inner_->close() && !failed()) fail(inner_->status().message());
     return !failed();
   }
 
@@ -59,7 +59,7 @@ class RecodingSink : public OutputSink {
 
   bool pass(const std::string& text) {
     if (!inner_->write(text)) {
-      fail(inner_->error());
+      fail(inner_->status().message());
       return false;
     }
     return true;

@@ -152,7 +152,7 @@ Status runUpcoming(const CommandLine& line, const BatchEnvironment& env, RunCont
   if (upcoming.empty()) return Status::ok();
   return writeOutput(options, env, context, [&](OutputSink& sink, const std::string& name) {
     for (const UpcomingEvent& event : upcoming) sink.write(upcomingLine(event) + "\n");
-    if (!sink.close()) return fileWriteFailure(name, sink.error());
+    if (!sink.close()) return fileWriteFailure(name, sink.status().message());
     return Status::ok();
   });
 }

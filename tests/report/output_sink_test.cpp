@@ -78,7 +78,7 @@ TEST(OutputSink, FullDeviceFailsOnWriteOrClose) {
   if (!opening) GTEST_SKIP() << "/dev/full is not available";
   opening.value()->write(std::string(100000, 'x'));
   EXPECT_FALSE(opening.value()->close());
-  EXPECT_EQ(opening.value()->error(), "no space left on device");
+  EXPECT_EQ(opening.value()->status().message(), "no space left on device");
 }
 
 TEST(OutputSink, MemorySinkFailsLikeAFullDiskAtItsLimit) {
@@ -87,8 +87,12 @@ TEST(OutputSink, MemorySinkFailsLikeAFullDiskAtItsLimit) {
   EXPECT_FALSE(sink.write("defg"));
   EXPECT_FALSE(sink.write("h"));
   EXPECT_EQ(sink.bytes(), "abcde");
-  EXPECT_EQ(sink.error(), "no space left on device");
-  EXPECT_FALSE(sink.close());
+  EXPECT_EQ(sink.status().message(), "no space left on device");
+  // The first failure stays, whatever comes after it.
+  const Status closed = sink.close();
+  EXPECT_EQ(closed.code(), Status::Code::IOError);
+  EXPECT_EQ(closed.message(), "no space left on device");
+  EXPECT_EQ(sink.close().message(), "no space left on device");
 }
 
 TEST(OutputSink, PipeFeedsTheCommand) {
@@ -96,7 +100,7 @@ TEST(OutputSink, PipeFeedsTheCommand) {
   OpenedSink opening = openPipeSink("cat > '" + dir.file("printed") + "'");
   ASSERT_TRUE(opening) << opening.status().message();
   opening.value()->write(kBytes);
-  EXPECT_TRUE(opening.value()->close()) << opening.value()->error();
+  EXPECT_TRUE(opening.value()->close()) << opening.value()->status().message();
   EXPECT_EQ(readText(dir.file("printed")), kBytes);
 }
 
@@ -116,7 +120,7 @@ TEST(OutputSink, FailingCommandsAreReported) {
     ASSERT_TRUE(opening) << c.command;
     opening.value()->write("line\r\n");
     EXPECT_FALSE(opening.value()->close()) << c.command;
-    EXPECT_EQ(opening.value()->error(), c.reason);
+    EXPECT_EQ(opening.value()->status().message(), c.reason);
   }
 }
 
@@ -124,7 +128,7 @@ TEST(OutputSink, MissingCommandIsReportedWithWhatTheShellSaid) {
   OpenedSink opening = openPipeSink("kelvor-no-such-command-here");
   ASSERT_TRUE(opening);
   EXPECT_FALSE(opening.value()->close());
-  const std::string& error = opening.value()->error();
+  const std::string& error = opening.value()->status().message();
   EXPECT_EQ(error.rfind("the command \"kelvor-no-such-command-here\" could not be run (", 0), 0u)
       << error;
   EXPECT_NE(error.find("not found)"), std::string::npos) << error;
@@ -155,7 +159,7 @@ TEST(OutputSink, CommandThatStopsReadingDoesNotEndTheProgram) {
   bool written = true;
   for (int i = 0; i < 200 && written; ++i) written = opening.value()->write(std::string(4096, 'x'));
   EXPECT_FALSE(opening.value()->close());
-  EXPECT_FALSE(opening.value()->error().empty());
+  EXPECT_FALSE(opening.value()->status().message().empty());
 }
 
 TEST(PrinterDevice, SettingChoosesPipeOrPath) {

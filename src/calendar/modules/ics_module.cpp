@@ -192,7 +192,7 @@ IcsOutcome writeCalendar(OutputSink& sink, const std::string& fileName, const Ic
     ++outcome.written;
   }
   if (ok) ok = sink.write(tail);
-  if (!ok) outcome.status = fileWriteFailure(fileName, sink.error());
+  if (!ok) outcome.status = fileWriteFailure(fileName, sink.status().message());
   return outcome;
 }
 

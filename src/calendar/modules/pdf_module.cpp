@@ -134,7 +134,7 @@ cairo_status_t writeToSink(void* closure, const unsigned char* data, unsigned in
 }
 
 Status drawingFailure(cairo_status_t status, const OutputSink& sink) {
-  if (sink.failed()) return Status::ioError(sink.error());
+  if (sink.failed()) return Status::ioError(sink.status().message());
   return Status::ioError(std::string("the PDF could not be drawn: ") +
                          cairo_status_to_string(status));
 }
