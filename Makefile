@@ -57,7 +57,10 @@ test-tsan:
 # (bench/whole_runs.py), then runs the in-process benchmarks.
 # kelvor, kelvor-import and their man pages under $(PREFIX), staged below
 # $(DESTDIR) when it is given (for packages).
-install: build
+# Only what is installed is built: the two programs and the modules kelvor
+# loads (a dependency of kelvor), not the tests, benchmarks or fuzz targets.
+install: configure
+	cmake --build $(BUILD) -j $(JOBS) --target kelvor kelvor-import
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 bench: build
