@@ -1,6 +1,7 @@
 #include "core/screen_progress.h"
 
 #include <initializer_list>
+#include <iterator>
 
 #include "core/progress_display.h"
 #include "core/screen_frame.h"
@@ -32,7 +33,7 @@ struct StageScreen {
   int cursorColumn;  // with cursorRow; 0 and a row: the start of the next line
 };
 
-// Every stage a run tells, in the order a run tells them.
+// Every stage a run tells, in the order of RunStage.
 constexpr StageScreen kStageScreens[] = {
     {RunStage::SelectionBegins,
      true,
@@ -173,11 +174,19 @@ constexpr StageScreen kStageScreens[] = {
     {RunStage::PassDone, true, {}, 0, 0, nullptr, Look::Plain, false, 0, 0, 0},
 };
 
-const StageScreen* screenOf(RunStage stage) {
+// Every stage has its row of the table, at its own number.
+constexpr bool everyStageInOrder() {
+  int number = 0;
   for (const StageScreen& screen : kStageScreens) {
-    if (screen.stage == stage) return &screen;
+    if (static_cast<int>(screen.stage) != number++) return false;
   }
-  return nullptr;
+  return number == static_cast<int>(RunStage::PassDone) + 1;
+}
+static_assert(everyStageInOrder(), "kStageScreens lists every RunStage in its order");
+
+const StageScreen* screenOf(RunStage stage) {
+  const auto number = static_cast<size_t>(stage);
+  return number < std::size(kStageScreens) ? &kStageScreens[number] : nullptr;
 }
 
 void drawText(Context& context, const StageScreen& shown) {
