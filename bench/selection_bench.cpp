@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "pafwriter/paf_writer.h"
+#include "pafwrite/paf_writer.h"
 #include "platform/console.h"
 #include "recordarray/record_array.h"
 #include "run/run_files.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "gedcom/gedcom_convert.h"
 #include "paf/names.h"
-#include "pafwriter/gedcom_convert.h"
 
 namespace {
 

@@ -219,7 +219,6 @@ int runBatch(const CommandLine& line, const BatchEnvironment& env) {
   state.rememberDirectories = false;
   state.privateWorkFiles = true;
   state.showsProgress = false;
-  state.openGedcom = env.openGedcom;
   Context context{console, state};
   Status status;
   try {

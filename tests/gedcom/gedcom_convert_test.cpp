@@ -1,4 +1,4 @@
-#include "pafwriter/gedcom_convert.h"
+#include "gedcom/gedcom_convert.h"
 
 #include <gtest/gtest.h>
 

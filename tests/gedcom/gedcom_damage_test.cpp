@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "gedcom/gedcom_convert.h"
 #include "gedcom/paf_readback.h"
-#include "pafwriter/gedcom_convert.h"
 #include "support/temp_dir.h"
 
 namespace kelvor::gedcom {

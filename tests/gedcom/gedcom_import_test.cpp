@@ -1,4 +1,4 @@
-#include "pafwriter/gedcom_import.h"
+#include "gedcom/gedcom_import.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

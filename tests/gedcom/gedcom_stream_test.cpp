@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "gedcom/gedcom_charset.h"
+#include "gedcom/gedcom_convert.h"
+#include "gedcom/gedcom_import.h"
 #include "gedcom/paf_readback.h"
-#include "pafwriter/gedcom_charset.h"
-#include "pafwriter/gedcom_convert.h"
-#include "pafwriter/gedcom_import.h"
 #include "support/temp_dir.h"
 
 namespace kelvor::gedcom {

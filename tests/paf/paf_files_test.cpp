@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "paf/names.h"
-#include "pafwriter/paf_writer.h"
+#include "pafwrite/paf_writer.h"
 #include "support/paf_fixture.h"
 
 namespace kelvor {

@@ -1,18 +1,18 @@
-#include "pafwriter/gedcom_convert.h"
+#include "gedcom/gedcom_convert.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
 
+#include "gedcom/gedcom_charset.h"
+#include "gedcom/gedcom_date.h"
+#include "gedcom/gedcom_families.h"
+#include "gedcom/gedcom_parser.h"
+#include "gedcom/gedcom_person.h"
 #include "paf/bytes.h"
 #include "paf/paf_date.h"
-#include "pafwriter/gedcom_charset.h"
-#include "pafwriter/gedcom_date.h"
-#include "pafwriter/gedcom_families.h"
-#include "pafwriter/gedcom_parser.h"
-#include "pafwriter/gedcom_person.h"
-#include "pafwriter/name_tree.h"
+#include "pafwrite/name_tree.h"
 
 namespace kelvor::gedcom {
 

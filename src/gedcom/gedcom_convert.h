@@ -29,8 +29,8 @@
 #include <string_view>
 #include <vector>
 
-#include "pafwriter/gedcom_issues.h"
-#include "pafwriter/paf_writer.h"
+#include "gedcom/gedcom_issues.h"
+#include "pafwrite/paf_writer.h"
 
 namespace kelvor::gedcom {
 
