@@ -199,11 +199,12 @@ ImportReport importGedcom(const std::string& gedcomPath, const std::string& dire
   StatusOr<std::unique_ptr<FileInput>> opened = openInput(gedcomPath);
   if (!opened) return failure(ImportError::CannotRead, opened.status());
   std::unique_ptr<FileInput> input = std::move(opened.value());
-  ConversionResult converted = convertGedcom(*input, gedcomPath);
-  if (!converted.ok) input->readToEnd(0);
+  const StatusOr<ConversionResult> conversion = convertGedcom(*input, gedcomPath);
+  if (!conversion) input->readToEnd(0);
   if (input->failed()) return failure(ImportError::CannotRead, "Cannot read " + gedcomPath + ".");
   input.reset();
-  if (!converted.ok) return failure(ImportError::NotGedcom, converted.error);
+  if (!conversion) return failure(ImportError::NotGedcom, conversion.status());
+  const ConversionResult& converted = conversion.value();
   const pafwriter::PafFiles& files = converted.files;
 
   fs::create_directories(dir, ec);
