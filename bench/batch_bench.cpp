@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "bench_data.h"
-#include "pafwriter/paf_writer.h"
+#include "pafwrite/paf_writer.h"
 #include "platform/files.h"
 #include "platform/time_source.h"
 #include "shell/batch_mode.h"
@@ -79,7 +79,7 @@ bool runInProcess(const std::vector<std::string>& words) {
   const CommandLine line = parseCommandLine(static_cast<int>(argv.size()), argv.data(),
                                             static_cast<int16_t>(time.now().year));
   std::FILE* err = std::fopen("/dev/null", "w");
-  int code = runBatch(line, BatchEnvironment{time, stdout, err != nullptr ? err : stderr, {}});
+  int code = runBatch(line, BatchEnvironment{time, stdout, err != nullptr ? err : stderr});
   if (err != nullptr) std::fclose(err);
   return code == 0;
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "pafwriter/paf_writer.h"
+#include "pafwrite/paf_writer.h"
 
 namespace kelvor::bench {
 

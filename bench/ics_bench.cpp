@@ -63,8 +63,7 @@ bool run(const std::string& destination, const std::string& output) {
   const CommandLine line = parseCommandLine(static_cast<int>(argv.size()), argv.data(),
                                             static_cast<int16_t>(time.now().year));
   std::FILE* err = std::fopen("/dev/null", "w");
-  const int code =
-      runBatch(line, BatchEnvironment{time, stdout, err != nullptr ? err : stderr, {}});
+  const int code = runBatch(line, BatchEnvironment{time, stdout, err != nullptr ? err : stderr});
   if (err != nullptr) std::fclose(err);
   return code == 0;
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/screen_progress.h"
-#include "pafwriter/paf_writer.h"
+#include "pafwrite/paf_writer.h"
 #include "platform/console.h"
 #include "recordarray/record_array.h"
 #include "run/run_files.h"

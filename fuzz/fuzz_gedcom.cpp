@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "gedcom/gedcom_convert.h"
 #include "paf/names.h"
-#include "pafwriter/gedcom_convert.h"
 
 namespace {
 
@@ -93,11 +93,12 @@ void checkDatabase(const std::string& dir, const gedcom::ConversionResult& resul
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  gedcom::ConversionResult result = gedcom::convertGedcom(bytes, "fuzz.ged");
-  if (!result.ok) {
-    if (result.error.empty()) fault("a refused file without a reason");
+  const StatusOr<gedcom::ConversionResult> conversion = gedcom::convertGedcom(bytes, "fuzz.ged");
+  if (!conversion) {
+    if (conversion.status().message().empty()) fault("a refused file without a reason");
     return 0;
   }
+  const gedcom::ConversionResult& result = conversion.value();
   const pafwriter::PafFiles& files = result.files;
   const std::string dir = freshDirectory("gedcom");
   if (!files.write(dir)) fault("the converted database could not be written");

@@ -173,7 +173,7 @@ inline int batchRun(const std::string& dir, const SplitDatabase& db,
   size_t errSize = 0;
   std::FILE* err = open_memstream(&errText, &errSize);
   std::FILE* out = std::fopen("/dev/null", "w");
-  int code = runBatch(line, BatchEnvironment{time, out, err, {}});
+  int code = runBatch(line, BatchEnvironment{time, out, err});
   std::fclose(out);
   std::fclose(err);
   bool said = errSize > 0;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "pafwriter/paf_writer.h"
+#include "pafwrite/paf_writer.h"
 
 namespace {
 

@@ -2,10 +2,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "core/program_state.h"
-#include "pafwriter/gedcom_cache.h"
 #include "platform/files.h"
 #include "platform/run_on_terminal.h"
 #include "platform/safe_text.h"
@@ -17,18 +15,6 @@
 
 namespace {
 
-// The conversion last opened stays held until another is opened, so that
-// no other program's conversion removes it before it is validated.
-kelvor::StatusOr<std::string> openGedcom(const std::string& path,
-                                         std::vector<std::string>& losses) {
-  static kelvor::FileLock held;
-  std::string error;
-  std::string directory =
-      kelvor::gedcom::openGedcomCached(path, kelvor::cacheDirectory(), error, &held, &losses);
-  if (directory.empty()) return kelvor::Status::invalidArgument(error);
-  return directory;
-}
-
 int runInteractive(const std::string& target) {
   std::string leftMessage;
   int code = kelvor::runOnTerminal([&](kelvor::Console& console) {
@@ -36,7 +22,6 @@ int runInteractive(const std::string& target) {
     const char* encoding = std::getenv("KELVOR_ENCODING");
     state.settings.utf8Files = encoding != nullptr && (std::string(encoding) == "utf-8" ||
                                                        std::string(encoding) == "UTF-8");
-    state.openGedcom = openGedcom;
     const kelvor::ProgramExit end = kelvor::runProgramToItsEnd(console, state, target);
     if (end.code != 0 && !end.status.message().empty()) leftMessage = end.status.message() + "\n";
     return end.code;
@@ -66,7 +51,7 @@ int main(int argc, char** argv) {
       return 2;
     case kelvor::CommandLine::Mode::Batch: {
       kelvor::CleanupOnSignals cleanup;
-      return kelvor::runBatch(line, kelvor::BatchEnvironment{time, stdout, stderr, openGedcom});
+      return kelvor::runBatch(line, kelvor::BatchEnvironment{time, stdout, stderr});
     }
     case kelvor::CommandLine::Mode::Interactive:
       break;

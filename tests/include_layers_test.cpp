@@ -16,8 +16,9 @@ namespace fs = std::filesystem;
 
 // Lowest first; folders of one rank may not include each other.
 const std::map<std::string, int> kLayerRank = {
-    {"platform", 0},  {"paf", 1},    {"recordarray", 2}, {"core", 3},     {"run", 4},
-    {"selection", 5}, {"search", 5}, {"report", 6},      {"calendar", 7}, {"shell", 8},
+    {"platform", 0},    {"paf", 1},    {"pafwrite", 2}, {"gedcom", 3},
+    {"recordarray", 4}, {"core", 5},   {"run", 6},      {"selection", 7},
+    {"search", 7},      {"report", 8}, {"calendar", 9}, {"shell", 10},
 };
 
 struct WrongWayInclude {

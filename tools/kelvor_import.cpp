@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "pafwriter/gedcom_import.h"
+#include "gedcom/gedcom_import.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/safe_text.h"

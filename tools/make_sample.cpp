@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "pafwriter/sample_family.h"
+#include "support/sample_family.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -1,7 +1,6 @@
 // The program-wide state and the devices, handed to every screen.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -50,14 +49,6 @@ struct ProgramState {
   // Text shown in place of the directory on the status line (a GEDCOM file
   // name), when not empty.
   std::string databaseLabel;
-  // Converts a GEDCOM file into a PAF database and returns the directory
-  // that holds it, or the failure in words. When it had to convert the
-  // file (not when it reused a conversion) `losses` tells what PAF could
-  // not hold, one sentence each. Set by the program; without it a GEDCOM
-  // file is refused like any other file.
-  std::function<StatusOr<std::string>(const std::string& gedcomPath,
-                                      std::vector<std::string>& losses)>
-      openGedcom;
   // What the last conversion of a GEDCOM file cut or dropped, until it has
   // been told (before the main menu, or on the error stream of a batch run).
   std::vector<std::string> gedcomLosses;

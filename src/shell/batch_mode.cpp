@@ -166,7 +166,6 @@ int runBatch(const CommandLine& line, const BatchEnvironment& env) {
   state.outputFileName = line.batch.outputFile.empty() ? "-" : line.batch.outputFile;
   state.rememberDirectories = false;
   state.privateWorkFiles = true;
-  state.openGedcom = env.openGedcom;
   // Nobody can end a batch run's work with Esc, and nobody sees its
   // progress.
   RunContext context{state, env.time, nullptr, nullptr};

@@ -5,9 +5,7 @@
 #pragma once
 
 #include <cstdio>
-#include <functional>
 #include <string>
-#include <vector>
 
 #include "platform/screen.h"
 #include "platform/time_source.h"
@@ -19,8 +17,6 @@ struct BatchEnvironment {
   const TimeSource& time;
   std::FILE* out = stdout;  // the list when no output file is given
   std::FILE* err = stderr;
-  // Converts a GEDCOM file (see ProgramState::openGedcom); may be empty.
-  std::function<StatusOr<std::string>(const std::string&, std::vector<std::string>&)> openGedcom;
 };
 
 // Returns the exit code: 0 when the list was written, 1 when the run

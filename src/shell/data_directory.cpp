@@ -13,6 +13,7 @@
 #include "core/menu.h"
 #include "core/message_screen.h"
 #include "core/screen_frame.h"
+#include "gedcom/gedcom_cache.h"
 #include "paf/paf_files.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
@@ -301,13 +302,16 @@ Status openGedcomFile(ProgramState& state) {
   const std::string gedcomPath = state.dataDirectory;
   const bool missing = !fileExists(gedcomPath);
   std::vector<std::string> losses;
-  StatusOr<std::string> converted = Status::invalidArgument("GEDCOM files cannot be opened here.");
+  StatusOr<std::string> converted = std::string();
   Status held;
+  // The conversion last opened stays held until another is opened, so that
+  // no other program's conversion removes it before it is validated.
+  static FileLock lastConversion;
   // A conversion that another program has just replaced (and removed,
   // since nobody held it yet) is looked up again.
-  for (int attempt = 0; attempt < 3 && !missing && state.openGedcom; ++attempt) {
+  for (int attempt = 0; attempt < 3 && !missing; ++attempt) {
     std::vector<std::string> lost;
-    converted = state.openGedcom(gedcomPath, lost);
+    converted = gedcom::openGedcomCached(gedcomPath, cacheDirectory(), &lastConversion, &lost);
     if (!lost.empty()) losses = std::move(lost);  // a retry reuses what was converted
     if (!converted) break;
     held = holdDatabase(state, converted.value());

@@ -1,7 +1,7 @@
 // The cache of converted GEDCOM files: a conversion never changes a
 // database that a program holds, the cache trusts nothing it did not make
 // itself, and damage to the converted files is noticed.
-#include "pafwriter/gedcom_cache.h"
+#include "gedcom/gedcom_cache.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -41,9 +41,11 @@ class GedcomCache : public ::testing::Test {
   GedcomCache() : gedcom(tmp.file("family.ged")), root(tmp.path() + "cache/kelvor/") {
     writeText(gedcom, family(3));
   }
+  // The directory, or empty with the reason in `error`.
   std::string open() {
-    error.clear();
-    return openGedcomCached(gedcom, root, error);
+    StatusOr<std::string> opened = openGedcomCached(gedcom, root);
+    error = opened.status().message();
+    return opened ? opened.value() : std::string();
   }
   // The conversions in the cache (directories, not the entry's link).
   std::vector<std::string> versions() const {
@@ -118,10 +120,9 @@ TEST_F(GedcomCache, FourFirstOpensAtOnceAllSucceed) {
       std::fflush(nullptr);
       pid_t pid = ::fork();
       if (pid == 0) {
-        std::string why;
         FileLock held;
-        const std::string dir = openGedcomCached(gedcom, root, why, &held);
-        ::_exit(!dir.empty() && PafReadback(dir).individualCount() == 3 + round ? 0 : 1);
+        const StatusOr<std::string> dir = openGedcomCached(gedcom, root, &held);
+        ::_exit(dir && PafReadback(dir.value()).individualCount() == 3 + round ? 0 : 1);
       }
       children.push_back(pid);
     }
@@ -173,8 +174,8 @@ TEST_F(GedcomCache, APlantedLinkIsNeverWrittenThrough) {
   const std::string real = tmp.subdir("real");
   change(2);
   {
-    std::string why;
-    ASSERT_FALSE(openGedcomCached(gedcom, tmp.path() + "other/", why).empty()) << why;
+    const StatusOr<std::string> other = openGedcomCached(gedcom, tmp.path() + "other/");
+    ASSERT_TRUE(other) << other.status().message();
   }
   for (const auto& item : fs::directory_iterator(tmp.path() + "other/")) {
     if (item.is_directory() && !item.is_symlink()) fs::copy(item.path(), real);
@@ -222,9 +223,9 @@ TEST_F(GedcomCache, AFileThatIsNotARegularFileIsRefused) {
   const std::string fifo = tmp.file("pipe.ged");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   for (const std::string& path : {std::string("/dev/zero"), fifo}) {
-    std::string why;
-    EXPECT_EQ(openGedcomCached(path, root, why), "") << path;
-    EXPECT_EQ(why, "it is not a regular file.") << path;
+    const StatusOr<std::string> opened = openGedcomCached(path, root);
+    EXPECT_EQ(opened.status().code(), Status::Code::InvalidArgument) << path;
+    EXPECT_EQ(opened.status().message(), "it is not a regular file.") << path;
   }
 }
 

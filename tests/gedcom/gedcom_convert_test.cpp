@@ -1,8 +1,9 @@
-#include "pafwriter/gedcom_convert.h"
+#include "gedcom/gedcom_convert.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "gedcom/paf_readback.h"
 #include "support/temp_dir.h"
@@ -90,8 +91,9 @@ class GedcomConvertTest : public ::testing::Test {
  protected:
   // Converts and writes the database; the reader opens it.
   PafReadback convert(const std::string& gedcom) {
-    result_ = convertGedcom(gedcom, "family.ged");
-    EXPECT_TRUE(result_.ok) << result_.error;
+    StatusOr<ConversionResult> converted = convertGedcom(gedcom, "family.ged");
+    EXPECT_TRUE(converted) << converted.status().message();
+    result_ = std::move(converted.value());
     EXPECT_TRUE(result_.files.write(dir_.path()));
     return PafReadback(dir_.path());
   }
@@ -229,10 +231,11 @@ TEST_F(GedcomConvertTest, CharacterSetsBecomeCodePage437) {
     SCOPED_TRACE(c.label);
     std::string bom = std::string(c.label) == "UTF-8 byte order mark" ? "\xEF\xBB\xBF" : "";
     TempDir dir;
-    ConversionResult r = convertGedcom(
+    const StatusOr<ConversionResult> rConverted = convertGedcom(
         bom + "0 HEAD\n" + c.head + "0 @I1@ INDI\n1 NAME " + c.name + " /Smith/\n0 TRLR\n",
         "x.ged");
-    ASSERT_TRUE(r.ok);
+    ASSERT_TRUE(rConverted) << rConverted.status().message();
+    const ConversionResult& r = rConverted.value();
     ASSERT_TRUE(r.files.write(dir.path()));
     PafReadback db(dir.path());
     EXPECT_EQ(db.name(db.individual(1).given1Link), c.given);
@@ -244,12 +247,13 @@ TEST_F(GedcomConvertTest, NotGedcomIsRefused) {
   for (const std::string& text :
        {std::string(), std::string("hello\n"), std::string("1 HEAD\n"), std::string("0 HEADER\n"),
         std::string("\0 HEAD\n", 8), std::string("0HEAD\n")}) {
-    ConversionResult r = convertGedcom(text, "notes.txt");
-    EXPECT_FALSE(r.ok) << text;
-    EXPECT_EQ(r.error, "notes.txt is not a GEDCOM file.");
+    const StatusOr<ConversionResult> r = convertGedcom(text, "notes.txt");
+    EXPECT_FALSE(r) << text;
+    EXPECT_EQ(r.status().code(), Status::Code::Corruption) << text;
+    EXPECT_EQ(r.status().message(), "notes.txt is not a GEDCOM file.");
   }
   for (const char* text : {"0 HEAD", "\xEF\xBB\xBF\r\n  0 HEAD\r\n", "\n\n0  HEAD \n"}) {
-    EXPECT_TRUE(convertGedcom(text, "x").ok) << text;
+    EXPECT_TRUE(convertGedcom(text, "x")) << text;
   }
 }
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "gedcom/gedcom_convert.h"
 #include "gedcom/paf_readback.h"
-#include "pafwriter/gedcom_convert.h"
 #include "support/temp_dir.h"
 
 namespace kelvor::gedcom {
@@ -47,8 +47,9 @@ class GedcomDamageTest : public ::testing::TestWithParam<DamageCase> {};
 
 TEST_P(GedcomDamageTest, GivesASoundDatabase) {
   const DamageCase& c = GetParam();
-  ConversionResult r = convertGedcom(c.gedcom, "damaged.ged");
-  ASSERT_TRUE(r.ok) << r.error;
+  const StatusOr<ConversionResult> rConverted = convertGedcom(c.gedcom, "damaged.ged");
+  ASSERT_TRUE(rConverted) << rConverted.status().message();
+  const ConversionResult& r = rConverted.value();
   EXPECT_GT(r.issues.count(c.expected), 0);
   EXPECT_FALSE(r.issues.describe(false).empty() && r.notes.empty());
   TempDir dir;
@@ -113,8 +114,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<DamageCase>& info) { return info.param.label; });
 
 TEST(GedcomDamage, TruncatedFileIsToldInWords) {
-  ConversionResult r = convertGedcom(std::string(kSound).substr(0, 200), "cut.ged");
-  ASSERT_TRUE(r.ok);
+  const StatusOr<ConversionResult> rConverted =
+      convertGedcom(std::string(kSound).substr(0, 200), "cut.ged");
+  ASSERT_TRUE(rConverted) << rConverted.status().message();
+  const ConversionResult& r = rConverted.value();
   EXPECT_EQ(r.notes, std::vector<std::string>{
                          "The file ends without its closing TRLR line; it may be cut short."});
 }
@@ -122,8 +125,9 @@ TEST(GedcomDamage, TruncatedFileIsToldInWords) {
 TEST(GedcomDamage, EveryPrefixOfASoundFileConverts) {
   const std::string sound = kSound;
   for (size_t n = 6; n <= sound.size(); n += 7) {
-    ConversionResult r = convertGedcom(sound.substr(0, n), "cut.ged");
-    ASSERT_TRUE(r.ok) << n;
+    const StatusOr<ConversionResult> rConverted = convertGedcom(sound.substr(0, n), "cut.ged");
+    ASSERT_TRUE(rConverted) << n << " " << rConverted.status().message();
+    const ConversionResult& r = rConverted.value();
     const pafwriter::PafFiles& files = r.files;
     EXPECT_EQ(files.indiv.size(), static_cast<size_t>(r.individuals + 1) * 92);
   }
@@ -144,8 +148,9 @@ TEST(GedcomDamage, RandomlyDamagedFilesStaySound) {
     for (int k = 0; k < 4; ++k) {
       damaged[7 + next() % (damaged.size() - 7)] = alphabet[next() % (sizeof alphabet - 1)];
     }
-    ConversionResult r = convertGedcom(damaged, "x.ged");
-    ASSERT_TRUE(r.ok) << round;
+    const StatusOr<ConversionResult> rConverted = convertGedcom(damaged, "x.ged");
+    ASSERT_TRUE(rConverted) << round << " " << rConverted.status().message();
+    const ConversionResult& r = rConverted.value();
     TempDir dir;
     ASSERT_TRUE(r.files.write(dir.path()));
     SCOPED_TRACE("round " + std::to_string(round));
@@ -155,11 +160,13 @@ TEST(GedcomDamage, RandomlyDamagedFilesStaySound) {
 
 TEST(GedcomDamage, RepairsKeepTheRightLinks) {
   // Cain is named a child of two families: his FAMC line picks the second.
-  ConversionResult r = convertGedcom(
+  const StatusOr<ConversionResult> rConverted = convertGedcom(
       kHead +
           "0 @I1@ INDI\n1 SEX M\n0 @I2@ INDI\n1 SEX M\n0 @I3@ INDI\n1 FAMC @F2@\n"
           "0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I3@\n0 @F2@ FAM\n1 HUSB @I2@\n1 CHIL @I3@\n0 TRLR\n",
       "x");
+  ASSERT_TRUE(rConverted) << rConverted.status().message();
+  const ConversionResult& r = rConverted.value();
   TempDir dir;
   ASSERT_TRUE(r.files.write(dir.path()));
   PafReadback db(dir.path());
@@ -169,11 +176,13 @@ TEST(GedcomDamage, RepairsKeepTheRightLinks) {
 
   // A woman recorded as husband is swapped into the wife's place, so her
   // marriages chain through the wife links.
-  ConversionResult swapped =
+  const StatusOr<ConversionResult> swappedConverted =
       convertGedcom(kHead +
                         "0 @I1@ INDI\n1 SEX F\n1 FAMS @F2@\n1 FAMS @F1@\n0 @I2@ INDI\n1 SEX M\n"
                         "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n0 @F2@ FAM\n1 WIFE @I1@\n0 TRLR\n",
                     "x");
+  ASSERT_TRUE(swappedConverted) << swappedConverted.status().message();
+  const ConversionResult& swapped = swappedConverted.value();
   TempDir dir2;
   ASSERT_TRUE(swapped.files.write(dir2.path()));
   PafReadback db2(dir2.path());
@@ -191,8 +200,9 @@ TEST(GedcomDamage, RecordsBeyondTheLimitAreDropped) {
     text += "0 @I" + n + "@ INDI\n1 NAME G" + n + " /S" + n + "/\n";
   }
   text += "0 @F1@ FAM\n1 HUSB @I32770@\n1 WIFE @I32767@\n0 TRLR\n";
-  ConversionResult r = convertGedcom(text, "big.ged");
-  ASSERT_TRUE(r.ok);
+  const StatusOr<ConversionResult> rConverted = convertGedcom(text, "big.ged");
+  ASSERT_TRUE(rConverted) << rConverted.status().message();
+  const ConversionResult& r = rConverted.value();
   EXPECT_EQ(r.individuals, 32767);
   EXPECT_EQ(r.issues.count(Issue::IndividualDropped), 3);
   EXPECT_EQ(r.issues.count(Issue::NameFileFull), 2 * 32767 - 32767);

@@ -1,4 +1,4 @@
-#include "pafwriter/gedcom_date.h"
+#include "gedcom/gedcom_date.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "pafwriter/gedcom_import.h"
+#include "gedcom/gedcom_import.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -49,6 +49,7 @@ TEST_F(GedcomImportTest, WritesTheDatabaseIntoANewDirectory) {
   const std::string dir = tmp_.path() + "a/b/c";
   ImportReport report = importGedcom(gedcom_, dir, ImportOptions{});
   ASSERT_TRUE(report.ok()) << report.message;
+  EXPECT_TRUE(report.status());
   EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT"}));
   PafReadback db(dir + "/");
   db.expectSound();
@@ -98,20 +99,25 @@ TEST_F(GedcomImportTest, FailuresAreToldInWords) {
     std::string gedcom;
     std::string dir;
     ImportError error;
+    Status::Code code;  // of the report's status()
     std::string message;
   } cases[] = {
-      {text, target, ImportError::NotGedcom, text + " is not a GEDCOM file."},
-      {tmp_.file("missing.ged"), target, ImportError::CannotRead,
+      {text, target, ImportError::NotGedcom, Status::Code::Corruption,
+       text + " is not a GEDCOM file."},
+      {tmp_.file("missing.ged"), target, ImportError::CannotRead, Status::Code::IOError,
        "Cannot read " + tmp_.file("missing.ged") + ": No such file or directory."},
-      {tmp_.path(), target, ImportError::CannotRead,
+      {tmp_.path(), target, ImportError::CannotRead, Status::Code::IOError,
        tmp_.path() + " is a directory, not a GEDCOM file."},
-      {gedcom_, gedcom_, ImportError::CannotWrite, gedcom_ + " is not a directory."},
+      {gedcom_, gedcom_, ImportError::CannotWrite, Status::Code::IOError,
+       gedcom_ + " is not a directory."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     ImportReport report = importGedcom(c.gedcom, c.dir, ImportOptions{});
     EXPECT_EQ(report.error, c.error);
     EXPECT_EQ(report.message, c.message);
+    EXPECT_EQ(report.status().code(), c.code);
+    EXPECT_EQ(report.status().message(), c.message);
     EXPECT_EQ(report.lines(), std::vector<std::string>{c.message});
     EXPECT_FALSE(fs::exists(target));
   }
@@ -148,6 +154,7 @@ TEST_F(GedcomImportTest, ADatabaseInUseIsNotReplaced) {
     ASSERT_TRUE(reader.acquire(dir + "NAME2.DAT", FileLock::Mode::Shared).isOk());
     ImportReport refused = importGedcom(gedcom_, dir, ImportOptions{true});
     EXPECT_EQ(refused.error, ImportError::DatabaseInUse);
+    EXPECT_EQ(refused.status().code(), Status::Code::Busy);
     EXPECT_EQ(refused.message, dir + " is in use by kelvor now; try again when it has finished.");
     EXPECT_EQ(readBytes(dir + "INDIV2.DAT"), before);
     EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT"}));

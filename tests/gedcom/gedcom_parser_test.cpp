@@ -1,4 +1,4 @@
-#include "pafwriter/gedcom_parser.h"
+#include "gedcom/gedcom_parser.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string>
 
+#include "gedcom/gedcom_import.h"
 #include "gedcom/paf_readback.h"
-#include "pafwriter/gedcom_import.h"
 #include "support/shared_data.h"
 #include "support/temp_dir.h"
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "gedcom/gedcom_charset.h"
+#include "gedcom/gedcom_convert.h"
+#include "gedcom/gedcom_import.h"
 #include "gedcom/paf_readback.h"
-#include "pafwriter/gedcom_charset.h"
-#include "pafwriter/gedcom_convert.h"
-#include "pafwriter/gedcom_import.h"
 #include "support/temp_dir.h"
 
 namespace kelvor::gedcom {
@@ -67,9 +67,13 @@ void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.label; }
 
 class PieceSizes : public ::testing::TestWithParam<StreamCase> {};
 
-void expectSameConversion(const ConversionResult& a, const ConversionResult& b) {
-  ASSERT_EQ(a.ok, b.ok);
-  EXPECT_EQ(a.error, b.error);
+void expectSameConversion(const StatusOr<ConversionResult>& convertedA,
+                          const StatusOr<ConversionResult>& convertedB) {
+  ASSERT_EQ(convertedA.isOk(), convertedB.isOk());
+  EXPECT_EQ(convertedA.status().message(), convertedB.status().message());
+  if (!convertedA) return;
+  const ConversionResult& a = convertedA.value();
+  const ConversionResult& b = convertedB.value();
   EXPECT_EQ(a.files.name, b.files.name);
   EXPECT_EQ(a.files.indiv, b.files.indiv);
   EXPECT_EQ(a.files.marr, b.files.marr);
@@ -86,7 +90,7 @@ void expectSameConversion(const ConversionResult& a, const ConversionResult& b) 
 TEST_P(PieceSizes, GiveTheSameConversion) {
   const std::string& gedcom = GetParam().gedcom;
   MemoryInput whole(gedcom);
-  const ConversionResult expected = convertGedcom(whole, "tree.ged", gedcom.size() + 1);
+  const StatusOr<ConversionResult> expected = convertGedcom(whole, "tree.ged", gedcom.size() + 1);
   for (size_t piece : {1, 2, 3, 4, 5, 7, 13, 64}) {
     SCOPED_TRACE("pieces of " + std::to_string(piece));
     MemoryInput input(gedcom);
@@ -138,8 +142,9 @@ TEST(GedcomStream, PointersReachRecordsFurtherOn) {
       "0 @F2@ FAM\n1 HUSB @I1@\n"
       "0 @I9000@ INDI\n1 NAME Eve /Last/\n1 SEX F\n0 TRLR\n";
   ASSERT_GT(gedcom.size(), 2 * kGedcomPieceSize);
-  const ConversionResult r = convertGedcom(gedcom, "far.ged");
-  ASSERT_TRUE(r.ok) << r.error;
+  const StatusOr<ConversionResult> rConverted = convertGedcom(gedcom, "far.ged");
+  ASSERT_TRUE(rConverted) << rConverted.status().message();
+  const ConversionResult& r = rConverted.value();
   EXPECT_EQ(r.issues.count(Issue::BrokenPointer), 1);  // I7777 is nowhere
   EXPECT_EQ(r.issues.firstLine(Issue::BrokenPointer), 10 + 4 * 3000 + 5);
   TempDir dir;
@@ -162,8 +167,9 @@ TEST(GedcomStream, ContinuationLinesAtTheVeryEnd) {
                              "0 @I9@ INDI\n1 NAME Ann\n2 CONC e /Le\n2 CONC e/";
   for (size_t piece : {size_t{1}, size_t{7}, kGedcomPieceSize}) {
     MemoryInput input(gedcom);
-    const ConversionResult r = convertGedcom(input, "cut.ged", piece);
-    ASSERT_TRUE(r.ok) << r.error;
+    const StatusOr<ConversionResult> rConverted = convertGedcom(input, "cut.ged", piece);
+    ASSERT_TRUE(rConverted) << rConverted.status().message();
+    const ConversionResult& r = rConverted.value();
     EXPECT_EQ(r.notes, std::vector<std::string>{
                            "The file ends without its closing TRLR line; it may be cut short."});
     TempDir dir;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "pafwriter/gedcom_import.h"
+#include "gedcom/gedcom_import.h"
 #include "platform/files.h"
 #include "shell/batch_mode.h"
 #include "support/shared_data.h"
@@ -26,7 +26,7 @@ std::vector<std::string> batchLines(const std::string& dir, std::vector<const ch
   FixedTime time(LocalTime{1997, 3, 5, 12, 0, 0});
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
-  EXPECT_EQ(runBatch(line, BatchEnvironment{time, out, err, {}}), 0);
+  EXPECT_EQ(runBatch(line, BatchEnvironment{time, out, err}), 0);
   std::rewind(out);
   std::vector<std::string> lines;
   char buffer[512];

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "pafwriter/paf_writer.h"
+#include "pafwrite/paf_writer.h"
 #include "platform/cp437.h"
 #include "support/paf_fixture.h"
 

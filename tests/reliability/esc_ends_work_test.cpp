@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "pafwriter/paf_writer.h"
+#include "pafwrite/paf_writer.h"
 #include "recordarray/record_array.h"
 #include "reliability_fixture.h"
 #include "run/run_messages.h"

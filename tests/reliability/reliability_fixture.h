@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "paf/paf_files.h"
-#include "pafwriter/paf_writer.h"
+#include "pafwrite/paf_writer.h"
 #include "platform/files.h"
 #include "platform/time_source.h"
 #include "run/run_files.h"
@@ -198,7 +198,7 @@ inline BatchResult runBatchWith(const std::vector<std::string>& options, const s
   size_t errSize = 0;
   std::FILE* out = open_memstream(&outText, &outSize);
   std::FILE* err = open_memstream(&errText, &errSize);
-  result.code = runBatch(line, BatchEnvironment{time, out, err, {}});
+  result.code = runBatch(line, BatchEnvironment{time, out, err});
   std::fclose(out);
   std::fclose(err);
   result.out.assign(outText, outSize);

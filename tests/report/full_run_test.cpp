@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "pafwriter/paf_writer.h"
+#include "pafwrite/paf_writer.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "recordarray/record_array.h"

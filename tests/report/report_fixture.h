@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "paf/names.h"
-#include "pafwriter/paf_writer.h"
+#include "pafwrite/paf_writer.h"
 #include "report/report_line.h"
 #include "run/event_entry.h"
 #include "support/paf_fixture.h"

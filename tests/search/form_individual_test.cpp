@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "pafwriter/paf_writer.h"
+#include "pafwrite/paf_writer.h"
 #include "search/search_form.h"
 #include "support/paf_fixture.h"
 #include "support/screen_context.h"

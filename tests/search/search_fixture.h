@@ -11,7 +11,7 @@
 
 #include "core/program_state.h"
 #include "paf/paf_files.h"
-#include "pafwriter/paf_writer.h"
+#include "pafwrite/paf_writer.h"
 #include "run/run_state.h"
 #include "support/paf_fixture.h"
 #include "support/screen_context.h"

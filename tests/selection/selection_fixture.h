@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/program_state.h"
-#include "pafwriter/paf_writer.h"
+#include "pafwrite/paf_writer.h"
 #include "platform/console.h"
 #include "recordarray/record_array.h"
 #include "run/event_entry.h"

@@ -23,7 +23,7 @@ std::pair<int, std::string> batchError(std::vector<std::string> args) {
   size_t size = 0;
   std::FILE* err = open_memstream(&text, &size);
   std::FILE* out = std::fopen("/dev/null", "w");
-  int code = runBatch(line, BatchEnvironment{time, out, err, {}});
+  int code = runBatch(line, BatchEnvironment{time, out, err});
   std::fclose(out);
   std::fclose(err);
   std::string said(text, size);

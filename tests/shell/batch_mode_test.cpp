@@ -29,7 +29,7 @@ BatchResult runBatchWith(std::vector<const char*> args, const TimeSource& time) 
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
   BatchResult result;
-  result.code = runBatch(line, BatchEnvironment{time, out, err, {}});
+  result.code = runBatch(line, BatchEnvironment{time, out, err});
   result.out = testing::readAndClose(out);
   result.err = testing::readAndClose(err);
   return result;

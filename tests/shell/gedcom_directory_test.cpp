@@ -1,6 +1,10 @@
-// A GEDCOM file named as the data directory is converted by the program's
-// converter and its database used; the recent list keeps the file's path.
+// A GEDCOM file named as the data directory is converted into the user's
+// cache and its database used; the recent list keeps the file's path.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 
 #include "core/screen_frame.h"
 #include "shell/data_directory.h"
@@ -10,37 +14,64 @@
 namespace kelvor::testing {
 namespace {
 
+// The couple of coupleDatabase() as a GEDCOM file: 2 individuals and 1
+// marriage once converted.
+const std::string kCouple =
+    "0 HEAD\n1 CHAR ASCII\n"
+    "0 @I1@ INDI\n1 NAME John /SMITH/\n1 SEX M\n1 BIRT\n2 DATE 12 JAN 1900\n1 FAMS @F1@\n"
+    "0 @I2@ INDI\n1 NAME Ann /JONES/\n1 SEX F\n1 BIRT\n2 DATE 3 MAR 1902\n1 FAMS @F1@\n"
+    "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 5 JUN 1925\n"
+    "0 TRLR\n";
+
+// The couple with two places longer than PAF holds and a date nobody can
+// read: what the conversion cuts or drops.
+const std::string kLossyCouple =
+    "0 HEAD\n1 CHAR ASCII\n"
+    "0 @I1@ INDI\n1 NAME John /SMITH/\n1 SEX M\n1 BIRT\n2 DATE 12 JAN 1900\n"
+    "2 PLAC Kirkby-in-Ashfield-upon-Trent\n1 DEAT\n2 DATE sometime in the autumn\n"
+    "1 FAMS @F1@\n"
+    "0 @I2@ INDI\n1 NAME Ann /JONES/\n1 SEX F\n1 BIRT\n2 DATE 3 MAR 1902\n"
+    "2 PLAC Llanfairpwllgwyngyll-on-Sea\n1 FAMS @F1@\n"
+    "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 5 JUN 1925\n"
+    "0 TRLR\n";
+
+// The program's cache ($XDG_CACHE_HOME/kelvor/) in the temporary directory
+// for the life of the harness.
 struct GedcomHarness : ShellHarness {
-  GedcomHarness() {
+  explicit GedcomHarness(const std::string& text = kCouple) {
+    if (const char* old = std::getenv("XDG_CACHE_HOME")) savedCacheHome = old;
+    ::setenv("XDG_CACHE_HOME", tmp.subdir("cache").c_str(), 1);
+    cacheRoot = tmp.path() + "cache/kelvor/";
     gedcom = tmp.file("Family.GED");
-    writeText(gedcom, "0 HEAD\n0 TRLR\n");
-    converted = tmp.subdir("cache");
-    state.openGedcom = [this](const std::string& path,
-                              std::vector<std::string>& losses) -> StatusOr<std::string> {
-      ++conversions;
-      asked = path;
-      losses = lossesToGive;
-      if (failWith.empty()) {
-        coupleDatabase().write(converted);
-        return converted;
-      }
-      return Status::invalidArgument(failWith);
-    };
+    writeText(gedcom, text);
   }
+  ~GedcomHarness() {
+    if (savedCacheHome) {
+      ::setenv("XDG_CACHE_HOME", savedCacheHome->c_str(), 1);
+    } else {
+      ::unsetenv("XDG_CACHE_HOME");
+    }
+  }
+  // The conversions in the cache (directories, not the entries' links).
+  size_t conversions() const {
+    size_t count = 0;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(cacheRoot, ignored)) {
+      if (entry.is_directory() && !entry.is_symlink()) ++count;
+    }
+    return count;
+  }
+  std::optional<std::string> savedCacheHome;
+  std::string cacheRoot;
   std::string gedcom;
-  std::string converted;
-  std::string asked;
-  std::string failWith;
-  std::vector<std::string> lossesToGive;
-  int conversions = 0;
 };
 
 TEST(GedcomDirectory, AGedcomFileOpensItsConvertedDatabase) {
   GedcomHarness h;
   h.state.dataDirectory = h.gedcom;
   ASSERT_TRUE(validateDataDirectory(h.context));
-  EXPECT_EQ(h.asked, h.gedcom);
-  EXPECT_EQ(h.state.dataDirectory, h.converted);
+  EXPECT_EQ(h.state.dataDirectory.rfind(h.cacheRoot, 0), 0u) << h.state.dataDirectory;
+  EXPECT_EQ(h.conversions(), 1u);
   EXPECT_EQ(h.state.settings.indivHeader.recordCount, 2);
   EXPECT_EQ(h.state.settings.marrHeader.recordCount, 1);
   EXPECT_EQ(h.state.databaseLabel, "Family.GED");
@@ -54,25 +85,29 @@ TEST(GedcomDirectory, TheRecentListEntryOpensTheFileAgain) {
   GedcomHarness h;
   h.state.dataDirectory = h.gedcom;
   ASSERT_TRUE(validateDataDirectory(h.context));
+  const std::string converted = h.state.dataDirectory;
   // "B" is the GEDCOM file in the recent list.
   h.keys().press('B');
   h.state.dataDirectory.clear();
   DataDirectoryScreen(h.context);
-  EXPECT_EQ(h.conversions, 2);
-  EXPECT_EQ(h.state.dataDirectory, h.converted);
+  // The file is unchanged, so its conversion is used again.
+  EXPECT_EQ(h.state.dataDirectory, converted);
+  EXPECT_EQ(h.conversions(), 1u);
+  EXPECT_EQ(h.state.databaseLabel, "Family.GED");
 }
 
 TEST(GedcomDirectory, AFailedConversionIsToldInWords) {
-  GedcomHarness h;
-  h.failWith = "Family.GED is not a GEDCOM file.";
+  GedcomHarness h("Dear diary\n");
   h.state.dataDirectory = h.gedcom;
   // The message waits for a key; with none left the screen still shows it.
   EXPECT_THROW(validateDataDirectory(h.context), KeysExhausted);
   EXPECT_EQ(h.screen().rowTrimmed(1), "The GEDCOM file " + h.gedcom + " could not be opened.");
-  EXPECT_EQ(h.screen().rowTrimmed(2), "Family.GED is not a GEDCOM file.");
+  EXPECT_EQ(h.screen().rowTrimmed(2),
+            std::filesystem::canonical(h.gedcom).string() + " is not a GEDCOM file.");
   EXPECT_EQ(h.screen().rowTrimmed(4), "Hit any key to try again.");
   EXPECT_TRUE(h.state.dataDirectory.empty());
   EXPECT_TRUE(readRecentFile(h.state.configPath).empty());
+  EXPECT_EQ(h.conversions(), 0u);
 }
 
 TEST(GedcomDirectory, AnOrdinaryDirectoryClearsTheLabel) {
@@ -87,9 +122,7 @@ TEST(GedcomDirectory, AnOrdinaryDirectoryClearsTheLabel) {
 // What the first conversion cut or dropped stands on one screen before the
 // main menu; a key goes on to the menu, and the screen is not shown again.
 TEST(GedcomDirectory, WhatTheConversionLostIsShownBeforeTheMainMenu) {
-  GedcomHarness h;
-  h.lossesToGive = {"2 texts longer than 17 bytes were cut to 17.",
-                    "1 date that could not be read was dropped."};
+  GedcomHarness h(kLossyCouple);
   EXPECT_THROW(runProgram(h.vc.console, h.state, h.gedcom), KeysExhausted);
   std::vector<std::string> expected(kScreenRows, "");
   expected[0] = "The GEDCOM file Family.GED was converted into a PAF database.";
@@ -102,8 +135,7 @@ TEST(GedcomDirectory, WhatTheConversionLostIsShownBeforeTheMainMenu) {
     EXPECT_EQ(h.screen().rowTrimmed(row), expected[static_cast<size_t>(row - 1)]) << row;
   }
 
-  GedcomHarness next;
-  next.lossesToGive = h.lossesToGive;
+  GedcomHarness next(kLossyCouple);
   next.keys().press('x');
   EXPECT_THROW(runProgram(next.vc.console, next.state, next.gedcom), KeysExhausted);
   EXPECT_EQ(next.screen().rowTrimmed(8).find("Main Menu") != std::string::npos, true)

@@ -33,7 +33,7 @@ IcsRun runIcs(std::vector<const char*> args, const std::string& dir,
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
   IcsRun run;
-  run.code = runBatch(line, BatchEnvironment{time, out, err, {}});
+  run.code = runBatch(line, BatchEnvironment{time, out, err});
   run.out = testing::readAndClose(out);
   run.err = testing::readAndClose(err);
   return run;

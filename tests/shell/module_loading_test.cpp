@@ -143,7 +143,7 @@ TEST(ModuleLoading, AMissingModuleFailsTheBatchRunAndLeavesTheFileAlone) {
     FixedTime time(LocalTime{2026, 12, 24, 9, 0, 0});
     std::FILE* err = std::tmpfile();
     ModuleDirectoryForTests directory(empty);
-    EXPECT_EQ(runBatch(line, BatchEnvironment{time, stdout, err, {}}), 1);
+    EXPECT_EQ(runBatch(line, BatchEnvironment{time, stdout, err}), 1);
     const std::string words = testing::readAndClose(err);
     EXPECT_EQ(words.rfind(c.failureStart, 0), 0u) << words;
     EXPECT_NE(words.find("cannot open shared object file"), std::string::npos) << words;

@@ -10,7 +10,7 @@
 #include <map>
 #include <sstream>
 
-#include "pafwriter/gedcom_import.h"
+#include "gedcom/gedcom_import.h"
 #include "platform/files.h"
 #include "shell/batch_mode.h"
 #include "shell/command_line.h"
@@ -47,7 +47,7 @@ PdfRun runPdf(const std::string& target, const std::string& output,
   FixedTime time(LocalTime{2026, 12, 24, 9, 0, 0});
   std::FILE* err = std::tmpfile();
   PdfRun run;
-  run.code = runBatch(line, BatchEnvironment{time, stdout, err, {}});
+  run.code = runBatch(line, BatchEnvironment{time, stdout, err});
   std::rewind(err);
   char buffer[4096];
   size_t n = 0;

@@ -9,7 +9,7 @@
 
 #include "core/message_screen.h"
 #include "core/program_state.h"
-#include "pafwriter/paf_writer.h"
+#include "pafwrite/paf_writer.h"
 #include "platform/console.h"
 #include "shell/program.h"
 #include "support/screen_context.h"

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "pafwriter/paf_writer.h"
+#include "pafwrite/paf_writer.h"
 #include "support/temp_dir.h"
 
 namespace kelvor::testing {

@@ -8,9 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "pafwriter/gedcom_charset.h"
-#include "pafwriter/gedcom_issues.h"
-#include "pafwriter/gedcom_parser.h"
+#include "gedcom/gedcom_charset.h"
+#include "gedcom/gedcom_issues.h"
+#include "gedcom/gedcom_parser.h"
 
 namespace kelvor::gedcom {
 

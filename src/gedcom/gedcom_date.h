@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "pafwriter/gedcom_issues.h"
+#include "gedcom/gedcom_issues.h"
 
 namespace kelvor::gedcom {
 

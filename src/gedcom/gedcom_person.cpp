@@ -1,11 +1,11 @@
-#include "pafwriter/gedcom_person.h"
+#include "gedcom/gedcom_person.h"
 
 #include <cstring>
 #include <vector>
 
+#include "gedcom/gedcom_date.h"
 #include "paf/bytes.h"
 #include "paf/paf_date.h"
-#include "pafwriter/gedcom_date.h"
 
 namespace kelvor::gedcom {
 

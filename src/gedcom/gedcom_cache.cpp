@@ -1,4 +1,4 @@
-#include "pafwriter/gedcom_cache.h"
+#include "gedcom/gedcom_cache.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "gedcom/gedcom_import.h"
 #include "paf/paf_files.h"
-#include "pafwriter/gedcom_import.h"
 #include "platform/directory_lock.h"
 #include "platform/files.h"
 
@@ -108,8 +108,8 @@ bool writeStamp(const std::string& directory, const std::string& stamp) {
 
 // Creates the root and any missing parent with mode 0700 (whatever the
 // umask), then checks that it is a directory of the user's own that nobody
-// else may write in. The reason in words when it is not.
-std::string prepareRoot(const std::string& root) {
+// else may write in.
+Status prepareRoot(const std::string& root) {
   std::string path;
   for (const fs::path& part : fs::path(root)) {
     if (part.empty()) continue;
@@ -118,13 +118,15 @@ std::string prepareRoot(const std::string& root) {
   }
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) {
-    return "the cache directory " + root + " cannot be made: " + std::strerror(errno) + ".";
+    return Status::ioError("the cache directory " + root +
+                           " cannot be made: " + std::strerror(errno) + ".");
   }
   if (!S_ISDIR(st.st_mode) || !ownedAndPrivate(st)) {
-    return "the cache directory " + root +
-           " is not used, because it is not a directory of your own that only you can write in.";
+    return Status::invalidArgument(
+        "the cache directory " + root +
+        " is not used, because it is not a directory of your own that only you can write in.");
   }
-  return {};
+  return Status::ok();
 }
 
 // The directory (ending in '/') that the entry points to, when the entry is
@@ -206,17 +208,20 @@ void removeUnusedVersions(const std::string& root, const std::string& entryName,
   }
 }
 
+// The reason a conversion cannot be kept in the cache root, from errno.
+Status unwritableRoot(const std::string& root) {
+  return Status::ioError("the cache directory " + root +
+                         " cannot be written: " + std::strerror(errno) + ".");
+}
+
 // Converts into a new directory of its own and switches the entry to it.
-std::string convertInto(const std::string& absolute, const struct stat& gedcom,
-                        const std::string& root, const std::string& entryName, std::string& error,
-                        FileLock& hold, std::vector<std::string>* losses) {
+StatusOr<std::string> convertInto(const std::string& absolute, const struct stat& gedcom,
+                                  const std::string& root, const std::string& entryName,
+                                  FileLock& hold, std::vector<std::string>* losses) {
   std::string pattern = root + entryName + ".XXXXXX";
   std::vector<char> made(pattern.begin(), pattern.end());
   made.push_back('\0');
-  if (::mkdtemp(made.data()) == nullptr) {
-    error = "the cache directory " + root + " cannot be written: " + std::strerror(errno) + ".";
-    return {};
-  }
+  if (::mkdtemp(made.data()) == nullptr) return unwritableRoot(root);
   const std::string version = std::string(made.data()) + "/";
   const std::string versionName = fs::path(made.data()).filename().string();
   auto discard = [&version] {
@@ -230,14 +235,12 @@ std::string convertInto(const std::string& absolute, const struct stat& gedcom,
   ImportReport report = importGedcom(absolute, version, ImportOptions{false, true});
   if (!report.ok()) {
     discard();
-    error = report.message;
-    return {};
+    return report.status();
   }
   const std::string stamp = stampOf(absolute, gedcom, version);
   if (stamp.empty() || !writeStamp(version, stamp) || !switchEntry(root, entryName, versionName)) {
     discard();
-    error = "the cache directory " + root + " cannot be written: " + std::strerror(errno) + ".";
-    return {};
+    return unwritableRoot(root);
   }
   (void)hold.acquire(version + kNameFileName, FileLock::Mode::Shared, false);
   building.release();
@@ -248,24 +251,18 @@ std::string convertInto(const std::string& absolute, const struct stat& gedcom,
 
 }  // namespace
 
-std::string openGedcomCached(const std::string& gedcomPath, const std::string& cacheRoot,
-                             std::string& error, FileLock* hold, std::vector<std::string>* losses) {
+StatusOr<std::string> openGedcomCached(const std::string& gedcomPath, const std::string& cacheRoot,
+                                       FileLock* hold, std::vector<std::string>* losses) {
   if (losses != nullptr) losses->clear();
   std::error_code ec;
   std::string absolute = fs::canonical(gedcomPath, ec).string();
   struct stat st {};
-  if (ec || ::stat(absolute.c_str(), &st) != 0) {
-    error = "it cannot be read.";
-    return {};
-  }
-  if (!S_ISREG(st.st_mode)) {
-    error = "it is not a regular file.";
-    return {};
-  }
+  if (ec || ::stat(absolute.c_str(), &st) != 0) return Status::ioError("it cannot be read.");
+  if (!S_ISREG(st.st_mode)) return Status::invalidArgument("it is not a regular file.");
   std::string root = cacheRoot.empty() ? "./" : cacheRoot;
   if (root.back() != '/') root += '/';
-  error = prepareRoot(root);
-  if (!error.empty()) return {};
+  Status prepared = prepareRoot(root);
+  if (!prepared) return prepared;
   const std::string entryName = plainName(absolute) + "-" + pathHash(absolute);
   FileLock ownHold;
   FileLock& held = hold != nullptr ? *hold : ownHold;
@@ -285,7 +282,7 @@ std::string openGedcomCached(const std::string& gedcomPath, const std::string& c
     if (currentVersion(root, entryName) == version) break;
   }
   held.release();
-  return convertInto(absolute, st, root, entryName, error, held, losses);
+  return convertInto(absolute, st, root, entryName, held, losses);
 }
 
 }  // namespace kelvor::gedcom

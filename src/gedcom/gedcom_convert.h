@@ -29,8 +29,9 @@
 #include <string_view>
 #include <vector>
 
-#include "pafwriter/gedcom_issues.h"
-#include "pafwriter/paf_writer.h"
+#include "gedcom/gedcom_issues.h"
+#include "pafwrite/paf_writer.h"
+#include "platform/status.h"
 
 namespace kelvor::gedcom {
 
@@ -56,8 +57,6 @@ class MemoryInput : public GedcomInput {
 };
 
 struct ConversionResult {
-  bool ok = false;
-  std::string error;          // why not, in words, when !ok
   pafwriter::PafFiles files;  // nameRecordOf is left empty
   IssueCounts issues;
   std::vector<std::string> notes;  // remarks in words: a guessed character set, a cut file
@@ -67,12 +66,13 @@ struct ConversionResult {
 
 constexpr size_t kGedcomPieceSize = size_t{64} << 10;
 
-// `sourceName` names the file in the message when it is not a GEDCOM file
-// at all ("<sourceName> is not a GEDCOM file."). The file is read in pieces
-// of `pieceSize` bytes; the result does not depend on their size.
-ConversionResult convertGedcom(GedcomInput& input, const std::string& sourceName,
-                               size_t pieceSize = kGedcomPieceSize);
+// Corruption when the file is not a GEDCOM file at all, its message
+// naming it by `sourceName` ("<sourceName> is not a GEDCOM file."). The
+// file is read in pieces of `pieceSize` bytes; the result does not depend
+// on their size.
+StatusOr<ConversionResult> convertGedcom(GedcomInput& input, const std::string& sourceName,
+                                         size_t pieceSize = kGedcomPieceSize);
 // `bytes` is the whole file.
-ConversionResult convertGedcom(std::string_view bytes, const std::string& sourceName);
+StatusOr<ConversionResult> convertGedcom(std::string_view bytes, const std::string& sourceName);
 
 }  // namespace kelvor::gedcom

@@ -15,20 +15,21 @@
 #include <vector>
 
 #include "platform/directory_lock.h"
+#include "platform/status.h"
 
 namespace kelvor::gedcom {
 
 // Returns the directory (ending in '/') that holds the database of the
-// GEDCOM file, converting it first when needed; empty with the reason in
-// `error` when it cannot. `cacheRoot` ends in '/' (cacheDirectory()); it is
-// created with mode 0700 when missing, and refused when it is not the
-// user's own or others may write in it. The returned database is held
-// (a shared lock on its NAME2.DAT) by `hold` when one is given, from before
-// it is returned, so that no other program's conversion removes it first.
-// A conversion fills `losses` (when given) with what it cut or dropped, one
-// sentence each; a reused one leaves it empty, so the losses are told once.
-std::string openGedcomCached(const std::string& gedcomPath, const std::string& cacheRoot,
-                             std::string& error, FileLock* hold = nullptr,
-                             std::vector<std::string>* losses = nullptr);
+// GEDCOM file, converting it first when needed; the reason in words when it
+// cannot. `cacheRoot` ends in '/' (cacheDirectory()); it is created with
+// mode 0700 when missing, and refused when it is not the user's own or
+// others may write in it. The returned database is held (a shared lock on
+// its NAME2.DAT) by `hold` when one is given, from before it is returned,
+// so that no other program's conversion removes it first. A conversion
+// fills `losses` (when given) with what it cut or dropped, one sentence
+// each; a reused one leaves it empty, so the losses are told once.
+StatusOr<std::string> openGedcomCached(const std::string& gedcomPath, const std::string& cacheRoot,
+                                       FileLock* hold = nullptr,
+                                       std::vector<std::string>* losses = nullptr);
 
 }  // namespace kelvor::gedcom

@@ -14,7 +14,7 @@
 
 #include <string>
 
-#include "pafwriter/paf_writer.h"
+#include "pafwrite/paf_writer.h"
 
 namespace kelvor::pafwriter {
 

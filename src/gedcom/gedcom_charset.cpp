@@ -1,4 +1,4 @@
-#include "pafwriter/gedcom_charset.h"
+#include "gedcom/gedcom_charset.h"
 
 #include <algorithm>
 #include <array>

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "pafwriter/gedcom_issues.h"
-#include "pafwriter/gedcom_parser.h"
+#include "gedcom/gedcom_issues.h"
+#include "gedcom/gedcom_parser.h"
 
 namespace kelvor::gedcom {
 

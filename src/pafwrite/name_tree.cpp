@@ -1,4 +1,4 @@
-#include "pafwriter/name_tree.h"
+#include "pafwrite/name_tree.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,7 +6,7 @@
 #include <deque>
 #include <set>
 
-#include "pafwriter/paf_writer.h"
+#include "pafwrite/paf_writer.h"
 
 namespace kelvor::pafwriter {
 

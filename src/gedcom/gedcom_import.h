@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "pafwriter/gedcom_issues.h"
+#include "gedcom/gedcom_issues.h"
+#include "platform/status.h"
 
 namespace kelvor::gedcom {
 
@@ -31,6 +32,9 @@ struct ImportReport {
   std::vector<std::string> notes;
 
   bool ok() const { return error == ImportError::None; }
+  // The failure as a Status (its words are `message`); Ok when the import
+  // was done.
+  Status status() const;
   // The report in words, one line each: the counts, what was cut or
   // dropped, what was repaired.
   std::vector<std::string> lines() const;

@@ -1,4 +1,4 @@
-#include "pafwriter/paf_writer.h"
+#include "pafwrite/paf_writer.h"
 
 #include <cstdio>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "paf/bytes.h"
-#include "pafwriter/name_tree.h"
+#include "pafwrite/name_tree.h"
 
 namespace kelvor::pafwriter {
 

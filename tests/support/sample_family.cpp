@@ -1,4 +1,4 @@
-#include "pafwriter/sample_family.h"
+#include "support/sample_family.h"
 
 #include <algorithm>
 #include <cstdint>

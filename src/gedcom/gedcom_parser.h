@@ -21,7 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "pafwriter/gedcom_issues.h"
+#include "gedcom/gedcom_issues.h"
 
 namespace kelvor::gedcom {
 

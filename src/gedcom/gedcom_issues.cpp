@@ -1,4 +1,4 @@
-#include "pafwriter/gedcom_issues.h"
+#include "gedcom/gedcom_issues.h"
 
 namespace kelvor::gedcom {
 

@@ -1,18 +1,18 @@
-#include "pafwriter/gedcom_convert.h"
+#include "gedcom/gedcom_convert.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
 
+#include "gedcom/gedcom_charset.h"
+#include "gedcom/gedcom_date.h"
+#include "gedcom/gedcom_families.h"
+#include "gedcom/gedcom_parser.h"
+#include "gedcom/gedcom_person.h"
 #include "paf/bytes.h"
 #include "paf/paf_date.h"
-#include "pafwriter/gedcom_charset.h"
-#include "pafwriter/gedcom_date.h"
-#include "pafwriter/gedcom_families.h"
-#include "pafwriter/gedcom_parser.h"
-#include "pafwriter/gedcom_person.h"
-#include "pafwriter/name_tree.h"
+#include "pafwrite/name_tree.h"
 
 namespace kelvor::gedcom {
 
@@ -257,8 +257,8 @@ size_t MemoryInput::readAt(uint64_t offset, char* buffer, size_t size) {
   return n;
 }
 
-ConversionResult convertGedcom(GedcomInput& input, const std::string& sourceName,
-                               size_t pieceSize) {
+StatusOr<ConversionResult> convertGedcom(GedcomInput& input, const std::string& sourceName,
+                                         size_t pieceSize) {
   pieceSize = std::max<size_t>(pieceSize, 1);
   ConversionResult result;
   const Encoding encoding = encodingOf(input);
@@ -295,20 +295,16 @@ ConversionResult convertGedcom(GedcomInput& input, const std::string& sourceName
     lines.feed(decoded, onLine);
   }
   lines.finish(onLine);
-  if (!head.isGedcom()) {
-    result.error = sourceName + " is not a GEDCOM file.";
-    return result;
-  }
+  if (!head.isGedcom()) return Status::corruption(sourceName + " is not a GEDCOM file.");
   reader.finish();
   conversion.finish();
   if (!reader.trailerSeen()) {
     result.notes.push_back("The file ends without its closing TRLR line; it may be cut short.");
   }
-  result.ok = true;
   return result;
 }
 
-ConversionResult convertGedcom(std::string_view bytes, const std::string& sourceName) {
+StatusOr<ConversionResult> convertGedcom(std::string_view bytes, const std::string& sourceName) {
   MemoryInput input(bytes);
   return convertGedcom(input, sourceName);
 }

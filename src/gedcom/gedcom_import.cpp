@@ -1,4 +1,4 @@
-#include "pafwriter/gedcom_import.h"
+#include "gedcom/gedcom_import.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,8 +12,8 @@
 #include <memory>
 #include <system_error>
 
+#include "gedcom/gedcom_convert.h"
 #include "paf/paf_files.h"
-#include "pafwriter/gedcom_convert.h"
 #include "platform/directory_lock.h"
 #include "platform/files.h"
 
@@ -36,6 +36,10 @@ ImportReport failure(ImportError error, std::string message) {
   report.error = error;
   report.message = std::move(message);
   return report;
+}
+
+ImportReport failure(ImportError error, const Status& status) {
+  return failure(error, status.message());
 }
 
 // The GEDCOM file, read by position; a read that fails, or a file that
@@ -76,24 +80,23 @@ class FileInput : public GedcomInput {
   bool failed_ = false;
 };
 
-// Opens the file for reading; nullptr with the reason in `why`.
-std::unique_ptr<FileInput> openInput(const std::string& path, std::string& why) {
+// Opens the file for reading.
+StatusOr<std::unique_ptr<FileInput>> openInput(const std::string& path) {
   std::error_code ec;
   if (fs::is_directory(path, ec)) {
-    why = path + " is a directory, not a GEDCOM file.";
-    return nullptr;
+    return Status::invalidArgument(path + " is a directory, not a GEDCOM file.");
   }
   std::FILE* in = openRegularFile(path);
   if (in == nullptr) {
-    why = errno == EINVAL ? path + " is not a regular file, so it is not read."
-                          : "Cannot read " + path + ": " + std::strerror(errno) + ".";
-    return nullptr;
+    if (errno == EINVAL) {
+      return Status::invalidArgument(path + " is not a regular file, so it is not read.");
+    }
+    return Status::ioError("Cannot read " + path + ": " + std::strerror(errno) + ".");
   }
   std::uintmax_t size = fs::file_size(path, ec);
   if (!ec && size > kMaxFileSize) {
     std::fclose(in);
-    why = path + " is too large to import (more than 512 MiB).";
-    return nullptr;
+    return Status::exhausted(path + " is too large to import (more than 512 MiB).");
   }
   return std::make_unique<FileInput>(in);
 }
@@ -130,7 +133,7 @@ bool writeTemporary(const std::string& pattern, const std::vector<uint8_t>& byte
 }
 
 // Writes each file under a temporary name, then renames all of them.
-std::string writeDatabase(const std::string& dir, const pafwriter::PafFiles& files, mode_t mode) {
+Status writeDatabase(const std::string& dir, const pafwriter::PafFiles& files, mode_t mode) {
   const std::vector<uint8_t>* contents[] = {&files.name, &files.indiv, &files.marr};
   std::string finals[3];
   std::string temps[3];
@@ -143,7 +146,7 @@ std::string writeDatabase(const std::string& dir, const pafwriter::PafFiles& fil
     finals[i] = findFileInDirectory(dir, kPafFiles[i]);
     const std::string pattern = dir + ".kelvor-import-" + kPafFiles[i] + ".XXXXXX";
     if (!writeTemporary(pattern, *contents[i], mode, temps[i])) {
-      std::string why = "Cannot write " + finals[i] + ": " + std::strerror(errno) + ".";
+      Status why = Status::ioError("Cannot write " + finals[i] + ": " + std::strerror(errno) + ".");
       removeTemps();
       return why;
     }
@@ -156,7 +159,7 @@ std::string writeDatabase(const std::string& dir, const pafwriter::PafFiles& fil
   for (size_t i : order) {
     const bool replacing = fileExists(finals[i]);
     if (std::rename(temps[i].c_str(), finals[i].c_str()) != 0) {
-      std::string why = "Cannot write " + finals[i] + ": " + std::strerror(errno) + ".";
+      Status why = Status::ioError("Cannot write " + finals[i] + ": " + std::strerror(errno) + ".");
       removeTemps();
       for (size_t j : placed) ::unlink(finals[j].c_str());
       return why;
@@ -164,7 +167,7 @@ std::string writeDatabase(const std::string& dir, const pafwriter::PafFiles& fil
     temps[i].clear();
     if (!replacing) placed.push_back(i);
   }
-  return {};
+  return Status::ok();
 }
 
 }  // namespace
@@ -193,14 +196,15 @@ ImportReport importGedcom(const std::string& gedcomPath, const std::string& dire
                    directory + " already holds a PAF database (" + existing.front() + ").");
   }
 
-  std::string why;
-  std::unique_ptr<FileInput> input = openInput(gedcomPath, why);
-  if (!input) return failure(ImportError::CannotRead, why);
-  ConversionResult converted = convertGedcom(*input, gedcomPath);
-  if (!converted.ok) input->readToEnd(0);
+  StatusOr<std::unique_ptr<FileInput>> opened = openInput(gedcomPath);
+  if (!opened) return failure(ImportError::CannotRead, opened.status());
+  std::unique_ptr<FileInput> input = std::move(opened.value());
+  const StatusOr<ConversionResult> conversion = convertGedcom(*input, gedcomPath);
+  if (!conversion) input->readToEnd(0);
   if (input->failed()) return failure(ImportError::CannotRead, "Cannot read " + gedcomPath + ".");
   input.reset();
-  if (!converted.ok) return failure(ImportError::NotGedcom, converted.error);
+  if (!conversion) return failure(ImportError::NotGedcom, conversion.status());
+  const ConversionResult& converted = conversion.value();
   const pafwriter::PafFiles& files = converted.files;
 
   fs::create_directories(dir, ec);
@@ -218,11 +222,11 @@ ImportReport importGedcom(const std::string& gedcomPath, const std::string& dire
                      directory + " is in use by kelvor now; try again when it has finished.");
     }
     if (!held && held.code() != Status::Code::NotFound) {
-      return failure(ImportError::CannotWrite, held.message());
+      return failure(ImportError::CannotWrite, held);
     }
   }
-  why = writeDatabase(dir, files, newFileMode(options.privateFiles));
-  if (!why.empty()) return failure(ImportError::CannotWrite, why);
+  Status written = writeDatabase(dir, files, newFileMode(options.privateFiles));
+  if (!written) return failure(ImportError::CannotWrite, written);
 
   ImportReport report;
   report.individuals = converted.individuals;
@@ -231,6 +235,23 @@ ImportReport importGedcom(const std::string& gedcomPath, const std::string& dire
   report.issues = converted.issues;
   report.notes = converted.notes;
   return report;
+}
+
+Status ImportReport::status() const {
+  switch (error) {
+    case ImportError::None:
+      return Status::ok();
+    case ImportError::CannotRead:
+    case ImportError::CannotWrite:
+      return Status::ioError(message);
+    case ImportError::NotGedcom:
+      return Status::corruption(message);
+    case ImportError::DatabaseExists:
+      return Status::invalidArgument(message);
+    case ImportError::DatabaseInUse:
+      return Status::busy(message);
+  }
+  return Status::invalidArgument(message);
 }
 
 std::vector<std::string> ImportReport::detailLines() const {

@@ -1,4 +1,4 @@
-#include "pafwriter/gedcom_families.h"
+#include "gedcom/gedcom_families.h"
 
 #include <algorithm>
 #include <utility>
