@@ -1,8 +1,8 @@
 # Two commands matter: `make run` (build the program alone, then start kelvor
 # on the bundled sample database) and `make test` (build, then pass every
 # test: in the normal build, under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the tests of the clock and signal threads
-# under ThreadSanitizer). KELVOR_WERROR=ON (as CI sets it) makes every
+# UndefinedBehaviorSanitizer, and the tests that run more than one thread,
+# the program in tmux among them, under ThreadSanitizer). KELVOR_WERROR=ON (as CI sets it) makes every
 # warning an error. `make format-check` fails when a source file is not as
 # clang-format writes it; `make format` rewrites them. `make fuzz` builds the
 # fuzz targets with clang and libFuzzer in $(FUZZ_BUILD) and runs each for
