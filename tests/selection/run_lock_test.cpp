@@ -48,6 +48,9 @@ TEST(RunLock, TheLockIsHeldUntilTheRunEnds) {
     ASSERT_TRUE(selectAndSort(f.context, run, presetStart(0)).isOk());
     DirectoryLock second;
     EXPECT_EQ(second.acquire(f.state.dataDirectory).code(), Status::Code::Busy);
+    // The sort array is the output phase's to release; this run has none.
+    freeArray(run.sortHandle);
+    run.sortHandle = 0;
   }
   DirectoryLock after;
   EXPECT_TRUE(after.acquire(f.state.dataDirectory).isOk());

@@ -14,6 +14,7 @@
 #include "shell/program.h"
 #include "shell/shell_test_support.h"
 #include "support/golden_screen.h"
+#include "support/record_array_slots.h"
 
 namespace kelvor {
 namespace {
@@ -48,6 +49,7 @@ class GoldenScreen : public ::testing::TestWithParam<GoldenCase> {};
 // The screen when the program waits for the first key that was not typed.
 TEST_P(GoldenScreen, MatchesItsExpectedScreen) {
   const GoldenCase& c = GetParam();
+  const testing::ArraysOfAStoppedRunFreed freed;
   ShellHarness h;
   // Recent directories that need not exist: the list only shows them.
   std::filesystem::create_directories(std::filesystem::path(h.state.configPath).parent_path());
