@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,14 +36,62 @@ std::string copiedSample(const testing::TempDir& tmp) {
   return dir;
 }
 
+// What a case sets up beyond the recent directories and the keys.
+enum class Setup {
+  None,
+  // The working directory is a directory of the test's own, holding
+  // list.txt: a file name typed there is shown as typed.
+  ExistingListFile,
+  // The sample stands for a GEDCOM file, FAMILY.GED, whose conversion cut
+  // or dropped parts of it.
+  GedcomWithLosses,
+};
+
 struct GoldenCase {
   const char* name;                   // the file tests/golden/<name>.txt
   bool withDatabase;                  // the sample on the command line, else no argument
   std::string typed;                  // from the first screen on: '\r' Enter, '\x1b' Esc
   std::vector<KeyCode> pressed = {};  // after the typed keys
+  Setup setup = Setup::None;
+  // The screen when the program first looks for keys pressed while it works
+  // (the scans do, now and then), not when it waits for one.
+  bool stopWhileWorking = false;
 };
 
 void PrintTo(const GoldenCase& c, std::ostream* out) { *out << c.name; }
+
+// The keys of the script at the program's waits; the first look for keys
+// pressed while the program works ends the program there, as the end of
+// the script does at a wait.
+class StoppedWhileWorking : public Keyboard {
+ public:
+  explicit StoppedWhileWorking(ScriptedKeyboard& script) : script_(script) {}
+  KeyCode waitKey() override { return script_.waitKey(); }
+  std::optional<KeyCode> pollKey() override { throw KeysExhausted(); }
+
+ private:
+  ScriptedKeyboard& script_;
+};
+
+// Goes back to the working directory it found when it goes.
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(const std::string& directory)
+      : before_(std::filesystem::current_path()) {
+    std::filesystem::current_path(directory);
+  }
+  ~WorkingDirectory() { std::filesystem::current_path(before_); }
+  WorkingDirectory(const WorkingDirectory&) = delete;
+  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+ private:
+  std::filesystem::path before_;
+};
+
+// What the conversion of FAMILY.GED says it cut or dropped.
+const std::vector<std::string> kGedcomLosses = {"3 texts longer than 17 bytes were cut to 17.",
+                                                "1 given name after the third was dropped.",
+                                                "2 dates that could not be read were dropped."};
 
 class GoldenScreen : public ::testing::TestWithParam<GoldenCase> {};
 
@@ -55,26 +104,50 @@ TEST_P(GoldenScreen, MatchesItsExpectedScreen) {
   std::filesystem::create_directories(std::filesystem::path(h.state.configPath).parent_path());
   testing::writeText(h.state.configPath,
                      "/home/anne/paf/\r\n/media/usb/FAMILY/\r\n/srv/genealogy/smith/\r\n");
-  const std::string tail = c.withDatabase ? copiedSample(h.tmp) : "";
+  std::string tail = c.withDatabase ? copiedSample(h.tmp) : "";
+  std::optional<WorkingDirectory> workingDirectory;
+  if (c.setup == Setup::ExistingListFile) {
+    const std::string directory = h.tmp.subdir("work");
+    testing::writeText(directory + "list.txt", "kept\n");
+    workingDirectory.emplace(directory);
+  }
+  if (c.setup == Setup::GedcomWithLosses) {
+    const std::string converted = tail;
+    tail = h.tmp.file("FAMILY.GED");
+    testing::writeText(tail, "0 HEAD\n0 TRLR\n");
+    h.state.openGedcom = [converted](const std::string&, std::vector<std::string>& losses) {
+      losses = kGedcomLosses;
+      return StatusOr<std::string>(converted);
+    };
+  }
   h.keys().type(c.typed);
   for (KeyCode key : c.pressed) h.keys().press(key);
-  EXPECT_THROW(runProgram(h.vc.console, h.state, tail), KeysExhausted);
+  StoppedWhileWorking stopping(h.keys());
+  Console console{h.vc.screen, stopping, h.vc.sound, h.vc.clock};
+  EXPECT_THROW(runProgram(c.stopWhileWorking ? console : h.vc.console, h.state, tail),
+               KeysExhausted);
   EXPECT_TRUE(matchesGolden(c.name, h.screen()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, GoldenScreen,
-    ::testing::Values(GoldenCase{"data_directory", false, ""}, GoldenCase{"main_menu", true, ""},
-                      GoldenCase{"event_selection", true, "B"},
-                      GoldenCase{"print_options", true, "C"}, GoldenCase{"modifiers", true, "D"},
-                      GoldenCase{"identifier_selection", true, "DF"},
-                      GoldenCase{"list_viewer_page", true, "BAE"},
-                      GoldenCase{"list_viewer_last_page", true, "BAE", {keys::kEnd}},
-                      GoldenCase{"run_again_options", true, "E\x1b"},
-                      GoldenCase{"identify_starting_individual", true, "DH0E"},
-                      GoldenCase{"rin_question", true, "DH0EA"},
-                      GoldenCase{"rin_confirmation", true, "DH0EA1\r"},
-                      GoldenCase{"search_form", true, "DH0EB"}),
+    ::testing::Values(
+        GoldenCase{"data_directory", false, ""}, GoldenCase{"main_menu", true, ""},
+        GoldenCase{"event_selection", true, "B"}, GoldenCase{"print_options", true, "C"},
+        GoldenCase{"modifiers", true, "D"}, GoldenCase{"identifier_selection", true, "DF"},
+        GoldenCase{"list_viewer_page", true, "BAE"},
+        GoldenCase{"list_viewer_last_page", true, "BAE", {keys::kEnd}},
+        GoldenCase{"run_again_options", true, "E\x1b"},
+        GoldenCase{"identify_starting_individual", true, "DH0E"},
+        GoldenCase{"rin_question", true, "DH0EA"}, GoldenCase{"rin_confirmation", true, "DH0EA1\r"},
+        GoldenCase{"search_form", true, "DH0EB"},
+        // Refused at the Print Options, asked again when the run has its list.
+        GoldenCase{"overwrite_question", true, "CDlist.txt\rn0E", {}, Setup::ExistingListFile},
+        // A file in a directory that cannot be: the output pass fails.
+        GoldenCase{"run_refusal", true, "CD/dev/null/list.txt\rE"},
+        GoldenCase{"gedcom_losses", true, "", {}, Setup::GedcomWithLosses},
+        // The scan of all individuals, part of the way through.
+        GoldenCase{"scan_progress", true, "E", {}, Setup::None, true}),
     [](const ::testing::TestParamInfo<GoldenCase>& info) { return std::string(info.param.name); });
 
 // The words shown on a terminal too small for the screen, as the terminal
