@@ -42,15 +42,13 @@ bool waitForMenu(TmuxSession& tmux, const std::string& title) {
   });
 }
 
+class TerminalMendsJourney : public testing::TmuxJourney {};
+
 // Alt+B and Alt+0 are no letters of the main menu: nothing opens and the
 // program goes on. An Esc on its own is ignored, and the key after it is
 // read as itself.
-TEST(TerminalMendsJourney, AltKeysAreIgnoredByMenusAndALoneEscStaysEsc) {
-  KELVOR_REQUIRE_TMUX();
-  JourneyHome home;
-  TmuxSession tmux;
-  ASSERT_TRUE(tmux.start(home.command({home.data()})));
-  ASSERT_TRUE(waitForMenu(tmux, "Main Menu"));
+TEST_F(TerminalMendsJourney, AltKeysAreIgnoredByMenusAndALoneEscStaysEsc) {
+  ASSERT_TRUE(startOnTheSample());
   tmux.press({"M-b"});
   tmux.press({"M-0"});
   tmux.press({"M-B"});
@@ -71,12 +69,8 @@ TEST(TerminalMendsJourney, AltKeysAreIgnoredByMenusAndALoneEscStaysEsc) {
 }
 
 // In the list viewer Alt+X does not leave; Esc does.
-TEST(TerminalMendsJourney, AltKeysDoNotLeaveTheListViewer) {
-  KELVOR_REQUIRE_TMUX();
-  JourneyHome home;
-  TmuxSession tmux;
-  ASSERT_TRUE(tmux.start(home.command({home.data()})));
-  ASSERT_TRUE(waitForMenu(tmux, "Main Menu"));
+TEST_F(TerminalMendsJourney, AltKeysDoNotLeaveTheListViewer) {
+  ASSERT_TRUE(startOnTheSample());
   tmux.type("E");
   ASSERT_TRUE(tmux.waitForText(kViewerPrompt));
   const std::string page = tmux.capture();
@@ -92,12 +86,8 @@ TEST(TerminalMendsJourney, AltKeysDoNotLeaveTheListViewer) {
 
 // In the search form's text fields Alt+A sounds the tone and changes
 // nothing: it neither restores the entry text nor types an "a".
-TEST(TerminalMendsJourney, AltKeysChangeNothingInATextField) {
-  KELVOR_REQUIRE_TMUX();
-  JourneyHome home;
-  TmuxSession tmux;
-  ASSERT_TRUE(tmux.start(home.command({home.data()})));
-  ASSERT_TRUE(waitForMenu(tmux, "Main Menu"));
+TEST_F(TerminalMendsJourney, AltKeysChangeNothingInATextField) {
+  ASSERT_TRUE(startOnTheSample());
   tmux.type("D");
   ASSERT_TRUE(waitForMenu(tmux, "Modifiers Menu"));
   tmux.type("H");
@@ -179,11 +169,9 @@ ShownPage shownPage(const std::string& capture, const std::vector<std::string>& 
 
 // The royal tree's marriages have lines longer than a row. End, and
 // PageDown at the end, show the last line; Home and PageUp the first.
-TEST(TerminalMendsJourney, TheViewersKeysReachTheEndsOfAListWhoseLinesWrap) {
-  KELVOR_REQUIRE_TMUX();
+TEST_F(TerminalMendsJourney, TheViewersKeysReachTheEndsOfAListWhoseLinesWrap) {
   const std::string royal = std::string(KELVOR_SHARED_DATA) + "/royal92.ged";
   KELVOR_REQUIRE_SHARED_FILE(royal);
-  JourneyHome home;
   const JourneyHome::Run plain = home.batch({"--batch", "--events=all-marriages", royal});
   ASSERT_EQ(plain.status, 0) << plain.err;
   const std::vector<std::string> lines = plainLines(plain.out);
@@ -192,8 +180,7 @@ TEST(TerminalMendsJourney, TheViewersKeysReachTheEndsOfAListWhoseLinesWrap) {
   for (const std::string& line : lines) wrapped += line.size() > 80 ? 1 : 0;
   ASSERT_GT(wrapped, 19u) << "the list has lines that wrap on every page";
 
-  TmuxSession tmux;
-  ASSERT_TRUE(tmux.start(home.command({royal})));
+  ASSERT_TRUE(startKelvor({royal}));
   ASSERT_TRUE(waitForMenu(tmux, "Main Menu"));
   tmux.type("B");
   ASSERT_TRUE(waitForMenu(tmux, "Event Selection"));
@@ -256,12 +243,9 @@ TEST(TerminalMendsJourney, TheViewersKeysReachTheEndsOfAListWhoseLinesWrap) {
 
 // The message of a directory that holds no database stands on row 1 from
 // column 1 and would run under the clock: it wraps before column 73.
-TEST(TerminalMendsJourney, DirectoryMessagesAreReadableAt80By25) {
-  KELVOR_REQUIRE_TMUX();
-  JourneyHome home;
+TEST_F(TerminalMendsJourney, DirectoryMessagesAreReadableAt80By25) {
   const std::string empty = home.subdir("genealogy/family/empty");
-  TmuxSession tmux;
-  ASSERT_TRUE(tmux.start(home.command({empty})));
+  ASSERT_TRUE(startKelvor({empty}));
   ASSERT_TRUE(tmux.waitForText("Hit any key to try again."));
   const std::string shown = tmux.capture();
   const std::string message =
@@ -290,9 +274,7 @@ TEST(TerminalMendsJourney, DirectoryMessagesAreReadableAt80By25) {
 // A 79-character directory is item B of the Data Directory Selection, cut
 // to its last 58 characters at the end of the row. The menus shown after it
 // keep nothing of it.
-TEST(TerminalMendsJourney, ALongRecentDirectoryLeavesNothingBehind) {
-  KELVOR_REQUIRE_TMUX();
-  JourneyHome home;
+TEST_F(TerminalMendsJourney, ALongRecentDirectoryLeavesNothingBehind) {
   std::string longName = home.root();
   longName += std::string(79 - longName.size() - 10, 'g') + "/database/";
   ASSERT_EQ(longName.size(), 79u);
@@ -301,8 +283,7 @@ TEST(TerminalMendsJourney, ALongRecentDirectoryLeavesNothingBehind) {
   std::filesystem::create_directories(home.configHome() + "kelvor");
   testing::writeText(home.recentFile(), longName + "\r\n");
 
-  TmuxSession tmux;
-  ASSERT_TRUE(tmux.start(home.command({})));
+  ASSERT_TRUE(startKelvor({}));
   ASSERT_TRUE(waitForMenu(tmux, "Data Directory Selection"));
   EXPECT_EQ(screenRow(tmux.capture(), 12), menuRow("B. " + longName.substr(79 - 58)));
   tmux.type("B");
