@@ -73,7 +73,7 @@ TEST_P(BadDirectoryJourney, TypedAtThePromptIsRefusedInWords) {
   ASSERT_TRUE(tmux.waitForText("Data Directory Selection"));
   EXPECT_EQ(screenText(tmux.capture(), 25, 1, 30), std::string(30, ' ')) << "no directory";
   tmux.type("0");
-  ASSERT_TRUE(tmux.waitForText(kMainMenu));
+  ASSERT_TRUE(waitForGolden("main_menu", ""));
   tmux.type("0");
   EXPECT_EQ(tmux.waitForExit(), 0);
   EXPECT_FALSE(std::filesystem::exists(home.recentFile())) << "written without a database";
@@ -89,7 +89,7 @@ TEST_P(BadDirectoryJourney, GivenOnTheCommandLineLeadsToTheDataDirectoryScreen) 
   tmux.type(" ");
   ASSERT_TRUE(tmux.waitForText("Data Directory Selection"));
   tmux.type("0");
-  ASSERT_TRUE(tmux.waitForText(kMainMenu));
+  ASSERT_TRUE(waitForGolden("main_menu", ""));
   tmux.type("0");
   EXPECT_EQ(tmux.waitForExit(), 0);
 }

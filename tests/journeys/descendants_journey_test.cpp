@@ -95,15 +95,15 @@ TEST_F(DescendantsJourney, ThePersonFoundBySurnameStartsTheSameListAsTheBatchRun
 
   ASSERT_TRUE(startOnTheSample());
   tmux.type("B");
-  ASSERT_TRUE(tmux.waitForText("Event Selection"));
+  ASSERT_TRUE(waitForGolden("event_selection"));
   tmux.type("A");
-  ASSERT_TRUE(tmux.waitForText(kMainMenu));
+  ASSERT_TRUE(waitForGolden("main_menu"));
   tmux.type("D");
   ASSERT_TRUE(tmux.waitForText("Modifiers Menu"));
   tmux.type("H");
   ASSERT_TRUE(tmux.waitForText("H. Descendants only: Yes"));
   tmux.type("0");
-  ASSERT_TRUE(tmux.waitForText(kMainMenu));
+  ASSERT_TRUE(waitForGolden("main_menu"));
   tmux.type("CD");
   ASSERT_TRUE(tmux.waitForText("Location and name of file:"));
   tmux.type(menuFile);

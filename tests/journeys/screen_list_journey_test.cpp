@@ -87,9 +87,9 @@ TEST_F(ScreenListJourney, PagesThroughTheListAndLeavesFromTheRunAgainOptions) {
 
   ASSERT_TRUE(startOnTheSample());
   tmux.type("B");
-  ASSERT_TRUE(tmux.waitForText("Event Selection"));
+  ASSERT_TRUE(waitForGolden("event_selection"));
   tmux.type("A");
-  ASSERT_TRUE(tmux.waitForText(kMainMenu));
+  ASSERT_TRUE(waitForGolden("main_menu"));
   tmux.type("E");
   ASSERT_TRUE(tmux.waitForText("<Esc> to exit"));
 
@@ -154,19 +154,19 @@ TEST_F(ScreenListJourney, RunOutputAgainWithoutIdentifiers) {
   tmux.type("E");
   ASSERT_TRUE(tmux.waitForText("<Esc> to exit"));
   tmux.press({"Escape"});
-  ASSERT_TRUE(tmux.waitForText("Run Again Options"));
+  ASSERT_TRUE(waitForGolden("run_again_options"));
   tmux.type("B");
   ASSERT_TRUE(tmux.waitForText("Identifier Selection"));
   tmux.type("C");
-  ASSERT_TRUE(tmux.waitForText("Run Again Options"));
+  ASSERT_TRUE(waitForGolden("run_again_options"));
   tmux.type("C");
   // No title: Event Selection was never used.
   ViewerPages pages(tmux, list, list.columnHeader);
   pages.expectPage(0);
   tmux.press({"Escape"});
-  ASSERT_TRUE(tmux.waitForText("Run Again Options"));
+  ASSERT_TRUE(waitForGolden("run_again_options"));
   tmux.type("D");
-  ASSERT_TRUE(tmux.waitForText(kMainMenu));
+  ASSERT_TRUE(waitForGolden("main_menu"));
   EXPECT_TRUE(testing::workFilesLeftIn(home.data()).empty());
   tmux.type("0");
   EXPECT_EQ(tmux.waitForExit(), 0);
@@ -195,7 +195,7 @@ TEST_P(SignalJourney, RestoresTheTerminalAndLeavesNoWorkFiles) {
   ASSERT_TRUE(tmux.waitForText("<Esc> to exit"));
   if (c.leaveTheViewer) {
     tmux.press({"Escape"});
-    ASSERT_TRUE(tmux.waitForText("Run Again Options"));
+    ASSERT_TRUE(waitForGolden("run_again_options"));
   }
   EXPECT_TRUE(testing::workFilesLeftIn(home.data()) == std::vector<std::string>{"TEMP.DAT"});
 

@@ -54,16 +54,16 @@ TEST_F(TerminalMendsJourney, AltKeysAreIgnoredByMenusAndALoneEscStaysEsc) {
   tmux.press({"M-B"});
   // Had Alt+B been Esc and B, Event Selection would take this C.
   tmux.type("c");
-  ASSERT_TRUE(waitForMenu(tmux, "Print Options"));
+  ASSERT_TRUE(waitForGolden("print_options"));
   tmux.press({"M-0"});
   tmux.type("0");
-  ASSERT_TRUE(waitForMenu(tmux, "Main Menu"));
+  ASSERT_TRUE(waitForGolden("main_menu"));
   // The Esc changes nothing, which no wait can see: once the program has
   // read it alone, the b after it opens Event Selection.
   tmux.press({"Escape"});
   ASSERT_TRUE(tmux.waitUntilInputRead());
   tmux.type("b");
-  ASSERT_TRUE(waitForMenu(tmux, "Event Selection"));
+  ASSERT_TRUE(waitForGolden("event_selection"));
   tmux.type("00");
   EXPECT_EQ(tmux.waitForExit(), 0);
 }
@@ -78,7 +78,7 @@ TEST_F(TerminalMendsJourney, AltKeysDoNotLeaveTheListViewer) {
   tmux.press({"M-x"});
   tmux.type("d");
   tmux.press({"Escape"});
-  ASSERT_TRUE(waitForMenu(tmux, "Run Again Options"));
+  ASSERT_TRUE(waitForGolden("run_again_options"));
   tmux.type("0");
   EXPECT_EQ(tmux.waitForExit(), 0);
   EXPECT_NE(page.find("Date"), std::string::npos);
@@ -93,7 +93,7 @@ TEST_F(TerminalMendsJourney, AltKeysChangeNothingInATextField) {
   tmux.type("H");
   ASSERT_TRUE(tmux.waitForText("H. Descendants only: Yes"));
   tmux.type("0");
-  ASSERT_TRUE(waitForMenu(tmux, "Main Menu"));
+  ASSERT_TRUE(waitForGolden("main_menu"));
   tmux.type("E");
   ASSERT_TRUE(tmux.waitForText("Identify Starting Individual"));
   tmux.type("B");
@@ -181,9 +181,9 @@ TEST_F(TerminalMendsJourney, TheViewersKeysReachTheEndsOfAListWhoseLinesWrap) {
   ASSERT_GT(wrapped, 19u) << "the list has lines that wrap on every page";
 
   ASSERT_TRUE(startKelvor({royal}));
-  ASSERT_TRUE(waitForMenu(tmux, "Main Menu"));
+  ASSERT_TRUE(waitForGolden("main_menu", "royal92.ged"));
   tmux.type("B");
-  ASSERT_TRUE(waitForMenu(tmux, "Event Selection"));
+  ASSERT_TRUE(waitForGolden("event_selection", "royal92.ged"));
   tmux.type("C");
   ASSERT_TRUE(waitForMenu(tmux, "Main Menu"));
   tmux.type("E");
@@ -266,7 +266,7 @@ TEST_F(TerminalMendsJourney, DirectoryMessagesAreReadableAt80By25) {
   tmux.type("x");
   ASSERT_TRUE(waitForMenu(tmux, "Data Directory Selection"));
   tmux.type("0");
-  ASSERT_TRUE(waitForMenu(tmux, "Main Menu"));
+  ASSERT_TRUE(waitForGolden("main_menu", ""));
   tmux.type("0");
   EXPECT_EQ(tmux.waitForExit(), 0);
 }
@@ -287,22 +287,22 @@ TEST_F(TerminalMendsJourney, ALongRecentDirectoryLeavesNothingBehind) {
   ASSERT_TRUE(waitForMenu(tmux, "Data Directory Selection"));
   EXPECT_EQ(screenRow(tmux.capture(), 12), menuRow("B. " + longName.substr(79 - 58)));
   tmux.type("B");
-  ASSERT_TRUE(waitForMenu(tmux, "Main Menu"));
+  ASSERT_TRUE(waitForGolden("main_menu", longName));
   std::string shown = tmux.capture();
   EXPECT_EQ(screenRow(shown, 11), menuRow("A. Data directory"));
   EXPECT_EQ(screenRow(shown, 12), menuRow("B. Events"));
   for (int row = 17; row <= 21; ++row) EXPECT_EQ(screenRow(shown, row), padded("")) << row;
   tmux.type("B");
-  ASSERT_TRUE(waitForMenu(tmux, "Event Selection"));
+  ASSERT_TRUE(waitForGolden("event_selection", longName));
   shown = tmux.capture();
   EXPECT_EQ(screenRow(shown, 12), menuRow("B. Living birthdays"));
   EXPECT_EQ(screenRow(shown, 11), menuRow("A. All birthdays"));
   tmux.type("0");
-  ASSERT_TRUE(waitForMenu(tmux, "Main Menu"));
+  ASSERT_TRUE(waitForGolden("main_menu", longName));
   tmux.type("A");
   ASSERT_TRUE(waitForMenu(tmux, "Data Directory Selection"));
   tmux.type("0");
-  ASSERT_TRUE(waitForMenu(tmux, "Main Menu"));
+  ASSERT_TRUE(waitForGolden("main_menu", longName));
   EXPECT_EQ(screenRow(tmux.capture(), 12), menuRow("B. Events"));
   tmux.type("0");
   EXPECT_EQ(tmux.waitForExit(), 0);

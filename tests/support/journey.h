@@ -219,6 +219,13 @@ class TmuxJourney : public ::testing::Test {
     return ::testing::AssertionSuccess();
   }
 
+  // Waits for the whole golden screen `name` (see goldenScreenFor), the
+  // status line showing `directory`.
+  bool waitForGolden(const std::string& name, const std::string& directory) {
+    return tmux.waitForScreen(goldenScreenFor(name, directory), true);
+  }
+  bool waitForGolden(const std::string& name) { return waitForGolden(name, home.data()); }
+
   // The Main Menu on the sample database, as the pane shows it.
   std::vector<std::string> mainMenu() const { return goldenScreenFor("main_menu", home.data()); }
 
