@@ -17,6 +17,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -63,12 +64,25 @@ inline CommandResult runCommand(const std::string& command) {
   return result;
 }
 
-inline bool tmuxInstalled() { return runCommand("tmux -V >/dev/null 2>&1").status == 0; }
+// KELVOR_TESTS_WITHOUT_TMUX=1 leaves tmux out as if it were not installed:
+// the run of the whole suite in one process sets it (tests/CMakeLists.txt).
+inline bool tmuxLeftOut() {
+  const char* without = std::getenv("KELVOR_TESTS_WITHOUT_TMUX");
+  return without != nullptr && std::string_view(without) == "1";
+}
+
+inline bool tmuxInstalled() {
+  return !tmuxLeftOut() && runCommand("tmux -V >/dev/null 2>&1").status == 0;
+}
 
 // Skips the test when tmux is not there to drive the terminal.
-#define KELVOR_REQUIRE_TMUX()                                                         \
-  do {                                                                                \
-    if (!::kelvor::testing::tmuxInstalled()) GTEST_SKIP() << "tmux is not installed"; \
+#define KELVOR_REQUIRE_TMUX()                                               \
+  do {                                                                      \
+    if (!::kelvor::testing::tmuxInstalled()) {                              \
+      GTEST_SKIP() << (::kelvor::testing::tmuxLeftOut()                     \
+                           ? "tmux is left out (KELVOR_TESTS_WITHOUT_TMUX)" \
+                           : "tmux is not installed");                      \
+    }                                                                       \
   } while (false)
 
 // The colours of a cell in a capture with escape sequences, as the SGR
