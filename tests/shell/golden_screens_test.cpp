@@ -1,6 +1,7 @@
 // Every menu and screen of the program, whole: its 80 x 25 cells (text and
 // colours) and the cursor, as the program leaves them while it waits for a
-// key, against the expected screens in tests/golden/. The program runs on
+// key (or, for a scan's progress, when it looks for keys pressed while it
+// works), against the expected screens in tests/golden/. The program runs on
 // the virtual console on the bundled sample database, at a fixed time
 // (5 Mar 1997, 14:30:15), so the banner and the lists never change by
 // themselves. KELVOR_UPDATE_GOLDEN=1 writes the files anew.
@@ -93,6 +94,21 @@ const std::vector<std::string> kGedcomLosses = {"3 texts longer than 17 bytes we
                                                 "1 given name after the third was dropped.",
                                                 "2 dates that could not be read were dropped."};
 
+// The command line of the case: the sample copied (standing for FAMILY.GED
+// when the case converts one), or nothing.
+std::string commandTail(const GoldenCase& c, ShellHarness& h) {
+  if (!c.withDatabase) return "";
+  const std::string sample = copiedSample(h.tmp);
+  if (c.setup != Setup::GedcomWithLosses) return sample;
+  const std::string gedcom = h.tmp.file("FAMILY.GED");
+  testing::writeText(gedcom, "0 HEAD\n0 TRLR\n");
+  h.state.openGedcom = [sample](const std::string&, std::vector<std::string>& losses) {
+    losses = kGedcomLosses;
+    return StatusOr<std::string>(sample);
+  };
+  return gedcom;
+}
+
 class GoldenScreen : public ::testing::TestWithParam<GoldenCase> {};
 
 // The screen when the program waits for the first key that was not typed.
@@ -104,21 +120,12 @@ TEST_P(GoldenScreen, MatchesItsExpectedScreen) {
   std::filesystem::create_directories(std::filesystem::path(h.state.configPath).parent_path());
   testing::writeText(h.state.configPath,
                      "/home/anne/paf/\r\n/media/usb/FAMILY/\r\n/srv/genealogy/smith/\r\n");
-  std::string tail = c.withDatabase ? copiedSample(h.tmp) : "";
+  const std::string tail = commandTail(c, h);
   std::optional<WorkingDirectory> workingDirectory;
   if (c.setup == Setup::ExistingListFile) {
     const std::string directory = h.tmp.subdir("work");
     testing::writeText(directory + "list.txt", "kept\n");
     workingDirectory.emplace(directory);
-  }
-  if (c.setup == Setup::GedcomWithLosses) {
-    const std::string converted = tail;
-    tail = h.tmp.file("FAMILY.GED");
-    testing::writeText(tail, "0 HEAD\n0 TRLR\n");
-    h.state.openGedcom = [converted](const std::string&, std::vector<std::string>& losses) {
-      losses = kGedcomLosses;
-      return StatusOr<std::string>(converted);
-    };
   }
   h.keys().type(c.typed);
   for (KeyCode key : c.pressed) h.keys().press(key);

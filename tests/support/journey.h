@@ -197,7 +197,7 @@ class JourneyHome {
 // A journey through kelvor in tmux, the set-up its tests share: a home of
 // its own with the sample database in data/ and an 80 x 25 pane. The pane's
 // tmux server goes, and the program in it with it, before the home does.
-// Skipped where tmux is not installed.
+// Skipped where tmux is not installed or left out (KELVOR_REQUIRE_TMUX).
 class TmuxJourney : public ::testing::Test {
  protected:
   void SetUp() override { KELVOR_REQUIRE_TMUX(); }
