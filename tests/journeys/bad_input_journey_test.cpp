@@ -34,9 +34,11 @@ struct BadDirectory {
 
 void PrintTo(const BadDirectory& c, std::ostream* out) { *out << c.name; }
 
-class BadDirectoryJourney : public ::testing::TestWithParam<BadDirectory> {
+class BadDirectoryJourney : public testing::TmuxJourney,
+                            public ::testing::WithParamInterface<BadDirectory> {
  protected:
-  void prepare(const JourneyHome& home) {
+  // The directory of the case, made in the home.
+  void prepare() {
     const BadDirectory& c = GetParam();
     if (c.files.empty() && std::string(c.typed) == "nowhere") return;
     const std::string dir = home.subdir(c.typed);
@@ -54,11 +56,8 @@ class BadDirectoryJourney : public ::testing::TestWithParam<BadDirectory> {
 // Typed at "Location of PAF database: ": the message, a key, and the screen
 // comes back for another try.
 TEST_P(BadDirectoryJourney, TypedAtThePromptIsRefusedInWords) {
-  KELVOR_REQUIRE_TMUX();
-  JourneyHome home;
-  prepare(home);
-  TmuxSession tmux;
-  ASSERT_TRUE(tmux.start(home.command({})));
+  prepare();
+  ASSERT_TRUE(startKelvor({}));
   ASSERT_TRUE(tmux.waitForText("Data Directory Selection"));
   tmux.type("A");
   ASSERT_TRUE(tmux.waitForText("Location of PAF database:"));
@@ -74,7 +73,7 @@ TEST_P(BadDirectoryJourney, TypedAtThePromptIsRefusedInWords) {
   ASSERT_TRUE(tmux.waitForText("Data Directory Selection"));
   EXPECT_EQ(screenText(tmux.capture(), 25, 1, 30), std::string(30, ' ')) << "no directory";
   tmux.type("0");
-  ASSERT_TRUE(tmux.waitForText(kMainMenu));
+  ASSERT_TRUE(waitForGolden("main_menu", ""));
   tmux.type("0");
   EXPECT_EQ(tmux.waitForExit(), 0);
   EXPECT_FALSE(std::filesystem::exists(home.recentFile())) << "written without a database";
@@ -83,17 +82,14 @@ TEST_P(BadDirectoryJourney, TypedAtThePromptIsRefusedInWords) {
 // Given on the command line: the same message, then the data directory
 // screen.
 TEST_P(BadDirectoryJourney, GivenOnTheCommandLineLeadsToTheDataDirectoryScreen) {
-  KELVOR_REQUIRE_TMUX();
-  JourneyHome home;
-  prepare(home);
-  TmuxSession tmux;
-  ASSERT_TRUE(tmux.start(home.command({GetParam().typed})));
+  prepare();
+  ASSERT_TRUE(startKelvor({GetParam().typed}));
   ASSERT_TRUE(tmux.waitForText("Hit any key to try again."));
   EXPECT_EQ(screenRow(tmux.capture(), 1), expectedRows()[0]);
   tmux.type(" ");
   ASSERT_TRUE(tmux.waitForText("Data Directory Selection"));
   tmux.type("0");
-  ASSERT_TRUE(tmux.waitForText(kMainMenu));
+  ASSERT_TRUE(waitForGolden("main_menu", ""));
   tmux.type("0");
   EXPECT_EQ(tmux.waitForExit(), 0);
 }

@@ -22,9 +22,9 @@ std::string menuRow(const std::string& text) {
   return row;
 }
 
-TEST(DataDirectoryJourney, ARecentDirectoryIsChosenAndATypedOneIsValidated) {
-  KELVOR_REQUIRE_TMUX();
-  JourneyHome home;
+class DataDirectoryJourney : public testing::TmuxJourney {};
+
+TEST_F(DataDirectoryJourney, ARecentDirectoryIsChosenAndATypedOneIsValidated) {
   const std::string second = home.subdir("second");
   testing::copySampleDatabase(second);
   const std::string gone = home.root() + "gone/";
@@ -33,8 +33,7 @@ TEST(DataDirectoryJourney, ARecentDirectoryIsChosenAndATypedOneIsValidated) {
   std::filesystem::create_directories(home.configHome() + "kelvor");
   testing::writeText(home.recentFile(), gone + "\r\n" + home.data() + "\r\n" + elsewhere + "\r\n");
 
-  TmuxSession tmux;
-  ASSERT_TRUE(tmux.start(home.command({})));
+  ASSERT_TRUE(startKelvor({}));
   ASSERT_TRUE(tmux.waitForText("Data Directory Selection"));
   std::string shown = tmux.capture();
   EXPECT_EQ(screenText(shown, 8, 20, 24), "Data Directory Selection");
@@ -80,15 +79,12 @@ TEST(DataDirectoryJourney, ARecentDirectoryIsChosenAndATypedOneIsValidated) {
 
 // "Return to Main Menu" leaves no directory chosen; the recent file stays as
 // it was, and an empty answer to the prompt chooses nothing either.
-TEST(DataDirectoryJourney, LeavingWithoutChoosingKeepsTheRecentFile) {
-  KELVOR_REQUIRE_TMUX();
-  JourneyHome home;
+TEST_F(DataDirectoryJourney, LeavingWithoutChoosingKeepsTheRecentFile) {
   std::filesystem::create_directories(home.configHome() + "kelvor");
   const std::string recent = home.data() + "\r\n";
   testing::writeText(home.recentFile(), recent);
 
-  TmuxSession tmux;
-  ASSERT_TRUE(tmux.start(home.command({})));
+  ASSERT_TRUE(startKelvor({}));
   ASSERT_TRUE(tmux.waitForText("Data Directory Selection"));
   tmux.type("a");
   ASSERT_TRUE(tmux.waitForText("Location of PAF database:"));

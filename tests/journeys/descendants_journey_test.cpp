@@ -76,9 +76,9 @@ std::string withoutDateLine(const std::string& text) {
   return text.substr(0, first + 1) + text.substr(second + 1);
 }
 
-TEST(DescendantsJourney, ThePersonFoundBySurnameStartsTheSameListAsTheBatchRun) {
-  KELVOR_REQUIRE_TMUX();
-  JourneyHome home;
+class DescendantsJourney : public testing::TmuxJourney {};
+
+TEST_F(DescendantsJourney, ThePersonFoundBySurnameStartsTheSameListAsTheBatchRun) {
   const testing::PafSnapshot before = testing::PafSnapshot::of(home.data());
   const Bearers bearers = bearersOf(home.data(), kSurname);
   // The wanted person is a parent who is not the first match, so that the
@@ -93,19 +93,17 @@ TEST(DescendantsJourney, ThePersonFoundBySurnameStartsTheSameListAsTheBatchRun) 
   const std::string batchFile = home.file("descendants-batch.txt");
   const std::string dateBefore = testing::todayBannerDate();
 
-  TmuxSession tmux;
-  ASSERT_TRUE(tmux.start(home.command({home.data()})));
-  ASSERT_TRUE(tmux.waitForText(kMainMenu));
+  ASSERT_TRUE(startOnTheSample());
   tmux.type("B");
-  ASSERT_TRUE(tmux.waitForText("Event Selection"));
+  ASSERT_TRUE(waitForGolden("event_selection"));
   tmux.type("A");
-  ASSERT_TRUE(tmux.waitForText(kMainMenu));
+  ASSERT_TRUE(waitForGolden("main_menu"));
   tmux.type("D");
   ASSERT_TRUE(tmux.waitForText("Modifiers Menu"));
   tmux.type("H");
   ASSERT_TRUE(tmux.waitForText("H. Descendants only: Yes"));
   tmux.type("0");
-  ASSERT_TRUE(tmux.waitForText(kMainMenu));
+  ASSERT_TRUE(waitForGolden("main_menu"));
   tmux.type("CD");
   ASSERT_TRUE(tmux.waitForText("Location and name of file:"));
   tmux.type(menuFile);

@@ -75,9 +75,9 @@ class ViewerPages {
   std::string heading_;
 };
 
-TEST(ScreenListJourney, PagesThroughTheListAndLeavesFromTheRunAgainOptions) {
-  KELVOR_REQUIRE_TMUX();
-  JourneyHome home;
+class ScreenListJourney : public testing::TmuxJourney {};
+
+TEST_F(ScreenListJourney, PagesThroughTheListAndLeavesFromTheRunAgainOptions) {
   const testing::PafSnapshot before = testing::PafSnapshot::of(home.data());
   const JourneyHome::Run plain = home.batch({"--batch", home.data()});
   ASSERT_EQ(plain.status, 0) << plain.err;
@@ -85,13 +85,11 @@ TEST(ScreenListJourney, PagesThroughTheListAndLeavesFromTheRunAgainOptions) {
   const int count = static_cast<int>(list.lines.size());
   ASSERT_GT(count, 3 * kPageLines);
 
-  TmuxSession tmux;
-  ASSERT_TRUE(tmux.start(home.command({home.data()})));
-  ASSERT_TRUE(tmux.waitForText(kMainMenu));
+  ASSERT_TRUE(startOnTheSample());
   tmux.type("B");
-  ASSERT_TRUE(tmux.waitForText("Event Selection"));
+  ASSERT_TRUE(waitForGolden("event_selection"));
   tmux.type("A");
-  ASSERT_TRUE(tmux.waitForText(kMainMenu));
+  ASSERT_TRUE(waitForGolden("main_menu"));
   tmux.type("E");
   ASSERT_TRUE(tmux.waitForText("<Esc> to exit"));
 
@@ -145,34 +143,30 @@ TEST(ScreenListJourney, PagesThroughTheListAndLeavesFromTheRunAgainOptions) {
 
 // "Run Output Again" after "Change Identifier Option" to None shows the
 // same events again, the RIN column gone.
-TEST(ScreenListJourney, RunOutputAgainWithoutIdentifiers) {
-  KELVOR_REQUIRE_TMUX();
-  JourneyHome home;
+TEST_F(ScreenListJourney, RunOutputAgainWithoutIdentifiers) {
   const testing::PafSnapshot before = testing::PafSnapshot::of(home.data());
   const JourneyHome::Run plain = home.batch({"--batch", "--identifier=none", home.data()});
   ASSERT_EQ(plain.status, 0) << plain.err;
   const PlainList list = plainList(plain.out);
   ASSERT_GT(list.lines.size(), 20u);
 
-  TmuxSession tmux;
-  ASSERT_TRUE(tmux.start(home.command({home.data()})));
-  ASSERT_TRUE(tmux.waitForText(kMainMenu));
+  ASSERT_TRUE(startOnTheSample());
   tmux.type("E");
   ASSERT_TRUE(tmux.waitForText("<Esc> to exit"));
   tmux.press({"Escape"});
-  ASSERT_TRUE(tmux.waitForText("Run Again Options"));
+  ASSERT_TRUE(waitForGolden("run_again_options"));
   tmux.type("B");
   ASSERT_TRUE(tmux.waitForText("Identifier Selection"));
   tmux.type("C");
-  ASSERT_TRUE(tmux.waitForText("Run Again Options"));
+  ASSERT_TRUE(waitForGolden("run_again_options"));
   tmux.type("C");
   // No title: Event Selection was never used.
   ViewerPages pages(tmux, list, list.columnHeader);
   pages.expectPage(0);
   tmux.press({"Escape"});
-  ASSERT_TRUE(tmux.waitForText("Run Again Options"));
+  ASSERT_TRUE(waitForGolden("run_again_options"));
   tmux.type("D");
-  ASSERT_TRUE(tmux.waitForText(kMainMenu));
+  ASSERT_TRUE(waitForGolden("main_menu"));
   EXPECT_TRUE(testing::workFilesLeftIn(home.data()).empty());
   tmux.type("0");
   EXPECT_EQ(tmux.waitForExit(), 0);
@@ -187,16 +181,13 @@ struct SignalCase {
 
 void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
 
-class SignalJourney : public ::testing::TestWithParam<SignalCase> {};
+class SignalJourney : public testing::TmuxJourney,
+                      public ::testing::WithParamInterface<SignalCase> {};
 
 TEST_P(SignalJourney, RestoresTheTerminalAndLeavesNoWorkFiles) {
-  KELVOR_REQUIRE_TMUX();
   const SignalCase& c = GetParam();
-  JourneyHome home;
   const testing::PafSnapshot before = testing::PafSnapshot::of(home.data());
-  TmuxSession tmux;
-  ASSERT_TRUE(tmux.start(home.command({home.data()})));
-  ASSERT_TRUE(tmux.waitForText(kMainMenu));
+  ASSERT_TRUE(startOnTheSample());
   // The directory was accepted, so KELVOR.CFG was written before the run.
   const std::string recent = testing::readText(home.recentFile());
   ASSERT_EQ(recent, home.data() + "\r\n");
@@ -204,7 +195,7 @@ TEST_P(SignalJourney, RestoresTheTerminalAndLeavesNoWorkFiles) {
   ASSERT_TRUE(tmux.waitForText("<Esc> to exit"));
   if (c.leaveTheViewer) {
     tmux.press({"Escape"});
-    ASSERT_TRUE(tmux.waitForText("Run Again Options"));
+    ASSERT_TRUE(waitForGolden("run_again_options"));
   }
   EXPECT_TRUE(testing::workFilesLeftIn(home.data()) == std::vector<std::string>{"TEMP.DAT"});
 

@@ -2,10 +2,8 @@
 // banner, clock and status line, and leaves with "0".
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <regex>
 #include <string>
-#include <thread>
 
 #include "support/journey.h"
 #include "support/tmux.h"
@@ -13,38 +11,32 @@
 namespace kelvor {
 namespace {
 
-using testing::JourneyHome;
 using testing::screenRow;
 using testing::screenText;
 using testing::TmuxSession;
 
-// The clock cells, row 1 columns 73-80, once the clock has written them: the
-// banner itself prints the 24-hour time there, which the clock replaces at
-// its next tick.
-// The clock's own cells, once the clock has drawn them: the banner's
-// 24-hour time is in the banner colours, and from 10:00 to 12:59 it matches
-// the 12-hour form too.
-std::string clockCells(TmuxSession& tmux, const std::regex& twelveHour) {
+// The clock cells, row 1 columns 73-80, once the clock has drawn them and
+// they differ from `after` (nothing when empty): the banner prints the
+// 24-hour time there in the banner colours, which the clock replaces at its
+// next tick, and from 10:00 to 12:59 the two forms match.
+std::string clockCells(TmuxSession& tmux, const std::regex& twelveHour, const std::string& after) {
   std::string cells;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (std::chrono::steady_clock::now() < deadline) {
-    const bool clockColors =
-        testing::colorsAt(tmux.capture(true), 1, 75) == testing::SgrColors{30, 47};
-    cells = screenText(tmux.capture(), 1, 73, 8);
-    if (clockColors && std::regex_match(cells, twelveHour)) return cells;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  tmux.waitUntil("the clock in its own colours, moved on from \"" + after + "\"",
+                 [&](const std::string& shown) {
+                   cells = screenText(shown, 1, 73, 8);
+                   return cells != after && std::regex_match(cells, twelveHour) &&
+                          testing::colorsAt(tmux.capture(true), 1, 75) ==
+                              testing::SgrColors{30, 47};
+                 });
   return cells;
 }
 
-TEST(StartJourney, MainMenuWithBannerClockAndStatusLineThenZeroEndsTheProgram) {
-  KELVOR_REQUIRE_TMUX();
-  JourneyHome home;
+class StartJourney : public testing::TmuxJourney {};
+
+TEST_F(StartJourney, MainMenuWithBannerClockAndStatusLineThenZeroEndsTheProgram) {
   const testing::PafSnapshot before = testing::PafSnapshot::of(home.data());
-  TmuxSession tmux;
   const std::string dateBefore = testing::todayBannerDate();
-  ASSERT_TRUE(tmux.start(home.command({home.data()})));
-  ASSERT_TRUE(tmux.waitForScreen(testing::goldenScreenFor("main_menu", home.data()), true));
+  ASSERT_TRUE(startOnTheSample());
 
   const std::string shown = tmux.capture();
   const std::string dateAfter = testing::todayBannerDate();
@@ -75,16 +67,15 @@ TEST(StartJourney, MainMenuWithBannerClockAndStatusLineThenZeroEndsTheProgram) {
   // The clock ticks in 12-hour form: hours 1-12, a blank before one digit.
   const std::regex twelveHour("( [1-9]|1[0-2]):[0-5][0-9]:[0-5][0-9]");
   const int hourBefore = testing::hourOnTwelveHourClock();
-  const std::string first = clockCells(tmux, twelveHour);
+  const std::string first = clockCells(tmux, twelveHour, "");
   ASSERT_TRUE(std::regex_match(first, twelveHour)) << screenRow(tmux.capture(), 1);
   const int hourAfter = testing::hourOnTwelveHourClock();
   const int shownHour = std::stoi(first.substr(0, 2));
   EXPECT_TRUE(shownHour == hourBefore || shownHour == hourAfter) << first;
   EXPECT_EQ(testing::colorsAt(tmux.capture(true), 1, 75), (testing::SgrColors{30, 47}));
-  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-  const std::string second = clockCells(tmux, twelveHour);
+  const std::string second = clockCells(tmux, twelveHour, first);
   EXPECT_TRUE(std::regex_match(second, twelveHour)) << second;
-  EXPECT_NE(first, second) << "the clock did not move in more than a second";
+  EXPECT_NE(first, second) << "the clock did not move on";
 
   tmux.type("0");
   ASSERT_TRUE(tmux.waitForText("exit status 0"));
@@ -99,13 +90,8 @@ TEST(StartJourney, MainMenuWithBannerClockAndStatusLineThenZeroEndsTheProgram) {
 // Keys the main menu has no use for change nothing, also those that reach
 // the program as escape sequences ending in a menu letter (Down is ESC [ B);
 // a lower-case letter opens its screen.
-TEST(StartJourney, TheMainMenuIgnoresKeysItHasNoUseFor) {
-  KELVOR_REQUIRE_TMUX();
-  JourneyHome home;
-  TmuxSession tmux;
-  ASSERT_TRUE(tmux.start(home.command({home.data()})));
-  const std::vector<std::string> mainMenu = testing::goldenScreenFor("main_menu", home.data());
-  ASSERT_TRUE(tmux.waitForScreen(mainMenu, true));
+TEST_F(StartJourney, TheMainMenuIgnoresKeysItHasNoUseFor) {
+  ASSERT_TRUE(startOnTheSample());
   tmux.type("F9x");
   tmux.press({"Enter", "Escape", "F1", "Down", "Up", "Right", "Left"});
   tmux.type("c");
@@ -114,7 +100,7 @@ TEST(StartJourney, TheMainMenuIgnoresKeysItHasNoUseFor) {
   EXPECT_EQ(screenText(shown, 8, 20, 13), "Print Options");
   EXPECT_EQ(screenText(shown, 25, 35, 16), "All birthdays   ");
   tmux.type("0");
-  ASSERT_TRUE(tmux.waitForScreen(mainMenu, true));
+  ASSERT_TRUE(tmux.waitForScreen(mainMenu(), true));
   tmux.type("0");
   EXPECT_EQ(tmux.waitForExit(), 0);
 }

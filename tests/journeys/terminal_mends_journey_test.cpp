@@ -42,41 +42,35 @@ bool waitForMenu(TmuxSession& tmux, const std::string& title) {
   });
 }
 
+class TerminalMendsJourney : public testing::TmuxJourney {};
+
 // Alt+B and Alt+0 are no letters of the main menu: nothing opens and the
 // program goes on. An Esc on its own is ignored, and the key after it is
 // read as itself.
-TEST(TerminalMendsJourney, AltKeysAreIgnoredByMenusAndALoneEscStaysEsc) {
-  KELVOR_REQUIRE_TMUX();
-  JourneyHome home;
-  TmuxSession tmux;
-  ASSERT_TRUE(tmux.start(home.command({home.data()})));
-  ASSERT_TRUE(waitForMenu(tmux, "Main Menu"));
+TEST_F(TerminalMendsJourney, AltKeysAreIgnoredByMenusAndALoneEscStaysEsc) {
+  ASSERT_TRUE(startOnTheSample());
   tmux.press({"M-b"});
   tmux.press({"M-0"});
   tmux.press({"M-B"});
   // Had Alt+B been Esc and B, Event Selection would take this C.
   tmux.type("c");
-  ASSERT_TRUE(waitForMenu(tmux, "Print Options"));
+  ASSERT_TRUE(waitForGolden("print_options"));
   tmux.press({"M-0"});
   tmux.type("0");
-  ASSERT_TRUE(waitForMenu(tmux, "Main Menu"));
+  ASSERT_TRUE(waitForGolden("main_menu"));
   // The Esc changes nothing, which no wait can see: once the program has
   // read it alone, the b after it opens Event Selection.
   tmux.press({"Escape"});
   ASSERT_TRUE(tmux.waitUntilInputRead());
   tmux.type("b");
-  ASSERT_TRUE(waitForMenu(tmux, "Event Selection"));
+  ASSERT_TRUE(waitForGolden("event_selection"));
   tmux.type("00");
   EXPECT_EQ(tmux.waitForExit(), 0);
 }
 
 // In the list viewer Alt+X does not leave; Esc does.
-TEST(TerminalMendsJourney, AltKeysDoNotLeaveTheListViewer) {
-  KELVOR_REQUIRE_TMUX();
-  JourneyHome home;
-  TmuxSession tmux;
-  ASSERT_TRUE(tmux.start(home.command({home.data()})));
-  ASSERT_TRUE(waitForMenu(tmux, "Main Menu"));
+TEST_F(TerminalMendsJourney, AltKeysDoNotLeaveTheListViewer) {
+  ASSERT_TRUE(startOnTheSample());
   tmux.type("E");
   ASSERT_TRUE(tmux.waitForText(kViewerPrompt));
   const std::string page = tmux.capture();
@@ -84,7 +78,7 @@ TEST(TerminalMendsJourney, AltKeysDoNotLeaveTheListViewer) {
   tmux.press({"M-x"});
   tmux.type("d");
   tmux.press({"Escape"});
-  ASSERT_TRUE(waitForMenu(tmux, "Run Again Options"));
+  ASSERT_TRUE(waitForGolden("run_again_options"));
   tmux.type("0");
   EXPECT_EQ(tmux.waitForExit(), 0);
   EXPECT_NE(page.find("Date"), std::string::npos);
@@ -92,18 +86,14 @@ TEST(TerminalMendsJourney, AltKeysDoNotLeaveTheListViewer) {
 
 // In the search form's text fields Alt+A sounds the tone and changes
 // nothing: it neither restores the entry text nor types an "a".
-TEST(TerminalMendsJourney, AltKeysChangeNothingInATextField) {
-  KELVOR_REQUIRE_TMUX();
-  JourneyHome home;
-  TmuxSession tmux;
-  ASSERT_TRUE(tmux.start(home.command({home.data()})));
-  ASSERT_TRUE(waitForMenu(tmux, "Main Menu"));
+TEST_F(TerminalMendsJourney, AltKeysChangeNothingInATextField) {
+  ASSERT_TRUE(startOnTheSample());
   tmux.type("D");
   ASSERT_TRUE(waitForMenu(tmux, "Modifiers Menu"));
   tmux.type("H");
   ASSERT_TRUE(tmux.waitForText("H. Descendants only: Yes"));
   tmux.type("0");
-  ASSERT_TRUE(waitForMenu(tmux, "Main Menu"));
+  ASSERT_TRUE(waitForGolden("main_menu"));
   tmux.type("E");
   ASSERT_TRUE(tmux.waitForText("Identify Starting Individual"));
   tmux.type("B");
@@ -179,11 +169,9 @@ ShownPage shownPage(const std::string& capture, const std::vector<std::string>& 
 
 // The royal tree's marriages have lines longer than a row. End, and
 // PageDown at the end, show the last line; Home and PageUp the first.
-TEST(TerminalMendsJourney, TheViewersKeysReachTheEndsOfAListWhoseLinesWrap) {
-  KELVOR_REQUIRE_TMUX();
+TEST_F(TerminalMendsJourney, TheViewersKeysReachTheEndsOfAListWhoseLinesWrap) {
   const std::string royal = std::string(KELVOR_SHARED_DATA) + "/royal92.ged";
   KELVOR_REQUIRE_SHARED_FILE(royal);
-  JourneyHome home;
   const JourneyHome::Run plain = home.batch({"--batch", "--events=all-marriages", royal});
   ASSERT_EQ(plain.status, 0) << plain.err;
   const std::vector<std::string> lines = plainLines(plain.out);
@@ -192,11 +180,10 @@ TEST(TerminalMendsJourney, TheViewersKeysReachTheEndsOfAListWhoseLinesWrap) {
   for (const std::string& line : lines) wrapped += line.size() > 80 ? 1 : 0;
   ASSERT_GT(wrapped, 19u) << "the list has lines that wrap on every page";
 
-  TmuxSession tmux;
-  ASSERT_TRUE(tmux.start(home.command({royal})));
-  ASSERT_TRUE(waitForMenu(tmux, "Main Menu"));
+  ASSERT_TRUE(startKelvor({royal}));
+  ASSERT_TRUE(waitForGolden("main_menu", "royal92.ged"));
   tmux.type("B");
-  ASSERT_TRUE(waitForMenu(tmux, "Event Selection"));
+  ASSERT_TRUE(waitForGolden("event_selection", "royal92.ged"));
   tmux.type("C");
   ASSERT_TRUE(waitForMenu(tmux, "Main Menu"));
   tmux.type("E");
@@ -256,12 +243,9 @@ TEST(TerminalMendsJourney, TheViewersKeysReachTheEndsOfAListWhoseLinesWrap) {
 
 // The message of a directory that holds no database stands on row 1 from
 // column 1 and would run under the clock: it wraps before column 73.
-TEST(TerminalMendsJourney, DirectoryMessagesAreReadableAt80By25) {
-  KELVOR_REQUIRE_TMUX();
-  JourneyHome home;
+TEST_F(TerminalMendsJourney, DirectoryMessagesAreReadableAt80By25) {
   const std::string empty = home.subdir("genealogy/family/empty");
-  TmuxSession tmux;
-  ASSERT_TRUE(tmux.start(home.command({empty})));
+  ASSERT_TRUE(startKelvor({empty}));
   ASSERT_TRUE(tmux.waitForText("Hit any key to try again."));
   const std::string shown = tmux.capture();
   const std::string message =
@@ -282,7 +266,7 @@ TEST(TerminalMendsJourney, DirectoryMessagesAreReadableAt80By25) {
   tmux.type("x");
   ASSERT_TRUE(waitForMenu(tmux, "Data Directory Selection"));
   tmux.type("0");
-  ASSERT_TRUE(waitForMenu(tmux, "Main Menu"));
+  ASSERT_TRUE(waitForGolden("main_menu", ""));
   tmux.type("0");
   EXPECT_EQ(tmux.waitForExit(), 0);
 }
@@ -290,9 +274,7 @@ TEST(TerminalMendsJourney, DirectoryMessagesAreReadableAt80By25) {
 // A 79-character directory is item B of the Data Directory Selection, cut
 // to its last 58 characters at the end of the row. The menus shown after it
 // keep nothing of it.
-TEST(TerminalMendsJourney, ALongRecentDirectoryLeavesNothingBehind) {
-  KELVOR_REQUIRE_TMUX();
-  JourneyHome home;
+TEST_F(TerminalMendsJourney, ALongRecentDirectoryLeavesNothingBehind) {
   std::string longName = home.root();
   longName += std::string(79 - longName.size() - 10, 'g') + "/database/";
   ASSERT_EQ(longName.size(), 79u);
@@ -301,27 +283,26 @@ TEST(TerminalMendsJourney, ALongRecentDirectoryLeavesNothingBehind) {
   std::filesystem::create_directories(home.configHome() + "kelvor");
   testing::writeText(home.recentFile(), longName + "\r\n");
 
-  TmuxSession tmux;
-  ASSERT_TRUE(tmux.start(home.command({})));
+  ASSERT_TRUE(startKelvor({}));
   ASSERT_TRUE(waitForMenu(tmux, "Data Directory Selection"));
   EXPECT_EQ(screenRow(tmux.capture(), 12), menuRow("B. " + longName.substr(79 - 58)));
   tmux.type("B");
-  ASSERT_TRUE(waitForMenu(tmux, "Main Menu"));
+  ASSERT_TRUE(waitForGolden("main_menu", longName));
   std::string shown = tmux.capture();
   EXPECT_EQ(screenRow(shown, 11), menuRow("A. Data directory"));
   EXPECT_EQ(screenRow(shown, 12), menuRow("B. Events"));
   for (int row = 17; row <= 21; ++row) EXPECT_EQ(screenRow(shown, row), padded("")) << row;
   tmux.type("B");
-  ASSERT_TRUE(waitForMenu(tmux, "Event Selection"));
+  ASSERT_TRUE(waitForGolden("event_selection", longName));
   shown = tmux.capture();
   EXPECT_EQ(screenRow(shown, 12), menuRow("B. Living birthdays"));
   EXPECT_EQ(screenRow(shown, 11), menuRow("A. All birthdays"));
   tmux.type("0");
-  ASSERT_TRUE(waitForMenu(tmux, "Main Menu"));
+  ASSERT_TRUE(waitForGolden("main_menu", longName));
   tmux.type("A");
   ASSERT_TRUE(waitForMenu(tmux, "Data Directory Selection"));
   tmux.type("0");
-  ASSERT_TRUE(waitForMenu(tmux, "Main Menu"));
+  ASSERT_TRUE(waitForGolden("main_menu", longName));
   EXPECT_EQ(screenRow(tmux.capture(), 12), menuRow("B. Events"));
   tmux.type("0");
   EXPECT_EQ(tmux.waitForExit(), 0);

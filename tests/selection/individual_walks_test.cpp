@@ -20,6 +20,8 @@ using testing::PafDatabase;
 using testing::PafFiles;
 using testing::person;
 using testing::SelectionFixture;
+using testing::Walk;
+using testing::walkOn;
 
 constexpr size_t kSexOffset = 10;
 constexpr size_t kNextSiblingOffset = 74;
@@ -49,26 +51,21 @@ std::string walkRow(const char* heading, int count) {
   return row + formatCount5(count);
 }
 
-TEST(IndividualWalks, AncestorsFatherLineFirstAndEachOnce) {
-  SelectionFixture f;
-  f.use(pedigree());
-  f.open();
-  f.context.progress.stage(RunStage::FindingAncestors);
-  walkAncestors(f.context, f.run, 1);
+class IndividualWalks : public testing::WalkTest {};
+
+TEST_F(IndividualWalks, AncestorsFatherLineFirstAndEachOnce) {
+  walk(pedigree(), Walk::Ancestors, 1, kFindingAncestors);
   EXPECT_EQ(f.unsortedNumbers(), (std::vector<int32_t>{1, 2, 4, 5, 3, 6, 7}));
   EXPECT_EQ(f.run.walkCount, 7);
   EXPECT_EQ(f.vc.screen.rowTrimmed(15), walkRow(kFindingAncestors, 7));
   EXPECT_EQ(f.vc.screen.cursorRow(), 15);
 }
 
-TEST(IndividualWalks, AncestorsSkipParentsOutOfRange) {
-  SelectionFixture f;
+TEST_F(IndividualWalks, AncestorsSkipParentsOutOfRange) {
   PafFiles files = pedigree().build();
   patchUint16(files.indiv, individualOffset(3) + kParentsOffset, 999);  // no such marriage
   patchUint16(files.marr, marriageOffset(2) + 2, 999);                  // no such mother
-  f.use(files);
-  f.open();
-  walkAncestors(f.context, f.run, 1);
+  walk(files, Walk::Ancestors, 1);
   EXPECT_EQ(f.unsortedNumbers(), (std::vector<int32_t>{1, 2, 4, 3}));
 }
 
@@ -97,51 +94,38 @@ PafFiles descendants() {
   return files;
 }
 
-TEST(IndividualWalks, DescendantsMarriageByMarriageWithSpouses) {
-  SelectionFixture f;
-  f.use(descendants());
-  f.open();
-  f.context.progress.stage(RunStage::FindingDescendants);
-  walkDescendants(f.context, f.run, 1);
+TEST_F(IndividualWalks, DescendantsMarriageByMarriageWithSpouses) {
+  walk(descendants(), Walk::Descendants, 1, kFindingDescendants);
   EXPECT_EQ(f.unsortedNumbers(), (std::vector<int32_t>{1, 2, 4, 7, 5, 3, 6, 10}));
   EXPECT_EQ(f.run.walkCount, 5);
   // The count overwrites the end of the heading, at column 33.
   EXPECT_EQ(f.vc.screen.rowTrimmed(15), walkRow(kFindingDescendants, 5));
 }
 
-TEST(IndividualWalks, DescendantsWithoutSpouses) {
-  SelectionFixture f;
+TEST_F(IndividualWalks, DescendantsWithoutSpouses) {
   f.state.settings.includeSpouses = false;
-  f.use(descendants());
-  f.open();
-  walkDescendants(f.context, f.run, 1);
+  walk(descendants(), Walk::Descendants, 1);
   EXPECT_EQ(f.unsortedNumbers(), (std::vector<int32_t>{1, 4, 5, 6, 10}));
 }
 
-TEST(IndividualWalks, SpouseMarriedToTwoDescendantsIsListedTwice) {
-  SelectionFixture f;
+TEST_F(IndividualWalks, SpouseMarriedToTwoDescendantsIsListedTwice) {
   PafDatabase db;
   for (char sex : std::string("MFFM")) db.addPerson(person(sex, born(sex)));
   db.addMarriage(marriage(1, 2, "", {3}));
   db.addMarriage(marriage(4, 3));
   db.addMarriage(marriage(1, 0));
   db.addMarriage(marriage(1, 4));  // a damaged file: a man as wife
-  f.use(db);
-  f.open();
-  walkDescendants(f.context, f.run, 1);
+  walk(db, Walk::Descendants, 1);
   EXPECT_EQ(f.unsortedNumbers(), (std::vector<int32_t>{1, 2, 3, 4, 4}));
 }
 
-TEST(IndividualWalks, DeletedStartEndsTheWalk) {
-  SelectionFixture f;
-  f.use(descendants());
-  f.open();
-  walkDescendants(f.context, f.run, 8);
+TEST_F(IndividualWalks, DeletedStartEndsTheWalk) {
+  walk(descendants(), Walk::Descendants, 8);
   EXPECT_TRUE(f.unsorted().empty());
   EXPECT_EQ(f.run.walkCount, 0);
 }
 
-TEST(IndividualWalks, DamagedChainsInTheDescendantWalkEnd) {
+TEST_F(IndividualWalks, DamagedChainsInTheDescendantWalkEnd) {
   struct Damage {
     const char* name;
     size_t offset;  // into INDIV2.DAT or MARR2.DAT
@@ -169,13 +153,11 @@ TEST(IndividualWalks, DamagedChainsInTheDescendantWalkEnd) {
        {1, 2, 4, 7, 5, 3, 6, 10}},
   };
   for (const Damage& c : cases) {
-    SelectionFixture f;
+    SelectionFixture damaged;
     PafFiles files = descendants();
     patchUint16(c.marriageFile ? files.marr : files.indiv, c.offset, c.value);
-    f.use(files);
-    f.open();
-    walkDescendants(f.context, f.run, 1);
-    EXPECT_EQ(f.unsortedNumbers(), c.expected) << c.name;
+    walkOn(damaged, files, Walk::Descendants, 1);
+    EXPECT_EQ(damaged.unsortedNumbers(), c.expected) << c.name;
   }
 }
 
@@ -188,22 +170,18 @@ PafDatabase line(int generations) {
   return db;
 }
 
-TEST(IndividualWalks, ThousandsOfGenerationsDoNotExhaustTheStack) {
+TEST_F(IndividualWalks, ThousandsOfGenerationsDoNotExhaustTheStack) {
   constexpr int kGenerations = 32767;
-  SelectionFixture f;
-  f.use(line(kGenerations));
-  f.open();
+  const PafFiles files = line(kGenerations).build();
   std::vector<int32_t> upwards(kGenerations);
   std::iota(upwards.begin(), upwards.end(), 1);
 
-  walkAncestors(f.context, f.run, 1);
+  walk(files, Walk::Ancestors, 1);
   EXPECT_EQ(f.unsortedNumbers(), upwards);
   EXPECT_EQ(f.run.walkCount, kGenerations);
 
   SelectionFixture g;
-  g.use(line(kGenerations));
-  g.open();
-  walkDescendants(g.context, g.run, kGenerations);
+  walkOn(g, files, Walk::Descendants, kGenerations);
   std::vector<int32_t> downwards(upwards.rbegin(), upwards.rend());
   EXPECT_EQ(g.unsortedNumbers(), downwards);
 }

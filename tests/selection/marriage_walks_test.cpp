@@ -20,17 +20,14 @@ using testing::PafDatabase;
 using testing::PafFiles;
 using testing::person;
 using testing::SelectionFixture;
+using testing::Walk;
+using testing::walkOn;
 
 constexpr size_t kNextSiblingOffset = 74;
 constexpr size_t kHusbandNextOffset = 23;
 constexpr size_t kStatusOffset = 27;
 
 std::string wed(int n) { return std::to_string(n % 28 + 1) + " JUN " + std::to_string(1900 + n); }
-
-SelectionFixture& marriageRun(SelectionFixture& f) {
-  f.state.settings.eventType = EventType::Marriages;
-  return f;
-}
 
 // 1 is the child of 2 and 3 (marriage A); 2 of 4 and 5 (B); 3 of 6 and 7
 // (C); 4 and 6 both of 8 and 9 (D: reached twice); 7 of 10 and 11 (E).
@@ -53,36 +50,27 @@ std::string walkRow(const char* heading, int count) {
   return row + formatCount5(count);
 }
 
-TEST(MarriageWalks, AncestorsParentsThenFatherSideThenMotherSide) {
-  SelectionFixture f;
-  marriageRun(f).use(pedigree());
-  f.open();
-  f.context.progress.stage(RunStage::FindingAncestors);
-  walkAncestorMarriages(f.context, f.run, 1);
+class MarriageWalks : public testing::WalkTest {};
+
+TEST_F(MarriageWalks, AncestorsParentsThenFatherSideThenMotherSide) {
+  walk(pedigree(), Walk::AncestorMarriages, 1, kFindingAncestors);
   // A, B, D (father's side), C, E (mother's side); D is met again via 6.
   EXPECT_EQ(f.unsortedNumbers(), (std::vector<int32_t>{3, 5, 4, 2, 1}));
   EXPECT_EQ(f.run.walkCount, 5);
   EXPECT_EQ(f.vc.screen.rowTrimmed(15), walkRow(kFindingAncestors, 5));
 }
 
-TEST(MarriageWalks, AncestorsOfSomeoneWithoutParentsListNothing) {
-  SelectionFixture f;
-  marriageRun(f).use(pedigree());
-  f.open();
-  f.context.progress.stage(RunStage::FindingAncestors);
-  walkAncestorMarriages(f.context, f.run, 8);
+TEST_F(MarriageWalks, AncestorsOfSomeoneWithoutParentsListNothing) {
+  walk(pedigree(), Walk::AncestorMarriages, 8, kFindingAncestors);
   EXPECT_TRUE(f.unsorted().empty());
   EXPECT_EQ(f.run.walkCount, 0);
   EXPECT_EQ(f.vc.screen.rowTrimmed(15), std::string(9, ' ') + kFindingAncestors);
 }
 
-TEST(MarriageWalks, DeletedMarriageEndsOnlyItsBranch) {
-  SelectionFixture f;
+TEST_F(MarriageWalks, DeletedMarriageEndsOnlyItsBranch) {
   PafFiles files = pedigree().build();
   files.marr[marriageOffset(5) + kStatusOffset] = 'D';  // B
-  marriageRun(f).use(files);
-  f.open();
-  walkAncestorMarriages(f.context, f.run, 1);
+  walk(files, Walk::AncestorMarriages, 1);
   // D is not reached through 2 any more, but still through 6.
   EXPECT_EQ(f.unsortedNumbers(), (std::vector<int32_t>{3, 2, 4, 1}));
 }
@@ -107,12 +95,8 @@ PafDatabase descendants() {
   return db;
 }
 
-TEST(MarriageWalks, DescendantsEachMarriageThenItsChildren) {
-  SelectionFixture f;
-  marriageRun(f).use(descendants());
-  f.open();
-  f.context.progress.stage(RunStage::FindingDescendants);
-  walkDescendantMarriages(f.context, f.run, 1);
+TEST_F(MarriageWalks, DescendantsEachMarriageThenItsChildren) {
+  walk(descendants(), Walk::DescendantMarriages, 1, kFindingDescendants);
   // 4's chain stops at MRIN 7, met through 3, so MRIN 8 is never listed;
   // 6 contributes its first marriage only.
   EXPECT_EQ(f.unsortedNumbers(), (std::vector<int32_t>{1, 3, 7, 4, 2, 5}));
@@ -120,7 +104,7 @@ TEST(MarriageWalks, DescendantsEachMarriageThenItsChildren) {
   EXPECT_EQ(f.vc.screen.rowTrimmed(15), walkRow(kFindingDescendants, 6));
 }
 
-TEST(MarriageWalks, DamagedChainsInTheDescendantWalkEnd) {
+TEST_F(MarriageWalks, DamagedChainsInTheDescendantWalkEnd) {
   struct Damage {
     const char* name;
     size_t offset;
@@ -138,17 +122,15 @@ TEST(MarriageWalks, DamagedChainsInTheDescendantWalkEnd) {
       {"child past the file", marriageOffset(2) + 4, true, 999, {1, 3, 7, 4, 2}},
   };
   for (const Damage& c : cases) {
-    SelectionFixture f;
+    SelectionFixture damaged;
     PafFiles files = descendants().build();
     patchUint16(c.marriageFile ? files.marr : files.indiv, c.offset, c.value);
-    marriageRun(f).use(files);
-    f.open();
-    walkDescendantMarriages(f.context, f.run, 1);
-    EXPECT_EQ(f.unsortedNumbers(), c.expected) << c.name;
+    walkOn(damaged, files, Walk::DescendantMarriages, 1);
+    EXPECT_EQ(damaged.unsortedNumbers(), c.expected) << c.name;
   }
 }
 
-TEST(MarriageWalks, ThousandsOfGenerationsDoNotExhaustTheStack) {
+TEST_F(MarriageWalks, ThousandsOfGenerationsDoNotExhaustTheStack) {
   constexpr int kGenerations = 32767;
   PafDatabase db;
   for (int i = 1; i <= kGenerations; ++i) db.addPerson(person('M'));
@@ -158,16 +140,11 @@ TEST(MarriageWalks, ThousandsOfGenerationsDoNotExhaustTheStack) {
   std::vector<int32_t> upwards(kGenerations - 1);
   std::iota(upwards.begin(), upwards.end(), 1);
 
-  SelectionFixture f;
-  marriageRun(f).use(files);
-  f.open();
-  walkAncestorMarriages(f.context, f.run, 1);
+  walk(files, Walk::AncestorMarriages, 1);
   EXPECT_EQ(f.unsortedNumbers(), upwards);
 
   SelectionFixture g;
-  marriageRun(g).use(files);
-  g.open();
-  walkDescendantMarriages(g.context, g.run, kGenerations);
+  walkOn(g, files, Walk::DescendantMarriages, kGenerations);
   EXPECT_EQ(g.unsortedNumbers(), std::vector<int32_t>(upwards.rbegin(), upwards.rend()));
   EXPECT_EQ(g.run.walkCount, kGenerations - 1);
 }

@@ -50,6 +50,7 @@ TEST(RunLock, TheLockIsHeldUntilTheRunEnds) {
     ASSERT_TRUE(selectAndSort(f.context, run, presetStart(0)).isOk());
     DirectoryLock second;
     EXPECT_EQ(second.acquire(f.state.dataDirectory).code(), Status::Code::Busy);
+    // The sort array goes with the run state.
   }
   DirectoryLock after;
   EXPECT_TRUE(after.acquire(f.state.dataDirectory).isOk());

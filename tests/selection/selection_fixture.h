@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "core/program_state.h"
+#include "core/screen_progress.h"
 #include "pafwrite/paf_writer.h"
 #include "platform/console.h"
 #include "recordarray/record_array.h"
 #include "run/event_entry.h"
 #include "run/run_files.h"
 #include "run/run_state.h"
+#include "selection/individual_walks.h"
+#include "selection/marriage_walks.h"
 #include "support/screen_context.h"
 #include "support/temp_dir.h"
 
@@ -127,6 +130,54 @@ class SelectionFixture {
   ProgramState state;
   kelvor::testing::ScreenContext context;
   RunState run;
+};
+
+// The four walks of a run from its starting individual.
+enum class Walk { Ancestors, Descendants, AncestorMarriages, DescendantMarriages };
+
+// One walk on a database of its own, as a run makes it: the run set to list
+// marriages for the marriage walks (birthdays otherwise), the files written
+// and opened, the walk's screen prepared when a heading is given, and the
+// walk made from `start`. Settings made on the fixture before stay.
+inline void walkOn(SelectionFixture& f, const PafFiles& files, Walk walk, int32_t start,
+                   const char* heading = nullptr) {
+  const bool marriages = walk == Walk::AncestorMarriages || walk == Walk::DescendantMarriages;
+  f.state.settings.eventType = marriages ? EventType::Marriages : EventType::Birthdays;
+  f.use(files);
+  f.open();
+  if (heading != nullptr) {
+    f.context.progress.stage(std::string_view(heading) == kFindingAncestors
+                                 ? RunStage::FindingAncestors
+                                 : RunStage::FindingDescendants);
+  }
+  switch (walk) {
+    case Walk::Ancestors:
+      walkAncestors(f.context, f.run, start);
+      break;
+    case Walk::Descendants:
+      walkDescendants(f.context, f.run, start);
+      break;
+    case Walk::AncestorMarriages:
+      walkAncestorMarriages(f.context, f.run, start);
+      break;
+    case Walk::DescendantMarriages:
+      walkDescendantMarriages(f.context, f.run, start);
+      break;
+  }
+}
+
+// The set-up the walk tests share: one run in `f`, walked by walk(); a
+// table of cases gives each case a SelectionFixture of its own for walkOn.
+class WalkTest : public ::testing::Test {
+ protected:
+  void walk(const PafFiles& files, Walk kind, int32_t start, const char* heading = nullptr) {
+    walkOn(f, files, kind, start, heading);
+  }
+  void walk(const PafDatabase& db, Walk kind, int32_t start, const char* heading = nullptr) {
+    walk(db.build(), kind, start, heading);
+  }
+
+  SelectionFixture f;
 };
 
 }  // namespace kelvor::testing

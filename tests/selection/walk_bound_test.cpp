@@ -19,6 +19,8 @@ using testing::PafDatabase;
 using testing::PafFiles;
 using testing::person;
 using testing::SelectionFixture;
+using testing::Walk;
+using testing::walkOn;
 
 constexpr size_t kNextSiblingOffset = 74;
 constexpr size_t kHusbandNextOffset = 23;
@@ -51,28 +53,21 @@ int64_t workBound(const RunState& run) { return 4 * (int64_t{run.indivCount} + r
 
 TEST(WalkBound, TheTwoRecordCycleAtPafsLimitEndsWithinTheBound) {
   static const PafFiles files = cycleAtTheLimit();
-  struct Walk {
+  struct BoundCase {
     const char* name;
-    EventType type;
+    Walk walk;
     bool spouses;
     std::vector<int32_t> expected;
   };
-  const Walk walks[] = {
-      {"descendants with spouses", EventType::Birthdays, true, {1, 2, 4, 5, 3, 6}},
-      {"descendants without spouses", EventType::Birthdays, false, {1, 4, 5, 6}},
-      {"descendant marriages", EventType::Marriages, true, {1, 2}},
+  const BoundCase walks[] = {
+      {"descendants with spouses", Walk::Descendants, true, {1, 2, 4, 5, 3, 6}},
+      {"descendants without spouses", Walk::Descendants, false, {1, 4, 5, 6}},
+      {"descendant marriages", Walk::DescendantMarriages, true, {1, 2}},
   };
-  for (const Walk& w : walks) {
+  for (const BoundCase& w : walks) {
     SelectionFixture f;
-    f.use(files);
-    f.state.settings.eventType = w.type;
     f.state.settings.includeSpouses = w.spouses;
-    f.open();
-    if (w.type == EventType::Marriages) {
-      walkDescendantMarriages(f.context, f.run, 1);
-    } else {
-      walkDescendants(f.context, f.run, 1);
-    }
+    walkOn(f, files, w.walk, 1);
     EXPECT_LE(f.run.walkSteps, workBound(f.run)) << w.name;
     EXPECT_EQ(f.unsortedNumbers(), w.expected) << w.name;
   }

@@ -194,6 +194,45 @@ class JourneyHome {
   std::string data_;
 };
 
+// A journey through kelvor in tmux, the set-up its tests share: a home of
+// its own with the sample database in data/ and an 80 x 25 pane. The pane's
+// tmux server goes, and the program in it with it, before the home does.
+// Skipped where tmux is not installed or left out (KELVOR_REQUIRE_TMUX).
+class TmuxJourney : public ::testing::Test {
+ protected:
+  void SetUp() override { KELVOR_REQUIRE_TMUX(); }
+
+  // Starts kelvor with the arguments in the home, working in its root.
+  ::testing::AssertionResult startKelvor(const std::vector<std::string>& arguments) {
+    if (tmux.start(home.command(arguments))) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "kelvor did not start in tmux";
+  }
+
+  // Starts kelvor on the sample database and waits for its whole Main Menu.
+  ::testing::AssertionResult startOnTheSample() {
+    if (!tmux.start(home.command({home.data()}))) {
+      return ::testing::AssertionFailure() << "kelvor did not start in tmux";
+    }
+    if (!tmux.waitForScreen(mainMenu(), true)) {
+      return ::testing::AssertionFailure() << "the Main Menu did not come";
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  // Waits for the whole golden screen `name` (see goldenScreenFor), the
+  // status line showing `directory`.
+  bool waitForGolden(const std::string& name, const std::string& directory) {
+    return tmux.waitForScreen(goldenScreenFor(name, directory), true);
+  }
+  bool waitForGolden(const std::string& name) { return waitForGolden(name, home.data()); }
+
+  // The Main Menu on the sample database, as the pane shows it.
+  std::vector<std::string> mainMenu() const { return goldenScreenFor("main_menu", home.data()); }
+
+  JourneyHome home;
+  TmuxSession tmux;
+};
+
 // What the reporting shell printed once the program had ended.
 struct EndReport {
   bool modesRestored = false;

@@ -17,6 +17,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -63,12 +64,25 @@ inline CommandResult runCommand(const std::string& command) {
   return result;
 }
 
-inline bool tmuxInstalled() { return runCommand("tmux -V >/dev/null 2>&1").status == 0; }
+// KELVOR_TESTS_WITHOUT_TMUX=1 leaves tmux out as if it were not installed:
+// the run of the whole suite in one process sets it (tests/CMakeLists.txt).
+inline bool tmuxLeftOut() {
+  const char* without = std::getenv("KELVOR_TESTS_WITHOUT_TMUX");
+  return without != nullptr && std::string_view(without) == "1";
+}
+
+inline bool tmuxInstalled() {
+  return !tmuxLeftOut() && runCommand("tmux -V >/dev/null 2>&1").status == 0;
+}
 
 // Skips the test when tmux is not there to drive the terminal.
-#define KELVOR_REQUIRE_TMUX()                                                         \
-  do {                                                                                \
-    if (!::kelvor::testing::tmuxInstalled()) GTEST_SKIP() << "tmux is not installed"; \
+#define KELVOR_REQUIRE_TMUX()                                               \
+  do {                                                                      \
+    if (!::kelvor::testing::tmuxInstalled()) {                              \
+      GTEST_SKIP() << (::kelvor::testing::tmuxLeftOut()                     \
+                           ? "tmux is left out (KELVOR_TESTS_WITHOUT_TMUX)" \
+                           : "tmux is not installed");                      \
+    }                                                                       \
   } while (false)
 
 // The colours of a cell in a capture with escape sequences, as the SGR
@@ -220,10 +234,13 @@ class TmuxSession {
   }
 
   // After a key that shows nothing (an Esc the screen ignores): waits until
-  // the program has read every byte sent to the pane's terminal, then for
-  // longer than the program waits for the rest of an escape sequence, so
-  // that the next key cannot be read as part of it. False (and a failure)
-  // when the input is not read within the timeout.
+  // the program has read every byte sent to the pane's terminal, then until
+  // it has taken the key on its own and waits for keys again, so that the
+  // next key cannot be read as the rest of an escape sequence. Only a
+  // program that waits for keys with none half read looks at the size of
+  // its terminal: the pane is made one column narrower until the size
+  // message shows, then as it was until the screen before comes back. False
+  // (and a failure) when one of these does not come within the timeout.
   bool waitUntilInputRead(std::chrono::milliseconds timeout = kTimeout) {
     takeScreenBeforeInput();
     const std::string tty = paneFormat("#{pane_tty}");
@@ -241,8 +258,22 @@ class TmuxSession {
       ADD_FAILURE() << "the program did not read its keys; the pane shows:\n" << capture();
       return false;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    return true;
+    const int columns = columns_;
+    const std::vector<std::string> screen = paneRows(splitRows(capture()), true);
+    resize(columns - 1, rows_);
+    if (!waitForText("kelvor needs a terminal", timeout)) return false;
+    resize(columns, rows_);
+    takeScreenBeforeInput();  // the size message was no screen of the program's own
+    std::vector<std::string> shown;
+    if (pollUntil(timeout, [&] {
+          shown = paneRows(splitRows(capture()), true);
+          return shown == screen;
+        })) {
+      return true;
+    }
+    ADD_FAILURE() << "the screen before the size message did not come back; the pane shows:\n"
+                  << capture();
+    return false;
   }
 
   // Waits until `shows` holds for the pane's capture; `what` names it in the
