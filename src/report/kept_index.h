@@ -36,6 +36,10 @@ class KeptIndexSink : public OutputSink {
   // lines; 0 when there is none (or it was taken).
   int16_t takeArray();
   bool holdsArray() const { return handle_ > 0; }
+  // Takes an index array made once the lines were all kept as bytes,
+  // which sortKeptIndex loads into it. REQUIRES: !holdsArray(); nothing is
+  // written afterwards.
+  void adoptArray(int16_t handle) { handle_ = handle; }
   int32_t linesStored() const { return stored_; }
   // The bytes kept after the lines stored.
   std::string_view bytes() const { return {reinterpret_cast<const char*>(buffer_.data()), used_}; }

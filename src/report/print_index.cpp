@@ -1,6 +1,5 @@
 #include "report/print_index.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -11,7 +10,6 @@
 
 #include "core/progress_display.h"
 #include "recordarray/record_array.h"
-#include "report/index_file_reader.h"
 #include "report/index_lines.h"
 #include "report/index_sort.h"
 #include "report/list_viewer.h"
@@ -23,19 +21,18 @@ namespace kelvor {
 
 namespace {
 
-// The same from KV.IDX; -1 when the file cannot be opened.
-int32_t loadIndexFile(const std::string& path, int16_t handle, int32_t count) {
+// KV.IDX poured into `kept` in one write, so that its lines are split as
+// a batch run's kept lines are; false when the file cannot be opened.
+bool pourIndexFile(const std::string& path, KeptIndexSink& kept) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return -1;
-  auto reader = std::make_unique<IndexFileReader>(file);
-  const int32_t stored = loadIndexLines(*reader, handle, 0, count);
+  if (file == nullptr) return false;
+  std::string bytes;
+  char block[1 << 16];
+  for (size_t read; (read = std::fread(block, 1, sizeof block, file)) > 0;)
+    bytes.append(block, read);
   std::fclose(file);
-  return stored;
-}
-
-void sortIndex(Context& context, int16_t handle, int32_t count) {
-  const int16_t result = sortIndexLines(handle, count);
-  if (result < 0) endWithSortFailure(context, result);
+  kept.write(bytes);
+  return true;
 }
 
 void startProgress(Context& context) {
@@ -97,36 +94,39 @@ Status printIndex(Context& context, RunState& run, const IndexTarget& target, Ke
 
   freeArray(run.sortHandle);
   run.sortHandle = 0;
-  // Lines a batch run stored into an index array of their own: sorted
-  // while the report went out, or now.
-  if (meanwhile != nullptr || (kept != nullptr && kept->holdsArray())) {
-    const SortedIndex sorted =
-        meanwhile != nullptr ? meanwhile->take() : sortKeptIndex(*kept, expected, false);
-    run.sortHandle = sorted.handle;
-    if (sorted.sortResult < 0) endWithSortFailure(context, sorted.sortResult);
-    // The plain file's text, made by the thread as it sorted.
-    if (target.kind == IndexTarget::Kind::PlainFile && meanwhile != nullptr &&
-        meanwhile->hasText() && meanwhile->writeText(target.file->sink())) {
-      return Status::ok();
-    }
-    return deliverIndex(context, run, target, sorted.count, sorted.order);
-  }
-  // Unfilled: each line loaded is filled whole, and the lines past the
-  // last one loaded are blanked.
-  run.sortHandle = createUnfilledLineArray(context, expected, ArrayPlacement::ConventionalOnly);
-  const std::string path = workFilePath(context.state, kIndexFileName);
-  int32_t count = 0;
-  if (kept != nullptr) {
-    auto reader = std::make_unique<IndexFileReader>(kept->bytes());
-    count = loadIndexLines(*reader, run.sortHandle, 0, expected);
-    kept->release();
+  // Every index comes sorted from kept lines: a batch run's, sorted while
+  // the report went out or now, or KV.IDX's, read now. Sorted now, the
+  // array itself is put in order. It is made now when none was made
+  // beside the report lines; unfilled, as each line loaded is filled whole
+  // and the lines past the last one loaded are blanked.
+  std::unique_ptr<KeptIndexSink> fromFile;
+  bool read = true;
+  SortedIndex sorted;
+  if (meanwhile != nullptr) {
+    sorted = meanwhile->take();
   } else {
-    count = loadIndexFile(path, run.sortHandle, expected);
+    const int16_t array =
+        kept != nullptr && kept->holdsArray()
+            ? 0
+            : createUnfilledLineArray(context, expected, ArrayPlacement::ConventionalOnly);
+    if (kept == nullptr) {
+      fromFile = std::make_unique<KeptIndexSink>(0, array, expected);
+      kept = fromFile.get();
+      read = pourIndexFile(workFilePath(context.state, kIndexFileName), *kept);
+    } else if (array > 0) {
+      kept->adoptArray(array);
+    }
+    sorted = sortKeptIndex(*kept, expected, false);
   }
-  blankUnwrittenLines(run.sortHandle, std::max(count, 0) + 1, expected);
-  if (count < 0) return fileReadFailed(path);
-  if (count > 1) sortIndex(context, run.sortHandle, count);
-  return deliverIndex(context, run, target, count);
+  run.sortHandle = sorted.handle;
+  if (!read) return fileReadFailed(workFilePath(context.state, kIndexFileName));
+  if (sorted.sortResult < 0) endWithSortFailure(context, sorted.sortResult);
+  // The plain file's text, made by the thread as it sorted.
+  if (target.kind == IndexTarget::Kind::PlainFile && meanwhile != nullptr && meanwhile->hasText() &&
+      meanwhile->writeText(target.file->sink())) {
+    return Status::ok();
+  }
+  return deliverIndex(context, run, target, sorted.count, sorted.order);
 }
 
 }  // namespace kelvor
