@@ -417,8 +417,8 @@ bool SortableElements::precedes(int64_t x, int64_t y) const {
 
 void SortableElements::swap(int64_t x, int64_t y) {
   if (x == y) return;
-  // Large elements go in blocks through a buffer: a byte-by-byte exchange
-  // of the 120-byte index lines was most of the sort's time.
+  // Large elements (the 120-byte index lines) go in blocks through a
+  // buffer: a few copies instead of an exchange per byte.
   uint8_t* a = at(x);
   uint8_t* b = at(y);
   if (elementSize_ <= 16) {

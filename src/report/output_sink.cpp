@@ -62,11 +62,11 @@ namespace {
 class StreamSink : public OutputSink {
  public:
   StreamSink(std::FILE* stream, bool owned) : stream_(stream), owned_(owned) {
-    // A list of megabytes through stdio's 4 KB buffer took thousands of
-    // write calls, and stdio's own work per line was a tenth of a run. An
-    // owned file collects its bytes in a block of its own and writes whole
-    // blocks to the file; nothing goes through the stream but its close. A
-    // borrowed stream keeps the buffering its owner chose.
+    // An owned file collects its bytes in a block of its own and writes
+    // whole blocks to the file: a list of megabytes in a few dozen write
+    // calls, with none of stdio's work per line; nothing goes through the
+    // stream but its close. A borrowed stream keeps the buffering its
+    // owner chose.
     if (owned_) buffer_ = std::make_unique<char[]>(kBufferSize);
   }
   ~StreamSink() override { close(); }
