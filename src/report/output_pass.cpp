@@ -33,6 +33,8 @@
 
 namespace kelvor {
 
+static_assert(kReportLineLength == OutputSink::kLineRoom);
+
 namespace {
 
 // The year that calendar records are placed in: this year, as four digits
@@ -282,21 +284,20 @@ class OutputPass {
     return Status::ok();
   }
 
-  // The report lines, read in place with the lengths buildLines noted. A
-  // failed write ends the lines.
+  // The report lines, read in place with the lengths buildLines noted; an
+  // array not held in place gives empty lines. A failed write ends the
+  // lines.
   void writeLines(LineWriter& out) {
     const uint8_t* lines = linesInPlace(run_.sortHandle, count());
     const bool measured = lineLengths_.size() == static_cast<size_t>(count()) + 1;
     for (int32_t i = 1; i <= count() && out.ok(); ++i) {
       showProgress(context_, i, count());
-      const uint8_t* line = lines != nullptr ? lines + size_t(i - 1) * kReportLineLength : nullptr;
-      if (line == nullptr) {
-        out.line();
-      } else if (measured) {
-        out.line({reinterpret_cast<const char*>(line), lineLengths_[static_cast<size_t>(i)]});
-      } else {
-        out.line(trimmedView(line));
-      }
+      const auto* line = lines != nullptr ? reinterpret_cast<const char*>(lines) +
+                                                size_t(i - 1) * kReportLineLength
+                                          : kNoLine;
+      out.sink().writeLine(line, lines == nullptr ? 0
+                                 : measured       ? lineLengths_[static_cast<size_t>(i)]
+                                                  : trimmedLength(line));
     }
   }
 

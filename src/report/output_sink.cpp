@@ -21,6 +21,18 @@ bool OutputSink::write(std::string_view bytes) {
   return put(bytes);
 }
 
+bool OutputSink::writeLine(const char* line, size_t length) {
+  if (failed() || closed_) return false;
+  return putLine(line, length);
+}
+
+bool OutputSink::putLine(const char* line, size_t length) {
+  char bytes[kLineRoom + 2];
+  std::memcpy(bytes, line, length);
+  std::memcpy(bytes + length, "\r\n", 2);
+  return put(std::string_view(bytes, length + 2));
+}
+
 bool OutputSink::close() {
   if (closed_) return !failed();
   closed_ = true;
@@ -78,6 +90,14 @@ class StreamSink : public OutputSink {
     if (std::fwrite(bytes.data(), 1, bytes.size(), stream_) == bytes.size()) return true;
     fail(errnoText(errno != 0 ? errno : EIO));
     return false;
+  }
+  bool putLine(const char* line, size_t length) override {
+    if (!owned_) return OutputSink::putLine(line, length);
+    if (kBufferSize - filled_ < kLineRoom + 2 && !writeCollected()) return false;
+    std::memcpy(buffer_.get() + filled_, line, kLineRoom);
+    std::memcpy(buffer_.get() + filled_ + length, "\r\n", 2);
+    filled_ += length + 2;
+    return true;
   }
   bool finish() override {
     errno = 0;

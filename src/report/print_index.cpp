@@ -60,7 +60,9 @@ void appendIndex(Context& context, LineWriter& file, const IndexLines& lines, in
   for (int32_t k = 1; k <= count && file.ok(); ++k) {
     showProgress(context, k, count);
     lines.prefetch(k + IndexLines::kAhead);
-    file.line(lines[k]);
+    const auto* line = reinterpret_cast<const char*>(lines.element(k));
+    file.sink().writeLine(line != nullptr ? line : kNoLine,
+                          line != nullptr ? trimmedLength(line) : 0);
   }
 }
 

@@ -12,6 +12,9 @@
 namespace kelvor {
 
 constexpr int kReportLineLength = 120;
+// What a sink may read for a line that is not held, written as an empty
+// line.
+inline constexpr char kNoLine[kReportLineLength] = {};
 using ReportLine = std::array<char, kReportLineLength>;
 
 // The text padded with blanks or cut to 120 bytes.
