@@ -33,8 +33,6 @@
 
 namespace kelvor {
 
-static_assert(kReportLineLength == OutputSink::kLineRoom);
-
 namespace {
 
 // The year that calendar records are placed in: this year, as four digits

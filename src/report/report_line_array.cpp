@@ -6,9 +6,13 @@
 #include <cstring>
 
 #include "recordarray/record_array.h"
+#include "report/output_sink.h"
 #include "run/run_messages.h"
 
 namespace kelvor {
+
+// A line is written whole from its room (OutputSink::writeLine).
+static_assert(kReportLineLength == OutputSink::kLineRoom);
 
 ReportLine toReportLine(std::string_view text) {
   ReportLine line;
