@@ -10,6 +10,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kelvor {
 namespace {
 
@@ -187,11 +191,12 @@ int64_t partition(Elements& elements, int64_t left, int64_t right) {
   return placePivot(elements, pivot, i);
 }
 
+#if defined(__SSE2__)
 // The partition of the date sort (IntegerKeys), whose comparisons are a
 // single instruction each: the same steps, the swaps the same, with the
-// blocks kept as masks (bit k for the k-th element of a block), each
-// comparison setting a bit instead of deciding a branch, and the end of the
-// scans decided from masks too.
+// blocks kept as masks (bit k for the k-th element of a block), four keys
+// compared at once, and the end of the scans decided from masks too.
+// Without SSE2 the date sort partitions as the other sorts do.
 
 using Place = IntegerKeys::Place;
 
@@ -202,14 +207,28 @@ struct KeyMasks {
   uint64_t below = 0;
 };
 
-// REQUIRES: 0 <= count <= 64; places holds count places.
+// REQUIRES: 0 <= count <= 64; places holds count places and, past them,
+// IntegerKeys::kReadBeyond more that may be read.
 inline __attribute__((always_inline)) KeyMasks keyMasks(const Place* places, int count,
                                                         int32_t pivot) {
   KeyMasks masks;
-  for (int k = 0; k < count; ++k) {
-    masks.above |= uint64_t{pivot < places[k].key} << k;
-    masks.below |= uint64_t{places[k].key < pivot} << k;
+  // Four places are two 16-byte loads; their keys, the even lanes, are
+  // gathered into one vector and compared at once. The last four may run
+  // past count: their bits are cleared, and the loop has no scalar end
+  // whose length the processor would have to guess.
+  const __m128i pivots = _mm_set1_epi32(pivot);
+  for (int k = 0; k < count; k += 4) {
+    const __m128 low =
+        _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(places + k)));
+    const __m128 high =
+        _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(places + k + 2)));
+    const __m128i keys = _mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)));
+    masks.above |= uint64_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(keys, pivots)))) << k;
+    masks.below |= uint64_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(keys, pivots)))) << k;
   }
+  const uint64_t counted = count == 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
+  masks.above &= counted;
+  masks.below &= counted;
   return masks;
 }
 
@@ -334,6 +353,7 @@ int64_t partition(IntegerKeys& keys, int64_t left, int64_t right) {
   }
   return placePivot(keys, pivot, i);
 }
+#endif  // __SSE2__
 
 // After a partition of [left, right + 1) whose pivot was a greatest element
 // and now stands at `greatest` (= right): while the middle element of
@@ -417,8 +437,8 @@ bool SortableElements::precedes(int64_t x, int64_t y) const {
 
 void SortableElements::swap(int64_t x, int64_t y) {
   if (x == y) return;
-  // Large elements go in blocks through a buffer: a byte-by-byte exchange
-  // of the 120-byte index lines was most of the sort's time.
+  // Large elements (the 120-byte index lines) go in blocks through a
+  // buffer: a few copies instead of an exchange per byte.
   uint8_t* a = at(x);
   uint8_t* b = at(y);
   if (elementSize_ <= 16) {
@@ -632,9 +652,10 @@ IntegerKeys::IntegerKeys(uint8_t* base, uint32_t elementSize, const SortKey& key
       elementSize_(elementSize),
       first_(first),
       count_(static_cast<size_t>(int64_t{last} - first + 1)),
-      placesMemory_(LargeBuffer::allocate(count_ * sizeof(Place))),
+      placesMemory_(LargeBuffer::allocate((count_ + kReadBeyond) * sizeof(Place))),
       places_(reinterpret_cast<Place*>(placesMemory_.data())) {
   if (!placesMemory_) throw std::bad_alloc();
+  std::fill_n(places_ + count_, kReadBeyond, Place{});
   const size_t count = count_;
   const uint8_t* from = base + size_t{static_cast<uint32_t>(first)} * elementSize + key.offset;
   const int32_t turn = key.descending ? -1 : 0;

@@ -267,7 +267,9 @@ class IntegerKeys {
   Pivot pivot(int64_t index) const { return Pivot(*this, index); }
 
   // The places from an index on, for the partition steps, which read many
-  // keys at once.
+  // keys at once, four at a time: up to kReadBeyond places past the last
+  // may be read (never written).
+  static constexpr size_t kReadBeyond = 3;
   const Place* placesFrom(int64_t index) const {
     return places_ + static_cast<size_t>(index - first_);
   }

@@ -55,17 +55,17 @@ std::string_view IndexLines::operator[](int32_t k) const {
 
 SortedIndex sortKeptIndex(KeptIndexSink& kept, int32_t expected, bool inOrder) {
   SortedIndex sorted;
-  sorted.handle = kept.takeArray();
+  sorted.array = kept.takeArray();
   sorted.count = kept.linesStored();
   if (!kept.bytes().empty()) {
     auto reader = std::make_unique<IndexFileReader>(kept.bytes());
-    sorted.count = loadIndexLines(*reader, sorted.handle, sorted.count, expected);
+    sorted.count = loadIndexLines(*reader, sorted.array.handle(), sorted.count, expected);
   }
   kept.release();
-  blankUnwrittenLines(sorted.handle, sorted.count + 1, expected);
+  blankUnwrittenLines(sorted.array.handle(), sorted.count + 1, expected);
   if (sorted.count > 1) {
     sorted.sortResult =
-        sortIndexLines(sorted.handle, sorted.count, inOrder ? &sorted.order : nullptr);
+        sortIndexLines(sorted.array.handle(), sorted.count, inOrder ? &sorted.order : nullptr);
   }
   return sorted;
 }
@@ -85,7 +85,6 @@ IndexSortMeanwhile::~IndexSortMeanwhile() {
     textWanted_ = false;
   }
   if (thread_.joinable()) thread_.join();
-  if (!taken_ && index_.handle > 0) freeArray(index_.handle);
 }
 
 void IndexSortMeanwhile::run(KeptIndexSink& kept, int32_t expected) {
@@ -95,24 +94,29 @@ void IndexSortMeanwhile::run(KeptIndexSink& kept, int32_t expected) {
   } catch (const std::bad_alloc&) {
     index.sortResult = -1;  // as sortArray tells memory it could not have
   }
+  // The lines are read from here on through their handle alone: the
+  // array itself becomes the caller's at take(), and stays theirs while
+  // the text is made.
+  const int16_t handle = index.array.handle();
+  const bool sorted = index.sortResult >= 0;
   {
     std::lock_guard lock(mutex_);
     index_ = std::move(index);
     sorted_ = true;
   }
   changed_.notify_all();
-  if (asText_ && index_.sortResult >= 0) makeText();
+  if (asText_ && sorted) makeText(handle);
   finish();
 }
 
-void IndexSortMeanwhile::makeText() {
+void IndexSortMeanwhile::makeText(int16_t handle) {
   // A line and its CR LF, each line copied whole: room for one more
   // line's length past the end.
   const int32_t count = index_.count;
   text_ = LargeBuffer::allocateUntouched((size_t{static_cast<uint32_t>(count)} + 1) *
                                          (kReportLineLength + 2));
   if (!text_) return;
-  const IndexLines lines(index_.handle, count, index_.order);
+  const IndexLines lines(handle, count, index_.order);
   auto* out = reinterpret_cast<char*>(text_.data());
   size_t made = 0;
   // Handed over in pieces of this size.
@@ -150,8 +154,12 @@ void IndexSortMeanwhile::finish() {
 SortedIndex IndexSortMeanwhile::take() {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return sorted_; });
-  taken_ = true;
-  return index_;
+  SortedIndex taken;
+  taken.array = std::move(index_.array);
+  taken.count = index_.count;
+  taken.sortResult = index_.sortResult;
+  taken.order = index_.order;
+  return taken;
 }
 
 bool IndexSortMeanwhile::writeText(OutputSink& sink) {

@@ -62,7 +62,7 @@ class IndexLines {
 
 // The index array made ready from a batch run's kept lines.
 struct SortedIndex {
-  int16_t handle = 0;
+  RecordArray array;
   int32_t count = 0;       // the lines loaded
   int16_t sortResult = 0;  // sortArray's: negative when the sort failed
   // The lines' indices in sorted order, the lines left where they are
@@ -86,7 +86,7 @@ class IndexSortMeanwhile {
  public:
   // REQUIRES: kept.holdsArray(); `kept` outlives this object.
   IndexSortMeanwhile(KeptIndexSink& kept, int32_t expected, bool asText);
-  // Waits for the thread, and frees the array when it was not taken.
+  // Waits for the thread; the array goes with it when it was not taken.
   ~IndexSortMeanwhile();
   IndexSortMeanwhile(const IndexSortMeanwhile&) = delete;
   IndexSortMeanwhile& operator=(const IndexSortMeanwhile&) = delete;
@@ -102,7 +102,8 @@ class IndexSortMeanwhile {
 
  private:
   void run(KeptIndexSink& kept, int32_t expected);
-  void makeText();
+  // The text of the sorted lines of the array `handle` in index_.
+  void makeText(int16_t handle);
   void finish();
 
   const bool asText_;
@@ -116,7 +117,6 @@ class IndexSortMeanwhile {
   bool textWhole_ = false;
   bool textWanted_ = true;  // false once a write failed
   SortedIndex index_;
-  bool taken_ = false;
   LargeBuffer text_;
 };
 

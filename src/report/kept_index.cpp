@@ -11,20 +11,16 @@
 
 namespace kelvor {
 
-KeptIndexSink::KeptIndexSink(size_t expectedBytes, int16_t handle, int32_t lineCount)
+KeptIndexSink::KeptIndexSink(size_t expectedBytes, RecordArray array, int32_t lineCount)
     : expectedBytes_(std::max<size_t>(expectedBytes, size_t{1} << 16)),
-      handle_(handle),
+      array_(std::move(array)),
       lineCount_(lineCount) {
-  if (handle_ > 0 && lineCount_ > 0) lines_ = linesInPlace(handle_, lineCount_);
+  if (array_.holds() && lineCount_ > 0) lines_ = linesInPlace(array_.handle(), lineCount_);
 }
 
-KeptIndexSink::~KeptIndexSink() {
-  if (handle_ > 0) freeArray(handle_);
-}
-
-int16_t KeptIndexSink::takeArray() {
+RecordArray KeptIndexSink::takeArray() {
   lines_ = nullptr;
-  return std::exchange(handle_, 0);
+  return std::move(array_);
 }
 
 bool KeptIndexSink::put(std::string_view bytes) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/large_buffer.h"
+#include "recordarray/record_array.h"
 #include "report/output_sink.h"
 
 namespace kelvor {
@@ -23,19 +24,22 @@ namespace kelvor {
 // memory") when the buffer cannot grow.
 class KeptIndexSink : public OutputSink {
  public:
-  // `handle`: an index array with room for lines 1 to `lineCount`, which
-  // the sink frees unless it is taken; 0 for none. Room for about
+  // `array`: an index array with room for lines 1 to `lineCount`, which
+  // goes with the sink unless it is taken; none holds nothing. Room for about
   // `expectedBytes` kept bytes is set aside untouched: only the part
   // written costs memory.
-  explicit KeptIndexSink(size_t expectedBytes, int16_t handle = 0, int32_t lineCount = 0);
-  ~KeptIndexSink() override;
+  explicit KeptIndexSink(size_t expectedBytes, RecordArray array = {}, int32_t lineCount = 0);
   KeptIndexSink(const KeptIndexSink&) = delete;
   KeptIndexSink& operator=(const KeptIndexSink&) = delete;
 
   // The index array, which becomes the caller's, holding linesStored()
-  // lines; 0 when there is none (or it was taken).
-  int16_t takeArray();
-  bool holdsArray() const { return handle_ > 0; }
+  // lines; none when there is none (or it was taken).
+  RecordArray takeArray();
+  bool holdsArray() const { return array_.holds(); }
+  // Takes an index array made once the lines were all kept as bytes,
+  // which sortKeptIndex loads into it. REQUIRES: !holdsArray(); nothing is
+  // written afterwards.
+  void adoptArray(RecordArray array) { array_ = std::move(array); }
   int32_t linesStored() const { return stored_; }
   // The bytes kept after the lines stored.
   std::string_view bytes() const { return {reinterpret_cast<const char*>(buffer_.data()), used_}; }
@@ -57,7 +61,7 @@ class KeptIndexSink : public OutputSink {
   bool keep(std::string_view bytes);
 
   size_t expectedBytes_;
-  int16_t handle_;
+  RecordArray array_;
   uint8_t* lines_ = nullptr;  // lines 1 to lineCount_ of the array
   int32_t lineCount_;
   int32_t stored_ = 0;

@@ -72,10 +72,11 @@ class OutputPass {
       // after them. Lines of at most a report line's length, two for a
       // marriage.
       const int32_t lines = indexLineCount(settings_, count());
-      const int16_t array =
-          lines > 0 ? tryCreateUnfilledLineArray(lines, ArrayPlacement::ConventionalOnly) : 0;
+      RecordArray array = lines > 0
+                              ? tryCreateUnfilledLineArray(lines, ArrayPlacement::ConventionalOnly)
+                              : RecordArray();
       keptIndex_ = std::make_unique<KeptIndexSink>(size_t(count()) * 2 * (kReportLineLength + 2),
-                                                   array, lines);
+                                                   std::move(array), lines);
     } else if (settings_.createIndex) {
       OpenedSink opening = createWorkFileSink(indexPath);
       if (!opening) return fileWriteFailure(indexPath, opening.status().message());
@@ -256,22 +257,21 @@ class OutputPass {
     return Status::ok();
   }
 
-  // The report lines, read in place with the lengths buildLines noted. A
-  // failed write ends the lines.
+  // The report lines, read in place with the lengths buildLines noted; an
+  // array not held in place gives empty lines. A failed write ends the
+  // lines.
   void writeLines(LineWriter& out) {
     const uint8_t* lines = linesInPlace(run_.array.handle(), count());
     const bool measured = lineLengths_.size() == static_cast<size_t>(count()) + 1;
     RunProgress& progress = context_.tell();
     for (int32_t i = 1; i <= count() && out.ok(); ++i) {
       progress.step(i, count());
-      const uint8_t* line = lines != nullptr ? lines + size_t(i - 1) * kReportLineLength : nullptr;
-      if (line == nullptr) {
-        out.line();
-      } else if (measured) {
-        out.line({reinterpret_cast<const char*>(line), lineLengths_[static_cast<size_t>(i)]});
-      } else {
-        out.line(trimmedView(line));
-      }
+      const auto* line = lines != nullptr ? reinterpret_cast<const char*>(lines) +
+                                                size_t(i - 1) * kReportLineLength
+                                          : kNoLine;
+      out.sink().writeLine(line, lines == nullptr ? 0
+                                 : measured       ? lineLengths_[static_cast<size_t>(i)]
+                                                  : trimmedLength(line));
     }
   }
 

@@ -21,6 +21,18 @@ bool OutputSink::write(std::string_view bytes) {
   return put(bytes);
 }
 
+bool OutputSink::writeLine(const char* line, size_t length) {
+  if (failed() || closed_) return false;
+  return putLine(line, length);
+}
+
+bool OutputSink::putLine(const char* line, size_t length) {
+  char bytes[kLineRoom + 2];
+  std::memcpy(bytes, line, length);
+  std::memcpy(bytes + length, "\r\n", 2);
+  return put(std::string_view(bytes, length + 2));
+}
+
 Status OutputSink::close() {
   if (closed_) return status_;
   closed_ = true;
@@ -63,11 +75,11 @@ namespace {
 class StreamSink : public OutputSink {
  public:
   StreamSink(std::FILE* stream, bool owned) : stream_(stream), owned_(owned) {
-    // A list of megabytes through stdio's 4 KB buffer took thousands of
-    // write calls, and stdio's own work per line was a tenth of a run. An
-    // owned file collects its bytes in a block of its own and writes whole
-    // blocks to the file; nothing goes through the stream but its close. A
-    // borrowed stream keeps the buffering its owner chose.
+    // An owned file collects its bytes in a block of its own and writes
+    // whole blocks to the file: a list of megabytes in a few dozen write
+    // calls, with none of stdio's work per line; nothing goes through the
+    // stream but its close. A borrowed stream keeps the buffering its
+    // owner chose.
     if (owned_) buffer_ = std::make_unique<char[]>(kBufferSize);
   }
   ~StreamSink() override { close(); }
@@ -79,6 +91,14 @@ class StreamSink : public OutputSink {
     if (std::fwrite(bytes.data(), 1, bytes.size(), stream_) == bytes.size()) return true;
     fail(errnoText(errno != 0 ? errno : EIO));
     return false;
+  }
+  bool putLine(const char* line, size_t length) override {
+    if (!owned_) return OutputSink::putLine(line, length);
+    if (kBufferSize - filled_ < kLineRoom + 2 && !writeCollected()) return false;
+    std::memcpy(buffer_.get() + filled_, line, kLineRoom);
+    std::memcpy(buffer_.get() + filled_ + length, "\r\n", 2);
+    filled_ += length + 2;
+    return true;
   }
   bool finish() override {
     errno = 0;

@@ -21,6 +21,12 @@ class OutputSink {
   // Appends the bytes. Returns false once the stream has failed; later
   // writes are then ignored and status() tells why.
   bool write(std::string_view bytes);
+  // The first `length` bytes of `line`, then CR LF, as one write: a report
+  // line as its array holds it, whose kLineRoom bytes may all be read, so
+  // that a sink collecting bytes copies them with a copy of fixed length.
+  // REQUIRES: length <= kLineRoom.
+  static constexpr size_t kLineRoom = 120;
+  bool writeLine(const char* line, size_t length);
   // Flushes and ends the stream (for a pipe: waits for the command). The
   // first failure, now or before; Ok when none. Closing twice is harmless.
   Status close();
@@ -31,6 +37,7 @@ class OutputSink {
 
  protected:
   virtual bool put(std::string_view bytes) = 0;
+  virtual bool putLine(const char* line, size_t length);
   virtual bool finish() = 0;
   // Keeps the first failure only.
   void fail(std::string reason);

@@ -1,6 +1,5 @@
 #include "report/print_index.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -10,7 +9,6 @@
 #include <vector>
 
 #include "recordarray/record_array.h"
-#include "report/index_file_reader.h"
 #include "report/index_lines.h"
 #include "report/index_sort.h"
 #include "report/report_line_array.h"
@@ -21,19 +19,18 @@ namespace kelvor {
 
 namespace {
 
-// The same from KV.IDX; -1 when the file cannot be opened.
-int32_t loadIndexFile(const std::string& path, int16_t handle, int32_t count) {
+// KV.IDX poured into `kept` in one write, so that its lines are split as
+// a batch run's kept lines are; false when the file cannot be opened.
+bool pourIndexFile(const std::string& path, KeptIndexSink& kept) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return -1;
-  auto reader = std::make_unique<IndexFileReader>(file);
-  const int32_t stored = loadIndexLines(*reader, handle, 0, count);
+  if (file == nullptr) return false;
+  std::string bytes;
+  char block[1 << 16];
+  for (size_t read; (read = std::fread(block, 1, sizeof block, file)) > 0;)
+    bytes.append(block, read);
   std::fclose(file);
-  return stored;
-}
-
-Status sortIndex(int16_t handle, int32_t count) {
-  const int16_t result = sortIndexLines(handle, count);
-  return result < 0 ? sortFailure(result) : Status::ok();
+  kept.write(bytes);
+  return true;
 }
 
 void printIndexPages(RunContext& context, ReportPrinter& printer, const IndexLines& lines,
@@ -56,7 +53,9 @@ void appendIndex(RunContext& context, LineWriter& file, const IndexLines& lines,
   for (int32_t k = 1; k <= count && file.ok(); ++k) {
     progress.step(k, count);
     lines.prefetch(k + IndexLines::kAhead);
-    file.line(lines[k]);
+    const auto* line = reinterpret_cast<const char*>(lines.element(k));
+    file.sink().writeLine(line != nullptr ? line : kNoLine,
+                          line != nullptr ? trimmedLength(line) : 0);
   }
 }
 
@@ -89,41 +88,43 @@ Status printIndex(RunContext& context, RunState& run, const IndexTarget& target,
   const int32_t expected = indexLineCount(settings, run.eventCount);
 
   run.array.reset();
-  // Lines a batch run stored into an index array of their own: sorted
-  // while the report went out, or now.
-  if (meanwhile != nullptr || (kept != nullptr && kept->holdsArray())) {
-    const SortedIndex sorted =
-        meanwhile != nullptr ? meanwhile->take() : sortKeptIndex(*kept, expected, false);
-    run.array = RecordArray(sorted.handle);
-    if (sorted.sortResult < 0) return sortFailure(sorted.sortResult);
-    // The plain file's text, made by the thread as it sorted.
-    if (target.kind == IndexTarget::Kind::PlainFile && meanwhile != nullptr &&
-        meanwhile->hasText() && meanwhile->writeText(target.file->sink())) {
-      return Status::ok();
-    }
-    return deliverIndex(context, run, target, sorted.count, sorted.order);
-  }
-  // Unfilled: each line loaded is filled whole, and the lines past the
-  // last one loaded are blanked.
-  StatusOr<RecordArray> lines = createUnfilledLineArray(expected, ArrayPlacement::ConventionalOnly);
-  if (!lines) return lines.status();
-  run.array = std::move(lines.value());
+  // Every index comes sorted from kept lines: a batch run's, sorted while
+  // the report went out or now, or KV.IDX's, read now. Sorted now, the
+  // array itself is put in order. It is made now when none was made
+  // beside the report lines; unfilled, as each line loaded is filled whole
+  // and the lines past the last one loaded are blanked.
   const std::string path = workFilePath(context.state, kIndexFileName);
-  int32_t count = 0;
-  if (kept != nullptr) {
-    auto reader = std::make_unique<IndexFileReader>(kept->bytes());
-    count = loadIndexLines(*reader, run.array.handle(), 0, expected);
-    kept->release();
+  std::unique_ptr<KeptIndexSink> fromFile;
+  bool read = true;
+  SortedIndex sorted;
+  if (meanwhile != nullptr) {
+    sorted = meanwhile->take();
   } else {
-    count = loadIndexFile(path, run.array.handle(), expected);
+    RecordArray array;
+    if (kept == nullptr || !kept->holdsArray()) {
+      StatusOr<RecordArray> made =
+          createUnfilledLineArray(expected, ArrayPlacement::ConventionalOnly);
+      if (!made) return made.status();
+      array = std::move(made.value());
+    }
+    if (kept == nullptr) {
+      fromFile = std::make_unique<KeptIndexSink>(0, std::move(array), expected);
+      kept = fromFile.get();
+      read = pourIndexFile(path, *kept);
+    } else if (array.holds()) {
+      kept->adoptArray(std::move(array));
+    }
+    sorted = sortKeptIndex(*kept, expected, false);
   }
-  blankUnwrittenLines(run.array.handle(), std::max(count, 0) + 1, expected);
-  if (count < 0) return fileReadFailed(path);
-  if (count > 1) {
-    const Status sorted = sortIndex(run.array.handle(), count);
-    if (!sorted) return sorted;
+  run.array = std::move(sorted.array);
+  if (!read) return fileReadFailed(path);
+  if (sorted.sortResult < 0) return sortFailure(sorted.sortResult);
+  // The plain file's text, made by the thread as it sorted.
+  if (target.kind == IndexTarget::Kind::PlainFile && meanwhile != nullptr && meanwhile->hasText() &&
+      meanwhile->writeText(target.file->sink())) {
+    return Status::ok();
   }
-  return deliverIndex(context, run, target, count);
+  return deliverIndex(context, run, target, sorted.count, sorted.order);
 }
 
 }  // namespace kelvor

@@ -41,13 +41,15 @@ inline int32_t indexLineCount(const RunSettings& settings, int32_t eventCount) {
   return settings.eventType == EventType::Marriages ? 2 * eventCount : eventCount;
 }
 
-// Tells IndexBegins, and does nothing more when the index is not asked for. Otherwise replaces the
-// report-line array in run.array by the index array (the next output pass frees it) and delivers
-// the sorted lines. The index holds eventCount lines, twice that for marriages. The lines are taken
-// from `kept` when the run kept them in memory (a batch run), with the index array they were stored
-// into, if any, and the kept bytes' memory is then released; or from `meanwhile`, which sorted them
-// while the report went out; else they are read from KV.IDX. KV.IDX that cannot be read gives a
-// failed outcome; an array that cannot be created or sorted gives ArrayFailed or SortFailed.
+// Tells IndexBegins, and does nothing more when the index is not asked for.
+// Otherwise replaces the report-line array in run.array by the index array
+// (the next output pass frees it) and delivers the sorted lines. The index
+// holds eventCount lines, twice that for marriages. The lines come sorted
+// from `meanwhile`, which sorted them while the report went out; else they
+// are sorted now, from `kept` when the run kept them in memory (a batch
+// run), or from KV.IDX. KV.IDX that cannot be read gives a failed outcome;
+// an array that cannot be created or sorted gives ArrayFailed or
+// SortFailed.
 Status printIndex(RunContext& context, RunState& run, const IndexTarget& target,
                   KeptIndexSink* kept = nullptr, IndexSortMeanwhile* meanwhile = nullptr);
 

@@ -6,9 +6,13 @@
 #include <cstring>
 
 #include "recordarray/record_array.h"
+#include "report/output_sink.h"
 #include "run/run_messages.h"
 
 namespace kelvor {
+
+// A line is written whole from its room (OutputSink::writeLine).
+static_assert(kReportLineLength == OutputSink::kLineRoom);
 
 ReportLine toReportLine(std::string_view text) {
   ReportLine line;
@@ -85,8 +89,8 @@ StatusOr<RecordArray> createUnfilledLineArray(int32_t count, ArrayPlacement plac
   return createLines(count, placement, LineFill::None);
 }
 
-int16_t tryCreateUnfilledLineArray(int32_t count, ArrayPlacement placement) {
-  return std::max<int16_t>(createLinesOrCode(count, placement, LineFill::None), 0);
+RecordArray tryCreateUnfilledLineArray(int32_t count, ArrayPlacement placement) {
+  return RecordArray(createLinesOrCode(count, placement, LineFill::None));
 }
 
 void blankUnwrittenLines(int16_t handle, int32_t first, int32_t count) {

@@ -13,6 +13,9 @@
 namespace kelvor {
 
 constexpr int kReportLineLength = 120;
+// What a sink may read for a line that is not held, written as an empty
+// line.
+inline constexpr char kNoLine[kReportLineLength] = {};
 using ReportLine = std::array<char, kReportLineLength>;
 
 // The text padded with blanks or cut to 120 bytes.
@@ -45,8 +48,8 @@ StatusOr<RecordArray> createLineArray(int32_t count, ArrayPlacement placement);
 // read: those lines hold anything until then (line 0 is blank). A pass
 // that stops early blanks the lines it has not written (blankUnwrittenLines).
 StatusOr<RecordArray> createUnfilledLineArray(int32_t count, ArrayPlacement placement);
-// The same as a bare handle: 0 when no memory serves.
-int16_t tryCreateUnfilledLineArray(int32_t count, ArrayPlacement placement);
+// The same, holding nothing when no memory serves.
+RecordArray tryCreateUnfilledLineArray(int32_t count, ArrayPlacement placement);
 // Lines `first` to count of the array set to blanks.
 void blankUnwrittenLines(int16_t handle, int32_t first, int32_t count);
 

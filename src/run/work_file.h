@@ -79,6 +79,12 @@ class WorkFile {
   // system call; the next write or close ends the mapping. False (and the
   // reads go to the file) when it cannot be mapped.
   bool mapForReading();
+  // Asks for record `number` to be brought into the cache when it can be
+  // read in place (mapped, or in memory): a pass reading at random names
+  // the records it reads next, so that their memory is fetched meanwhile.
+  void prefetch(int32_t number) const {
+    if (const uint8_t* record = inPlace(number)) fetchAhead(record);
+  }
   // Flushes and closes; false when buffered data could not be written.
   bool close();
   // Closes and deletes the file (in memory: frees its memory).
@@ -113,6 +119,15 @@ class WorkFile {
   }
   uint8_t* placeElsewhere(int32_t number);
   void unmap();
+  // A prefetch that is never removed: a compiler may drop a
+  // __builtin_prefetch as dead code, and a volatile asm statement stays.
+  static void fetchAhead(const uint8_t* record) {
+#if defined(__x86_64__)
+    asm volatile("prefetcht0 %0" : : "m"(*record));
+#else
+    __builtin_prefetch(record);
+#endif
+  }
   // Record `number` where it can be read in place (mapped, or in memory),
   // or nullptr.
   const uint8_t* inPlace(int32_t number) const {

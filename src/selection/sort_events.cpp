@@ -82,8 +82,18 @@ Status sortByDateKey(RunState& run) {
 Status copyInSortedOrder(RunContext& context, RunState& run, WorkFile& sorted) {
   const uint8_t* elements = sortElements(run);
   if (elements == nullptr) return fileReadFailed(run.workFile.path());
+  // TEMP.FIL is read in date order, at random: each record is asked for a
+  // few records ahead of its copy.
+  constexpr int32_t kAhead = 32;
+  const auto entryNumberOf = [elements](int32_t i) {
+    return SortElement::decode(elements + (i - 1) * kSortElementLength).entryNumber;
+  };
+  for (int32_t i = 1; i <= std::min(kAhead, run.eventCount); ++i) {
+    run.workFile.prefetch(entryNumberOf(i));
+  }
   for (int32_t i = 1; i <= run.eventCount; ++i) {
     context.tell().step(i, run.eventCount);
+    if (i + kAhead <= run.eventCount) run.workFile.prefetch(entryNumberOf(i + kAhead));
     const SortElement element = SortElement::decode(elements + (i - 1) * kSortElementLength);
     // Copied as bytes: only the eighth field, the sex mark, changes, into
     // the married-surname link.

@@ -23,8 +23,9 @@ constexpr int32_t kExpected = 6;
 // into the array, the fourth a name holding a line feed, so that it and
 // what follows it are kept as bytes.
 std::unique_ptr<KeptIndexSink> keptLines(int16_t& handle) {
-  handle = tryCreateUnfilledLineArray(kExpected, ArrayPlacement::ConventionalOnly);
-  auto kept = std::make_unique<KeptIndexSink>(0, handle, kExpected);
+  RecordArray array = tryCreateUnfilledLineArray(kExpected, ArrayPlacement::ConventionalOnly);
+  handle = array.handle();
+  auto kept = std::make_unique<KeptIndexSink>(0, std::move(array), kExpected);
   for (const char* line : {"smith, John\r\n", "BAKER, Ann\r\n", "JONES, Mary\r\n",
                            "ADAMS, Eve\nX\r\n", "Cole, Tom\r\n"}) {
     EXPECT_TRUE(kept->write(line));
@@ -41,24 +42,26 @@ TEST(IndexSortMeanwhile, GivesTheKeptLinesSortedWithoutRegardToCase) {
     std::unique_ptr<KeptIndexSink> kept = keptLines(handle);
     ASSERT_GT(handle, 0);
     ASSERT_EQ(kept->linesStored(), 3);
-    IndexSortMeanwhile sorting(*kept, kExpected, asText);
-    const SortedIndex sorted = sorting.take();
-    EXPECT_EQ(sorted.handle, handle);
-    EXPECT_EQ(sorted.sortResult, 0);
-    ASSERT_EQ(sorted.count, 5);
-    // The lines stay where they were stored, the order says where to read.
-    std::vector<std::string> lines;
-    for (int32_t k = 1; k <= kExpected; ++k) lines.push_back(fetchReportLine(handle, k));
-    EXPECT_EQ(lines, (std::vector<std::string>{"smith, John", "BAKER, Ann", "JONES, Mary",
-                                               "ADAMS, Eve\nX", "Cole, Tom", ""}));
-    EXPECT_EQ(sorted.order, (std::vector<int32_t>{4, 2, 5, 3, 1}));
-    EXPECT_TRUE(kept->bytes().empty()) << "the kept bytes' memory stays taken";
-    if (asText) {
-      MemorySink file;
-      EXPECT_TRUE(sorting.writeText(file));
-      EXPECT_EQ(file.bytes(), kSortedText);
+    {
+      IndexSortMeanwhile sorting(*kept, kExpected, asText);
+      const SortedIndex sorted = sorting.take();
+      EXPECT_EQ(sorted.array.handle(), handle);
+      EXPECT_EQ(sorted.sortResult, 0);
+      ASSERT_EQ(sorted.count, 5);
+      // The lines stay where they were stored, the order says where to read.
+      std::vector<std::string> lines;
+      for (int32_t k = 1; k <= kExpected; ++k) lines.push_back(fetchReportLine(handle, k));
+      EXPECT_EQ(lines, (std::vector<std::string>{"smith, John", "BAKER, Ann", "JONES, Mary",
+                                                 "ADAMS, Eve\nX", "Cole, Tom", ""}));
+      EXPECT_EQ(sorted.order, (std::vector<int32_t>{4, 2, 5, 3, 1}));
+      EXPECT_TRUE(kept->bytes().empty()) << "the kept bytes' memory stays taken";
+      if (asText) {
+        MemorySink file;
+        EXPECT_TRUE(sorting.writeText(file));
+        EXPECT_EQ(file.bytes(), kSortedText);
+      }
     }
-    EXPECT_EQ(freeArray(handle), 0);
+    EXPECT_LT(freeArray(handle), 0) << "the taken array was left behind";
   }
 }
 
@@ -67,12 +70,14 @@ TEST(IndexSortMeanwhile, GivesTheKeptLinesSortedWithoutRegardToCase) {
 TEST(IndexSortMeanwhile, AFailedWriteEndsTheText) {
   int16_t handle = 0;
   std::unique_ptr<KeptIndexSink> kept = keptLines(handle);
-  IndexSortMeanwhile sorting(*kept, kExpected, true);
-  sorting.take();
-  MemorySink file(10);
-  EXPECT_TRUE(sorting.writeText(file));
-  EXPECT_TRUE(file.failed());
-  EXPECT_EQ(freeArray(handle), 0);
+  {
+    IndexSortMeanwhile sorting(*kept, kExpected, true);
+    const SortedIndex sorted = sorting.take();  // kept while the text is made
+    MemorySink file(10);
+    EXPECT_TRUE(sorting.writeText(file));
+    EXPECT_TRUE(file.failed());
+  }
+  EXPECT_LT(freeArray(handle), 0) << "the taken array was left behind";
 }
 
 TEST(IndexSortMeanwhile, AnIndexNobodyTakesFreesItsArray) {

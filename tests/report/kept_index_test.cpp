@@ -59,9 +59,10 @@ std::vector<std::string> linesRead(const std::string& bytes, int32_t count) {
 // takes them.
 std::vector<std::string> linesKept(const std::string& bytes, std::vector<size_t> cuts,
                                    int32_t count) {
-  const int16_t handle = tryCreateUnfilledLineArray(count, ArrayPlacement::ConventionalOnly);
+  RecordArray created = tryCreateUnfilledLineArray(count, ArrayPlacement::ConventionalOnly);
+  const int16_t handle = created.handle();
   EXPECT_GT(handle, 0);
-  KeptIndexSink sink(0, handle, count);
+  KeptIndexSink sink(0, std::move(created), count);
   cuts.push_back(bytes.size());
   std::sort(cuts.begin(), cuts.end());
   size_t from = 0;
@@ -73,7 +74,8 @@ std::vector<std::string> linesKept(const std::string& bytes, std::vector<size_t>
     from = cut;
   }
   EXPECT_TRUE(sink.close());
-  const int16_t array = sink.takeArray();
+  const RecordArray taken = sink.takeArray();
+  const int16_t array = taken.handle();
   EXPECT_EQ(array, handle);
   std::vector<std::string> lines;
   for (int32_t k = 1; k <= sink.linesStored(); ++k) {
@@ -83,7 +85,6 @@ std::vector<std::string> linesKept(const std::string& bytes, std::vector<size_t>
   }
   const std::string rest(sink.bytes());
   for (std::string& line : linesRead(rest, count - sink.linesStored())) lines.push_back(line);
-  freeArray(array);
   return lines;
 }
 

@@ -26,6 +26,39 @@ TEST(OutputSink, FileReceivesTheBytesUnchanged) {
   EXPECT_EQ(readText(dir.file("out.txt")), kBytes);
 }
 
+// Lines of every length, written whole from their room of 120 bytes,
+// mixed with plain writes and running past many of the file's blocks: the
+// file and memory get exactly the lines and their CR LF, nothing of the
+// rest of the room.
+TEST(OutputSink, LinesFromTheirRoomGiveTheLinesAlone) {
+  TempDir dir;
+  OpenedSink opening = openFileSink(dir.file("out.txt"));
+  ASSERT_TRUE(opening) << opening.status().message();
+  MemorySink memory;
+  std::string expected;
+  char room[OutputSink::kLineRoom];
+  for (int k = 0; k < 5000; ++k) {
+    const size_t length = static_cast<size_t>(k * 37) % (sizeof room + 1);
+    for (size_t b = 0; b < sizeof room; ++b)
+      room[b] = static_cast<char>(b < length ? 'a' + k % 26 : '#');
+    for (OutputSink* sink : {opening.value().get(), static_cast<OutputSink*>(&memory)}) {
+      EXPECT_TRUE(sink->writeLine(room, length));
+      if (k % 7 == 0) {
+        EXPECT_TRUE(sink->write(kBytes));
+      }
+    }
+    expected += std::string(room, length) + "\r\n";
+    if (k % 7 == 0) expected += kBytes;
+  }
+  EXPECT_TRUE(opening.value()->close());
+  EXPECT_EQ(readText(dir.file("out.txt")), expected);
+  EXPECT_EQ(memory.bytes(), expected);
+  // A closed sink takes no more lines.
+  EXPECT_TRUE(memory.close());
+  EXPECT_FALSE(memory.writeLine(room, 3));
+  EXPECT_EQ(memory.bytes(), expected);
+}
+
 TEST(OutputSink, FileReplacesAnOldFile) {
   TempDir dir;
   writeText(dir.file("out.txt"), "a much longer old content");

@@ -129,6 +129,41 @@ TEST(RunOutput, PlainFileHasHeadingAndIndexAppended) {
             plainHeading(kRinHeader) + joined(kReportLines, 3) + joined(kIndexLines, 3));
 }
 
+// The index comes the same wherever its lines wait: in KV.IDX (the
+// full-screen program), or kept in memory (a batch run), stored into an
+// array beside the report lines, or as bytes when no array can be had
+// beside them (every slot but the report lines' taken).
+TEST(RunOutput, TheIndexIsTheSameWhereverItsLinesWait) {
+  for (const bool kept : {false, true}) {
+    for (const bool slotsScarce : {false, true}) {
+      RunFixture f;
+      f.useFile(PrintOption::PlainFile, "report.txt");
+      f.state.settings.createIndex = true;
+      f.state.privateWorkFiles = kept;
+      threeBirthdays(f);
+      std::vector<int16_t> taken;
+      if (slotsScarce) {
+        ControlBlock block;
+        block.elementSize = 1;
+        block.kindOrKeyStart = kConventionalMemory;
+        block.countOrFirst = 1;
+        for (int16_t h = createArray(block, nullptr); h > 0; h = createArray(block, nullptr)) {
+          taken.push_back(h);
+        }
+        // The run's own array leaves its slot to the report lines.
+        ASSERT_GT(f.run.array.handle(), 0);
+      }
+      f.keyboard.press({'d'});
+      runOutput(f.context, f.run, f.devices);
+      for (int16_t h : taken) freeArray(h);
+      EXPECT_EQ(readText(f.file("report.txt")),
+                plainHeading(kRinHeader) + joined(kReportLines, 3) + joined(kIndexLines, 3))
+          << "kept " << kept << ", slots scarce " << slotsScarce;
+      EXPECT_EQ(std::filesystem::exists(f.file(kIndexFileName)), !kept);
+    }
+  }
+}
+
 // The iCalendar item of the Print Options: the run's events in one file,
 // the dates no calendar has named on the screen before the run-again menu.
 TEST(RunOutput, TheICalendarFileHoldsTheRunsEventsAndNamesTheDatesLeftOut) {
