@@ -365,7 +365,7 @@ int64_t partition(IntegerKeys& keys, int64_t left, int64_t right) {
 // then hands the range to the comb sort, as the partition steps would have.
 template <class Elements>
 bool peelGreatest(Elements& elements, int64_t left, int64_t& right, int64_t greatest,
-                  int64_t& depth, int64_t capacity, std::vector<int32_t>& rightBound) {
+                  int64_t& depth, int64_t capacity, int32_t* rightBound) {
   while (right - left >= kSmallestPartition) {
     const int64_t pivot = (left - 1 + right) / 2;
     if (elements.precedes(pivot, greatest)) return true;
@@ -528,7 +528,7 @@ KeyedOrder::KeyedOrder(uint8_t* base, uint32_t elementSize, const SortKey& key, 
   const size_t lists = text ? 2 : 1;
   placesMemory_ =
       LargeBuffer::allocateUntouched(count * (lists * sizeof(Place) + sizeof(uint32_t)));
-  if (!placesMemory_) throw std::bad_alloc();
+  if (!placesMemory_) return;
   places_ = reinterpret_cast<Place*>(placesMemory_.data());
   if (text) scratch_ = places_ + count;
   order_ = reinterpret_cast<uint32_t*>(placesMemory_.data() + count * lists * sizeof(Place));
@@ -654,7 +654,7 @@ IntegerKeys::IntegerKeys(uint8_t* base, uint32_t elementSize, const SortKey& key
       count_(static_cast<size_t>(int64_t{last} - first + 1)),
       placesMemory_(LargeBuffer::allocate((count_ + kReadBeyond) * sizeof(Place))),
       places_(reinterpret_cast<Place*>(placesMemory_.data())) {
-  if (!placesMemory_) throw std::bad_alloc();
+  if (!placesMemory_) return;
   std::fill_n(places_ + count_, kReadBeyond, Place{});
   const size_t count = count_;
   const uint8_t* from = base + size_t{static_cast<uint32_t>(first)} * elementSize + key.offset;
@@ -730,14 +730,10 @@ void sortRange(Elements& elements, int32_t first, int32_t last) {
 template <class Elements>
 void quickSort(Elements& elements, int32_t first, int32_t last, int64_t capacity) {
   // Exclusive right bounds of the parts still to sort; entry d at index d.
-  std::vector<int32_t> rightBound;
-  if (capacity < 1) {
-    combSort(elements, first, last);
-    return;
-  }
-  try {
-    rightBound.resize(static_cast<size_t>(capacity) + 1);
-  } catch (const std::exception&) {
+  // Without memory for them the fallback sorts.
+  const std::unique_ptr<int32_t[]> rightBound(
+      capacity < 1 ? nullptr : new (std::nothrow) int32_t[static_cast<size_t>(capacity) + 1]);
+  if (rightBound == nullptr) {
     combSort(elements, first, last);
     return;
   }
@@ -756,7 +752,8 @@ void quickSort(Elements& elements, int32_t first, int32_t last, int64_t capacity
       rightBound[depth] = static_cast<int32_t>(pivot);
       const bool greatest = pivot == right - 1;
       right = pivot;  // the left part first
-      if (greatest && !peelGreatest(elements, left, right, pivot, depth, capacity, rightBound)) {
+      if (greatest &&
+          !peelGreatest(elements, left, right, pivot, depth, capacity, rightBound.get())) {
         combSort(elements, first, last);
         return;
       }

@@ -100,10 +100,11 @@ class SortableElements {
 // included, is the same.
 class KeyedOrder {
  public:
-  // Reads the keys of elements first to last. Throws std::bad_alloc when
-  // the list does not fit in memory.
+  // Reads the keys of elements first to last. When the list does not fit
+  // in memory, holdsKeys() is false and the order may not be used.
   // REQUIRES: as SortableElements; first <= last.
   KeyedOrder(uint8_t* base, uint32_t elementSize, const SortKey& key, int32_t first, int32_t last);
+  bool holdsKeys() const { return static_cast<bool>(placesMemory_); }
 
   // Inline: the sorts call it more often than anything else, and most
   // pairs differ in their first eight bytes.
@@ -238,10 +239,12 @@ class IntegerKeys {
     uint32_t element = 0;
   };
 
-  // Throws std::bad_alloc when the list does not fit in memory.
+  // When the list does not fit in memory, holdsKeys() is false and the
+  // order may not be used.
   // REQUIRES: as SortableElements; key is an Integer of length 4;
   // first <= last.
   IntegerKeys(uint8_t* base, uint32_t elementSize, const SortKey& key, int32_t first, int32_t last);
+  bool holdsKeys() const { return static_cast<bool>(placesMemory_); }
 
   bool precedes(int64_t x, int64_t y) const { return at(x).key < at(y).key; }
   void swap(int64_t x, int64_t y) {

@@ -48,12 +48,14 @@ void fillWithFirst(uint8_t* storage, uint64_t elementSize, uint64_t count) {
 // IntegerKeys), then moves the elements into their order, or (given
 // `elements`) sets it to the indices of the elements in that order. A text
 // key's list is sorted the fast way where the order of its equal keys
-// cannot show.
+// cannot show. False, with nothing moved, when the list does not fit in
+// memory.
 template <class Order, class Slot>
-void sortThroughList(Slot& slot, const SortKey& key, int64_t first, int64_t last,
+bool sortThroughList(Slot& slot, const SortKey& key, int64_t first, int64_t last,
                      std::vector<int32_t>* elements) {
   Order order(slot.storage.data(), slot.elementSize, key, static_cast<int32_t>(first),
               static_cast<int32_t>(last));
+  if (!order.holdsKeys()) return false;
   bool sorted = false;
   if constexpr (std::is_same_v<Order, KeyedOrder>) sorted = order.sortWhereTiesCannotShow();
   if (!sorted) sortRange(order, static_cast<int32_t>(first), static_cast<int32_t>(last));
@@ -62,6 +64,7 @@ void sortThroughList(Slot& slot, const SortKey& key, int64_t first, int64_t last
   } else {
     order.apply();
   }
+  return true;
 }
 
 }  // namespace
@@ -160,15 +163,10 @@ int16_t RecordArrayTable::sort(const ControlBlock& block, std::vector<int32_t>* 
 
   // Sorted through the indices with the keys taken once; in place when
   // they do not fit in memory.
-  try {
-    if (key->kind == SortKey::Kind::Integer && key->length == 4) {
-      sortThroughList<IntegerKeys>(*slot, *key, first, last, elements);
-    } else {
-      sortThroughList<KeyedOrder>(*slot, *key, first, last, elements);
-    }
-    return 0;
-  } catch (const std::bad_alloc&) {
-  }
+  const bool throughList = key->kind == SortKey::Kind::Integer && key->length == 4
+                               ? sortThroughList<IntegerKeys>(*slot, *key, first, last, elements)
+                               : sortThroughList<KeyedOrder>(*slot, *key, first, last, elements);
+  if (throughList) return 0;
   // In place: the order is then the elements' own.
   SortableElements inPlace(slot->storage.data(), slot->elementSize, *key);
   sortRange(inPlace, static_cast<int32_t>(first), static_cast<int32_t>(last));

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/address_space.h"
 #include "support/temp_dir.h"
 
 namespace kelvor {
@@ -263,31 +264,11 @@ TEST(WorkFileOnDisk, ARecordCutShortByTheFilesEndDoesNotRead) {
   EXPECT_EQ(e, entryFor(1));
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
-// The address space the process holds now, in bytes.
-size_t addressSpaceInUse() {
-  std::ifstream statm("/proc/self/statm");
-  size_t pages = 0;
-  statm >> pages;
-  return pages * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-}
-
 // Memory that runs out while a file in memory grows is a failed write, as
 // a full disk is for a file on disk: told by write, flush and close, and
 // the records written before it still read.
 TEST(WorkFileInMemory, NoMemoryToGrowIntoIsAFailedWrite) {
-  if (kSanitized) GTEST_SKIP() << "the sanitizer's allocator ends the process instead";
+  if (testing::kSanitized) GTEST_SKIP() << "the sanitizer's allocator ends the process instead";
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
   std::fflush(nullptr);
@@ -298,7 +279,7 @@ TEST(WorkFileInMemory, NoMemoryToGrowIntoIsAFailedWrite) {
     WorkFile file;
     file.create("TEMP.FIL", WorkFileStorage::InMemory);
     for (int32_t n = 1; n <= 100; ++n) file.write(n, entryFor(n));
-    const rlimit limit{addressSpaceInUse() + (size_t{32} << 20), RLIM_INFINITY};
+    const rlimit limit{testing::addressSpaceInUse() + (size_t{32} << 20), RLIM_INFINITY};
     ::setrlimit(RLIMIT_AS, &limit);
     // 420 MB of records: far beyond the limit.
     said += file.write(10'000'000, entryFor(7)) ? "written " : "refused ";
