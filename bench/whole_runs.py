@@ -11,7 +11,7 @@ the median of the rounds' ratios, for a database at PAF's limits (32767
 individuals and 32767 marriages) and for the royal tree; then the peak
 memory of the GEDCOM importer on a generated file of 30000 people.
 
-Goals: at PAF's limits both runs within 5 times the floor; the royal tree's
+Goals: at PAF's limits both runs within 3.5 times the floor; the royal tree's
 birthdays under 10 ms of wall time; the importer's peak memory within 4
 times the size of the GEDCOM file; `kelvor --version` within 1 ms of
 io_floor with nothing to do (a program that loads libstdc++ and no more),
@@ -125,8 +125,8 @@ def main():
                                                           rounds)
                 print("%-14s %-30s %10d %9.1f %8.1f %9.2f %5.1fx" %
                       (label, name, size, wall * 1e3, cpu * 1e3, floor * 1e3, ratio))
-                if label == "PAF's limits" and ratio > 5:
-                    missed.append("%s, %s: %.1fx the floor (goal 5x)" % (label, name, ratio))
+                if label == "PAF's limits" and ratio > 3.5:
+                    missed.append("%s, %s: %.1fx the floor (goal 3.5x)" % (label, name, ratio))
                 if label == "royal92" and options == RUNS[0][1] and wall > 0.010:
                     missed.append("royal92, %s: %.1f ms (goal 10 ms)" % (name, wall * 1e3))
 
