@@ -1,13 +1,13 @@
 // One run without the full-screen interface: the selection and one output
-// pass with the settings of the command line, through the same code as an
-// interactive run, on a virtual screen nobody sees. The steps return the
-// Status of a failure, and its words go to the error stream.
+// pass with the settings of the command line, through the same steps as an
+// interactive run. No screen, keyboard or sound is made: the steps are given
+// no listener to their progress and nobody to press Esc, and they return
+// the Status of a failure, whose words go to the error stream.
 #pragma once
 
 #include <cstdio>
 #include <string>
 
-#include "platform/screen.h"
 #include "platform/time_source.h"
 #include "shell/command_line.h"
 
