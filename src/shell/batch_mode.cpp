@@ -134,14 +134,14 @@ Status runCalendarFile(const CommandLine& line, const BatchEnvironment& env, Run
 }
 
 // The events of the window, one line each. A window without events (or a
-// selection without any) writes nothing and succeeds, so that a cron job
-// that runs it sends no mail.
+// selection without any) succeeds: on standard output it prints nothing,
+// so that a cron job that runs it sends no mail; a file named for it is
+// left empty, as the window is, never with an earlier window's lines.
 Status runUpcoming(const CommandLine& line, const BatchEnvironment& env, RunContext& context) {
   const BatchOptions& options = line.batch;
   GatheredEvents events;
   Status status = gatherEvents(line, env, context, events);
-  if (status.code() == Status::Code::NothingFound) return Status::ok();
-  if (!status) return status;
+  if (!status && status.code() != Status::Code::NothingFound) return status;
   CalendarDay from{options.upcomingFrom[0], options.upcomingFrom[1], options.upcomingFrom[2]};
   if (from.year == 0) {
     const auto now = env.time.now();
@@ -149,7 +149,7 @@ Status runUpcoming(const CommandLine& line, const BatchEnvironment& env, RunCont
   }
   const std::vector<UpcomingEvent> upcoming =
       upcomingEvents(events.records, from, options.upcomingDays, context.settings().feb29);
-  if (upcoming.empty()) return Status::ok();
+  if (upcoming.empty() && options.outputFile.empty()) return Status::ok();
   return writeOutput(options, env, context, [&](OutputSink& sink, const std::string& name) {
     for (const UpcomingEvent& event : upcoming) sink.write(upcomingLine(event) + "\n");
     if (!sink.close()) return fileWriteFailure(name, sink.status().message());

@@ -9,6 +9,7 @@
 
 #include "support/journey.h"
 #include "support/outside_tool.h"
+#include "support/temp_dir.h"
 #include "support/tmux.h"
 
 namespace kelvor {
@@ -35,6 +36,21 @@ TEST(EverydayJourney, UpcomingWindows) {
   EXPECT_EQ(none.status, 0) << none.err;
   EXPECT_EQ(none.out, "");
   EXPECT_EQ(none.err, "");
+  // Written to a file, the empty window replaces last week's reminders.
+  const std::string reminders = home.file("reminders.txt");
+  const JourneyHome::Run week = home.batch(
+      {"--batch", "--upcoming=7", "--from=2027-02-27", "--output=" + reminders, home.data()});
+  ASSERT_EQ(week.status, 0) << week.err;
+  EXPECT_NE(testing::readText(reminders), "");
+  for (const char* events : {"--events=burials", "--events=all-birthdays"}) {
+    const JourneyHome::Run nextWeek =
+        home.batch({"--batch", "--upcoming=1", "--from=2027-01-02", events, "--output=" + reminders,
+                    "--force", home.data()});
+    EXPECT_EQ(nextWeek.status, 0) << events << ": " << nextWeek.err;
+    EXPECT_EQ(nextWeek.out, "") << events;
+    EXPECT_EQ(testing::readText(reminders), "") << events;
+    testing::writeText(reminders, "last week\n");
+  }
 
   const JourneyHome::Run run = home.batch({"--batch", "--upcoming=3", "--from=2027-02-27",
                                            "--events=all-birthdays,deaths", home.data()});
