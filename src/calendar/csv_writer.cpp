@@ -1,6 +1,7 @@
 #include "calendar/csv_writer.h"
 
 #include <cstdio>
+#include <string_view>
 
 #include "calendar/event_occurrence.h"
 #include "report/output_failure.h"
@@ -50,6 +51,13 @@ std::string csvField(const std::string& text) {
   return quoted + "\"";
 }
 
+std::string spreadsheetText(const std::string& text) {
+  if (text.empty() || std::string_view("=+-@\t\r").find(text.front()) == std::string_view::npos) {
+    return text;
+  }
+  return "'" + text;
+}
+
 std::vector<std::string> csvFields(const EventRecord& record, std::optional<int> agesYear) {
   std::optional<int> years;
   if (agesYear) years = yearsReachedIn(record, *agesYear);
@@ -60,10 +68,10 @@ std::vector<std::string> csvFields(const EventRecord& record, std::optional<int>
           qualifierWord(record.qualifier),
           kindWord(record.kind),
           std::to_string(record.recordNumber),
-          record.idNumber,
-          record.name,
-          joinedIndexNames(record),
-          record.place,
+          spreadsheetText(record.idNumber),
+          spreadsheetText(record.name),
+          spreadsheetText(joinedIndexNames(record)),
+          spreadsheetText(record.place),
           years ? std::to_string(*years) : std::string()};
 }
 

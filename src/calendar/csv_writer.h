@@ -25,9 +25,14 @@ std::string isoDate(const EventRecord& record);
 // One field as RFC 4180 writes it.
 std::string csvField(const std::string& text);
 
-// The fields of one record. `agesYear` fills the last column with the age
-// reached or the years married or since, in that year; nothing leaves it
-// empty.
+// A text of the family's file (a name, a place, an ID number) as a
+// spreadsheet must take it: one that begins with "=", "+", "-", "@", a tab
+// or a carriage return would be run as a formula, so it gets a "'" in
+// front, as spreadsheet exports are advised to do; any other is as it is.
+std::string spreadsheetText(const std::string& text);
+
+// The fields of one record, its texts as spreadsheetText gives them. `agesYear` fills the last
+// column with the age reached or the years married or since, in that year; nothing leaves it empty.
 std::vector<std::string> csvFields(const EventRecord& record, std::optional<int> agesYear);
 
 // The header and one row per record. False when the sink failed (its

@@ -50,6 +50,35 @@ TEST(CsvWriter, FieldsAndDates) {
   EXPECT_EQ(csvHeader().size(), csvFields(records[0], 2027).size());
 }
 
+// A name or place that a spreadsheet would run as a formula is written as
+// text; the date of a year left out keeps its ISO form.
+TEST(CsvWriter, TextsThatWouldBeFormulasAreWrittenAsText) {
+  const struct {
+    const char* text;
+    const char* field;
+  } cases[] = {
+      {"=HYPERLINK(\"http://x\",\"y\")", "'=HYPERLINK(\"http://x\",\"y\")"},
+      {"+44 1", "'+44 1"},
+      {"-2+3", "'-2+3"},
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"\tTab", "'\tTab"},
+      {"\rReturn", "'\rReturn"},
+      {"Anna SMITH", "Anna SMITH"},
+      {"Jean-Luc", "Jean-Luc"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(spreadsheetText(c.text), c.field) << c.text;
+    EventRecord record = awkwardRecords()[0];
+    record.name = record.place = record.idNumber = c.text;
+    record.people = {{1, true, c.text, c.text}};
+    const std::vector<std::string> fields = csvFields(record, std::nullopt);
+    for (size_t column : {7u, 8u, 9u, 10u}) EXPECT_EQ(fields[column], c.field) << c.text << column;
+  }
+  EventRecord undated = awkwardRecords()[1];
+  EXPECT_EQ(csvFields(undated, std::nullopt)[0], "--01-05");
+}
+
 TEST(CsvWriter, PythonReadsEveryRowWhole) {
   KELVOR_REQUIRE_TOOL("python3");
   testing::TempDir tmp;
