@@ -49,6 +49,9 @@ struct ProgramState {
   // Text shown in place of the directory on the status line (a GEDCOM file
   // name), when not empty.
   std::string databaseLabel;
+  // The GEDCOM file the database was converted from, as it was given; empty
+  // for a PAF database. An input of every run, like the PAF files.
+  std::string gedcomPath;
   // What the last conversion of a GEDCOM file cut or dropped, until it has
   // been told (before the main menu, or on the error stream of a batch run).
   std::vector<std::string> gedcomLosses;

@@ -52,7 +52,8 @@ bool isFileInUse(const ProgramState& state, const std::string& path) {
     if (sameFile(path, findFileInDirectory(directory, name))) return true;
   }
   return sameFile(path, workFilePath(state, kSortedFileName)) ||
-         sameFile(path, workFilePath(state, kIndexFileName));
+         sameFile(path, workFilePath(state, kIndexFileName)) ||
+         (!state.gedcomPath.empty() && sameFile(path, state.gedcomPath));
 }
 
 }  // namespace kelvor

@@ -26,8 +26,9 @@ Status fileWriteFailure(const std::string& name, const std::string& reason);
 inline constexpr const char* kFileInUseReason = "it is one of the database or work files in use";
 
 // True when `path` names the same file as one of the PAF files, TEMP.DAT or
-// KV.IDX of the data directory: writing it would destroy the run or the
-// database, so output is never sent there.
+// KV.IDX of the data directory, or the GEDCOM file the database came from:
+// writing it would destroy the run or the family's file, so output is never
+// sent there.
 bool isFileInUse(const ProgramState& state, const std::string& path);
 
 }  // namespace kelvor

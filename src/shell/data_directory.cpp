@@ -329,6 +329,7 @@ Status openGedcomFile(ProgramState& state) {
   if (!held) return refusal(state, notHeldReason(held));
   state.dataDirectory = directory;
   state.databaseLabel = gedcomPath.substr(gedcomPath.find_last_of('/') + 1);
+  state.gedcomPath = gedcomPath;
   state.gedcomLosses = std::move(losses);
   return Status::ok();
 }
@@ -364,6 +365,7 @@ StatusOr<std::string> openDatabase(ProgramState& state) {
   Status headers = readHeaders(state, dir);
   if (!headers) return headers;
   state.databaseLabel.clear();
+  state.gedcomPath.clear();
   return dir;
 }
 

@@ -1,8 +1,10 @@
 // The messages of failed batch runs, as the error stream shows them.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,37 @@ TEST(BatchFailures, LongMessagesAreNotCutAtTheEndOfARow) {
     EXPECT_EQ(code, 1);
     EXPECT_EQ(said, "kelvor: The directory you have selected " + dir + " does not exist.\n")
         << extra;
+  }
+}
+
+// The GEDCOM file being read is an input of the run, as the PAF files are:
+// --force does not let the list replace it, under any spelling of its path.
+TEST(BatchFailures, TheGedcomFileReadIsNeverTheOutput) {
+  TempDir tmp;
+  const std::string gedcom = tmp.file("victim.ged");
+  const std::string family =
+      "0 HEAD\n1 CHAR ASCII\n0 @I1@ INDI\n1 NAME Ann /BAKER/\n1 BIRT\n2 DATE 3 MAR 1902\n"
+      "0 TRLR\n";
+  writeText(gedcom, family);
+  std::filesystem::create_directories(tmp.path() + "sub");
+  ASSERT_EQ(::symlink(gedcom.c_str(), tmp.file("link.ged").c_str()), 0);
+  const std::string cache = tmp.subdir("cache");
+  const char* saved = std::getenv("XDG_CACHE_HOME");
+  const std::string savedCache = saved != nullptr ? saved : "";
+  ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+  for (const std::string& output :
+       {gedcom, tmp.path() + "sub/../victim.ged", tmp.file("link.ged")}) {
+    for (const char* to : {"--to=plain", "--to=csv"}) {
+      auto [code, said] = batchError({to, "--output=" + output, "--force", gedcom});
+      EXPECT_EQ(code, 1) << output << " " << to;
+      EXPECT_NE(said.find("database or work files in use"), std::string::npos) << said;
+      EXPECT_EQ(readText(gedcom), family) << output << " " << to;
+    }
+  }
+  if (saved != nullptr) {
+    ::setenv("XDG_CACHE_HOME", savedCache.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_CACHE_HOME");
   }
 }
 
