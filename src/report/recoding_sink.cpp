@@ -31,15 +31,17 @@ class RecodingSink : public OutputSink {
   bool put(std::string_view bytes) override {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 4);
+    // A line ends with CR LF; a CR or a LF on its own is a byte of a name
+    // and is shown as its glyph, so that no name can start a line of its
+    // own.
     for (char c : bytes) {
-      if (pendingReturn_) {
-        pendingReturn_ = false;
-        if (c != '\n') out += glyph('\r');
-      }
-      if (c == '\r') {
-        pendingReturn_ = true;
-      } else if (c == '\n') {
+      const bool lineEnd = pendingReturn_ && c == '\n';
+      if (pendingReturn_ && !lineEnd) out += glyph('\r');
+      pendingReturn_ = false;
+      if (lineEnd) {
         out += '\n';
+      } else if (c == '\r') {
+        pendingReturn_ = true;
       } else {
         out += glyph(c);
       }

@@ -37,6 +37,12 @@ TEST(RecodingSink, CodePageLinesBecomeTheCodeset) {
        "a\xE2\x99\xAA"
        "b"},
       {"a CR at the very end", {"a\r"}, "UTF-8", "a\xE2\x99\xAA"},
+      {"a lone LF is a glyph, not a line",
+       {"a\nb\r\n"},
+       "UTF-8",
+       "a\xE2\x97\x99"
+       "b\n"},
+      {"a LF after a lone CR", {"a\r\r\n"}, "UTF-8", "a\xE2\x99\xAA\n"},
       {"control bytes of a database as glyphs",
        {std::string("\x01\x1B\x07", 3)},
        "UTF-8",
