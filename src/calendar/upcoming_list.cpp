@@ -47,8 +47,9 @@ std::vector<UpcomingEvent> upcomingEvents(const std::vector<EventRecord>& record
   const CalendarDay last = dayAfter(from, days - 1);
   std::vector<UpcomingEvent> found;
   for (const EventRecord& record : records) {
-    // A window of at most 366 days meets at most the years of its ends.
-    for (int year = from.year; year <= last.year; ++year) {
+    // A window of at most 366 days meets at most the years of its ends; an
+    // event has no anniversary before its own year.
+    for (int year = std::max(from.year, int{record.year}); year <= last.year; ++year) {
       const std::optional<CalendarDay> day = occurrenceIn(record, year, rule);
       if (!day || before(*day, from) || before(last, *day)) continue;
       found.push_back(UpcomingEvent{*day, &record});

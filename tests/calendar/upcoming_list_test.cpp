@@ -79,6 +79,8 @@ TEST(UpcomingList, WindowsAcrossTheYearEndAndTwentyNinthFebruary) {
          "Fri 1 Jan 2027  New Year turns 127", "Sun 28 Feb 2027  Last Of February turns 77",
          "Mon 1 Mar 2027  Leap Day turns 123", "Mon 1 Mar 2027  First Of March turns 67"}},
       {"an empty window", 2027, 6, 1, 30, Feb29Rule::Feb28, V{}},
+      {"no anniversary before the event's own year", 1, 5, 22, 7, Feb29Rule::Feb28, V{}},
+      {"nor in the years before it", 1818, 5, 20, 14, Feb29Rule::Feb28, V{}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(window(c.year, c.month, c.day, c.days, c.rule), c.expected) << c.label;
