@@ -23,7 +23,6 @@
 #include "report/report_line.h"
 #include "report/report_line_array.h"
 #include "run/run_files.h"
-#include "run/run_messages.h"
 
 namespace kelvor {
 

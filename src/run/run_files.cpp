@@ -102,10 +102,7 @@ void closeRunFiles(RunState& run) {
 
 void endRun(RunState& run) {
   run.array.reset();
-  run.workFile.remove();
-  run.indivFile.close();
-  run.marrFile.close();
-  run.lock.release();
+  closeRunFiles(run);
 }
 
 }  // namespace kelvor

@@ -56,8 +56,8 @@ void appendEntry(RunState& run, const EventEntry& entry);
 // deletes the work file.
 void closeRunFiles(RunState& run);
 
-// Ends a run after its output: closes and deletes TEMP.DAT, closes the PAF
-// files, frees the run's record array and lets the data directory go.
+// Ends a run after its output: frees the run's record array, then closes
+// its files as closeRunFiles does.
 void endRun(RunState& run);
 
 }  // namespace kelvor

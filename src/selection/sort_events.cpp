@@ -91,8 +91,9 @@ Status copyInSortedOrder(RunContext& context, RunState& run, WorkFile& sorted) {
   for (int32_t i = 1; i <= std::min(kAhead, run.eventCount); ++i) {
     run.workFile.prefetch(entryNumberOf(i));
   }
+  RunProgress& progress = context.tell();
   for (int32_t i = 1; i <= run.eventCount; ++i) {
-    context.tell().step(i, run.eventCount);
+    progress.step(i, run.eventCount);
     if (i + kAhead <= run.eventCount) run.workFile.prefetch(entryNumberOf(i + kAhead));
     const SortElement element = SortElement::decode(elements + (i - 1) * kSortElementLength);
     // Copied as bytes: only the eighth field, the sex mark, changes, into

@@ -340,10 +340,9 @@ StatusOr<std::string> openDatabase(ProgramState& state) {
   std::string& dir = state.dataDirectory;
   dir = directoryText(dir);
   if (isGedcomFile(dir)) {
-    const std::string gedcomPath = dir;
     Status opened = openGedcomFile(state);
     if (!opened) return opened;
-    return gedcomPath;
+    return state.gedcomPath;
   }
   // One line of KELVOR.CFG holds one directory.
   if (dir.find_first_of("\r\n") != std::string::npos) {

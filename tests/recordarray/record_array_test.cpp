@@ -1,9 +1,6 @@
 #include "recordarray/record_array.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -590,37 +587,21 @@ TEST(RecordArray, ASortWithoutMemoryForItsKeysSortsInPlace) {
   if (testing::kSanitized) GTEST_SKIP() << "the sanitizer's allocator ends the process instead";
   // 2 million elements of 12 bytes: their keys' list takes 16 MB more.
   constexpr int32_t kCount = 2'000'000;
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  std::fflush(nullptr);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(fds[0]);
+  const std::optional<std::string> said = testing::saidInChild([] {
     RecordArrayTable table;
     const int16_t handle = table.createArray(createBlock(12, kCount), nullptr);
     uint8_t* elements = table.elementsInPlace(handle, 0, kCount, 12);
     for (int32_t i = 0; i < kCount; ++i) encodeInt32(elements + size_t(i) * 12, kCount - i);
-    const rlimit limit{testing::addressSpaceInUse() + (size_t{4} << 20), RLIM_INFINITY};
-    ::setrlimit(RLIMIT_AS, &limit);
+    testing::limitAddressSpace(size_t{4} << 20);
     const int16_t result = table.sortArray(dateKeySort(handle, 0, kCount - 1));
     bool ascending = true;
     for (int32_t i = 0; i < kCount; ++i) {
       ascending = ascending && decodeInt32(elements + size_t(i) * 12) == i + 1;
     }
-    const std::string said = std::to_string(result) + (ascending ? " ascending" : " out of order");
-    (void)!::write(fds[1], said.data(), said.size());
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  std::string said;
-  char buffer[64];
-  ssize_t n;
-  while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) said.append(buffer, size_t(n));
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the sort ended the process";
-  EXPECT_EQ(said, "0 ascending");
+    return std::to_string(result) + (ascending ? " ascending" : " out of order");
+  });
+  ASSERT_TRUE(said) << "the sort ended the process";
+  EXPECT_EQ(*said, "0 ascending");
 }
 
 }  // namespace

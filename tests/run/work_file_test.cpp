@@ -269,37 +269,22 @@ TEST(WorkFileOnDisk, ARecordCutShortByTheFilesEndDoesNotRead) {
 // the records written before it still read.
 TEST(WorkFileInMemory, NoMemoryToGrowIntoIsAFailedWrite) {
   if (testing::kSanitized) GTEST_SKIP() << "the sanitizer's allocator ends the process instead";
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  std::fflush(nullptr);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(fds[0]);
+  const std::optional<std::string> said = testing::saidInChild([] {
     std::string said;
     WorkFile file;
     file.create("TEMP.FIL", WorkFileStorage::InMemory);
     for (int32_t n = 1; n <= 100; ++n) file.write(n, entryFor(n));
-    const rlimit limit{testing::addressSpaceInUse() + (size_t{32} << 20), RLIM_INFINITY};
-    ::setrlimit(RLIMIT_AS, &limit);
+    testing::limitAddressSpace(size_t{32} << 20);
     // 420 MB of records: far beyond the limit.
     said += file.write(10'000'000, entryFor(7)) ? "written " : "refused ";
     said += file.flush() ? "flushed " : "not-flushed ";
     EventEntry e;
     said += file.read(100, e) && e == entryFor(100) ? "kept " : "lost ";
     said += file.close() ? "closed" : "not-closed";
-    (void)!::write(fds[1], said.data(), said.size());
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  std::string said;
-  char buffer[256];
-  ssize_t n;
-  while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) said.append(buffer, size_t(n));
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_EQ(said, "refused not-flushed kept not-closed");
+    return said;
+  });
+  ASSERT_TRUE(said) << "the child did not end by itself";
+  EXPECT_EQ(*said, "refused not-flushed kept not-closed");
 }
 
 }  // namespace

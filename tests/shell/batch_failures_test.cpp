@@ -10,6 +10,7 @@
 
 #include "shell/batch_mode.h"
 #include "shell/shell_test_support.h"
+#include "support/scoped_env.h"
 
 namespace kelvor::testing {
 namespace {
@@ -67,10 +68,7 @@ TEST(BatchFailures, TheGedcomFileReadIsNeverTheOutput) {
   writeText(gedcom, family);
   std::filesystem::create_directories(tmp.path() + "sub");
   ASSERT_EQ(::symlink(gedcom.c_str(), tmp.file("link.ged").c_str()), 0);
-  const std::string cache = tmp.subdir("cache");
-  const char* saved = std::getenv("XDG_CACHE_HOME");
-  const std::string savedCache = saved != nullptr ? saved : "";
-  ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+  const ScopedEnv cacheHome("XDG_CACHE_HOME", tmp.subdir("cache"));
   for (const std::string& output :
        {gedcom, tmp.path() + "sub/../victim.ged", tmp.file("link.ged")}) {
     for (const char* to : {"--to=plain", "--to=csv"}) {
@@ -79,11 +77,6 @@ TEST(BatchFailures, TheGedcomFileReadIsNeverTheOutput) {
       EXPECT_NE(said.find("database or work files in use"), std::string::npos) << said;
       EXPECT_EQ(readText(gedcom), family) << output << " " << to;
     }
-  }
-  if (saved != nullptr) {
-    ::setenv("XDG_CACHE_HOME", savedCache.c_str(), 1);
-  } else {
-    ::unsetenv("XDG_CACHE_HOME");
   }
 }
 

@@ -10,6 +10,7 @@
 #include "shell/data_directory.h"
 #include "shell/program.h"
 #include "shell_test_support.h"
+#include "support/scoped_env.h"
 
 namespace kelvor::testing {
 namespace {
@@ -38,19 +39,11 @@ const std::string kLossyCouple =
 // The program's cache ($XDG_CACHE_HOME/kelvor/) in the temporary directory
 // for the life of the harness.
 struct GedcomHarness : ShellHarness {
-  explicit GedcomHarness(const std::string& text = kCouple) {
-    if (const char* old = std::getenv("XDG_CACHE_HOME")) savedCacheHome = old;
-    ::setenv("XDG_CACHE_HOME", tmp.subdir("cache").c_str(), 1);
+  explicit GedcomHarness(const std::string& text = kCouple)
+      : cacheHome("XDG_CACHE_HOME", tmp.subdir("cache")) {
     cacheRoot = tmp.path() + "cache/kelvor/";
     gedcom = tmp.file("Family.GED");
     writeText(gedcom, text);
-  }
-  ~GedcomHarness() {
-    if (savedCacheHome) {
-      ::setenv("XDG_CACHE_HOME", savedCacheHome->c_str(), 1);
-    } else {
-      ::unsetenv("XDG_CACHE_HOME");
-    }
   }
   // The conversions in the cache (directories, not the entries' links).
   size_t conversions() const {
@@ -61,7 +54,7 @@ struct GedcomHarness : ShellHarness {
     }
     return count;
   }
-  std::optional<std::string> savedCacheHome;
+  ScopedEnv cacheHome;
   std::string cacheRoot;
   std::string gedcom;
 };

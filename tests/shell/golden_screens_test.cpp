@@ -18,6 +18,7 @@
 #include "shell/shell_test_support.h"
 #include "support/golden_screen.h"
 #include "support/record_array_slots.h"
+#include "support/scoped_env.h"
 
 namespace kelvor {
 namespace {
@@ -101,27 +102,6 @@ const char* const kLossyFamily =
     "2 PLAC Much-Wenlock-under-Edge-Hill\n"
     "0 TRLR\n";
 
-// Sets XDG_CACHE_HOME, the home of the converted GEDCOM files, for its life.
-class CacheHome {
- public:
-  explicit CacheHome(const std::string& directory) {
-    if (const char* old = std::getenv("XDG_CACHE_HOME")) saved_ = old;
-    ::setenv("XDG_CACHE_HOME", directory.c_str(), 1);
-  }
-  ~CacheHome() {
-    if (saved_) {
-      ::setenv("XDG_CACHE_HOME", saved_->c_str(), 1);
-    } else {
-      ::unsetenv("XDG_CACHE_HOME");
-    }
-  }
-  CacheHome(const CacheHome&) = delete;
-  CacheHome& operator=(const CacheHome&) = delete;
-
- private:
-  std::optional<std::string> saved_;
-};
-
 // The command line of the case: the sample copied (standing for FAMILY.GED
 // when the case converts one), or nothing.
 std::string commandTail(const GoldenCase& c, ShellHarness& h) {
@@ -144,7 +124,8 @@ TEST_P(GoldenScreen, MatchesItsExpectedScreen) {
   std::filesystem::create_directories(std::filesystem::path(h.state.configPath).parent_path());
   testing::writeText(h.state.configPath,
                      "/home/anne/paf/\r\n/media/usb/FAMILY/\r\n/srv/genealogy/smith/\r\n");
-  const CacheHome cacheHome(h.tmp.subdir("cache"));
+  // The converted GEDCOM files go to the test's own cache.
+  const testing::ScopedEnv cacheHome("XDG_CACHE_HOME", h.tmp.subdir("cache"));
   const std::string tail = commandTail(c, h);
   std::optional<WorkingDirectory> workingDirectory;
   if (c.setup == Setup::ExistingListFile) {
