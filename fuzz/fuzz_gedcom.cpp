@@ -1,8 +1,8 @@
 // The GEDCOM importer on arbitrary bytes: the input is the GEDCOM file. A
 // converted database must be sound when read back through the program's
 // own readers (the header counts those of the conversion, every link in
-// range, every chain ending, every text found in the name tree at a record
-// that holds it), and batch runs on it must pass the checks of every run.
+// range, every chain ending, every text found in the name tree at its own
+// record), and batch runs on it must pass the checks of every run.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -83,9 +83,9 @@ void checkDatabase(const std::string& dir, const gedcom::ConversionResult& resul
     if (text.empty()) continue;
     int32_t found = findNameRecord(names, text);
     if (found == 0) fault("a text of NAME2.DAT is not found in its tree");
-    if (upperCaseAscii(storedText(names.record(found))) != upperCaseAscii(text)) {
-      fault("the name tree found another text");
-    }
+    // Texts that differ only in case are one record, so each is found at
+    // its own.
+    if (found != record) fault("the name tree found another text");
   }
 }
 

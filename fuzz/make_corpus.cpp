@@ -209,6 +209,9 @@ void gedcomSeeds() {
            std::string("\xFF\xFE", 2) + std::string("0\0 \0H\0E\0A\0D\0\n\0", 14) +
                std::string("0\0 \0@\0I\0\x31\0@\0 \0I\0N\0D\0I\0\n\0", 22));
   saveText("gedcom", "not-gedcom.ged", "hello world\n");
+  // One name in two cases of a letter the code page has in both: the
+  // given name and the surname are one text.
+  saveText("gedcom", "two-cases.ged", "0 HEAD\n1 CHAR T\n0 INDI\n1 NAME \xC6\xC6\xE6/\xC6\xC6\xC6");
   saveText("gedcom", "ansel.ged",
            head +
                "0 @I1@ INDI\n1 NAME Fran\xF0"

@@ -6,7 +6,9 @@
 // titles and places become code page 437 texts of at most 17 bytes: given
 // names split on blanks (three kept), the surname between slashes, the
 // title from NPFX, NSFX (or the text after the surname) or TITL, the first
-// present; places split on commas (four parts kept). Children keep their
+// present; places split on commas (four parts kept). Texts that differ
+// only in the case of their letters are one text, in the spelling first
+// met, as the search compares them (told among the losses). Children keep their
 // CHIL order, each person's marriages their FAMS order, and a DIV line
 // marks a marriage divorced unless it says "N" (as PAF's own export writes
 // for marriages that were not). REFN, else AFN, is the ID number.

@@ -26,6 +26,8 @@ constexpr IssueText kTexts[kIssueCount] = {
      "characters that code page 437 lacks were replaced by a plain letter or \"?\""},
     {"text was dropped because the name file is full (32767 texts)",
      "texts were dropped because the name file is full (32767 texts)"},
+    {"text written in more than one case was kept in its first spelling",
+     "texts written in more than one case were each kept in their first spelling"},
     {"line without a level number was skipped", "lines without a level number were skipped"},
     {"line that skipped a level was read as one level below the line before it",
      "lines that skipped a level were read as one level below the line before them"},
@@ -59,7 +61,7 @@ constexpr IssueText kTexts[kIssueCount] = {
 
 std::string quotedText(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-bool isLoss(Issue issue) { return issue <= Issue::NameFileFull; }
+bool isLoss(Issue issue) { return issue <= Issue::OtherSpellingMerged; }
 
 void IssueCounts::add(Issue issue, int64_t line, int64_t count) {
   if (count <= 0) return;

@@ -25,6 +25,7 @@ enum class Issue {
   DateOtherCalendar,
   CharacterReplaced,
   NameFileFull,
+  OtherSpellingMerged,
   // Damage in the file: repaired or skipped.
   LineWithoutLevel,
   LevelJump,

@@ -6,6 +6,7 @@
 #include "gedcom/gedcom_date.h"
 #include "paf/bytes.h"
 #include "paf/paf_date.h"
+#include "platform/cp437.h"
 
 namespace kelvor::gedcom {
 
@@ -79,14 +80,22 @@ char sexOf(const GedcomNode* sex) {
 
 }  // namespace
 
-uint16_t TextTable::number(const std::string& text) {
-  auto it = numbers_.find(text);
-  if (it != numbers_.end()) return it->second;
-  if (full()) return 0;
+TextTable::Entry TextTable::entry(const std::string& text) {
+  std::string capitals = upperCaseCp437(text);
+  auto it = numbers_.find(capitals);
+  if (it != numbers_.end()) {
+    const uint16_t n = it->second;
+    const size_t i = n - 1u;
+    const bool first = texts_[i] != text && !otherSpellingTold_[i];
+    if (first) otherSpellingTold_[i] = true;
+    return {n, first};
+  }
+  if (full()) return {};
   texts_.push_back(text);
+  otherSpellingTold_.push_back(false);
   const auto n = static_cast<uint16_t>(texts_.size());
-  numbers_.emplace(text, n);
-  return n;
+  numbers_.emplace(std::move(capitals), n);
+  return {n, false};
 }
 
 uint16_t PersonBuilder::fieldFromCp437(std::string_view text, int64_t line) {
@@ -99,12 +108,17 @@ uint16_t PersonBuilder::fieldFromCp437(std::string_view text, int64_t line) {
                 "text " + quotedText(whole) + " was cut to " + quotedText(out));
   }
   if (out.empty()) return 0;
-  const uint16_t n = texts_.number(out);
-  if (n == 0) {
+  const TextTable::Entry entry = texts_.entry(out);
+  if (entry.number == 0) {
     issues_.add(Issue::NameFileFull, line,
                 "text " + quotedText(out) + " was dropped: the name file is full");
   }
-  return n;
+  if (entry.firstOtherSpelling) {
+    issues_.add(Issue::OtherSpellingMerged, line,
+                "text " + quotedText(out) + " was kept as " +
+                    quotedText(texts_.texts()[entry.number - 1u]) + ", as first written");
+  }
+  return entry.number;
 }
 
 uint16_t PersonBuilder::field(std::string_view raw, int64_t line) {

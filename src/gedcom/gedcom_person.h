@@ -17,21 +17,36 @@ namespace kelvor::gedcom {
 // The texts of the name file, each held once and numbered from 1 in the
 // order they are first met; records refer to them by number until the
 // name file gives each its record.
+//
+// Texts that differ only in the case of their letters (code page 437's
+// accented ones included: "Smith", "SMITH"; "\x8Engel", "\x84ngel") are
+// one text, held in the spelling first met. The search finds a name by its
+// capitals and matches people by record, so one spelling must find
+// everyone who has the name, whatever case their records wrote it in.
 class TextTable {
  public:
   static constexpr size_t kMostTexts = 32767;  // the name file's records
 
+  struct Entry {
+    uint16_t number = 0;  // 0 when the text is new and the table is full
+    // True the first time the text is met in a spelling other than the
+    // one held: each text written in more than one case is told once.
+    bool firstOtherSpelling = false;
+  };
+
   // The number of the text, or 0 when it is new and the table is full.
   // REQUIRES: `text` is not empty.
-  uint16_t number(const std::string& text);
+  uint16_t number(const std::string& text) { return entry(text).number; }
+  Entry entry(const std::string& text);
   bool full() const { return texts_.size() >= kMostTexts; }
-  bool contains(const std::string& text) const { return numbers_.count(text) != 0; }
-  // texts()[n - 1] is text n.
+  // texts()[n - 1] is text n, in its first spelling.
   const std::vector<std::string>& texts() const { return texts_; }
 
  private:
+  // By the capitals of the text.
   std::unordered_map<std::string, uint16_t> numbers_;
   std::vector<std::string> texts_;
+  std::vector<bool> otherSpellingTold_;  // by number - 1
 };
 
 // Builds individuals one after another, so that it can keep the name file

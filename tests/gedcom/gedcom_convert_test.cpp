@@ -136,6 +136,57 @@ TEST_F(GedcomConvertTest, NamesTitlesAndSex) {
   EXPECT_EQ(result_.issues.count(Issue::GivenNameDropped), 1);
 }
 
+// The search finds a name by its capitals and people by their record, so a
+// name written in two cases is one record, in the spelling met first; the
+// report tells it once for each such text, however many spellings it had.
+TEST_F(GedcomConvertTest, TextsDifferingOnlyInCaseAreOneInTheirFirstSpelling) {
+  PafReadback db = convert(
+      "0 HEAD\n1 CHAR UTF-8\n"
+      "0 @I1@ INDI\n1 NAME John /Smith/\n1 BIRT\n2 PLAC London\n"
+      "0 @I2@ INDI\n1 NAME Mary /SMITH/\n1 BIRT\n2 PLAC LONDON, england\n"
+      "0 @I3@ INDI\n1 NAME Anna /\xC3\x84ngel/\n"
+      "0 @I4@ INDI\n1 NAME Karl /\xC3\xA4ngel/\n"
+      "0 @I5@ INDI\n1 NAME Joan /smith/\n"
+      "0 @I6@ INDI\n1 NAME England /England/\n"
+      "0 TRLR\n");
+  db.expectSound();
+  const struct Case {
+    int rin;
+    const char* surname;
+    const char* place;
+  } cases[] = {
+      {1, "Smith", "London"}, {2, "Smith", "London"}, {3, "\x8Engel", ""},
+      {4, "\x8Engel", ""},    {5, "Smith", ""},       {6, "england", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("RIN " + std::to_string(c.rin));
+    const IndividualRecord p = db.individual(c.rin);
+    EXPECT_EQ(db.name(p.surnameLink), c.surname);
+    EXPECT_EQ(db.name(p.birthPlaceLinks[0]), c.place);
+  }
+  EXPECT_EQ(db.individual(1).surnameLink, db.individual(2).surnameLink);
+  EXPECT_EQ(db.individual(3).surnameLink, db.individual(4).surnameLink);
+  // The given name England of RIN 6 is the place England of RIN 2.
+  EXPECT_EQ(db.name(db.individual(2).birthPlaceLinks[1]), "england");
+  EXPECT_EQ(db.individual(6).given1Link, db.individual(2).birthPlaceLinks[1]);
+  // John, Smith, London, Mary, england, Anna, Engel, Karl, Joan.
+  EXPECT_EQ(db.nameCount(), 9);
+  EXPECT_EQ(result_.issues.count(Issue::OtherSpellingMerged), 4);
+  EXPECT_EQ(result_.issues.describe(true),
+            std::vector<std::string>{
+                "4 texts written in more than one case were each kept in their first spelling."});
+  std::vector<std::string> details;
+  for (const IssueDetail& d : result_.issues.details()) {
+    details.push_back(std::to_string(d.line) + " " + d.text);
+  }
+  EXPECT_EQ(details, (std::vector<std::string>{
+                         "8 text \"SMITH\" was kept as \"Smith\", as first written",
+                         "10 text \"LONDON\" was kept as \"London\", as first written",
+                         "14 text \"\x84ngel\" was kept as \"\x8Engel\", as first written",
+                         "18 text \"England\" was kept as \"england\", as first written",
+                     }));
+}
+
 TEST_F(GedcomConvertTest, EventsDatesAndPlaces) {
   PafReadback db = convert(kFamily);
   const IndividualRecord john = db.individual(1);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "gedcom/gedcom_convert.h"
 #include "search/search_fixture.h"
 #include "search/search_form.h"
 
@@ -334,6 +335,40 @@ TEST_F(SearchIndividual, UpAndDownFromTheEdges) {
     const ScreenPicture& at = pictures()[c.path.size()];
     EXPECT_EQ(at.cursorRow, c.row) << "after " << c.path.size() << " keys";
     EXPECT_EQ(at.cursorCol, c.col) << "after " << c.path.size() << " keys";
+  }
+}
+
+// A GEDCOM file that writes one surname in two cases: one spelling typed
+// in any case finds everyone with the name (through the converted database,
+// whose name file holds the name once).
+TEST_F(SearchIndividual, NameWrittenInTwoCasesInAGedcomFileFindsEveryone) {
+  const StatusOr<gedcom::ConversionResult> converted = gedcom::convertGedcom(
+      "0 HEAD\n1 CHAR UTF-8\n"
+      "0 @I1@ INDI\n1 NAME John /Smith/\n"
+      "0 @I2@ INDI\n1 NAME Mary /SMITH/\n"
+      "0 @I3@ INDI\n1 NAME Anna /\xC3\x84ngel/\n"
+      "0 @I4@ INDI\n1 NAME Karl /\xC3\xA4ngel/\n"
+      "0 TRLR\n",
+      "two-cases.ged");
+  ASSERT_TRUE(converted) << converted.status().message();
+  useDatabase(converted.value().files);
+  const struct Case {
+    const char* typed;
+    std::vector<std::string> offered;
+  } cases[] = {
+      {"smith", offersOf({1, 2})},
+      {"SMITH", offersOf({1, 2})},
+      {"\x84ngel", offersOf({3, 4})},
+      {"\x8ENGEL", offersOf({3, 4})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    keyboard.pictures.clear();
+    keys().type(c.typed);
+    keys().press(keys::kF1);
+    rejectAll(static_cast<int>(c.offered.size()));
+    EXPECT_EQ(searchIndividual(context, run), 0);
+    EXPECT_EQ(offers(), c.offered);
   }
 }
 
