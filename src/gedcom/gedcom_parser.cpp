@@ -132,7 +132,7 @@ class RecordBuilder {
     if (!spend(sizeof(GedcomNode) + tag.size() + std::min(line.value.size(), kMaxValueLength),
                number))
       return;
-    parent->children.push_back(GedcomNode{tag, {}, number, {}});
+    parent->children.push_back(GedcomNode{tag, {}, number, {}, false});
     GedcomNode& node = parent->children.back();
     appendValue(node, "", line.value, number);
     open_[static_cast<size_t>(level)] = &node;
@@ -198,7 +198,7 @@ class RecordBuilder {
       if (!added) issues_.add(Issue::DuplicateIdentifier, number);
     }
     ++records;
-    current_ = GedcomRecord{std::move(xref), GedcomNode{tag, {}, number, {}}};
+    current_ = GedcomRecord{std::move(xref), GedcomNode{tag, {}, number, {}, false}};
     kind_ = individual ? RecordKind::Individual : RecordKind::Family;
     open_[0] = &current_.node;
   }
@@ -208,7 +208,10 @@ class RecordBuilder {
                    int64_t number) {
     const size_t room = kMaxValueLength - std::min(kMaxValueLength, node.value.size());
     const size_t wanted = (node.value.empty() ? 0 : separator.size()) + value.size();
-    if (wanted > room) issues_.add(Issue::LongLine, number);
+    if (wanted > room && !node.valueCut) {
+      node.valueCut = true;
+      issues_.add(Issue::LongLine, number);
+    }
     if (!node.value.empty()) node.value.append(separator.substr(0, room));
     node.value.append(value.substr(0, kMaxValueLength - node.value.size()));
   }

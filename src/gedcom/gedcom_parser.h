@@ -33,6 +33,9 @@ struct GedcomNode {
   std::string value;  // bytes as in the file, CONC and CONT folded in
   int64_t line = 0;
   std::vector<GedcomNode> children;
+  // The value was cut to kMaxValueLength: counted once, however many CONC
+  // and CONT lines went on past the limit.
+  bool valueCut = false;
 
   // The first child with this tag, or nullptr.
   const GedcomNode* child(std::string_view childTag) const;

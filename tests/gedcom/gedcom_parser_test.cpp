@@ -64,6 +64,46 @@ TEST(GedcomParser, DamagedLinesAreCountedAndSkipped) {
   EXPECT_EQ(issues.count(Issue::LongLine), 1);  // the note is not kept, so not cut
 }
 
+// A value is one text however many CONC and CONT lines make it: cut once,
+// counted once (and a value that only reaches the limit is not cut).
+TEST(GedcomParser, AValueCutToTheLimitIsCountedOnce) {
+  auto lines = [](const std::string& tag, int count, const std::string& piece) {
+    std::string text;
+    for (int k = 0; k < count; ++k) text += "3 " + tag + " " + piece + "\n";
+    return text;
+  };
+  auto continued = [&](const std::string& tag, int count, const std::string& piece) {
+    return "2 PLAC " + piece + "\n" + lines(tag, count, piece);
+  };
+  const std::string event = "0 HEAD\n0 @I1@ INDI\n1 BIRT\n";
+  const struct Case {
+    const char* label;
+    std::string text;
+    int64_t cut;
+  } cases[] = {
+      {"one long line", event + "2 PLAC " + std::string(5000, 'p') + "\n", 1},
+      {"200000 CONC lines", event + continued("CONC", 200000, "ab"), 1},
+      {"CONC and CONT lines", event + continued("CONT", 3000, "a") + lines("CONC", 3000, "b"), 1},
+      {"two cut places",
+       event + continued("CONC", 2000, "ab") + "1 DEAT\n" + continued("CONC", 2000, "cd"), 2},
+      {"a value that just fills the limit", event + continued("CONC", 511, "ab"), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    IssueCounts issues;
+    GedcomDocument doc = parseGedcom(c.text + "0 TRLR\n", issues);
+    ASSERT_EQ(doc.individuals.size(), 1u);
+    EXPECT_EQ(doc.individuals[0].node.child("BIRT")->child("PLAC")->value.size(), kMaxValueLength);
+    EXPECT_EQ(issues.count(Issue::LongLine), c.cut);
+  }
+  // The 512th CONC line (line 516) is the first that does not fit.
+  IssueCounts issues;
+  parseGedcom(event + continued("CONC", 200000, "ab") + "0 TRLR\n", issues);
+  EXPECT_EQ(issues.describe(false),
+            std::vector<std::string>{"1 line longer than 1024 bytes was cut to 1024 (first on "
+                                     "line 516)."});
+}
+
 TEST(GedcomParser, KeepsOnlyWhatPafHolds) {
   IssueCounts issues;
   GedcomDocument doc = parseGedcom(
