@@ -108,18 +108,26 @@ bool writeStamp(const std::string& directory, const std::string& stamp) {
 
 // Creates the root and any missing parent with mode 0700 (whatever the
 // umask), then checks that it is a directory of the user's own that nobody
-// else may write in.
+// else may write in. A root that cannot be made is told with the reason of
+// the first mkdir that failed (a read-only file system, say), not with
+// what the later ones and the check then meet (no such directory).
 Status prepareRoot(const std::string& root) {
   std::string path;
+  int firstFailure = 0;
   for (const fs::path& part : fs::path(root)) {
     if (part.empty()) continue;
     path = (fs::path(path) / part).string();
-    if (::mkdir(path.c_str(), 0700) == 0) ::chmod(path.c_str(), 0700);
+    if (::mkdir(path.c_str(), 0700) == 0) {
+      ::chmod(path.c_str(), 0700);
+    } else if (errno != EEXIST && firstFailure == 0) {
+      firstFailure = errno;
+    }
   }
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) {
+    const int reason = firstFailure != 0 ? firstFailure : errno;
     return Status::ioError("the cache directory " + root +
-                           " cannot be made: " + std::strerror(errno) + ".");
+                           " cannot be made: " + std::strerror(reason) + ".");
   }
   if (!S_ISDIR(st.st_mode) || !ownedAndPrivate(st)) {
     return Status::invalidArgument(

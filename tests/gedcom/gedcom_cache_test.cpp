@@ -5,16 +5,22 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "gedcom/paf_readback.h"
 #include "platform/directory_lock.h"
+#include "support/address_space.h"
 #include "support/temp_dir.h"
 
 namespace kelvor::gedcom {
@@ -147,6 +153,33 @@ TEST_F(GedcomCache, TheCacheIsPrivateWhateverTheUmask) {
     ASSERT_EQ(::stat((dir + name).c_str(), &st), 0) << name;
     EXPECT_EQ(st.st_mode & 077, 0u) << name;
   }
+}
+
+// A cache root whose directories cannot be made is told with the reason
+// of the first mkdir that failed, not with the "no such directory" the
+// later ones meet. The directory it would be made in is read-only: a
+// read-only file system in a mount namespace of a child of its own (for
+// root, whom permissions do not stop), or a directory without write
+// permission.
+TEST_F(GedcomCache, ARootThatCannotBeMadeIsToldWithTheFirstReason) {
+  const std::string readOnly = tmp.subdir("read-only");
+  const bool root = ::geteuid() == 0;
+  const std::optional<std::string> said = testing::saidInChild([&]() -> std::string {
+    if (root) {
+      if (::unshare(CLONE_NEWNS) != 0 ||
+          ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          ::mount("tmpfs", readOnly.c_str(), "tmpfs", MS_RDONLY, nullptr) != 0) {
+        return std::string("no read-only file system could be mounted: ") + std::strerror(errno);
+      }
+    } else if (::chmod(readOnly.c_str(), 0500) != 0) {
+      return std::string("the directory could not be made read-only");
+    }
+    return openGedcomCached(gedcom, readOnly + "cache/kelvor/").status().message();
+  });
+  ::chmod(readOnly.c_str(), 0700);
+  ASSERT_TRUE(said.has_value());
+  EXPECT_EQ(*said, "the cache directory " + readOnly + "cache/kelvor/ cannot be made: " +
+                       std::strerror(root ? EROFS : EACCES) + ".");
 }
 
 // A cache root that others may write in, or that is another user's, is not
