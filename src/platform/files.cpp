@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,11 +20,6 @@ std::string withoutTrailingSlash(const std::string& path) {
   return path;
 }
 
-std::string homeDirectory() {
-  const char* home = std::getenv("HOME");
-  return home != nullptr ? std::string(home) : std::string();
-}
-
 std::string userDirectory(const char* variable, const char* fallback) {
   const char* base = std::getenv(variable);
   std::string dir;
@@ -37,6 +33,20 @@ std::string userDirectory(const char* variable, const char* fallback) {
 }
 
 }  // namespace
+
+std::string homeDirectory() {
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] != '\0') return home;
+  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(static_cast<size_t>(size > 0 ? size : 16384));
+  passwd entry{};
+  passwd* found = nullptr;
+  while (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE &&
+         buffer.size() < (size_t{1} << 20)) {
+    buffer.resize(buffer.size() * 2);
+  }
+  return found != nullptr && found->pw_dir != nullptr ? found->pw_dir : std::string();
+}
 
 void guardStandardDescriptors() {
   for (int fd = 0; fd <= 2; ++fd) {
@@ -127,9 +137,10 @@ std::string configDirectory() { return userDirectory("XDG_CONFIG_HOME", "/.confi
 std::string cacheDirectory() { return userDirectory("XDG_CACHE_HOME", "/.cache"); }
 
 std::string expandHome(const std::string& path) {
-  if (path == "~") return homeDirectory() + "/";
-  if (path.rfind("~/", 0) == 0) return homeDirectory() + path.substr(1);
-  return path;
+  if (path != "~" && path.rfind("~/", 0) != 0) return path;
+  const std::string home = homeDirectory();
+  if (home.empty()) return path;
+  return home + (path == "~" ? "/" : path.substr(1));
 }
 
 }  // namespace kelvor

@@ -43,6 +43,11 @@ std::FILE* openRegularFile(const std::string& path);
 // entry that matches ignoring case. When none matches, directory + name.
 std::string findFileInDirectory(const std::string& directory, const std::string& name);
 
+// The user's home directory: $HOME when it is set and not empty, otherwise
+// the one the password file gives the user; empty when neither says. The
+// one home of "~/" and of the per-user directories below.
+std::string homeDirectory();
+
 // The per-user configuration directory of the program, ending in '/':
 // $XDG_CONFIG_HOME/kelvor/ or ~/.config/kelvor/. Not created here.
 std::string configDirectory();
@@ -51,7 +56,8 @@ std::string configDirectory();
 // $XDG_CACHE_HOME/kelvor/ or ~/.cache/kelvor/. Not created here.
 std::string cacheDirectory();
 
-// A leading "~/" (or "~" alone) becomes the home directory.
+// A leading "~/" (or "~" alone) becomes homeDirectory(); the path stays as
+// it is when no home directory is known.
 std::string expandHome(const std::string& path);
 
 }  // namespace kelvor

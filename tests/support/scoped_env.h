@@ -1,5 +1,5 @@
-// An environment variable set for the life of one object, then put back as
-// it was (set to its old value, or unset).
+// An environment variable set (or, given std::nullopt, unset) for the life
+// of one object, then put back as it was (set to its old value, or unset).
 #pragma once
 
 #include <cstdlib>
@@ -11,9 +11,13 @@ namespace kelvor::testing {
 
 class ScopedEnv {
  public:
-  ScopedEnv(std::string name, const std::string& value) : name_(std::move(name)) {
+  ScopedEnv(std::string name, const std::optional<std::string>& value) : name_(std::move(name)) {
     if (const char* old = std::getenv(name_.c_str())) saved_ = old;
-    ::setenv(name_.c_str(), value.c_str(), 1);
+    if (value) {
+      ::setenv(name_.c_str(), value->c_str(), 1);
+    } else {
+      ::unsetenv(name_.c_str());
+    }
   }
   ~ScopedEnv() {
     if (saved_) {
