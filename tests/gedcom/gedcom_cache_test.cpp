@@ -159,27 +159,36 @@ TEST_F(GedcomCache, TheCacheIsPrivateWhateverTheUmask) {
 // of the first mkdir that failed, not with the "no such directory" the
 // later ones meet. The directory it would be made in is read-only: a
 // read-only file system in a mount namespace of a child of its own (for
-// root, whom permissions do not stop), or a directory without write
-// permission.
+// root, whom permissions do not stop), or, where no namespace can be made,
+// a directory without write permission to a child that has given up root.
 TEST_F(GedcomCache, ARootThatCannotBeMadeIsToldWithTheFirstReason) {
   const std::string readOnly = tmp.subdir("read-only");
-  const bool root = ::geteuid() == 0;
   const std::optional<std::string> said = testing::saidInChild([&]() -> std::string {
-    if (root) {
-      if (::unshare(CLONE_NEWNS) != 0 ||
-          ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-          ::mount("tmpfs", readOnly.c_str(), "tmpfs", MS_RDONLY, nullptr) != 0) {
-        return std::string("no read-only file system could be mounted: ") + std::strerror(errno);
+    int expected = EACCES;
+    if (::geteuid() == 0) {
+      if (::unshare(CLONE_NEWNS) == 0 &&
+          ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+          ::mount("tmpfs", readOnly.c_str(), "tmpfs", MS_RDONLY, nullptr) == 0) {
+        expected = EROFS;
+      } else if (::chmod(tmp.path().c_str(), 0755) != 0 || ::chmod(gedcom.c_str(), 0644) != 0 ||
+                 ::chmod(readOnly.c_str(), 0755) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+                 ::setresuid(65534, 65534, 65534) != 0) {
+        return std::string("root could neither mount nor be given up: ") + std::strerror(errno);
       }
-    } else if (::chmod(readOnly.c_str(), 0500) != 0) {
+    }
+    if (expected == EACCES && ::chmod(readOnly.c_str(), 0500) != 0 && ::geteuid() != 65534) {
       return std::string("the directory could not be made read-only");
     }
-    return openGedcomCached(gedcom, readOnly + "cache/kelvor/").status().message();
+    const std::string message =
+        openGedcomCached(gedcom, readOnly + "cache/kelvor/").status().message();
+    const std::string want = "the cache directory " + readOnly +
+                             "cache/kelvor/ cannot be made: " + std::strerror(expected) + ".";
+    return message == want ? std::string("as expected") : message + " (expected: " + want + ")";
   });
   ::chmod(readOnly.c_str(), 0700);
+  ::chmod(tmp.path().c_str(), 0700);
   ASSERT_TRUE(said.has_value());
-  EXPECT_EQ(*said, "the cache directory " + readOnly + "cache/kelvor/ cannot be made: " +
-                       std::strerror(root ? EROFS : EACCES) + ".");
+  EXPECT_EQ(*said, "as expected");
 }
 
 // A cache root that others may write in, or that is another user's, is not
