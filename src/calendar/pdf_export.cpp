@@ -58,6 +58,7 @@ PdfCalendar pdfCalendarOf(const RunContext& context, const std::vector<RunKind>&
                                                     settings.calendarLastMonth, settings.feb29});
   calendar.title = calendarName(calendar.setup.treeName, kinds) + " " + std::to_string(year);
   calendar.creationDate = reproducibleCreationDate();
+  calendar.language = chosenCalendarLanguage();
   return calendar;
 }
 
