@@ -46,13 +46,18 @@ void chooseCalendarLanguage(const CalendarLanguage& language);
 CalendarLanguage chosenCalendarLanguage();
 
 // The translation of `english` in the calendar language, or `english`
-// itself when there is none. xgettext finds the words by these three
-// names (the `pot` target).
+// itself when there is none. xgettext finds the words by these names and
+// calendarWord's (the `pot` target).
 std::string calendarText(const char* english);
 // The same for a text that needs a context to be told apart (pgettext).
 std::string calendarTextIn(const char* context, const char* english);
 // The form for `count` (ngettext): `one` or `many` in English.
 std::string calendarPlural(const char* one, const char* many, unsigned long count);
+
+// Marks `english` for the catalogues where its translation is looked up
+// later, by calendarText on a text known only then (gettext_noop); gives
+// it back as it is.
+constexpr const char* calendarWord(const char* english) { return english; }
 
 // `pattern` with its "%s" filled in by `values` in order; "%1$s", "%2$s"
 // name a value by its place, so that a translation may reorder them; "%%"

@@ -202,7 +202,7 @@ TEST(CalendarWords, EveryCatalogueTranslatesEveryMarkedWord) {
       "cd " + testing::shellQuoted(source) +
       " && find src -name '*.cpp' -o -name '*.h' | sort | xargs xgettext --language=C++"
       " --from-code=UTF-8 -k --keyword=calendarText --keyword=calendarTextIn:1c,2"
-      " --keyword=calendarPlural:1,2 --output=" +
+      " --keyword=calendarPlural:1,2 --keyword=calendarWord --output=" +
       testing::shellQuoted(pot) + " 2>&1");
   ASSERT_EQ(made.status, 0) << made.output;
   const std::string words = testing::runCommand("grep -c '^msgid ' " + pot).output;

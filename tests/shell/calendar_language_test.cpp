@@ -71,6 +71,7 @@ struct CalendarWording {
   const char* moreBelow;
   const char* continued;  // the title of the page after May's
   const char* continuedList;
+  const char* kinds;  // at the top right
 };
 
 const CalendarWording kWordings[] = {
@@ -81,7 +82,8 @@ const CalendarWording kWordings[] = {
      "Außerdem am 24. Mai:",
      "weitere unten",
      "Mai 2027 (Fortsetzung)",
-     "Außerdem am 24. Mai (Fortsetzung):"},
+     "Außerdem am 24. Mai (Fortsetzung):",
+     "Alle Geburtstage"},
     {"LANG=fr_FR.UTF-8",
      "Janvier 2027",
      "Mai 2027",
@@ -89,7 +91,8 @@ const CalendarWording kWordings[] = {
      "Également le 24 mai",
      "autres ci-dessous",
      "Mai 2027 (suite)",
-     "Également le 24 mai (suite)"},
+     "Également le 24 mai (suite)",
+     "Tous les anniversaires"},
     {"LC_ALL=C LANGUAGE=de:fr",
      "January 2027",
      "May 2027",
@@ -97,7 +100,8 @@ const CalendarWording kWordings[] = {
      "Also on 24 May:",
      "more below",
      "May 2027 (continued)",
-     "Also on 24 May (continued):"},
+     "Also on 24 May (continued):",
+     "All birthdays"},
 };
 
 class CalendarLanguage : public ::testing::Test {
@@ -126,6 +130,7 @@ TEST_F(CalendarLanguage, PdfMonthAndWeekdayNamesAndWordsAreTheLocales) {
     EXPECT_FALSE(phrase(may, w.weekdays).empty()) << may.text();
     EXPECT_NE(may.text().find(w.alsoOn), std::string::npos) << may.text();
     EXPECT_NE(may.text().find(w.moreBelow), std::string::npos) << may.text();
+    EXPECT_NE(may.text().find(w.kinds), std::string::npos) << may.text();
     EXPECT_EQ(pages[5].text().rfind(w.continued, 0), 0u) << pages[5].text();
     EXPECT_NE(pages[5].text().find(w.continuedList), std::string::npos) << pages[5].text();
   }
