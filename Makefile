@@ -20,7 +20,7 @@ FORMAT_SOURCES = find src tests tools bench fuzz -type f \( -name '*.cpp' -o -na
 PREFIX ?= /usr/local
 
 .PHONY: all configure build run test test-normal test-asan test-tsan bench clean format format-check \
-	fuzz fuzz-build install
+	fuzz fuzz-build install pot update-po
 
 all: build
 
@@ -62,6 +62,14 @@ test-tsan:
 install: configure
 	cmake --build $(BUILD) -j $(JOBS) --target kelvor kelvor-import
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The template of the calendar outputs' words, $(BUILD)/po/kelvor.pot, and
+# the .po files of po/ brought up to it (po/CMakeLists.txt).
+pot: configure
+	cmake --build $(BUILD) --target kelvor-pot
+
+update-po: configure
+	cmake --build $(BUILD) --target kelvor-update-po
 
 bench: build
 	python3 bench/whole_runs.py $(BUILD)

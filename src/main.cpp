@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "calendar/calendar_words.h"
 #include "core/program_state.h"
 #include "platform/files.h"
 #include "platform/run_on_terminal.h"
@@ -35,6 +36,8 @@ int runInteractive(const std::string& target) {
 int main(int argc, char** argv) {
   kelvor::guardStandardDescriptors();
   kelvor::reportFailedWritesInWords();
+  // The calendar outputs speak the environment's language; nothing else does.
+  kelvor::chooseCalendarLanguage("");
   kelvor::SystemTime time;
   const kelvor::CommandLine line =
       kelvor::parseCommandLine(argc, argv, static_cast<int16_t>(time.now().year));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "calendar/calendar_words.h"
 #include "calendar/month_grid.h"
 
 namespace kelvor {
@@ -26,15 +27,17 @@ constexpr double kFootGap = 6;
 constexpr double kParagraphGap = 2;
 // Between the names of a foot list; a line of a death or burial has a
 // comma of its own ("Victoria HANOVER, died 1901").
-constexpr const char* kItemSeparator = "; ";
-constexpr size_t kItemSeparatorLength = 2;
+std::string itemSeparator() {
+  // TRANSLATORS: between the events of a list at the foot of a month's page.
+  return calendarText("; ");
+}
 
 struct Area {
   double x = 0, y = 0, width = 0, height = 0;
 };
 
 std::string joined(const std::vector<std::string>& items, size_t from, size_t to,
-                   const char* separator) {
+                   const std::string& separator) {
   std::string text;
   for (size_t i = from; i < to; ++i) {
     if (i > from) text += separator;
@@ -45,6 +48,14 @@ std::string joined(const std::vector<std::string>& items, size_t from, size_t to
 
 double blockHeight(const std::vector<TextLine>& lines) {
   return lines.empty() ? 0 : lines.back().bottom;
+}
+
+// "+3 more below": the events of a day box that are listed at the foot.
+std::string moreBelow(size_t count) {
+  // TRANSLATORS: under the events a day box shows, the number of its events
+  // that are listed at the foot of the page.
+  return filledIn(calendarPlural("+%s more below", "+%s more below", count),
+                  {std::to_string(count)});
 }
 
 // The size a day's lines are set in and how many of them its box shows:
@@ -75,7 +86,7 @@ DayFit fitDay(const std::vector<std::string>& lines, const Area& area, TextMeasu
   const std::string text = joined(lines, 0, reachable, "\n");
   const std::vector<TextLine> wrapped = measure.lines(text, smallest, area.width);
   const double moreHeight =
-      blockHeight(measure.lines("+00 more below", {kSmallestEventSize, false, true}, area.width));
+      blockHeight(measure.lines(moreBelow(99), {kSmallestEventSize, false, true}, area.width));
   DayFit fit{kSmallestEventSize, 0};
   size_t line = 0;
   size_t end = 0;  // byte offset just past the entry being tested
@@ -98,7 +109,7 @@ struct FootParagraph {
 };
 
 std::string footText(const FootParagraph& p, size_t count) {
-  return p.lead + joined(p.items, 0, count, kItemSeparator);
+  return p.lead + joined(p.items, 0, count, itemSeparator());
 }
 
 // How many items of the paragraph end on the lines that lie within `room`.
@@ -107,10 +118,11 @@ size_t itemsWithin(const FootParagraph& p, const std::vector<TextLine>& lines, d
   while (fitting < lines.size() && lines[fitting].bottom <= room) ++fitting;
   if (fitting == lines.size()) return p.items.size();
   const size_t cut = lines[fitting].start;
+  const size_t separatorLength = itemSeparator().size();
   size_t end = p.lead.size();
   size_t count = 0;
   for (const std::string& item : p.items) {
-    end += (count > 0 ? kItemSeparatorLength : 0) + item.size();
+    end += (count > 0 ? separatorLength : 0) + item.size();
     if (end > cut) break;
     ++count;
   }
@@ -150,7 +162,7 @@ void fillFoot(std::deque<FootParagraph>& queue, const Area& area, bool mustTake,
 }
 
 std::string monthTitle(const MonthContent& content) {
-  return monthName(content.month) + " " + std::to_string(content.year);
+  return monthHeading(content.year, content.month);
 }
 
 void addHeader(const std::string& title, const PageSetup& setup, CalendarPage& page) {
@@ -201,7 +213,7 @@ std::vector<FootParagraph> drawGrid(const Grid& grid, const MonthContent& conten
                           grid.area.y - kWeekdayRow + 2,
                           cell.width - 2 * kPad,
                           {kWeekdaySize, true},
-                          weekdayName((setup.firstWeekday + column) % 7)});
+                          capitalised(calendarWeekdayName((setup.firstWeekday + column) % 7))});
   }
   std::vector<FootParagraph> overflow;
   for (size_t week = 0; week < grid.weeks.size(); ++week) {
@@ -227,10 +239,14 @@ std::vector<FootParagraph> drawGrid(const Grid& grid, const MonthContent& conten
                             area.y + blockHeight(measure.lines(shown, style, area.width)),
                             area.width,
                             {kSmallestEventSize, false, true},
-                            "+" + std::to_string(rest) + " more below"});
-      const std::string date = std::to_string(day.day) + " " + monthName(content.month);
+                            moreBelow(rest)});
+      const std::string date = dayAndMonth(content.month, day.day);
       overflow.push_back(
-          {"Also on " + date + ": ", "Also on " + date + " (continued): ",
+          // TRANSLATORS: the start of a list at the foot of a month's page of
+          // the events a day box had no room for; %s is the day ("24 May").
+          {filledIn(calendarText("Also on %s: "), {date}),
+           // TRANSLATORS: the same list where it goes on, on a page of its own.
+           filledIn(calendarText("Also on %s (continued): "), {date}),
            std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(fit.shown),
                                     lines.end())});
     }
@@ -287,7 +303,9 @@ std::vector<CalendarPage> layoutMonth(const MonthContent& content, const PageSet
            measure);
   while (!foot.empty()) {
     CalendarPage& page = pages.emplace_back();
-    addHeader(monthTitle(content) + " (continued)", setup, page);
+    // TRANSLATORS: the title of a page that goes on with the foot list of
+    // a month; %s is the month's title ("May 2027").
+    addHeader(filledIn(calendarText("%s (continued)"), {monthTitle(content)}), setup, page);
     const double top = kMargin + kHeaderHeight;
     fillFoot(foot, {kMargin, top, width, setup.height - kMargin - top}, true, page, measure);
   }

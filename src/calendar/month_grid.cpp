@@ -10,19 +10,6 @@ int weekdayOf(int year, int month, int day) {
   return (year + year / 4 - year / 100 + year / 400 + kOffsets[month - 1] + day) % 7;
 }
 
-std::string monthName(int month) {
-  static const char* const kNames[] = {"January",   "February", "March",    "April",
-                                       "May",       "June",     "July",     "August",
-                                       "September", "October",  "November", "December"};
-  return month >= 1 && month <= 12 ? kNames[month - 1] : "";
-}
-
-std::string weekdayName(int weekday) {
-  static const char* const kNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                       "Thursday", "Friday", "Saturday"};
-  return weekday >= 0 && weekday <= 6 ? kNames[weekday] : "";
-}
-
 std::vector<std::array<GridDay, 7>> monthWeeks(int year, int month, int firstWeekday) {
   const int lead = (weekdayOf(year, month, 1) - firstWeekday + 7) % 7;
   const int length = daysInMonth(year, month);

@@ -19,10 +19,6 @@ constexpr int kMonday = 1;
 // 1582), year 1..9999.
 int weekdayOf(int year, int month, int day);
 
-// "January".."December", "Sunday".."Saturday"; empty outside the range.
-std::string monthName(int month);
-std::string weekdayName(int weekday);
-
 struct GridDay {
   int day = 0;           // 1..31
   bool inMonth = false;  // false for a day of the month before or after

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "calendar/calendar_layout.h"
+#include "calendar/calendar_words.h"
 #include "platform/calendar_locale.h"
 #include "platform/status.h"
 #include "report/output_sink.h"
@@ -29,8 +30,9 @@ std::string creationDateFrom(const char* sourceDateEpoch);
 struct PdfCalendar {
   PageSetup setup;
   std::vector<MonthContent> months;
-  std::string title;         // the document title
-  std::string creationDate;  // as reproducibleCreationDate gives it
+  std::string title;          // the document title
+  std::string creationDate;   // as reproducibleCreationDate gives it
+  CalendarLanguage language;  // of the words, month and weekday names
 };
 
 // Lays out and writes every month to the sink, which it leaves open. A

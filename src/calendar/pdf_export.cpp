@@ -2,6 +2,7 @@
 
 #include "calendar/calendar_months.h"
 #include "calendar/calendar_name.h"
+#include "calendar/calendar_words.h"
 #include "calendar/month_grid.h"
 #include "report/output_failure.h"
 
@@ -9,9 +10,19 @@ namespace kelvor {
 
 namespace {
 
+// The titles of the kinds (the Event Selection items) that a page names at
+// its top right in the calendar language; a title of another text stays.
+[[maybe_unused]] constexpr const char* kKindTitles[] = {
+    // TRANSLATORS: the event kinds, as the top right of a calendar page names them.
+    calendarWord("All birthdays"), calendarWord("Living birthdays"),
+    calendarWord("All marriages"), calendarWord("Living marriages"),
+    calendarWord("Deaths"),        calendarWord("Burials")};
+
 std::string kindTitles(const std::vector<RunKind>& kinds) {
   std::string text;
-  for (const RunKind& kind : kinds) text += (text.empty() ? "" : ", ") + kind.title;
+  for (const RunKind& kind : kinds) {
+    text += (text.empty() ? "" : ", ") + calendarText(kind.title.c_str());
+  }
   return text;
 }
 
@@ -58,6 +69,7 @@ PdfCalendar pdfCalendarOf(const RunContext& context, const std::vector<RunKind>&
                                                     settings.calendarLastMonth, settings.feb29});
   calendar.title = calendarName(calendar.setup.treeName, kinds) + " " + std::to_string(year);
   calendar.creationDate = reproducibleCreationDate();
+  calendar.language = chosenCalendarLanguage();
   return calendar;
 }
 

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <tuple>
 
-#include "paf/paf_date.h"
+#include "calendar/calendar_words.h"
+#include "calendar/month_grid.h"
 #include "report/years_phrase.h"
 
 namespace kelvor {
@@ -34,12 +35,7 @@ CalendarDay dayAfter(CalendarDay day, int days) {
 }
 
 const char* weekdayName(const CalendarDay& day) {
-  static const char* const kNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-  // Sakamoto's method for the Gregorian calendar.
-  static const int kMonthOffset[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
-  int y = day.month < 3 ? day.year - 1 : day.year;
-  const int weekday = (y + y / 4 - y / 100 + y / 400 + kMonthOffset[day.month - 1] + day.day) % 7;
-  return kNames[weekday];
+  return calendarWeekdayAbbreviation(weekdayOf(day.year, day.month, day.day)).c_str();
 }
 
 std::vector<UpcomingEvent> upcomingEvents(const std::vector<EventRecord>& records, CalendarDay from,
@@ -63,9 +59,8 @@ std::vector<UpcomingEvent> upcomingEvents(const std::vector<EventRecord>& record
 
 std::string upcomingLine(const UpcomingEvent& event) {
   const EventRecord& record = *event.record;
-  std::string line = std::string(weekdayName(event.day)) + " " + std::to_string(event.day.day) +
-                     " " + monthAbbreviation(event.day.month) + " " +
-                     std::to_string(event.day.year) + "  " + record.name;
+  std::string line =
+      weekdayAndDate(event.day.year, event.day.month, event.day.day) + "  " + record.name;
   const std::string years = yearsPhrase(record.kind, yearsReachedIn(record, event.day.year));
   if (!years.empty()) line += " " + years;
   return line;

@@ -24,7 +24,8 @@ struct UpcomingEvent {
 // The day `days` after `day` (days >= 0).
 CalendarDay dayAfter(CalendarDay day, int days);
 
-// "Mon", "Tue", ... for a Gregorian day.
+// "Mon", "Tue", ... for a Gregorian day, in the calendar language
+// (calendar_words.h); valid until it is chosen again.
 const char* weekdayName(const CalendarDay& day);
 
 // REQUIRES: 1 <= days <= kMostUpcomingDays; `from` a calendar day of a year
@@ -33,8 +34,8 @@ const char* weekdayName(const CalendarDay& day);
 std::vector<UpcomingEvent> upcomingEvents(const std::vector<EventRecord>& records, CalendarDay from,
                                           int days, Feb29Rule rule);
 
-// "Mon 24 May 2027  Victoria HANOVER turns 208"; without the years when the
-// event's year is unknown.
+// "Mon 24 May 2027  Victoria HANOVER turns 208", the date in the calendar
+// language; without the years when the event's year is unknown.
 std::string upcomingLine(const UpcomingEvent& event);
 
 }  // namespace kelvor

@@ -75,8 +75,10 @@ TEST(ManPages, InstallPutsProgramsAndPagesUnderThePrefix) {
                                                    KELVOR_BUILD_DIR + " --prefix /opt/kelvor 2>&1");
   ASSERT_EQ(result.status, 0) << result.output;
   const std::string root = stage.path() + "opt/kelvor/";
-  for (const char* file : {"bin/kelvor", "bin/kelvor-import", "share/man/man1/kelvor.1",
-                           "share/man/man1/kelvor-import.1"}) {
+  for (const char* file :
+       {"bin/kelvor", "bin/kelvor-import", "share/man/man1/kelvor.1",
+        "share/man/man1/kelvor-import.1", "share/locale/de/LC_MESSAGES/kelvor.mo",
+        "share/locale/fr/LC_MESSAGES/kelvor.mo"}) {
     EXPECT_TRUE(std::filesystem::exists(root + file)) << file;
   }
   EXPECT_EQ(testing::readText(root + "share/man/man1/kelvor.1"),

@@ -140,6 +140,8 @@ Status drawingFailure(cairo_status_t status, const OutputSink& sink) {
 }
 
 Status writeCalendar(const PdfCalendar& calendar, OutputSink& sink) {
+  // The module's words are those of its own copy of the calendar layer.
+  if (!(chosenCalendarLanguage() == calendar.language)) chooseCalendarLanguage(calendar.language);
   StreamTarget target{&sink};
   SurfacePtr surface(cairo_pdf_surface_create_for_stream(writeToSink, &target, calendar.setup.width,
                                                          calendar.setup.height));
