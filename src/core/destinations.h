@@ -35,12 +35,13 @@ namespace kelvor {
 struct Destination {
   // Who takes the list.
   enum class Writer {
-    ListViewer,     // the list viewer on the screen
-    Printer,        // KELVOR_PRINTER, in pages
-    LineFile,       // a file of report lines in the print option's layout
-    ICalendarFile,  // the events as an iCalendar file (calendar/ics_writer.h)
-    PdfFile,        // the month calendar as a PDF (calendar/pdf_calendar.h)
-    CsvFile,        // the events as CSV (calendar/csv_writer.h)
+    ListViewer,       // the list viewer on the screen
+    Printer,          // KELVOR_PRINTER, in pages
+    LineFile,         // a file of report lines in the print option's layout
+    ICalendarFile,    // the events as an iCalendar file (calendar/ics_writer.h)
+    PdfFile,          // the month calendar as a PDF (calendar/pdf_calendar.h)
+    CsvFile,          // the events as CSV (calendar/csv_writer.h)
+    SpreadsheetFile,  // the CSV's table as an .xlsx workbook (calendar/xlsx_writer.h)
   };
 
   const char* menuLabel;    // the Print Options item
@@ -49,6 +50,7 @@ struct Destination {
   PrintOption option;       // kept in the run settings
   Writer writer;
   bool compressedPrint = false;  // the print size set by a printer row
+  bool calendarFile = false;     // a file of the events for other programs
 
   // Everything but the screen and the printer goes to a named file.
   bool writesFile() const { return writer != Writer::ListViewer && writer != Writer::Printer; }
@@ -56,6 +58,10 @@ struct Destination {
 
 // In menu order.
 std::span<const Destination> destinations();
+
+// The rows the Print Options menu offers, the first of destinations(): it
+// holds at most nine. A later row is a choice of batch runs only.
+std::span<const Destination> menuDestinations();
 
 // The first row of the settings' print option (both printer rows show
 // "to Printer").

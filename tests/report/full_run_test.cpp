@@ -98,6 +98,7 @@ TEST(FullRun, CsvAndUtf8PlainFilesWithAges) {
   r.vc.keyboard.press({'d'});  // Return to Main Menu
   runSelection(r.context);
   EXPECT_EQ(readText(r.paf.file("out.csv")),
+            "\xEF\xBB\xBF"
             "Date,Day,Month,Year,Qualifier,Kind,RIN/MRIN,ID number,Name,Index names,Place,Years\r\n"
             "1950-01-05,5,1,1950,,birth,3,,anna SMITH,\"SMITH, anna\",,50\r\n"
             "1990-01-05,5,1,1990,,birth,1,,John SMITH,\"SMITH, John\",,10\r\n"
