@@ -30,7 +30,7 @@ Status calendarModuleReady(const RunSettings& settings) {
       return icsModule().status();
     case Destination::Writer::PdfFile:
       return pdfModule().status();
-    case Destination::Writer::SpreadsheetFile:
+    case Destination::Writer::XlsxFile:
       return xlsxModule().status();
     default:
       return Status::ok();
@@ -49,7 +49,7 @@ CalendarOutcome writeCalendarFile(RunContext& context, OutputSink& sink,
       PdfOutcome outcome = exportPdf(context, sink, fileName, kinds, events);
       return {outcome.status, std::move(outcome.notes)};
     }
-    case Destination::Writer::SpreadsheetFile:
+    case Destination::Writer::XlsxFile:
       return {writeXlsxFile(sink, fileName, context.settings(), events.records), {}};
     default:
       // The years of --ages go in the last column.

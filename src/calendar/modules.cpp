@@ -1,7 +1,10 @@
 // The program's side of the calendar modules: each function declared in
-// pdf_calendar.h, ics_writer.h and xlsx_writer.h that needs a module's library finds the
-// module and calls through its table.
+// pdf_calendar.h, ics_writer.h and xlsx_writer.h that needs a module's
+// library finds the module and calls through its table.
 #include "calendar/modules.h"
+
+#include "platform/private_directory.h"
+#include "report/output_failure.h"
 
 namespace kelvor {
 
@@ -34,7 +37,12 @@ Status writeXlsxWorkbook(OutputSink& sink, const std::string& fileName,
                          const std::vector<EventRecord>& records, const TableOptions& options) {
   StatusOr<const XlsxModule*> module = xlsxModule();
   if (!module) return module.status();
-  return module.value()->writeWorkbook(sink, fileName, records, options);
+  // Made here, not in the module, so that the program's own cleanups
+  // remove it when a signal ends the program.
+  PrivateDirectory work;
+  Status made = work.create();
+  if (!made) return fileWriteFailure(fileName, made.message());
+  return module.value()->writeWorkbook(sink, fileName, records, options, work.path());
 }
 
 }  // namespace kelvor

@@ -33,8 +33,11 @@ struct IcsModule {
 
 struct XlsxModule {
   uint32_t version;
+  // `workDirectory` (ending in '/') is the program's own, for the workbook
+  // and libxlsxwriter's work files before the workbook goes to the sink.
   Status (*writeWorkbook)(OutputSink& sink, const std::string& fileName,
-                          const std::vector<EventRecord>& records, const TableOptions& options);
+                          const std::vector<EventRecord>& records, const TableOptions& options,
+                          const std::string& workDirectory);
 };
 
 // The modules' entry points.

@@ -63,11 +63,12 @@ constexpr Destination kDestinations[] = {
      .statusLabel = "to File",
      .commandWord = "xlsx",
      .option = PrintOption::SpreadsheetFile,
-     .writer = Writer::SpreadsheetFile,
+     .writer = Writer::XlsxFile,
      .calendarFile = true},
 };
 
-// Items A-I of the Print Options menu.
+// Items A-I of the Print Options menu; the rows after them are choices of
+// batch runs, for the menu has room for no more.
 constexpr size_t kMenuRows = 9;
 static_assert(kMenuRows <= std::size(kDestinations));
 

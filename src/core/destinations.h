@@ -22,7 +22,8 @@
 // the question goes on the row after the "0" item (row 18 with six items),
 // so a longer menu moves it down instead of being covered by it. The menu
 // holds at most nine rows, leaving the rows up to 24 for a long file name
-// that runs on.
+// that runs on: destinations() may hold more rows, and the menu offers the
+// first nine of them (menuDestinations()).
 #pragma once
 
 #include <span>
@@ -35,13 +36,13 @@ namespace kelvor {
 struct Destination {
   // Who takes the list.
   enum class Writer {
-    ListViewer,       // the list viewer on the screen
-    Printer,          // KELVOR_PRINTER, in pages
-    LineFile,         // a file of report lines in the print option's layout
-    ICalendarFile,    // the events as an iCalendar file (calendar/ics_writer.h)
-    PdfFile,          // the month calendar as a PDF (calendar/pdf_calendar.h)
-    CsvFile,          // the events as CSV (calendar/csv_writer.h)
-    SpreadsheetFile,  // the CSV's table as an .xlsx workbook (calendar/xlsx_writer.h)
+    ListViewer,     // the list viewer on the screen
+    Printer,        // KELVOR_PRINTER, in pages
+    LineFile,       // a file of report lines in the print option's layout
+    ICalendarFile,  // the events as an iCalendar file (calendar/ics_writer.h)
+    PdfFile,        // the month calendar as a PDF (calendar/pdf_calendar.h)
+    CsvFile,        // the events as CSV (calendar/csv_writer.h)
+    XlsxFile,       // the CSV's table as a spreadsheet (calendar/xlsx_writer.h)
   };
 
   const char* menuLabel;    // the Print Options item

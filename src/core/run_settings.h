@@ -20,10 +20,11 @@ enum class PrintOption : int16_t {
   PlainFile = 3,
   CommaQuoteFile = 4,
   CalendarFile = 5,
-  ICalendarFile = 6,    // an iCalendar (RFC 5545) file
-  PdfFile = 7,          // the month calendar as a PDF
-  CsvFile = 8,          // CSV (RFC 4180) in UTF-8
-  SpreadsheetFile = 9,  // an Excel workbook (.xlsx) of the CSV's columns
+  ICalendarFile = 6,  // an iCalendar (RFC 5545) file
+  PdfFile = 7,        // the month calendar as a PDF
+  CsvFile = 8,        // CSV (RFC 4180) in UTF-8
+  // An Excel workbook (.xlsx) of the CSV's columns.
+  SpreadsheetFile = 9,
 };
 enum class FamilyScope : int16_t { All = 1, AncestorsOnly = 2, DescendantsOnly = 3 };
 // The day a 29 February event falls on in a year that has no 29 February.

@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/outside_tool.h"
+#include "support/scoped_env.h"
 #include "support/spreadsheet_check.h"
 #include "support/temp_dir.h"
 
@@ -174,6 +176,24 @@ TEST_F(XlsxWriter, TheHeaderRowIsFrozen) {
   ASSERT_EQ(pane.size(), 1u);
   EXPECT_NE(pane[0][0].find("ySplit=\"1\""), std::string::npos) << pane[0][0];
   EXPECT_NE(pane[0][0].find("state=\"frozen\""), std::string::npos) << pane[0][0];
+}
+
+// libxlsxwriter's work files and the workbook before it is copied go in a
+// directory of the run's own under $TMPDIR, which is gone afterwards; a
+// sink that fails is told in words that name the file.
+TEST(XlsxWorkbook, WorkFilesGoAndAFailingSinkIsTold) {
+  testing::TempDir tmp;
+  const testing::ScopedEnv tmpdir("TMPDIR", tmp.path());
+  MemorySink sink;
+  ASSERT_TRUE(writeXlsxWorkbook(sink, "events.xlsx", casesAsRecords(), {}).isOk());
+  EXPECT_EQ(sink.bytes().rfind("PK", 0), 0u);
+  EXPECT_TRUE(std::filesystem::is_empty(tmp.path())) << "work files left in " << tmp.path();
+
+  MemorySink full(1000);
+  const Status status = writeXlsxWorkbook(full, "events.xlsx", casesAsRecords(), {});
+  EXPECT_EQ(status.message(),
+            "The file events.xlsx could not be written: no space left on device.");
+  EXPECT_TRUE(std::filesystem::is_empty(tmp.path()));
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 
 #include "calendar/event_occurrence.h"
 #include "calendar/modules.h"
-#include "platform/private_directory.h"
 #include "report/output_failure.h"
 
 namespace kelvor {
@@ -139,20 +138,18 @@ Status copyToSink(const std::string& path, OutputSink& sink, const std::string& 
 }
 
 // libxlsxwriter writes to a file name and keeps its work files in tmpdir:
-// both go in a directory of this process alone, never in a shared one.
+// both go in the program's directory, never in a shared one.
 Status writeWorkbook(OutputSink& sink, const std::string& fileName,
-                     const std::vector<EventRecord>& records, const TableOptions& options) {
+                     const std::vector<EventRecord>& records, const TableOptions& options,
+                     const std::string& workDirectory) {
   if (records.size() > kMostRecords) {
     return fileWriteFailure(fileName, "a sheet holds at most " + std::to_string(kMostRecords) +
                                           " events, and there are " +
                                           std::to_string(records.size()));
   }
-  PrivateDirectory work;
-  Status made = work.create();
-  if (!made) return fileWriteFailure(fileName, made.message());
-  const std::string path = work.path() + "events.xlsx";
+  const std::string path = workDirectory + "events.xlsx";
   lxw_workbook_options settings{};
-  std::string tmpdir = work.path();
+  std::string tmpdir = workDirectory;
   settings.tmpdir = tmpdir.data();
   lxw_workbook* workbook = workbook_new_opt(path.c_str(), &settings);
   if (workbook == nullptr) return libraryFailure(fileName, LXW_ERROR_MEMORY_MALLOC_FAILED);
