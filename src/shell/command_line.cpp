@@ -457,8 +457,9 @@ writes it to a file, to standard output or to the printer.
 
 Options of a batch run:
 )") +
-         optionHelp("--events=KIND",
-                    eventKindWords() + "; with --to=ics or --to=pdf several, separated by commas") +
+         optionHelp(
+             "--events=KIND",
+             eventKindWords() + "; with --to=ics, pdf, csv or xlsx several, separated by commas") +
          optionHelp("--to=DEST", destinationWords()) +
          optionHelp("--output=FILE",
                     "the output file; without it (or with --output=-) the list goes to "
