@@ -120,6 +120,18 @@ TEST(FullRun, CsvAndUtf8PlainFilesWithAges) {
                                                      "23 Feb 1985     2 Mary JONES  turns 15\n");
 }
 
+// The full-screen program writes the spreadsheet through the same pass as
+// the other calendar files, once its print option is chosen.
+TEST(FullRun, SpreadsheetFile) {
+  FullRun r;
+  r.state.settings.printOption = PrintOption::SpreadsheetFile;
+  r.state.outputFileName = r.paf.file("out.xlsx");
+  r.vc.keyboard.press({'d'});  // Return to Main Menu
+  runSelection(r.context);
+  EXPECT_EQ(readText(r.paf.file("out.xlsx")).rfind("PK\x03\x04", 0), 0u) << "not a workbook";
+  EXPECT_EQ(r.vc.keyboard.remaining(), 0u);
+}
+
 TEST(FullRun, MarriagesToTheScreen) {
   FullRun r;
   r.state.settings.eventType = EventType::Marriages;
