@@ -4,6 +4,7 @@
 #include "calendar/ics_export.h"
 #include "calendar/modules.h"
 #include "calendar/pdf_export.h"
+#include "calendar/xlsx_writer.h"
 #include "core/destinations.h"
 #include "report/output_failure.h"
 
@@ -21,16 +22,7 @@ RunKind runKindOf(const RunContext& context) {
 
 }  // namespace
 
-bool isCalendarFile(const RunSettings& settings) {
-  switch (writerOf(settings)) {
-    case Destination::Writer::ICalendarFile:
-    case Destination::Writer::PdfFile:
-    case Destination::Writer::CsvFile:
-      return true;
-    default:
-      return false;
-  }
-}
+bool isCalendarFile(const RunSettings& settings) { return destinationOf(settings).calendarFile; }
 
 Status calendarModuleReady(const RunSettings& settings) {
   switch (writerOf(settings)) {
@@ -38,6 +30,8 @@ Status calendarModuleReady(const RunSettings& settings) {
       return icsModule().status();
     case Destination::Writer::PdfFile:
       return pdfModule().status();
+    case Destination::Writer::XlsxFile:
+      return xlsxModule().status();
     default:
       return Status::ok();
   }
@@ -55,6 +49,8 @@ CalendarOutcome writeCalendarFile(RunContext& context, OutputSink& sink,
       PdfOutcome outcome = exportPdf(context, sink, fileName, kinds, events);
       return {outcome.status, std::move(outcome.notes)};
     }
+    case Destination::Writer::XlsxFile:
+      return {writeXlsxFile(sink, fileName, context.settings(), events.records), {}};
     default:
       // The years of --ages go in the last column.
       return {writeCsvFile(sink, fileName, context.settings(), events.records), {}};

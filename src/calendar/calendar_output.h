@@ -1,7 +1,8 @@
 // The calendar files of one run or of several: the iCalendar file, the PDF
-// calendar and CSV. One entry point writes them, for the run-again options
-// of the full-screen program (runCalendarPass) and for a batch run, which
-// gathers the events of several kinds first (writeCalendarFile).
+// calendar, CSV and the spreadsheet. One entry point writes them, for the
+// run-again options of the full-screen program (runCalendarPass) and for a
+// batch run, which gathers the events of several kinds first
+// (writeCalendarFile).
 #pragma once
 
 #include <string>
@@ -23,13 +24,13 @@ struct CalendarOutcome {
   std::vector<std::string> notes;  // one per date left out; they fail nothing
 };
 
-// True for the destinations this layer writes: the print option's writer is
-// ICalendarFile, PdfFile or CsvFile.
+// True for the destinations this layer writes, the rows marked
+// calendarFile (core/destinations.h).
 bool isCalendarFile(const RunSettings& settings);
 
 // Loads the module the destination needs (the PDF calendar's, the
-// iCalendar file's), so that a missing one fails in words before any file
-// is replaced. Ok for CSV, which needs none.
+// iCalendar file's, the spreadsheet's), so that a missing one fails in
+// words before any file is replaced. Ok for CSV, which needs none.
 Status calendarModuleReady(const RunSettings& settings);
 
 // REQUIRES: isCalendarFile(context.settings()). The events of `kinds` to

@@ -1,44 +1,18 @@
 #include "calendar/csv_writer.h"
 
-#include <cstdio>
 #include <string_view>
 
-#include "calendar/event_occurrence.h"
 #include "report/output_failure.h"
-#include "report/years_phrase.h"
 
 namespace kelvor {
 
-namespace {
-
-std::string joinedIndexNames(const EventRecord& record) {
-  std::string names;
-  for (const RecordPerson& person : record.people) {
-    if (!names.empty()) names += "; ";
-    names += person.indexName;
-  }
-  return names;
-}
-
-std::string numberOrEmpty(int value) { return value > 0 ? std::to_string(value) : std::string(); }
-
-}  // namespace
-
 const std::vector<std::string>& csvHeader() {
-  static const std::vector<std::string> header{"Date",      "Day",         "Month",    "Year",
-                                               "Qualifier", "Kind",        "RIN/MRIN", "ID number",
-                                               "Name",      "Index names", "Place",    "Years"};
+  static const std::vector<std::string> header = [] {
+    std::vector<std::string> headings;
+    for (const EventColumn& column : eventColumns()) headings.emplace_back(column.heading);
+    return headings;
+  }();
   return header;
-}
-
-std::string isoDate(const EventRecord& record) {
-  char text[32];
-  if (record.year > 0) {
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", record.year, record.month, record.day);
-  } else {
-    std::snprintf(text, sizeof text, "--%02d-%02d", record.month, record.day);
-  }
-  return text;
 }
 
 std::string csvField(const std::string& text) {
@@ -59,24 +33,17 @@ std::string spreadsheetText(const std::string& text) {
 }
 
 std::vector<std::string> csvFields(const EventRecord& record, std::optional<int> agesYear) {
-  std::optional<int> years;
-  if (agesYear) years = yearsReachedIn(record, *agesYear);
-  return {isoDate(record),
-          std::to_string(record.day),
-          std::to_string(record.month),
-          numberOrEmpty(record.year),
-          qualifierWord(record.qualifier),
-          kindWord(record.kind),
-          std::to_string(record.recordNumber),
-          spreadsheetText(record.idNumber),
-          spreadsheetText(record.name),
-          spreadsheetText(joinedIndexNames(record)),
-          spreadsheetText(record.place),
-          years ? std::to_string(*years) : std::string()};
+  const TableOptions options{agesYear};
+  std::vector<std::string> fields;
+  for (const EventColumn& column : eventColumns()) {
+    std::string text = column.text(record, options);
+    fields.push_back(column.kind == CellKind::FamilyText ? spreadsheetText(text) : std::move(text));
+  }
+  return fields;
 }
 
 bool writeCsv(OutputSink& sink, const std::vector<EventRecord>& records,
-              std::optional<int> agesYear) {
+              std::optional<int> agesYear, bool byteOrderMark) {
   auto writeRow = [&sink](const std::vector<std::string>& fields) {
     std::string row;
     for (size_t i = 0; i < fields.size(); ++i) {
@@ -85,6 +52,7 @@ bool writeCsv(OutputSink& sink, const std::vector<EventRecord>& records,
     }
     return sink.write(row + "\r\n");
   };
+  if (byteOrderMark) sink.write(kUtf8ByteOrderMark);
   writeRow(csvHeader());
   for (const EventRecord& record : records) {
     if (!writeRow(csvFields(record, agesYear))) break;
@@ -94,10 +62,7 @@ bool writeCsv(OutputSink& sink, const std::vector<EventRecord>& records,
 
 Status writeCsvFile(OutputSink& sink, const std::string& fileName, const RunSettings& settings,
                     const std::vector<EventRecord>& records) {
-  std::optional<int> agesYear;
-  if (settings.showAges)
-    agesYear = settings.calendarYear > 0 ? settings.calendarYear : settings.currentYear;
-  writeCsv(sink, records, agesYear);
+  writeCsv(sink, records, tableOptionsOf(settings).agesYear, settings.csvByteOrderMark);
   if (!sink.close()) return fileWriteFailure(fileName, sink.status().message());
   return Status::ok();
 }

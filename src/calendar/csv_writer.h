@@ -1,7 +1,8 @@
 // The events as CSV (RFC 4180): UTF-8, CR LF after every record, a header
 // row, and a field quoted when it holds a comma, a quote or a line break,
 // its quotes doubled, so that spreadsheets and Python's csv module read
-// every row whole.
+// every row whole. The columns are those of the events' table
+// (calendar/event_table.h), which the spreadsheet shares.
 #pragma once
 
 #include <optional>
@@ -9,18 +10,20 @@
 #include <vector>
 
 #include "calendar/event_record.h"
+#include "calendar/event_table.h"
 #include "core/run_settings.h"
 #include "platform/status.h"
 #include "report/output_sink.h"
 
 namespace kelvor {
 
+// The bytes of UTF-8's byte-order mark. Spreadsheets read a CSV file as
+// UTF-8 only when it begins with them (their own "CSV UTF-8" writes them);
+// without them, Excel and LibreOffice take it for Latin-1.
+inline constexpr const char* kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 // The header row's fields, in column order.
 const std::vector<std::string>& csvHeader();
-
-// "1819-05-24"; "--05-24" when the year is unknown (ISO 8601 leaves the
-// unknown part out).
-std::string isoDate(const EventRecord& record);
 
 // One field as RFC 4180 writes it.
 std::string csvField(const std::string& text);
@@ -31,17 +34,18 @@ std::string csvField(const std::string& text);
 // front, as spreadsheet exports are advised to do; any other is as it is.
 std::string spreadsheetText(const std::string& text);
 
-// The fields of one record, its texts as spreadsheetText gives them. `agesYear` fills the last
-// column with the age reached or the years married or since, in that year; nothing leaves it empty.
+// The fields of one record, its family texts as spreadsheetText gives
+// them. `agesYear` fills the last column with the age reached or the years
+// married or since, in that year; nothing leaves it empty.
 std::vector<std::string> csvFields(const EventRecord& record, std::optional<int> agesYear);
 
-// The header and one row per record. False when the sink failed (its
-// error() says why).
+// The byte-order mark when asked, the header and one row per record. False
+// when the sink failed (its error() says why).
 bool writeCsv(OutputSink& sink, const std::vector<EventRecord>& records,
-              std::optional<int> agesYear);
+              std::optional<int> agesYear, bool byteOrderMark);
 
-// The whole file with the settings' --ages, to an open sink that is closed
-// afterwards; the failure in words names the file.
+// The whole file with the settings' --ages and --csv-bom, to an open sink
+// that is closed afterwards; the failure in words names the file.
 Status writeCsvFile(OutputSink& sink, const std::string& fileName, const RunSettings& settings,
                     const std::vector<EventRecord>& records);
 

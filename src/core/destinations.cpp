@@ -45,27 +45,45 @@ constexpr Destination kDestinations[] = {
      .statusLabel = "to File",
      .commandWord = "ics",
      .option = PrintOption::ICalendarFile,
-     .writer = Writer::ICalendarFile},
+     .writer = Writer::ICalendarFile,
+     .calendarFile = true},
     {.menuLabel = "to PDF month calendar (.pdf) file",
      .statusLabel = "to File",
      .commandWord = "pdf",
      .option = PrintOption::PdfFile,
-     .writer = Writer::PdfFile},
+     .writer = Writer::PdfFile,
+     .calendarFile = true},
     {.menuLabel = "to CSV (.csv) file",
      .statusLabel = "to File",
      .commandWord = "csv",
      .option = PrintOption::CsvFile,
-     .writer = Writer::CsvFile},
+     .writer = Writer::CsvFile,
+     .calendarFile = true},
+    {.menuLabel = "to Spreadsheet (.xlsx) file",
+     .statusLabel = "to File",
+     .commandWord = "xlsx",
+     .option = PrintOption::SpreadsheetFile,
+     .writer = Writer::XlsxFile,
+     .calendarFile = true},
 };
+
+// Items A-I of the Print Options menu; the rows after them are choices of
+// batch runs, for the menu has room for no more.
+constexpr size_t kMenuRows = 9;
+static_assert(kMenuRows <= std::size(kDestinations));
 
 // The file question and a long name running on below it stay above the
 // status line.
-static_assert(zeroItemRow(static_cast<int>(std::size(kDestinations))) + 1 <= 21,
+static_assert(zeroItemRow(static_cast<int>(kMenuRows)) + 1 <= 21,
               "the Print Options menu holds at most nine destinations");
 
 }  // namespace
 
 std::span<const Destination> destinations() { return kDestinations; }
+
+std::span<const Destination> menuDestinations() {
+  return std::span<const Destination>(kDestinations).first(kMenuRows);
+}
 
 const Destination& destinationOf(const RunSettings& settings) {
   for (const Destination& destination : kDestinations) {
@@ -88,6 +106,6 @@ void applyDestination(RunSettings& settings, const Destination& destination) {
   if (destination.writer == Writer::Printer) settings.compressedPrint = destination.compressedPrint;
 }
 
-int fileQuestionRow() { return zeroItemRow(static_cast<int>(std::size(kDestinations))) + 1; }
+int fileQuestionRow() { return zeroItemRow(static_cast<int>(kMenuRows)) + 1; }
 
 }  // namespace kelvor

@@ -22,7 +22,8 @@
 // the question goes on the row after the "0" item (row 18 with six items),
 // so a longer menu moves it down instead of being covered by it. The menu
 // holds at most nine rows, leaving the rows up to 24 for a long file name
-// that runs on.
+// that runs on: destinations() may hold more rows, and the menu offers the
+// first nine of them (menuDestinations()).
 #pragma once
 
 #include <span>
@@ -41,6 +42,7 @@ struct Destination {
     ICalendarFile,  // the events as an iCalendar file (calendar/ics_writer.h)
     PdfFile,        // the month calendar as a PDF (calendar/pdf_calendar.h)
     CsvFile,        // the events as CSV (calendar/csv_writer.h)
+    XlsxFile,       // the CSV's table as a spreadsheet (calendar/xlsx_writer.h)
   };
 
   const char* menuLabel;    // the Print Options item
@@ -49,6 +51,7 @@ struct Destination {
   PrintOption option;       // kept in the run settings
   Writer writer;
   bool compressedPrint = false;  // the print size set by a printer row
+  bool calendarFile = false;     // a file of the events for other programs
 
   // Everything but the screen and the printer goes to a named file.
   bool writesFile() const { return writer != Writer::ListViewer && writer != Writer::Printer; }
@@ -56,6 +59,10 @@ struct Destination {
 
 // In menu order.
 std::span<const Destination> destinations();
+
+// The rows the Print Options menu offers, the first of destinations(): it
+// holds at most nine. A later row is a choice of batch runs only.
+std::span<const Destination> menuDestinations();
 
 // The first row of the settings' print option (both printer rows show
 // "to Printer").

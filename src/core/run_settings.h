@@ -23,6 +23,8 @@ enum class PrintOption : int16_t {
   ICalendarFile = 6,  // an iCalendar (RFC 5545) file
   PdfFile = 7,        // the month calendar as a PDF
   CsvFile = 8,        // CSV (RFC 4180) in UTF-8
+  // An Excel workbook (.xlsx) of the CSV's columns.
+  SpreadsheetFile = 9,
 };
 enum class FamilyScope : int16_t { All = 1, AncestorsOnly = 2, DescendantsOnly = 3 };
 // The day a 29 February event falls on in a year that has no 29 February.
@@ -69,6 +71,9 @@ struct RunSettings {
   // --encoding=utf-8, KELVOR_ENCODING=utf-8: the plain and comma-quote
   // files in UTF-8 with LF line ends instead of code page 437 with CR LF.
   bool utf8Files = false;
+  // --csv-bom: the CSV file begins with UTF-8's byte-order mark, which
+  // spreadsheets need to read it as UTF-8.
+  bool csvByteOrderMark = true;
   int16_t screenPageLines = 20;
   int16_t printPageLines = 60;
   ColorPair normalColors = kNormalColors;

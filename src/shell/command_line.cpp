@@ -218,6 +218,14 @@ std::string applyOption(BatchOptions& b, const std::string& name, const std::str
     } else {
       return "option --encoding needs utf-8 or cp437";
     }
+  } else if (name == "csv-bom") {
+    if (value == "yes") {
+      s.csvByteOrderMark = true;
+    } else if (value == "no") {
+      s.csvByteOrderMark = false;
+    } else {
+      return "option --csv-bom needs yes or no";
+    }
   } else if (name == "ages") {
     if (hasValue) return noValue();
     s.showAges = true;
@@ -288,7 +296,8 @@ std::string checkCombination(const BatchOptions& b, const std::set<std::string>&
     return "--no-spouses applies only with --descendants";
   }
   if (b.kinds.size() > 1 && !takesSeveralKinds(b)) {
-    return "several event kinds (--events=a,b) need --to=ics, --to=pdf, --to=csv or --upcoming";
+    return "several event kinds (--events=a,b) need --to=ics, --to=pdf, --to=csv, --to=xlsx or "
+           "--upcoming";
   }
   if (b.upcomingDays > 0 && (given.count("to") || given.count("index"))) {
     return "--upcoming makes a list of its own: --to and --index do not apply";
@@ -300,8 +309,12 @@ std::string checkCombination(const BatchOptions& b, const std::set<std::string>&
     return "--encoding applies to the plain and comma-quote files (CSV and --upcoming are UTF-8)";
   }
   if (s.showAges && b.upcomingDays == 0 && s.printOption != PrintOption::PlainFile &&
-      s.printOption != PrintOption::CsvFile) {
-    return "--ages applies to the plain file and CSV (--to=plain, --to=csv)";
+      s.printOption != PrintOption::CsvFile && s.printOption != PrintOption::SpreadsheetFile) {
+    return "--ages applies to the plain file, CSV and the spreadsheet (--to=plain, --to=csv, "
+           "--to=xlsx)";
+  }
+  if (given.count("csv-bom") && s.printOption != PrintOption::CsvFile) {
+    return "--csv-bom applies to CSV (--to=csv) only";
   }
   // --year is also the year of --ages.
   for (const std::string& option : b.calendarOptions) {
@@ -326,7 +339,8 @@ std::string checkCombination(const BatchOptions& b, const std::set<std::string>&
 bool takesSeveralKinds(const BatchOptions& options) {
   return options.settings.printOption == PrintOption::ICalendarFile ||
          options.settings.printOption == PrintOption::PdfFile ||
-         options.settings.printOption == PrintOption::CsvFile || options.upcomingDays > 0;
+         options.settings.printOption == PrintOption::CsvFile ||
+         options.settings.printOption == PrintOption::SpreadsheetFile || options.upcomingDays > 0;
 }
 
 namespace {
@@ -443,8 +457,9 @@ writes it to a file, to standard output or to the printer.
 
 Options of a batch run:
 )") +
-         optionHelp("--events=KIND",
-                    eventKindWords() + "; with --to=ics or --to=pdf several, separated by commas") +
+         optionHelp(
+             "--events=KIND",
+             eventKindWords() + "; with --to=ics, pdf, csv or xlsx several, separated by commas") +
          optionHelp("--to=DEST", destinationWords()) +
          optionHelp("--output=FILE",
                     "the output file; without it (or with --output=-) the list goes to "
@@ -468,7 +483,11 @@ Options of a batch run:
                       the N days (1-366) from today, in the order they come
   --from=YYYY-MM-DD   the first day of --upcoming (default: today)
   --ages              add the age reached, the years married or since a death
-                      or burial in --year (plain file and CSV lines)
+                      or burial in --year (plain file, CSV and spreadsheet
+                      lines)
+  --csv-bom=WHEN      yes (default) or no: whether the CSV file begins with
+                      UTF-8's byte-order mark, without which spreadsheets
+                      read it as Latin-1
   --ics-from=YEAR     the first year of the iCalendar recurrences (default:
                       this year)
   --feb29=RULE        29 February events in other years: feb28 (default) or

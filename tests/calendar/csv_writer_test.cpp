@@ -1,5 +1,6 @@
 // CSV as Python's csv module reads it: every row whole, quotes and commas
-// inside fields kept, UTF-8 names intact.
+// inside fields kept, UTF-8 names intact, the byte-order mark taken off by
+// utf-8-sig.
 #include "calendar/csv_writer.h"
 
 #include <gtest/gtest.h>
@@ -83,13 +84,18 @@ TEST(CsvWriter, PythonReadsEveryRowWhole) {
   KELVOR_REQUIRE_TOOL("python3");
   testing::TempDir tmp;
   MemorySink sink;
-  ASSERT_TRUE(writeCsv(sink, awkwardRecords(), 2027));
+  ASSERT_TRUE(writeCsv(sink, awkwardRecords(), 2027, true));
+  EXPECT_EQ(sink.bytes().rfind("\xEF\xBB\xBF"
+                               "Date,",
+                               0),
+            0u)
+      << "no byte-order mark";
   EXPECT_NE(sink.bytes().find("\r\n"), std::string::npos);
   testing::writeText(tmp.file("events.csv"), sink.bytes());
   // Each field on a line of its own, each row ended by "--".
   const std::string script =
       "import csv,sys\n"
-      "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+      "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
       "    for row in csv.reader(f, strict=True):\n"
       "        print('\\n'.join(row)); print('--')\n";
   testing::writeText(tmp.file("read.py"), script);

@@ -59,8 +59,28 @@ TEST(Destinations, EachRowIsFoundFromTheSettingsItSets) {
   EXPECT_EQ(destinationNamed("screen"), nullptr) << "the screen is no batch destination";
 }
 
+// The Print Options menu offers the first nine rows; the spreadsheet,
+// after them, is a choice of batch runs. The files of the events for other
+// programs are marked.
+TEST(Destinations, TheMenuHoldsTheFirstNineRows) {
+  const auto all = destinations();
+  const auto menu = menuDestinations();
+  ASSERT_EQ(menu.size(), 9u);
+  EXPECT_EQ(menu.data(), all.data());
+  std::set<std::string> calendarFiles;
+  for (const Destination& destination : all) {
+    if (destination.calendarFile) calendarFiles.insert(destination.commandWord);
+  }
+  EXPECT_EQ(calendarFiles, (std::set<std::string>{"ics", "pdf", "csv", "xlsx"}));
+  const Destination* spreadsheet = destinationNamed("xlsx");
+  ASSERT_NE(spreadsheet, nullptr);
+  EXPECT_STREQ(spreadsheet->menuLabel, "to Spreadsheet (.xlsx) file");
+  EXPECT_EQ(spreadsheet->option, PrintOption::SpreadsheetFile);
+  EXPECT_TRUE(spreadsheet->writesFile());
+}
+
 TEST(Destinations, TheFileQuestionStaysBelowThePrintOptionsMenu) {
-  const int items = static_cast<int>(destinations().size());
+  const int items = static_cast<int>(menuDestinations().size());
   EXPECT_GT(fileQuestionRow(), zeroItemRow(items));
   // Where the six destinations have always asked.
   if (items == 6) {

@@ -9,6 +9,7 @@
 
 #include "support/journey.h"
 #include "support/outside_tool.h"
+#include "support/spreadsheet_check.h"
 #include "support/temp_dir.h"
 #include "support/tmux.h"
 
@@ -113,7 +114,7 @@ TEST(EverydayJourney, CsvReadBackByPython) {
   testing::writeText(
       script,
       "import csv,sys\n"
-      "rows = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8'),"
+      "rows = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8-sig'),"
       " strict=True))\n"
       "assert all(len(r) == 12 for r in rows), [r for r in rows if len(r) != 12]\n"
       "kinds = [r[5] for r in rows[1:]]\n"
@@ -160,6 +161,87 @@ TEST(EverydayJourney, Utf8ListsOfAccentedNames) {
             "3,3,1950,1,\"M\xC3\x9CLLER, J\xC3\xBCrgen\"\n"
             "4,3,1951,2,\"\xC3\x85NGSTR\xC3\x96M, \xC3\x85sa\"\n");
   EXPECT_EQ(home.batch({"--batch", "--encoding=utf-8", "--to=calendar", dir}).status, 2);
+}
+
+// A database for a spreadsheet: accented names (the Ł, which code page 437
+// lacks, is stored as L), one that a spreadsheet would run as a formula,
+// dates before and after 1900.
+std::string spreadsheetDatabase(const JourneyHome& home) {
+  const std::string gedcom = home.file("spreadsheet.ged");
+  testing::writeText(
+      gedcom,
+      "0 HEAD\n1 CHAR UTF-8\n"
+      "0 @I1@ INDI\n1 NAME J\xC3\xBCrgen /M\xC3\xBCller/\n1 BIRT\n2 DATE 3 MAR 1950\n"
+      "2 PLAC M\xC3\xBCnchen, Bayern\n"
+      "0 @I2@ INDI\n1 NAME \xC3\x91"
+      "and\xC3\xBA /Pe\xC3\xB1"
+      "a/\n1 BIRT\n"
+      "2 DATE 24 MAY 1819\n"
+      "0 @I3@ INDI\n1 NAME \xC5\x81ucja /Wa\xC5\x82\xC4\x99sa/\n1 BIRT\n"
+      "2 DATE ABT 7 JUL 1901\n"
+      "0 @I4@ INDI\n1 NAME =SUM(1)+2 /Formula/\n1 BIRT\n2 DATE 1 JAN 2000\n"
+      "0 TRLR\n");
+  const std::string dir = home.file("spreadsheet");
+  const testing::CommandResult made = testing::runCommand(std::string(KELVOR_IMPORT_BINARY) + " " +
+                                                          gedcom + " " + dir + " >/dev/null");
+  EXPECT_EQ(made.status, 0);
+  return dir;
+}
+
+// The CSV begins with the byte-order mark unless --csv-bom=no; Python's
+// utf-8-sig reads the same rows either way. The spreadsheet of the same run,
+// read back by LibreOffice, holds those rows, accents intact, its names
+// without the CSV's "'" in front of a formula.
+TEST(EverydayJourney, SpreadsheetAndCsvWithAccents) {
+  KELVOR_REQUIRE_TOOL("python3");
+  KELVOR_REQUIRE_TOOL("soffice");
+  JourneyHome home;
+  testing::TempDir tmp;
+  const std::string dir = spreadsheetDatabase(home);
+  auto run = [&](const std::string& file, const std::vector<std::string>& options) {
+    std::vector<std::string> args{"--batch", "--before=9999", "--ages", "--year=2027",
+                                  "--output=" + tmp.file(file)};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(dir);
+    const JourneyHome::Run ran = home.batch(args);
+    EXPECT_EQ(ran.status, 0) << file << ": " << ran.err;
+    return tmp.file(file);
+  };
+  const std::string marked = run("marked.csv", {"--to=csv"});
+  const std::string bare = run("bare.csv", {"--to=csv", "--csv-bom=yes", "--csv-bom=no"});
+  const std::string workbook = run("events.xlsx", {"--to=xlsx"});
+  EXPECT_EQ(testing::readText(marked).rfind("\xEF\xBB\xBF"
+                                            "Date,",
+                                            0),
+            0u);
+  EXPECT_EQ(testing::readText(bare).rfind("Date,", 0), 0u);
+  const testing::Rows rows = testing::csvRowsByPython(tmp, marked, "utf-8-sig");
+  EXPECT_EQ(testing::csvRowsByPython(tmp, bare, "utf-8"), rows);
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[0][0], "Date");
+
+  testing::Rows expected = rows;
+  for (std::vector<std::string>& row : expected) {
+    for (std::string& field : row) {
+      if (field.size() > 1 && field[0] == '\'' &&
+          std::string("=+-@").find(field[1]) != std::string::npos) {
+        field.erase(0, 1);
+      }
+    }
+  }
+  const std::string converted = testing::convertWithLibreOffice(
+      tmp, workbook, "csv:Text - txt - csv (StarCalc):44,34,76", "csv");
+  ASSERT_FALSE(converted.empty());
+  const testing::Rows sheet = testing::csvRowsByPython(tmp, converted, "utf-8");
+  EXPECT_EQ(sheet, expected);
+  std::vector<std::string> names;
+  for (const std::vector<std::string>& row : sheet) names.push_back(row[8]);
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"Name", "=SUM(1)+2 FORMULA", "J\xC3\xBCrgen M\xC3\x9CLLER",
+                                      "\xC3\x91"
+                                      "and\xC3\xBA PE\xC3\x91"
+                                      "A",
+                                      "Lucja WALESA"}));
 }
 
 // A list on standard output that is a terminal is shown in the terminal's

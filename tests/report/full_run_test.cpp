@@ -98,6 +98,7 @@ TEST(FullRun, CsvAndUtf8PlainFilesWithAges) {
   r.vc.keyboard.press({'d'});  // Return to Main Menu
   runSelection(r.context);
   EXPECT_EQ(readText(r.paf.file("out.csv")),
+            "\xEF\xBB\xBF"
             "Date,Day,Month,Year,Qualifier,Kind,RIN/MRIN,ID number,Name,Index names,Place,Years\r\n"
             "1950-01-05,5,1,1950,,birth,3,,anna SMITH,\"SMITH, anna\",,50\r\n"
             "1990-01-05,5,1,1990,,birth,1,,John SMITH,\"SMITH, John\",,10\r\n"
@@ -117,6 +118,18 @@ TEST(FullRun, CsvAndUtf8PlainFilesWithAges) {
                                                      " 5 Jan 1950     3 anna SMITH  turns 50\n"
                                                      " 5 Jan 1990     1 John SMITH  turns 10\n"
                                                      "23 Feb 1985     2 Mary JONES  turns 15\n");
+}
+
+// The full-screen program writes the spreadsheet through the same pass as
+// the other calendar files, once its print option is chosen.
+TEST(FullRun, SpreadsheetFile) {
+  FullRun r;
+  r.state.settings.printOption = PrintOption::SpreadsheetFile;
+  r.state.outputFileName = r.paf.file("out.xlsx");
+  r.vc.keyboard.press({'d'});  // Return to Main Menu
+  runSelection(r.context);
+  EXPECT_EQ(readText(r.paf.file("out.xlsx")).rfind("PK\x03\x04", 0), 0u) << "not a workbook";
+  EXPECT_EQ(r.vc.keyboard.remaining(), 0u);
 }
 
 TEST(FullRun, MarriagesToTheScreen) {

@@ -110,6 +110,30 @@ TEST(CommandLine, SeveralKindsGoToOneIcsFile) {
   EXPECT_EQ(plain.batch.settings.icsFromYear, 0);
 }
 
+// The CSV's byte-order mark is on unless --csv-bom=no; the spreadsheet
+// takes several kinds and the ages, as CSV does.
+TEST(CommandLine, CsvByteOrderMarkAndSpreadsheet) {
+  const struct {
+    std::vector<const char*> args;
+    PrintOption option;
+    bool byteOrderMark;
+  } cases[] = {
+      {{"--batch", "--to=csv", "d"}, PrintOption::CsvFile, true},
+      {{"--batch", "--to=csv", "--csv-bom=no", "d"}, PrintOption::CsvFile, false},
+      {{"--batch", "--to=csv", "--csv-bom=no", "--csv-bom=yes", "d"}, PrintOption::CsvFile, true},
+      {{"--batch", "--to=xlsx", "--events=all-birthdays,deaths", "--ages", "d"},
+       PrintOption::SpreadsheetFile,
+       true},
+  };
+  for (const auto& c : cases) {
+    CommandLine line = parse(c.args);
+    ASSERT_EQ(line.mode, CommandLine::Mode::Batch) << line.error;
+    EXPECT_EQ(line.batch.settings.printOption, c.option);
+    EXPECT_EQ(line.batch.settings.csvByteOrderMark, c.byteOrderMark);
+  }
+  EXPECT_TRUE(RunSettings::defaults(2026).csvByteOrderMark) << "the full-screen program's CSV";
+}
+
 TEST(CommandLine, BadBatchCommandLinesAreRefused) {
   const std::vector<std::vector<const char*>> cases = {
       {"--batch"},
@@ -132,6 +156,8 @@ TEST(CommandLine, BadBatchCommandLinesAreRefused) {
       {"--batch", "--to=ics", "--feb29", "d"},
       {"--batch", "--to=ics", "--ics-from=0", "d"},
       {"--batch", "--to=ics", "--ics-from=3001", "d"},
+      {"--batch", "--to=csv", "--csv-bom=maybe", "d"},
+      {"--batch", "--to=csv", "--csv-bom", "d"},
   };
   for (const auto& args : cases) {
     CommandLine line = parse(args);
@@ -187,6 +213,8 @@ TEST(CommandLine, ContradictoryOptionsAreRefused) {
       {{"--batch", "--to=printer", "--output=-", "d"},
        "--output does not apply to the printer (set KELVOR_PRINTER)"},
       {{"--batch", "-q", "d"}, "unknown option -q"},
+      {{"--batch", "--to=xlsx", "--csv-bom=no", "d"}, "--csv-bom applies to CSV (--to=csv) only"},
+      {{"--batch", "--csv-bom=yes", "d"}, "--csv-bom applies to CSV (--to=csv) only"},
   };
   for (const auto& c : cases) {
     CommandLine line = parse(c.args);

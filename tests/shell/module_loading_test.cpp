@@ -25,9 +25,9 @@
 namespace kelvor::testing {
 namespace {
 
-const std::vector<std::string> kModuleLibraries = {"libkelvor-", "libcairo",   "libpango",
-                                                   "libglib",    "libgobject", "libcups",
-                                                   "libical",    "libicu",     "libgnutls"};
+const std::vector<std::string> kModuleLibraries = {
+    "libkelvor-", "libcairo", "libpango", "libglib",   "libgobject",
+    "libcups",    "libical",  "libicu",   "libgnutls", "libxlsxwriter"};
 
 // What the dynamic loader reports loading while the program runs.
 std::string loaderTrace(const std::string& arguments) {
@@ -88,6 +88,16 @@ TEST(ModuleLoading, APdfOrICalendarRunLoadsItsModuleAlone) {
   EXPECT_EQ(readText(dir.file("births.ics")).rfind("BEGIN:VCALENDAR", 0), 0u);
 }
 
+TEST(ModuleLoading, ASpreadsheetRunLoadsItsModuleAlone) {
+  TempDir dir;
+  const std::string xlsx = loaderTrace(batch(dir, "births.xlsx", "--to=xlsx"));
+  EXPECT_NE(xlsx.find("libkelvor-xlsx.so"), std::string::npos);
+  EXPECT_NE(xlsx.find("libxlsxwriter"), std::string::npos);
+  EXPECT_EQ(xlsx.find("libical"), std::string::npos);
+  EXPECT_EQ(xlsx.find("libcairo"), std::string::npos);
+  EXPECT_EQ(readText(dir.file("births.xlsx")).rfind("PK", 0), 0u);
+}
+
 TEST(ModuleLoading, TheInstalledProgramLoadsTheInstalledModules) {
   TempDir stage;
   const CommandResult install = runCommand("DESTDIR=" + stage.path() + " cmake --install " +
@@ -127,6 +137,7 @@ struct MissingModuleCase {
 const MissingModuleCase kMissingModuleCases[] = {
     {"--to=pdf", "births.pdf", "kelvor: The PDF calendar needs libkelvor-pdf.so: "},
     {"--to=ics", "births.ics", "kelvor: The iCalendar file needs libkelvor-ics.so: "},
+    {"--to=xlsx", "births.xlsx", "kelvor: The spreadsheet file needs libkelvor-xlsx.so: "},
 };
 
 TEST(ModuleLoading, AMissingModuleFailsTheBatchRunAndLeavesTheFileAlone) {
