@@ -42,26 +42,55 @@ constexpr Destination kDestinations[] = {
      .option = PrintOption::CalendarFile,
      .writer = Writer::LineFile},
     {.menuLabel = "to iCalendar (.ics) file",
-     .statusLabel = "to File",
+     .statusLabel = "to iCalendar",
      .commandWord = "ics",
      .option = PrintOption::ICalendarFile,
-     .writer = Writer::ICalendarFile},
+     .writer = Writer::ICalendarFile,
+     .calendarFile = true},
     {.menuLabel = "to PDF month calendar (.pdf) file",
-     .statusLabel = "to File",
+     .statusLabel = "to PDF",
      .commandWord = "pdf",
      .option = PrintOption::PdfFile,
-     .writer = Writer::PdfFile},
+     .writer = Writer::PdfFile,
+     .calendarFile = true},
     {.menuLabel = "to CSV (.csv) file",
-     .statusLabel = "to File",
+     .statusLabel = "to CSV",
      .commandWord = "csv",
      .option = PrintOption::CsvFile,
-     .writer = Writer::CsvFile},
+     .writer = Writer::CsvFile,
+     .calendarFile = true},
+    // Batch runs ask for it with --upcoming=N.
+    {.menuLabel = "to Upcoming events on Screen",
+     .statusLabel = "to Upcoming",
+     .commandWord = nullptr,
+     .option = PrintOption::UpcomingList,
+     .writer = Writer::UpcomingViewer},
 };
+
+// The Print Options items: the rows that are no calendar file, and one
+// item for the calendar files.
+constexpr int printOptionsItems() {
+  int items = 0;
+  bool calendarItem = false;
+  for (const Destination& destination : kDestinations) {
+    if (!destination.calendarFile) {
+      ++items;
+    } else if (!calendarItem) {
+      calendarItem = true;
+      ++items;
+    }
+  }
+  return items;
+}
+
+// The menu of nine items asks the file question on row 21.
+constexpr int kMostPrintOptions = 9;
+constexpr int kFileQuestionRow = zeroItemRow(kMostPrintOptions) + 1;
 
 // The file question and a long name running on below it stay above the
 // status line.
-static_assert(zeroItemRow(static_cast<int>(std::size(kDestinations))) + 1 <= 21,
-              "the Print Options menu holds at most nine destinations");
+static_assert(printOptionsItems() <= kMostPrintOptions,
+              "the Print Options menu holds at most nine items");
 
 }  // namespace
 
@@ -88,6 +117,16 @@ void applyDestination(RunSettings& settings, const Destination& destination) {
   if (destination.writer == Writer::Printer) settings.compressedPrint = destination.compressedPrint;
 }
 
-int fileQuestionRow() { return zeroItemRow(static_cast<int>(std::size(kDestinations))) + 1; }
+int fileQuestionRow() { return kFileQuestionRow; }
+
+std::vector<std::string> severalKindsWords() {
+  std::vector<std::string> words;
+  for (const Destination& destination : kDestinations) {
+    if (destination.calendarFile && destination.commandWord != nullptr) {
+      words.push_back(destination.commandWord);
+    }
+  }
+  return words;
+}
 
 }  // namespace kelvor

@@ -324,9 +324,7 @@ std::string checkCombination(const BatchOptions& b, const std::set<std::string>&
 }  // namespace
 
 bool takesSeveralKinds(const BatchOptions& options) {
-  return options.settings.printOption == PrintOption::ICalendarFile ||
-         options.settings.printOption == PrintOption::PdfFile ||
-         options.settings.printOption == PrintOption::CsvFile || options.upcomingDays > 0;
+  return destinationOf(options.settings).calendarFile || options.upcomingDays > 0;
 }
 
 namespace {

@@ -147,8 +147,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         GoldenCase{"data_directory", false, ""}, GoldenCase{"main_menu", true, ""},
         GoldenCase{"event_selection", true, "B"}, GoldenCase{"print_options", true, "C"},
-        GoldenCase{"modifiers", true, "D"}, GoldenCase{"identifier_selection", true, "DF"},
-        GoldenCase{"list_viewer_page", true, "BAE"},
+        GoldenCase{"calendar_files", true, "CG"}, GoldenCase{"calendar_settings_ics", true, "CGA"},
+        GoldenCase{"calendar_settings_pdf", true, "CGB"},
+        GoldenCase{"calendar_settings_csv", true, "CGC"},
+        GoldenCase{"calendar_settings_upcoming", true, "CH"},
+        GoldenCase{"calendar_events", true, "CGBA"},
+        // Chosen among the settings, then the file question.
+        GoldenCase{"calendar_file_question", true, "CGBAB00"}, GoldenCase{"modifiers", true, "D"},
+        GoldenCase{"identifier_selection", true, "DF"}, GoldenCase{"list_viewer_page", true, "BAE"},
         GoldenCase{"list_viewer_last_page", true, "BAE", {keys::kEnd}},
         GoldenCase{"run_again_options", true, "E\x1b"},
         GoldenCase{"identify_starting_individual", true, "DH0E"},

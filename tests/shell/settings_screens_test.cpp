@@ -136,13 +136,15 @@ TEST(PrintOptionsScreen, NormalPrintThenScreenKeepsNormalPrint) {
   EXPECT_FALSE(h.state.settings.compressedPrint);
 }
 
-// The six items keep their letters, texts and rows; the iCalendar file is
-// the seventh, the PDF calendar the eighth and the CSV file the ninth, and the file question
-// stays below the "0" item.
-TEST(PrintOptionsScreen, TheICalendarAndPdfFilesAreTheSeventhAndEighthItems) {
+// The six items keep their letters, texts and rows; G leads to the
+// calendar files, each of which shows its settings before the file
+// question, which stays on row 21, below the "0" item.
+TEST(PrintOptionsScreen, TheCalendarFilesAreBehindItemG) {
   ShellHarness h;
   WorkingDirectory cwd(h.tmp.path());
   h.keys().type("G");
+  h.keys().type("A");
+  h.keys().type("0");
   h.keys().type("family.ics");
   EXPECT_THROW(PrintOptionsScreen(h.context), KeysExhausted);
   const std::vector<std::string> rows = {
@@ -152,31 +154,31 @@ TEST(PrintOptionsScreen, TheICalendarAndPdfFilesAreTheSeventhAndEighthItems) {
       "",
       "",
       "",
-      "                   Print Options",
+      "                   Settings: iCalendar (.ics) file",
       "",
       "",
-      "                   A. to Screen",
-      "                   B. to Printer (Normal print)",
-      "                   C. to Printer (Compressed print)",
-      "                   D. to Plain ASCII file",
-      "                   E. to Comma-quote delimited file",
-      "                   F. to Calendar Creator Plus (V5.0) file",
-      "                   G. to iCalendar (.ics) file",
-      "                   H. to PDF month calendar (.pdf) file",
-      "                   I. to CSV (.csv) file",
-      "                   0. Return to Main Menu",
+      "                   A. Events: Birthdays",
+      "                   B. Living people only:  No",
+      "                   C. 29 February in other years: 28 Feb",
+      "                   D. First year of the .ics: 1997",
+      "                   0. Continue",
+      "",
+      "",
+      "",
+      "",
+      "",
       "              Location and name of file: family.ics",
       "",
       "",
   };
-  for (int row = 2; row <= 23; ++row) {
+  for (int row = 2; row <= 22; ++row) {
     EXPECT_EQ(h.screen().rowTrimmed(row), rows[static_cast<size_t>(row - 2)]) << "row " << row;
   }
   EXPECT_EQ(h.state.settings.printOption, PrintOption::ICalendarFile);
-  EXPECT_EQ(destinationLabel(h.state.settings), "to File   ");
+  EXPECT_EQ(destinationLabel(h.state.settings), "to iCalendar");
 }
 
-// After its file name the PDF calendar asks for its year, in a field like
+// The PDF calendar's year is one of its settings, asked in a field like
 // the year limits'; an empty field leaves the current year.
 TEST(PrintOptionsScreen, ThePdfCalendarAsksForItsYear) {
   struct Case {
@@ -187,21 +189,21 @@ TEST(PrintOptionsScreen, ThePdfCalendarAsksForItsYear) {
   for (const Case& c : cases) {
     ShellHarness h;
     WorkingDirectory cwd(h.tmp.path());
-    h.keys().type("H");
-    h.keys().typeLine("family.pdf");
+    h.keys().type("GBC");
     h.keys().type(c.typed);
     if (c.enter) h.keys().press(keys::kEnter);
+    h.keys().type("0");
+    h.keys().typeLine("family.pdf");
     PrintOptionsScreen(h.context);
     EXPECT_EQ(h.state.settings.printOption, PrintOption::PdfFile) << c.typed;
     EXPECT_EQ(h.state.settings.calendarYear, c.year) << c.typed;
     EXPECT_EQ(h.state.outputFileName, "family.pdf");
-    EXPECT_EQ(destinationLabel(h.state.settings), "to File   ");
+    EXPECT_EQ(destinationLabel(h.state.settings), "to PDF    ");
     EXPECT_EQ(h.screen().rowTrimmed(22), "") << "the question goes with the answer";
   }
   ShellHarness h;
   WorkingDirectory cwd(h.tmp.path());
-  h.keys().type("H");
-  h.keys().typeLine("family.pdf");
+  h.keys().type("GBC");
   h.keys().type("20");
   EXPECT_THROW(PrintOptionsScreen(h.context), KeysExhausted);
   EXPECT_EQ(h.screen().rowTrimmed(22), std::string(12, ' ') + "Year of the calendar: 20");
@@ -217,8 +219,8 @@ TEST(PrintOptionsScreen, FileOptionsAskForTheFileName) {
   const FileCase cases[] = {{"D", PrintOption::PlainFile},
                             {"e", PrintOption::CommaQuoteFile},
                             {"F", PrintOption::CalendarFile},
-                            {"g", PrintOption::ICalendarFile},
-                            {"i", PrintOption::CsvFile}};
+                            {"ga0", PrintOption::ICalendarFile},
+                            {"gC0", PrintOption::CsvFile}};
   for (const FileCase& c : cases) {
     ShellHarness h;
     WorkingDirectory cwd(h.tmp.path());
