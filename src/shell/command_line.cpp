@@ -76,6 +76,15 @@ std::string fileLayoutWords() {
   return words;
 }
 
+// "--to=ics, --to=pdf, --to=csv or --upcoming": the destinations that take
+// several kinds.
+std::string severalKindsDestinations() {
+  std::string words;
+  for (const std::string& word : severalKindsWords()) words += "--to=" + word + ", ";
+  if (!words.empty()) words.erase(words.size() - 2);
+  return words.empty() ? "--upcoming" : words + " or --upcoming";
+}
+
 // One option of the help: the option from column 3, its description from
 // column 23, broken at blanks so that no line is longer than 79 characters.
 std::string optionHelp(const std::string& option, const std::string& description) {
@@ -288,7 +297,7 @@ std::string checkCombination(const BatchOptions& b, const std::set<std::string>&
     return "--no-spouses applies only with --descendants";
   }
   if (b.kinds.size() > 1 && !takesSeveralKinds(b)) {
-    return "several event kinds (--events=a,b) need --to=ics, --to=pdf, --to=csv or --upcoming";
+    return "several event kinds (--events=a,b) need " + severalKindsDestinations();
   }
   if (b.upcomingDays > 0 && (given.count("to") || given.count("index"))) {
     return "--upcoming makes a list of its own: --to and --index do not apply";
@@ -441,8 +450,8 @@ writes it to a file, to standard output or to the printer.
 
 Options of a batch run:
 )") +
-         optionHelp("--events=KIND",
-                    eventKindWords() + "; with --to=ics or --to=pdf several, separated by commas") +
+         optionHelp("--events=KIND", eventKindWords() + "; with " + severalKindsDestinations() +
+                                         " several, separated by commas") +
          optionHelp("--to=DEST", destinationWords()) +
          optionHelp("--output=FILE",
                     "the output file; without it (or with --output=-) the list goes to "
@@ -487,8 +496,10 @@ Environment:
   KELVOR_PRINTER      the printer: cups:QUEUE for a CUPS queue, |command to
                       pipe the raw printer stream to, or a device or file
                       path (default: the default printer of CUPS)
-  XDG_CONFIG_HOME     KELVOR.CFG, the list of recent directories, is kept in
-                      $XDG_CONFIG_HOME/kelvor/ (default ~/.config/kelvor/)
+  XDG_CONFIG_HOME     KELVOR.CFG, the recent data directories and GEDCOM
+                      files, and calendar.conf, the calendar settings of the
+                      menus, are kept in $XDG_CONFIG_HOME/kelvor/ (default
+                      ~/.config/kelvor/)
 
 Exit status: 0 on success, 1 when the run failed, 2 for a bad command line.
 )";
