@@ -1,5 +1,8 @@
 #include "core/destinations.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "core/menu.h"
 
 namespace kelvor {
@@ -91,6 +94,10 @@ constexpr int kFileQuestionRow = zeroItemRow(kMostPrintOptions) + 1;
 // status line.
 static_assert(printOptionsItems() <= kMostPrintOptions,
               "the Print Options menu holds at most nine items");
+static_assert(std::count_if(std::begin(kDestinations), std::end(kDestinations),
+                            [](const Destination& d) { return d.calendarFile; }) <=
+                  kMostPrintOptions,
+              "the Calendar Files menu holds at most nine files");
 
 }  // namespace
 

@@ -567,5 +567,88 @@ TEST(NumberFieldValue, ConvertsTheFieldText) {
   EXPECT_EQ(numberFieldValue("07"), 7);
 }
 
+// Esc at the file question goes back to the Print Options with the
+// destination and the file name as they were, from the items A-F and from
+// the calendar files alike.
+TEST(PrintOptionsScreen, EscLeavesTheFileQuestionWithNothingChanged) {
+  for (const char* keys : {"D", "F", "GB0", "GA0"}) {
+    SCOPED_TRACE(keys);
+    ShellHarness h;
+    WorkingDirectory cwd(h.tmp.path());
+    h.state.settings.printOption = PrintOption::Printer;
+    h.state.settings.compressedPrint = false;
+    h.keys().type(keys);
+    h.keys().type("new.txt");
+    h.keys().press(keys::kEsc);
+    EXPECT_THROW(PrintOptionsScreen(h.context), KeysExhausted);
+    EXPECT_EQ(h.screen().rowTrimmed(8), std::string(19, ' ') + "Print Options");
+    EXPECT_EQ(h.state.settings.printOption, PrintOption::Printer);
+    EXPECT_FALSE(h.state.settings.compressedPrint);
+    EXPECT_EQ(h.state.outputFileName, kDefaultOutputFileName);
+    EXPECT_EQ(h.screen().rowTrimmed(fileQuestionRow()), "");
+    EXPECT_FALSE(std::filesystem::exists(h.tmp.file("new.txt")));
+  }
+}
+
+// The keys of the calendar settings, from the Print Options, and what they
+// leave in the settings; a value out of range, and turning off the last
+// kind, sound the bell and change nothing.
+TEST(CalendarSettingsScreen, EachLetterChangesItsSetting) {
+  struct Case {
+    const char* name;
+    const char* keys;  // from the Print Options to the file question
+    int bells;
+    Change expected;
+  };
+  const Case cases[] = {
+      {"marriages too", "GBAB00", 0, [](RunSettings& s) { s.calendarKinds = 0b110; }},
+      {"the last kind stays", "GBAA00", 1, [](RunSettings& s) { s.calendarKinds = 0b010; }},
+      {"living only", "GBB0", 0,
+       [](RunSettings& s) {
+         s.calendarKinds = 0b010;
+         s.calendarLivingOnly = true;
+       }},
+      {"months 5 to 8", "GBD5\r8\r0", 0,
+       [](RunSettings& s) {
+         s.calendarFirstMonth = 5;
+         s.calendarLastMonth = 8;
+       }},
+      {"month 13", "GBD13\r0", 1, [](RunSettings&) {}},
+      {"last before first", "GBD8\r5\r0", 1, [](RunSettings&) {}},
+      {"week and paper", "GBEEFF0", 0,
+       [](RunSettings& s) {
+         s.calendarWeekStart = WeekStart::Sunday;
+         s.calendarPaper = PaperChoice::Letter;
+       }},
+      {"29 February", "GBG0", 0, [](RunSettings& s) { s.feb29 = Feb29Rule::Mar1; }},
+      {"ics from", "GAD1990", 0, [](RunSettings& s) { s.icsFromYear = 1990; }},
+      {"ics from too late", "GAD3001", 1, [](RunSettings&) {}},
+      {"ages in CSV", "GCE0", 0, [](RunSettings& s) { s.showAges = true; }},
+      {"upcoming days", "HD14\r", 0, [](RunSettings& s) { s.upcomingDays = 14; }},
+      {"no days", "HD\r", 1, [](RunSettings&) {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShellHarness h;
+    WorkingDirectory cwd(h.tmp.path());
+    RunSettings expected = h.state.settings;
+    c.expected(expected);
+    h.keys().type(c.keys);
+    EXPECT_THROW(PrintOptionsScreen(h.context), KeysExhausted);
+    RunSettings& s = h.state.settings;
+    EXPECT_EQ(s.calendarKinds, expected.calendarKinds);
+    EXPECT_EQ(s.calendarLivingOnly, expected.calendarLivingOnly);
+    EXPECT_EQ(s.calendarFirstMonth, expected.calendarFirstMonth);
+    EXPECT_EQ(s.calendarLastMonth, expected.calendarLastMonth);
+    EXPECT_EQ(s.calendarWeekStart, expected.calendarWeekStart);
+    EXPECT_EQ(s.calendarPaper, expected.calendarPaper);
+    EXPECT_EQ(s.feb29, expected.feb29);
+    EXPECT_EQ(s.icsFromYear, expected.icsFromYear);
+    EXPECT_EQ(s.showAges, expected.showAges);
+    EXPECT_EQ(s.upcomingDays, expected.upcomingDays);
+    EXPECT_EQ(h.vc.sound.bells, c.bells);
+  }
+}
+
 }  // namespace
 }  // namespace kelvor
