@@ -85,6 +85,10 @@ TEST(Destinations, TheCalendarFilesTakeSeveralKinds) {
     if (destination.calendarFile) {
       EXPECT_TRUE(destination.writesFile()) << destination.menuLabel;
       EXPECT_TRUE(destination.hasCalendarSettings()) << destination.menuLabel;
+      // The status line, and item G of the Print Options, name the kind.
+      const std::string label = destination.statusLabel;
+      EXPECT_EQ(label.rfind("to ", 0), 0u) << label;
+      EXPECT_NE(label, "to File") << destination.menuLabel << ": name the kind of file";
       words.push_back(destination.commandWord);
     }
   }
