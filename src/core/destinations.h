@@ -10,7 +10,11 @@
 //   3. name its writer: a line layout of its own is a case of the report
 //      lines (report/report_line.cpp) written by Writer::LineFile; a file
 //      written some other way gets a Writer value here and its case in
-//      OutputPass::deliver (report/output_pass.cpp).
+//      OutputPass::deliver (report/output_pass.cpp);
+//   4. a calendar file sets calendarFile, which puts it in the Calendar
+//      Files menu and among the destinations of several kinds, and a
+//      statusLabel that names its kind; the settings it lists are those of
+//      settingUses (shell/calendar_settings.cpp).
 // A row of a new calendar file, for example:
 //   {.menuLabel = "to iCalendar (.ics) file",
 //    .statusLabel = "to iCalendar",
