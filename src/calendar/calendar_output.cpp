@@ -1,11 +1,13 @@
 #include "calendar/calendar_output.h"
 
 #include "calendar/csv_writer.h"
+#include "calendar/event_runs.h"
 #include "calendar/ics_export.h"
 #include "calendar/modules.h"
 #include "calendar/pdf_export.h"
 #include "calendar/xlsx_writer.h"
 #include "core/destinations.h"
+#include "core/event_kinds.h"
 #include "report/output_failure.h"
 
 namespace kelvor {
@@ -14,10 +16,30 @@ namespace {
 
 Destination::Writer writerOf(const RunSettings& settings) { return destinationOf(settings).writer; }
 
-// The single kind of the run in force.
-RunKind runKindOf(const RunContext& context) {
+// The kinds of the calendar settings; without any, the run's own kind
+// under the report title, as the lists have it.
+std::vector<RunKind> kindsOf(const RunContext& context) {
   const RunSettings& settings = context.settings();
-  return RunKind{settings.eventType, settings.livingOnly, context.state.reportTitle};
+  if (settings.calendarKinds == 0) {
+    return {RunKind{settings.eventType, settings.livingOnly, context.state.reportTitle}};
+  }
+  return calendarRunKinds(settings);
+}
+
+// The events a written file holds: those of its months in a PDF calendar,
+// less the dates left out.
+int32_t eventsWritten(const RunSettings& settings, const GatheredEvents& events, size_t leftOut) {
+  size_t held = events.records.size();
+  if (writerOf(settings) == Destination::Writer::PdfFile) {
+    held = 0;
+    for (const EventRecord& record : events.records) {
+      if (record.month >= settings.calendarFirstMonth &&
+          record.month <= settings.calendarLastMonth) {
+        ++held;
+      }
+    }
+  }
+  return static_cast<int32_t>(held > leftOut ? held - leftOut : 0);
 }
 
 }  // namespace
@@ -57,7 +79,18 @@ CalendarOutcome writeCalendarFile(RunContext& context, OutputSink& sink,
   }
 }
 
-Status runCalendarPass(RunContext& context, RunState& run, const OutputDevices& devices) {
+Status gatherCalendarKinds(RunContext& context, RunState& run, GatheredEvents& events) {
+  // The run's own kind is in its TEMP.DAT already.
+  if (context.settings().calendarKinds == 0) return gatherEventRecords(context, run, events);
+  ProgramState state = context.state;
+  state.privateWorkFiles = true;
+  state.workDirectory.clear();
+  RunContext own{state, context.time, context.keyboard, context.progress};
+  return gatherEventsOfRuns(own, kindsOf(context), presetStart(run.startRin), events);
+}
+
+Status runCalendarPass(RunContext& context, RunState& run, const OutputDevices& devices,
+                       PassReport* report) {
   Status status = calendarModuleReady(context.settings());
   if (!status) return status;
   run.passNotes.clear();
@@ -65,13 +98,16 @@ Status runCalendarPass(RunContext& context, RunState& run, const OutputDevices& 
   if (isFileInUse(context.state, name)) return fileWriteFailure(name, kFileInUseReason);
   context.tell().stage(RunStage::PrintingRecords);
   GatheredEvents events;
-  status = gatherEventRecords(context, run, events);
+  status = gatherCalendarKinds(context, run, events);
   if (!status) return status;
   OpenedSink opening = devices.openFile(name);
   if (!opening) return fileWriteFailure(name, opening.status().message());
   CalendarOutcome outcome =
-      writeCalendarFile(context, *opening.value(), name, {runKindOf(context)}, events);
+      writeCalendarFile(context, *opening.value(), name, kindsOf(context), events);
   if (!outcome.status) return outcome.status;
+  if (report != nullptr) {
+    *report = PassReport{eventsWritten(context.settings(), events, outcome.notes.size()), name};
+  }
   run.passNotes = std::move(outcome.notes);
   context.tell().stage(RunStage::PassDone);
   return Status::ok();

@@ -39,12 +39,22 @@ CalendarOutcome writeCalendarFile(RunContext& context, OutputSink& sink,
                                   const std::string& fileName, const std::vector<RunKind>& kinds,
                                   const GatheredEvents& events);
 
+// The events of the kinds of the calendar settings (calendarRunKinds),
+// each kind selected by a run of its own whose work files stay in memory,
+// beside the run in `run` (whose starting individual they take): the
+// full-screen program's calendar files and upcoming list hold the kinds
+// chosen for them, the run's own list the Event Selection's kind.
+// NothingFound when no kind has events. Without kinds chosen, the events
+// of the run's TEMP.DAT.
+Status gatherCalendarKinds(RunContext& context, RunState& run, GatheredEvents& events);
+
 // REQUIRES: isCalendarFile(context.settings()), a finished selection (as
-// for runOutputPass). The events of the run to the output file: the
-// module is checked, the file refused when it is one the run uses, the
+// for runOutputPass). The events of the calendar kinds to the output file:
+// the module is checked, the file refused when it is one the run uses, the
 // events gathered (PrintingRecords is told), then the file is opened and
-// written. run.passNotes holds the notes of a written file. A written
-// file tells PassDone.
-Status runCalendarPass(RunContext& context, RunState& run, const OutputDevices& devices);
+// written. run.passNotes holds the notes of a written file, `report` (when
+// given) the events written and the file. A written file tells PassDone.
+Status runCalendarPass(RunContext& context, RunState& run, const OutputDevices& devices,
+                       PassReport* report = nullptr);
 
 }  // namespace kelvor

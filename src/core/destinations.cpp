@@ -1,5 +1,8 @@
 #include "core/destinations.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "core/menu.h"
 
 namespace kelvor {
@@ -42,48 +45,69 @@ constexpr Destination kDestinations[] = {
      .option = PrintOption::CalendarFile,
      .writer = Writer::LineFile},
     {.menuLabel = "to iCalendar (.ics) file",
-     .statusLabel = "to File",
+     .statusLabel = "to iCalendar",
      .commandWord = "ics",
      .option = PrintOption::ICalendarFile,
      .writer = Writer::ICalendarFile,
      .calendarFile = true},
     {.menuLabel = "to PDF month calendar (.pdf) file",
-     .statusLabel = "to File",
+     .statusLabel = "to PDF",
      .commandWord = "pdf",
      .option = PrintOption::PdfFile,
      .writer = Writer::PdfFile,
      .calendarFile = true},
     {.menuLabel = "to CSV (.csv) file",
-     .statusLabel = "to File",
+     .statusLabel = "to CSV",
      .commandWord = "csv",
      .option = PrintOption::CsvFile,
      .writer = Writer::CsvFile,
      .calendarFile = true},
     {.menuLabel = "to Spreadsheet (.xlsx) file",
-     .statusLabel = "to File",
+     .statusLabel = "to Spreadsheet",
      .commandWord = "xlsx",
      .option = PrintOption::SpreadsheetFile,
      .writer = Writer::XlsxFile,
      .calendarFile = true},
+    // Batch runs ask for it with --upcoming=N.
+    {.menuLabel = "to Upcoming events on Screen",
+     .statusLabel = "to Upcoming",
+     .commandWord = nullptr,
+     .option = PrintOption::UpcomingList,
+     .writer = Writer::UpcomingViewer},
 };
 
-// Items A-I of the Print Options menu; the rows after them are choices of
-// batch runs, for the menu has room for no more.
-constexpr size_t kMenuRows = 9;
-static_assert(kMenuRows <= std::size(kDestinations));
+// The Print Options items: the rows that are no calendar file, and one
+// item for the calendar files.
+constexpr int printOptionsItems() {
+  int items = 0;
+  bool calendarItem = false;
+  for (const Destination& destination : kDestinations) {
+    if (!destination.calendarFile) {
+      ++items;
+    } else if (!calendarItem) {
+      calendarItem = true;
+      ++items;
+    }
+  }
+  return items;
+}
+
+// The menu of nine items asks the file question on row 21.
+constexpr int kMostPrintOptions = 9;
+constexpr int kFileQuestionRow = zeroItemRow(kMostPrintOptions) + 1;
 
 // The file question and a long name running on below it stay above the
 // status line.
-static_assert(zeroItemRow(static_cast<int>(kMenuRows)) + 1 <= 21,
-              "the Print Options menu holds at most nine destinations");
+static_assert(printOptionsItems() <= kMostPrintOptions,
+              "the Print Options menu holds at most nine items");
+static_assert(std::count_if(std::begin(kDestinations), std::end(kDestinations),
+                            [](const Destination& d) { return d.calendarFile; }) <=
+                  kMostPrintOptions,
+              "the Calendar Files menu holds at most nine files");
 
 }  // namespace
 
 std::span<const Destination> destinations() { return kDestinations; }
-
-std::span<const Destination> menuDestinations() {
-  return std::span<const Destination>(kDestinations).first(kMenuRows);
-}
 
 const Destination& destinationOf(const RunSettings& settings) {
   for (const Destination& destination : kDestinations) {
@@ -106,6 +130,16 @@ void applyDestination(RunSettings& settings, const Destination& destination) {
   if (destination.writer == Writer::Printer) settings.compressedPrint = destination.compressedPrint;
 }
 
-int fileQuestionRow() { return zeroItemRow(static_cast<int>(kMenuRows)) + 1; }
+int fileQuestionRow() { return kFileQuestionRow; }
+
+std::vector<std::string> severalKindsWords() {
+  std::vector<std::string> words;
+  for (const Destination& destination : kDestinations) {
+    if (destination.calendarFile && destination.commandWord != nullptr) {
+      words.push_back(destination.commandWord);
+    }
+  }
+  return words;
+}
 
 }  // namespace kelvor

@@ -10,24 +10,31 @@
 //   3. name its writer: a line layout of its own is a case of the report
 //      lines (report/report_line.cpp) written by Writer::LineFile; a file
 //      written some other way gets a Writer value here and its case in
-//      OutputPass::deliver (report/output_pass.cpp).
-// A row of a new file destination, for example:
+//      OutputPass::deliver (report/output_pass.cpp);
+//   4. a calendar file sets calendarFile, which puts it in the Calendar
+//      Files menu and among the destinations of several kinds, and a
+//      statusLabel that names its kind; the settings it lists are those of
+//      settingUses (shell/calendar_settings.cpp).
+// A row of a new calendar file, for example:
 //   {.menuLabel = "to iCalendar (.ics) file",
-//    .statusLabel = "to File",
+//    .statusLabel = "to iCalendar",
 //    .commandWord = "ics",
 //    .option = PrintOption::ICalendarFile,
-//    .writer = Writer::ICalendarFile},
+//    .writer = Writer::ICalendarFile,
+//    .calendarFile = true},
 // The help lists the command words of file destinations first, in row order.
-// A row whose writer writes a file asks for the file name below the menu:
-// the question goes on the row after the "0" item (row 18 with six items),
-// so a longer menu moves it down instead of being covered by it. The menu
-// holds at most nine rows, leaving the rows up to 24 for a long file name
-// that runs on: destinations() may hold more rows, and the menu offers the
-// first nine of them (menuDestinations()).
+// The Print Options menu shows the rows that are no calendar file, in row
+// order, with one item for all calendar files in the place of the first of
+// them: that item opens the Calendar Files menu, which lists the calendar
+// file rows. A row whose writer writes a file asks for the file name on
+// row 21, below the "0" item of a menu of nine items, the most the Print
+// Options hold, and of the shorter Calendar Files menu; rows 22 to 24 are
+// left for a long file name that runs on.
 #pragma once
 
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/run_settings.h"
 
@@ -36,33 +43,39 @@ namespace kelvor {
 struct Destination {
   // Who takes the list.
   enum class Writer {
-    ListViewer,     // the list viewer on the screen
-    Printer,        // KELVOR_PRINTER, in pages
-    LineFile,       // a file of report lines in the print option's layout
-    ICalendarFile,  // the events as an iCalendar file (calendar/ics_writer.h)
-    PdfFile,        // the month calendar as a PDF (calendar/pdf_calendar.h)
-    CsvFile,        // the events as CSV (calendar/csv_writer.h)
-    XlsxFile,       // the CSV's table as a spreadsheet (calendar/xlsx_writer.h)
+    ListViewer,      // the list viewer on the screen
+    Printer,         // KELVOR_PRINTER, in pages
+    LineFile,        // a file of report lines in the print option's layout
+    ICalendarFile,   // the events as an iCalendar file (calendar/ics_writer.h)
+    PdfFile,         // the month calendar as a PDF (calendar/pdf_calendar.h)
+    CsvFile,         // the events as CSV (calendar/csv_writer.h)
+    XlsxFile,        // the CSV's table as a spreadsheet (calendar/xlsx_writer.h)
+    UpcomingViewer,  // the upcoming list in the list viewer
   };
 
   const char* menuLabel;    // the Print Options item
-  const char* statusLabel;  // row 25, column 65: at most 10 characters
+  const char* statusLabel;  // row 25, column 65: at most 16 characters
   const char* commandWord;  // --to=WORD; nullptr: not a choice of batch runs
   PrintOption option;       // kept in the run settings
   Writer writer;
   bool compressedPrint = false;  // the print size set by a printer row
-  bool calendarFile = false;     // a file of the events for other programs
+  // Listed in the Calendar Files menu rather than in the Print Options;
+  // takes the events of several kinds and has settings of its own.
+  bool calendarFile = false;
 
-  // Everything but the screen and the printer goes to a named file.
-  bool writesFile() const { return writer != Writer::ListViewer && writer != Writer::Printer; }
+  // Everything but the screen, the printer and the upcoming list goes to
+  // a named file.
+  bool writesFile() const {
+    return writer != Writer::ListViewer && writer != Writer::Printer &&
+           writer != Writer::UpcomingViewer;
+  }
+  // Shows the calendar settings when chosen: the calendar files and the
+  // upcoming list.
+  bool hasCalendarSettings() const { return calendarFile || writer == Writer::UpcomingViewer; }
 };
 
 // In menu order.
 std::span<const Destination> destinations();
-
-// The rows the Print Options menu offers, the first of destinations(): it
-// holds at most nine. A later row is a choice of batch runs only.
-std::span<const Destination> menuDestinations();
 
 // The first row of the settings' print option (both printer rows show
 // "to Printer").
@@ -76,7 +89,11 @@ const Destination* destinationNamed(const std::string& commandWord);
 void applyDestination(RunSettings& settings, const Destination& destination);
 
 // The row of the "Location and name of file: " question under the Print
-// Options menu.
+// Options menu: 21.
 int fileQuestionRow();
+
+// The command words of the destinations that take the events of several
+// kinds (--events=a,b), in row order: the calendar files.
+std::vector<std::string> severalKindsWords();
 
 }  // namespace kelvor

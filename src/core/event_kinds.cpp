@@ -1,5 +1,6 @@
 #include "core/event_kinds.h"
 
+#include <algorithm>
 #include <string>
 
 namespace kelvor {
@@ -42,6 +43,38 @@ const EventKind* eventKindNamed(const std::string& commandWord) {
 void applyEventKind(RunSettings& settings, const EventKind& kind) {
   settings.eventType = kind.type;
   settings.livingOnly = kind.livingOnly;
+}
+
+std::vector<EventType> calendarEventTypes() {
+  std::vector<EventType> types;
+  for (const EventKind& kind : kEventKinds) {
+    if (std::find(types.begin(), types.end(), kind.type) == types.end()) {
+      types.push_back(kind.type);
+    }
+  }
+  return types;
+}
+
+uint8_t effectiveCalendarKinds(const RunSettings& settings) {
+  return settings.calendarKinds != 0 ? settings.calendarKinds
+                                     : calendarKindBit(eventKindOf(settings).type);
+}
+
+bool effectiveCalendarLiving(const RunSettings& settings) {
+  return settings.calendarKinds != 0 ? settings.calendarLivingOnly : settings.livingOnly;
+}
+
+std::vector<RunKind> calendarRunKinds(const RunSettings& settings) {
+  std::vector<RunKind> kinds;
+  for (EventType type : calendarEventTypes()) {
+    if ((effectiveCalendarKinds(settings) & calendarKindBit(type)) == 0) continue;
+    RunSettings wanted = settings;
+    wanted.eventType = type;
+    wanted.livingOnly = effectiveCalendarLiving(settings);
+    const EventKind& kind = eventKindOf(wanted);
+    kinds.push_back(RunKind{kind.type, kind.livingOnly, kind.menuLabel});
+  }
+  return kinds;
 }
 
 }  // namespace kelvor

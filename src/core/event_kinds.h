@@ -8,7 +8,9 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
+#include "core/run_kind.h"
 #include "core/run_settings.h"
 
 namespace kelvor {
@@ -33,5 +35,24 @@ const EventKind* eventKindNamed(const std::string& commandWord);
 
 // Sets what the kind stands for: the event type and the living-only flag.
 void applyEventKind(RunSettings& settings, const EventKind& kind);
+
+// The bit of an event type in settings.calendarKinds.
+constexpr uint8_t calendarKindBit(EventType type) {
+  return static_cast<uint8_t>(1u << static_cast<int>(type));
+}
+
+// The event types a calendar file can hold, in the order of their rows.
+std::vector<EventType> calendarEventTypes();
+
+// The kinds of settings.calendarKinds with calendarLivingOnly, in row
+// order, each with its Event Selection item as title ("Living
+// marriages"); deaths and burials have no living-only kind. No bit set:
+// the Event Selection's kind alone.
+std::vector<RunKind> calendarRunKinds(const RunSettings& settings);
+
+// The bits and the living-only flag that calendarRunKinds follows: with no
+// bit set, those of the Event Selection's kind.
+uint8_t effectiveCalendarKinds(const RunSettings& settings);
+bool effectiveCalendarLiving(const RunSettings& settings);
 
 }  // namespace kelvor

@@ -2,7 +2,8 @@
 //
 // Filled with its defaults at start-up; the settings screens, the data
 // directory screen and the run-again options change it; every run reads it.
-// Nothing of it is stored between program starts.
+// Only the settings of the calendar files and the upcoming list are kept
+// between program starts (shell/calendar_config.h).
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,9 @@ enum class PrintOption : int16_t {
   CsvFile = 8,        // CSV (RFC 4180) in UTF-8
   // An Excel workbook (.xlsx) of the CSV's columns.
   SpreadsheetFile = 9,
+  // The upcoming list in the list viewer; kept clear of the numbers of
+  // the file rows, which grow from 9.
+  UpcomingList = 20,
 };
 enum class FamilyScope : int16_t { All = 1, AncestorsOnly = 2, DescendantsOnly = 3 };
 // The day a 29 February event falls on in a year that has no 29 February.
@@ -68,6 +72,14 @@ struct RunSettings {
   // in calendarYear (--year; 0: the current year), at the end of each
   // plain-file line and in the last CSV column.
   bool showAges = false;
+  // The kinds of the calendar files and of the upcoming list of the
+  // full-screen program: a bit (1 << EventType) per event type, living
+  // people only or not; no bit: the Event Selection's kind (eventType,
+  // livingOnly). The Event Selection's kind stays the run's own.
+  uint8_t calendarKinds = 0;
+  bool calendarLivingOnly = false;
+  // The days of the upcoming list in the list viewer, from today.
+  int16_t upcomingDays = 30;
   // --encoding=utf-8, KELVOR_ENCODING=utf-8: the plain and comma-quote
   // files in UTF-8 with LF line ends instead of code page 437 with CR LF.
   bool utf8Files = false;

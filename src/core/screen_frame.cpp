@@ -1,5 +1,6 @@
 #include "core/screen_frame.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/destinations.h"
@@ -41,7 +42,10 @@ std::string todayText(const TimeSource& time) {
 std::string eventLabel(const RunSettings& s) { return padded(eventKindOf(s).statusLabel, 16); }
 
 std::string destinationLabel(const RunSettings& s) {
-  return padded(destinationOf(s).statusLabel, 10);
+  // At least the 10 cells "to Printer" fills; a longer label (the kind of
+  // a calendar file) takes up to the last column.
+  const std::string label = destinationOf(s).statusLabel;
+  return padded(label, std::clamp<size_t>(label.size(), 10, 16));
 }
 
 void drawBanner(Context& context, const std::string& directory) {

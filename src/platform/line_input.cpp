@@ -16,9 +16,10 @@ void showField(Screen& screen, int row, int col, const std::string& text) {
   screen.moveCursor(row, col + static_cast<int>(shown.size()));
 }
 
-}  // namespace
-
-std::string readLine(Console& console, std::string_view prompt, size_t maxLength) {
+// Reads the line; Esc ends it with nothing when `escLeaves`, else is
+// ignored as the other control characters are.
+std::optional<std::string> readField(Console& console, std::string_view prompt, size_t maxLength,
+                                     bool escLeaves) {
   Screen& screen = console.screen;
   screen.write(prompt);
   const int row = screen.cursorRow();
@@ -29,6 +30,7 @@ std::string readLine(Console& console, std::string_view prompt, size_t maxLength
   while (true) {
     KeyCode key = console.waitKey();
     if (key == keys::kEnter) break;
+    if (key == keys::kEsc && escLeaves) return std::nullopt;
     if (key == keys::kBackspace) {
       if (!text.empty()) {
         text.pop_back();
@@ -42,6 +44,17 @@ std::string readLine(Console& console, std::string_view prompt, size_t maxLength
     showField(screen, row, col, text);
   }
   return text;
+}
+
+}  // namespace
+
+std::string readLine(Console& console, std::string_view prompt, size_t maxLength) {
+  return *readField(console, prompt, maxLength, false);
+}
+
+std::optional<std::string> readLineUnlessEsc(Console& console, std::string_view prompt,
+                                             size_t maxLength) {
+  return readField(console, prompt, maxLength, true);
 }
 
 }  // namespace kelvor

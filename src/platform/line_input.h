@@ -2,6 +2,7 @@
 // prompts: printable characters are echoed, Backspace corrects, Enter ends.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,5 +15,9 @@ namespace kelvor {
 // ignored. The line may be longer than the room left on the row: the field
 // then shows its end. At most maxLength bytes are taken.
 std::string readLine(Console& console, std::string_view prompt, size_t maxLength = 255);
+
+// The same, except that Esc leaves the question: nothing then.
+std::optional<std::string> readLineUnlessEsc(Console& console, std::string_view prompt,
+                                             size_t maxLength = 255);
 
 }  // namespace kelvor

@@ -49,6 +49,11 @@ class OutputPass {
     return outcome;
   }
 
+  PassReport report() const {
+    const bool toFile = destinationOf(settings_).writesFile();
+    return PassReport{count(), toFile ? context_.state.outputFileName : std::string()};
+  }
+
  private:
   int32_t count() const { return run_.eventCount; }
 
@@ -304,8 +309,12 @@ OutputDevices systemOutputDevices() {
                        {}};
 }
 
-Status runOutputPass(RunContext& context, RunState& run, const OutputDevices& devices) {
-  return OutputPass(context, run, devices).run();
+Status runOutputPass(RunContext& context, RunState& run, const OutputDevices& devices,
+                     PassReport* report) {
+  OutputPass pass(context, run, devices);
+  Status outcome = pass.run();
+  if (outcome.isOk() && report != nullptr) *report = pass.report();
+  return outcome;
 }
 
 }  // namespace kelvor

@@ -30,6 +30,14 @@ struct OutputDevices {
   ShowList showList;
 };
 
+// What a delivered pass gave, for the word the full-screen program says
+// after it: the events written or printed, and the file written (empty
+// for the screen and the printer).
+struct PassReport {
+  int32_t events = 0;
+  std::string path;
+};
+
 // The printer of the KELVOR_PRINTER setting and files by their path; no
 // screen.
 OutputDevices systemOutputDevices();
@@ -40,7 +48,9 @@ OutputDevices systemOutputDevices();
 // report-line or index array there. A stream that fails stops the pass
 // with a failed outcome, the run intact. A delivered pass tells PassDone.
 // A record array that cannot be created or sorted gives ArrayFailed or
-// SortFailed: the run cannot go on.
-Status runOutputPass(RunContext& context, RunState& run, const OutputDevices& devices);
+// SortFailed: the run cannot go on. A delivered pass fills `report` when
+// one is given.
+Status runOutputPass(RunContext& context, RunState& run, const OutputDevices& devices,
+                     PassReport* report = nullptr);
 
 }  // namespace kelvor

@@ -76,6 +76,15 @@ std::string fileLayoutWords() {
   return words;
 }
 
+// "--to=ics, --to=pdf, --to=csv or --upcoming": the destinations that take
+// several kinds.
+std::string severalKindsDestinations() {
+  std::string words;
+  for (const std::string& word : severalKindsWords()) words += "--to=" + word + ", ";
+  if (!words.empty()) words.erase(words.size() - 2);
+  return words.empty() ? "--upcoming" : words + " or --upcoming";
+}
+
 // One option of the help: the option from column 3, its description from
 // column 23, broken at blanks so that no line is longer than 79 characters.
 std::string optionHelp(const std::string& option, const std::string& description) {
@@ -296,8 +305,7 @@ std::string checkCombination(const BatchOptions& b, const std::set<std::string>&
     return "--no-spouses applies only with --descendants";
   }
   if (b.kinds.size() > 1 && !takesSeveralKinds(b)) {
-    return "several event kinds (--events=a,b) need --to=ics, --to=pdf, --to=csv, --to=xlsx or "
-           "--upcoming";
+    return "several event kinds (--events=a,b) need " + severalKindsDestinations();
   }
   if (b.upcomingDays > 0 && (given.count("to") || given.count("index"))) {
     return "--upcoming makes a list of its own: --to and --index do not apply";
@@ -337,10 +345,7 @@ std::string checkCombination(const BatchOptions& b, const std::set<std::string>&
 }  // namespace
 
 bool takesSeveralKinds(const BatchOptions& options) {
-  return options.settings.printOption == PrintOption::ICalendarFile ||
-         options.settings.printOption == PrintOption::PdfFile ||
-         options.settings.printOption == PrintOption::CsvFile ||
-         options.settings.printOption == PrintOption::SpreadsheetFile || options.upcomingDays > 0;
+  return destinationOf(options.settings).calendarFile || options.upcomingDays > 0;
 }
 
 namespace {
@@ -457,9 +462,8 @@ writes it to a file, to standard output or to the printer.
 
 Options of a batch run:
 )") +
-         optionHelp(
-             "--events=KIND",
-             eventKindWords() + "; with --to=ics, pdf, csv or xlsx several, separated by commas") +
+         optionHelp("--events=KIND", eventKindWords() + "; with " + severalKindsDestinations() +
+                                         " several, separated by commas") +
          optionHelp("--to=DEST", destinationWords()) +
          optionHelp("--output=FILE",
                     "the output file; without it (or with --output=-) the list goes to "
@@ -508,8 +512,10 @@ Environment:
   KELVOR_PRINTER      the printer: cups:QUEUE for a CUPS queue, |command to
                       pipe the raw printer stream to, or a device or file
                       path (default: the default printer of CUPS)
-  XDG_CONFIG_HOME     KELVOR.CFG, the list of recent directories, is kept in
-                      $XDG_CONFIG_HOME/kelvor/ (default ~/.config/kelvor/)
+  XDG_CONFIG_HOME     KELVOR.CFG, the recent data directories and GEDCOM
+                      files, and calendar.conf, the calendar settings of the
+                      menus, are kept in $XDG_CONFIG_HOME/kelvor/ (default
+                      ~/.config/kelvor/)
   LC_TIME, LC_MESSAGES, LANGUAGE
                       the language of the PDF calendar and the upcoming list:
                       month and weekday names (LC_TIME), words and the order

@@ -1,5 +1,7 @@
 #include "shell/menus.h"
 
+#include <string>
+
 namespace kelvor {
 
 const Menu<MainChoice>& mainMenu() {
@@ -22,11 +24,51 @@ const Menu<const EventKind*>& eventsMenu() {
   return menu;
 }
 
-const Menu<const Destination*>& printMenu() {
+namespace {
+
+// Room for an item on its row after "G. " at column 20.
+constexpr size_t kItemRoom = 80 - 19 - 3;
+
+// "to Calendar file (iCalendar, PDF, CSV)": the kinds by their status
+// labels, as many as the row has room for.
+std::string calendarFilesLabel() {
+  const std::string head = "to Calendar file (";
+  std::string kinds;
+  for (const Destination& destination : destinations()) {
+    if (!destination.calendarFile) continue;
+    std::string kind = destination.statusLabel;
+    if (kind.rfind("to ", 0) == 0) kind.erase(0, 3);
+    const std::string longer = kinds.empty() ? kind : kinds + ", " + kind;
+    if (head.size() + longer.size() + 6 > kItemRoom) return head + kinds + ", ...)";
+    kinds = longer;
+  }
+  return head + kinds + ")";
+}
+
+}  // namespace
+
+const Menu<PrintChoice>& printMenu() {
+  static const Menu<PrintChoice> menu = [] {
+    Menu<PrintChoice> m{"Print Options", {}, {"Return to Main Menu", {}}};
+    bool calendarItem = false;
+    for (const Destination& destination : destinations()) {
+      if (!destination.calendarFile) {
+        m.items.push_back({destination.menuLabel, {&destination, false}});
+      } else if (!calendarItem) {
+        calendarItem = true;
+        m.items.push_back({calendarFilesLabel(), {nullptr, true}});
+      }
+    }
+    return m;
+  }();
+  return menu;
+}
+
+const Menu<const Destination*>& calendarFilesMenu() {
   static const Menu<const Destination*> menu = [] {
-    Menu<const Destination*> m{"Print Options", {}, {"Return to Main Menu", nullptr}};
-    for (const Destination& destination : menuDestinations()) {
-      m.items.push_back({destination.menuLabel, &destination});
+    Menu<const Destination*> m{"Calendar Files", {}, {"Return to Print Options", nullptr}};
+    for (const Destination& destination : destinations()) {
+      if (destination.calendarFile) m.items.push_back({destination.menuLabel, &destination});
     }
     return m;
   }();

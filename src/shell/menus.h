@@ -21,7 +21,17 @@ enum class RunAgainChoice {
 const Menu<MainChoice>& mainMenu();
 // The rows of the event kind and destination tables; "0" gives nullptr.
 const Menu<const EventKind*>& eventsMenu();
-const Menu<const Destination*>& printMenu();
+// A Print Options item: a destination row, or the Calendar Files menu.
+// "0" gives neither.
+struct PrintChoice {
+  const Destination* destination = nullptr;
+  bool calendarFiles = false;
+};
+// The rows that are no calendar file, in row order, and in the place of the
+// first calendar file one item for all of them.
+const Menu<PrintChoice>& printMenu();
+// The calendar file rows (Destination::calendarFile); "0" gives nullptr.
+const Menu<const Destination*>& calendarFilesMenu();
 // "0" gives no option.
 const Menu<std::optional<IdentifierOption>>& identifierMenu();
 const Menu<RunAgainChoice>& runAgainMenu();

@@ -1,6 +1,7 @@
 #include "shell/program.h"
 
 #include "core/screen_frame.h"
+#include "shell/calendar_config.h"
 #include "shell/data_directory.h"
 #include "shell/execution.h"
 #include "shell/menus.h"
@@ -59,6 +60,7 @@ ProgramExit runProgramToItsEnd(Console& console, ProgramState& state, const std:
   try {
     console.screen.setColors(state.settings.normalColors);
     console.screen.clear();
+    loadCalendarConfig(state, state.settings);
     if (tail.empty()) {
       DataDirectoryScreen(context);
     } else {

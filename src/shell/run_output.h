@@ -2,6 +2,8 @@
 // viewer, the printer or a file, the name index, and the run-again options.
 #pragma once
 
+#include <string>
+
 #include "core/program_state.h"
 #include "report/output_pass.h"
 #include "run/run_files.h"
@@ -20,10 +22,16 @@ void runOutput(Context& context, RunState& run, const OutputDevices& devices);
 // One output pass with the settings in force, as the run-again options run
 // it: a file whose replacement the user refused is asked about again
 // first, and a refusal writes nothing. A failed pass is shown in words and
-// waits for a key. Ends on a cleared screen with the banner.
-void outputPassWithChecks(Context& context, RunState& run, const OutputDevices& devices);
+// waits for a key. Ends on a cleared screen with the banner. Returns the
+// word that tells what a delivered pass wrote where ("468 events written
+// to /home/ann/birthdays.pdf"), empty when it wrote nothing to a file or
+// a printer.
+std::string outputPassWithChecks(Context& context, RunState& run, const OutputDevices& devices);
 
-// The "Run Again Options" menu, repeated until the user leaves it.
-void RunAgainScreen(Context& context, RunState& run, const OutputDevices& devices);
+// The "Run Again Options" menu, repeated until the user leaves it. `word`
+// (that of the pass before) is shown from row 23 under the menu until the
+// next key.
+void RunAgainScreen(Context& context, RunState& run, const OutputDevices& devices,
+                    std::string word = {});
 
 }  // namespace kelvor

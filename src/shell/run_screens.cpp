@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/message_screen.h"
 #include "core/screen_frame.h"
 #include "platform/cp437.h"
 #include "run/run_messages.h"
@@ -15,16 +16,6 @@ constexpr int kMessageRow = 18;
 void clearInNormalColors(Context& context) {
   context.screen().setColors(context.settings().normalColors);
   context.screen().clear();
-}
-
-// The message drawn through the code page, its line ends kept.
-std::string screenText(const std::string& text) {
-  std::string out;
-  size_t start = 0;
-  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-    out += cp437FromUtf8(std::string_view(text).substr(start, end - start)) + "\n";
-  }
-  return out + cp437FromUtf8(std::string_view(text).substr(start));
 }
 
 // The array failure's two lines, one below the other; after the sort
@@ -60,13 +51,24 @@ std::string screenText(const std::string& text) {
 }  // namespace
 
 void showRunRefusal(Context& context, const std::string& text) {
-  const std::string message = screenText(text);
   Screen& screen = context.screen();
   clearInNormalColors(context);
   drawBanner(context);
-  screen.writeAt(kMessageRow, 1, message);
-  const int rows = static_cast<int>((message.size() + kScreenCols - 1) / kScreenCols);
-  screen.writeAt(kMessageRow + std::max(rows, 1) + 1, 1, kHitAnyKey);
+  // Each line of the message from a row of its own, broken at blanks, and
+  // drawn through the code page.
+  int row = kMessageRow;
+  size_t start = 0;
+  while (true) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    for (const std::string& part :
+         messageRows(cp437FromUtf8(text.substr(start, end - start)), row)) {
+      if (row < kScreenRows - 1) screen.writeAt(row, 1, part);
+      ++row;
+    }
+    if (end == text.size()) break;
+    start = end + 1;
+  }
+  screen.writeAt(std::min(row + 1, kScreenRows - 1), 1, kHitAnyKey);
   context.waitKey();
   clearInNormalColors(context);
 }

@@ -7,6 +7,7 @@
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/line_input.h"
+#include "shell/calendar_settings.h"
 #include "shell/menus.h"
 
 namespace kelvor {
@@ -133,7 +134,15 @@ void EventSelectionScreen(Context& context) {
 void PrintOptionsScreen(Context& context) {
   while (true) {
     drawScreenFrame(context);
-    if (!applyPrintChoice(context, MenuSelector(context.console, printMenu()))) return;
+    const PrintChoice choice = MenuSelector(context.console, printMenu());
+    const Destination* chosen = choice.destination;
+    if (choice.calendarFiles) {
+      drawScreenFrame(context);
+      chosen = MenuSelector(context.console, calendarFilesMenu());
+      // "0" of the Calendar Files goes back to the Print Options.
+      if (chosen == nullptr) continue;
+    }
+    if (!applyPrintChoice(context, chosen)) return;
   }
 }
 
@@ -176,20 +185,24 @@ Menu<ModifierChoice> modifiersMenu(const RunSettings& s) {
 
 bool applyPrintChoice(Context& context, const Destination* chosen) {
   if (chosen == nullptr) return false;
-  applyDestination(context.settings(), *chosen);
+  // The file question goes below the settings menu, which stays shown.
+  if (chosen->hasCalendarSettings()) CalendarSettingsScreen(context, *chosen);
+  RunSettings& s = context.settings();
+  const PrintOption option = s.printOption;
+  const bool compressed = s.compressedPrint;
+  applyDestination(s, *chosen);
   if (!chosen->writesFile()) return false;
-  if (askOutputFileName(context)) return true;
-  if (chosen->writer == Destination::Writer::PdfFile) askCalendarYear(context);
-  return false;
-}
-
-void askCalendarYear(Context& context) {
-  Screen& screen = context.screen();
-  screen.setColors(context.settings().normalColors);
-  screen.moveCursor(kNumberRow, kNumberColumn - static_cast<int>(kCalendarYearPrompt.size()));
-  screen.write(kCalendarYearPrompt);
-  context.settings().calendarYear = askNumber(context, kYearDigits);
-  screen.blank(kNumberRow, 1, kScreenCols);
+  switch (askOutputFile(context)) {
+    case FileAnswer::Accepted:
+      return false;
+    case FileAnswer::Refused:
+      return true;
+    case FileAnswer::Left:
+      break;
+  }
+  s.printOption = option;
+  s.compressedPrint = compressed;
+  return true;
 }
 
 void applyIdentifierChoice(Context& context, std::optional<IdentifierOption> chosen) {
@@ -240,7 +253,7 @@ int16_t numberFieldValue(const std::string& text) {
   return static_cast<int16_t>(value);
 }
 
-bool askOutputFileName(Context& context) {
+FileAnswer askOutputFile(Context& context) {
   Screen& screen = context.screen();
   ProgramState& state = context.state;
   screen.setColors(context.settings().normalColors);
@@ -248,9 +261,12 @@ bool askOutputFileName(Context& context) {
   std::string typed;
   while (true) {
     screen.moveCursor(row, kFileColumn);
-    typed = readLine(context.console, "Location and name of file: ");
+    std::optional<std::string> answer =
+        readLineUnlessEsc(context.console, "Location and name of file: ");
     screen.blank(row, 1, kScreenCols);
     screen.blank(row + 1, 1, kScreenCols);
+    if (!answer) return FileAnswer::Left;
+    typed = *answer;
     if (!typed.empty()) break;
     // No file can be made of an empty name: say so now, not after the run.
     context.console.sound.bell();
@@ -259,8 +275,10 @@ bool askOutputFileName(Context& context) {
   // Typed as code page 437 letters, kept as the file system names it.
   state.outputFileName = expandHome(utf8FromCp437(typed));
   state.outputFileRefused = fileExists(state.outputFileName) && !overwriteAccepted(context, row);
-  return state.outputFileRefused;
+  return state.outputFileRefused ? FileAnswer::Refused : FileAnswer::Accepted;
 }
+
+bool askOutputFileName(Context& context) { return askOutputFile(context) == FileAnswer::Refused; }
 
 bool confirmOutputFile(Context& context) {
   ProgramState& state = context.state;

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "core/destinations.h"
 #include "core/menu.h"
@@ -15,7 +14,10 @@ namespace kelvor {
 
 // Each screen is entered from the main menu and returns to it.
 void EventSelectionScreen(Context& context);
-// Shown again after the user refused to replace an existing output file.
+// Shown again after the user refused to replace an existing output file,
+// or left the file question with Esc. Item G opens the Calendar Files
+// menu; a calendar file and the upcoming list show their settings
+// (CalendarSettingsScreen) before the file question.
 void PrintOptionsScreen(Context& context);
 // Repeated, with its items rebuilt from the current settings, until "0".
 void ModifiersScreen(Context& context);
@@ -38,16 +40,13 @@ enum class ModifierChoice {
 Menu<ModifierChoice> modifiersMenu(const RunSettings& settings);
 
 // Applies the destination chosen in the Print Options menu (nullptr for
-// "0": nothing changes). A destination written to a file asks for the file
-// name (askOutputFileName) and returns true when the user refused to
-// replace an existing file; otherwise false.
+// "0": nothing changes), after its calendar settings when it has any. A
+// destination written to a file asks for the file name (askOutputFile)
+// and returns true when the Print Options are to be shown again: the user
+// refused to replace an existing file, or left the question with Esc,
+// which puts the destination and the file name back as they were.
+// Otherwise false.
 bool applyPrintChoice(Context& context, const Destination* chosen);
-
-// The year of the PDF calendar, asked after its file name as the year
-// limits are: "Year of the calendar: " on row 22 before a four-digit field
-// at column 35. An empty field (0) stands for the current year.
-inline constexpr std::string_view kCalendarYearPrompt = "Year of the calendar: ";
-void askCalendarYear(Context& context);
 
 // Applies the option chosen in the Identifier Selection menu (none for
 // "0"); "ID #" is accepted for birthdays only, otherwise the bell sounds
@@ -67,16 +66,25 @@ std::string readNumberField(Context& context, int width);
 int16_t numberFieldValue(const std::string& text);
 
 // Shown on the row under the file question when the answer was empty.
-inline constexpr const char* kFileNameNeeded = "A file name is needed: type one, then Enter.";
+inline constexpr const char* kFileNameNeeded =
+    "A file name is needed: type one, then Enter; or Esc to go back.";
 
-// Asks "Location and name of file: " at column 15 of the row under the
-// Print Options menu (fileQuestionRow: row 18 with six destinations), into
-// state.outputFileName, a leading "~/" meaning the home directory. An empty
-// answer is refused on the spot with kFileNameNeeded on the next row, and
-// the question is asked again. When that file exists, asks
-// whether to overwrite it: "Y" or "y" accepts, any other key refuses.
-// Returns true when the user refused, and sets state.outputFileRefused to
-// the same answer.
+enum class FileAnswer {
+  Accepted,  // a new file, or one the user agreed to replace
+  Refused,   // the user refused to replace the existing file
+  Left,      // Esc: no name was taken
+};
+
+// Asks "Location and name of file: " at column 15 of row 21
+// (fileQuestionRow), into state.outputFileName, a leading "~/" meaning the
+// home directory. An empty answer is refused on the spot with
+// kFileNameNeeded on the next row, and the question is asked again. Esc
+// leaves the question with the name unchanged. When the file exists, asks
+// whether to overwrite it: "Y" or "y" accepts, any other key refuses, and
+// state.outputFileRefused is set to the answer.
+FileAnswer askOutputFile(Context& context);
+
+// The same; true when the user refused to replace the file.
 bool askOutputFileName(Context& context);
 
 // Called by the output phase before each output pass to a file. A file whose

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/destinations.h"
 #include "core/event_kinds.h"
@@ -49,8 +51,9 @@ TEST(Destinations, EachRowIsFoundFromTheSettingsItSets) {
     } else {
       EXPECT_NE(s.compressedPrint, destination.compressedPrint) << "print size changed";
     }
-    EXPECT_LE(std::string(destination.statusLabel).size(), 10u) << "runs into the status line";
-    EXPECT_EQ(destinationLabel(s).size(), 10u);
+    const size_t label = std::string(destination.statusLabel).size();
+    EXPECT_LE(label, 16u) << "runs past the status line";
+    EXPECT_EQ(destinationLabel(s).size(), std::max<size_t>(label, 10u));
     if (destination.commandWord != nullptr) {
       EXPECT_EQ(destinationNamed(destination.commandWord), &destination);
       EXPECT_TRUE(words.insert(destination.commandWord).second) << "command word used twice";
@@ -59,16 +62,11 @@ TEST(Destinations, EachRowIsFoundFromTheSettingsItSets) {
   EXPECT_EQ(destinationNamed("screen"), nullptr) << "the screen is no batch destination";
 }
 
-// The Print Options menu offers the first nine rows; the spreadsheet,
-// after them, is a choice of batch runs. The files of the events for other
-// programs are marked.
-TEST(Destinations, TheMenuHoldsTheFirstNineRows) {
-  const auto all = destinations();
-  const auto menu = menuDestinations();
-  ASSERT_EQ(menu.size(), 9u);
-  EXPECT_EQ(menu.data(), all.data());
+// The files of the events for other programs are marked, the spreadsheet
+// among them.
+TEST(Destinations, TheCalendarFilesAreMarked) {
   std::set<std::string> calendarFiles;
-  for (const Destination& destination : all) {
+  for (const Destination& destination : destinations()) {
     if (destination.calendarFile) calendarFiles.insert(destination.commandWord);
   }
   EXPECT_EQ(calendarFiles, (std::set<std::string>{"ics", "pdf", "csv", "xlsx"}));
@@ -79,14 +77,40 @@ TEST(Destinations, TheMenuHoldsTheFirstNineRows) {
   EXPECT_TRUE(spreadsheet->writesFile());
 }
 
+// The Print Options list the rows that are no calendar file and one item
+// for all calendar files; the Calendar Files menu lists those.
 TEST(Destinations, TheFileQuestionStaysBelowThePrintOptionsMenu) {
-  const int items = static_cast<int>(menuDestinations().size());
-  EXPECT_GT(fileQuestionRow(), zeroItemRow(items));
-  // Where the six destinations have always asked.
-  if (items == 6) {
-    EXPECT_EQ(fileQuestionRow(), 18);
+  int printItems = 0;
+  int calendarFiles = 0;
+  for (const Destination& destination : destinations()) {
+    (destination.calendarFile ? calendarFiles : printItems) += 1;
   }
+  if (calendarFiles > 0) ++printItems;
+  EXPECT_GT(fileQuestionRow(), zeroItemRow(printItems));
+  EXPECT_GT(fileQuestionRow(), zeroItemRow(calendarFiles));
+  // Below a menu of nine items, the most the Print Options hold.
+  EXPECT_EQ(fileQuestionRow(), 21);
   EXPECT_LT(fileQuestionRow(), kScreenRows - 3) << "no room left for a long file name";
+}
+
+// The destinations that take several kinds are the calendar files.
+TEST(Destinations, TheCalendarFilesTakeSeveralKinds) {
+  std::vector<std::string> words;
+  for (const Destination& destination : destinations()) {
+    if (destination.calendarFile) {
+      EXPECT_TRUE(destination.writesFile()) << destination.menuLabel;
+      EXPECT_TRUE(destination.hasCalendarSettings()) << destination.menuLabel;
+      // The status line, and item G of the Print Options, name the kind.
+      const std::string label = destination.statusLabel;
+      EXPECT_EQ(label.rfind("to ", 0), 0u) << label;
+      EXPECT_NE(label, "to File") << destination.menuLabel << ": name the kind of file";
+      words.push_back(destination.commandWord);
+    }
+  }
+  EXPECT_EQ(severalKindsWords(), words);
+  for (const char* word : {"ics", "pdf", "csv"}) {
+    EXPECT_NE(std::find(words.begin(), words.end(), word), words.end()) << word;
+  }
 }
 
 }  // namespace

@@ -77,6 +77,8 @@ struct RunFixture {
         state(initialState(vc.clock)),
         context{console, state} {
     state.dataDirectory = paf.directory();
+    // The settings files of the test's own, never the user's.
+    state.configPath = paf.file("config/KELVOR.CFG");
     state.settings.eventType = event;
     state.reportTitle = event == EventType::Marriages ? "All marriages" : "All birthdays";
     state.settings.indivHeader = readPafHeader(paf.directory(), kIndividualFileName).value();
@@ -124,7 +126,9 @@ struct RunFixture {
            readBytes(paf.file(kIndividualFileName)) == paf.files().indiv &&
            readBytes(paf.file(kMarriageFileName)) == paf.files().marr;
   }
-  // Rows from `row` joined, trailing blanks removed: a wrapped message.
+  // Rows from `row` joined, trailing blanks removed: a wrapped message. A
+  // row shorter than 80 was broken at a blank, which joins it to the next;
+  // a full row runs on into the next.
   static std::string joinedRows(const std::string& page, int row, int count) {
     std::vector<std::string> rows;
     size_t start = 0;
@@ -135,10 +139,15 @@ struct RunFixture {
       start = end + 1;
     }
     std::string text;
+    bool fullRow = false;
     for (int r = row; r < row + count && r <= static_cast<int>(rows.size()); ++r) {
       std::string part = rows[static_cast<size_t>(r - 1)];
       part.resize(80, ' ');
-      text += part;
+      const size_t end = part.find_last_not_of(' ') + 1;
+      if (end == 0) continue;
+      if (!text.empty() && !fullRow) text += ' ';
+      fullRow = end == 80;
+      text += part.substr(0, end);
     }
     text.erase(text.find_last_not_of(' ') + 1);
     return text;

@@ -147,6 +147,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         GoldenCase{"data_directory", false, ""}, GoldenCase{"main_menu", true, ""},
         GoldenCase{"event_selection", true, "B"}, GoldenCase{"print_options", true, "C"},
+        GoldenCase{"calendar_files", true, "CG"}, GoldenCase{"calendar_settings_ics", true, "CGA"},
+        GoldenCase{"calendar_settings_pdf", true, "CGB"},
+        GoldenCase{"calendar_settings_csv", true, "CGC"},
+        GoldenCase{"calendar_settings_upcoming", true, "CH"},
+        GoldenCase{"calendar_events", true, "CGBA"},
+        // Chosen among the settings, then the file question.
+        GoldenCase{"calendar_file_question", true, "CGBAB00"},
+        // The upcoming list of the next 30 days from 5 Mar 1997.
+        GoldenCase{"upcoming_list", true, "CH0E"},
+        // After the file is written, the word under the Run Again Options.
+        GoldenCase{"run_again_after_file", true, "CDout.txt\rE", {}, Setup::ExistingListFile},
         GoldenCase{"modifiers", true, "D"}, GoldenCase{"identifier_selection", true, "DF"},
         GoldenCase{"list_viewer_page", true, "BAE"},
         GoldenCase{"list_viewer_last_page", true, "BAE", {keys::kEnd}},

@@ -19,11 +19,11 @@ TEST(PdfRunOutput, ChosenFromTheRunAgainOptionsWithItsYear) {
   RunFixture f;
   f.useFile(PrintOption::PlainFile, "report.txt");
   f.writeEntries({f.birthday(dateKey(5, 1, 1990), 1, 1), f.birthday(dateKey(23, 2, 1985), 2, 2)});
-  // "Change Print Option", H, the file and the year; "Run Output Again";
-  // "Return to Main Menu".
-  f.keyboard.press({'a', 'h'});
+  // "Change Print Option", G, B (the PDF calendar), its year among its
+  // settings, the file; "Run Output Again"; "Return to Main Menu".
+  f.keyboard.press({'a', 'g', 'b', 'c', '2', '0', '2', '7', '0'});
   f.keyboard.typeLine(f.file("calendar.pdf"));
-  f.keyboard.press({'2', '0', '2', '7', 'c', 'd'});
+  f.keyboard.press({'c', 'd'});
   runOutput(f.context, f.run, f.devices);
   EXPECT_EQ(f.keyboard.remaining(), 0u);
   EXPECT_EQ(f.state.settings.calendarYear, 2027);

@@ -328,7 +328,9 @@ TEST(RunOutput, ArrayThatCannotBeCreatedEndsTheProgramWithItsCode) {
 void expectFailureShown(const RunFixture& f, size_t page, const std::string& message) {
   ASSERT_GT(f.keyboard.pages.size(), page);
   const std::string& shown = f.keyboard.pages[page];
-  EXPECT_EQ(RunFixture::joinedRows(shown, 18, static_cast<int>((message.size() + 79) / 80)),
+  // Broken at blanks, a message may take a row more than its length in
+  // whole rows.
+  EXPECT_EQ(RunFixture::joinedRows(shown, 18, static_cast<int>((message.size() + 79) / 80) + 1),
             message);
   EXPECT_NE(shown.find("Hit any key to continue."), std::string::npos);
 }

@@ -136,13 +136,15 @@ TEST(PrintOptionsScreen, NormalPrintThenScreenKeepsNormalPrint) {
   EXPECT_FALSE(h.state.settings.compressedPrint);
 }
 
-// The six items keep their letters, texts and rows; the iCalendar file is
-// the seventh, the PDF calendar the eighth and the CSV file the ninth, and the file question
-// stays below the "0" item.
-TEST(PrintOptionsScreen, TheICalendarAndPdfFilesAreTheSeventhAndEighthItems) {
+// The six items keep their letters, texts and rows; G leads to the
+// calendar files, each of which shows its settings before the file
+// question, which stays on row 21, below the "0" item.
+TEST(PrintOptionsScreen, TheCalendarFilesAreBehindItemG) {
   ShellHarness h;
   WorkingDirectory cwd(h.tmp.path());
   h.keys().type("G");
+  h.keys().type("A");
+  h.keys().type("0");
   h.keys().type("family.ics");
   EXPECT_THROW(PrintOptionsScreen(h.context), KeysExhausted);
   const std::vector<std::string> rows = {
@@ -152,31 +154,31 @@ TEST(PrintOptionsScreen, TheICalendarAndPdfFilesAreTheSeventhAndEighthItems) {
       "",
       "",
       "",
-      "                   Print Options",
+      "                   Settings: iCalendar (.ics) file",
       "",
       "",
-      "                   A. to Screen",
-      "                   B. to Printer (Normal print)",
-      "                   C. to Printer (Compressed print)",
-      "                   D. to Plain ASCII file",
-      "                   E. to Comma-quote delimited file",
-      "                   F. to Calendar Creator Plus (V5.0) file",
-      "                   G. to iCalendar (.ics) file",
-      "                   H. to PDF month calendar (.pdf) file",
-      "                   I. to CSV (.csv) file",
-      "                   0. Return to Main Menu",
+      "                   A. Events: Birthdays",
+      "                   B. Living people only:  No",
+      "                   C. 29 February in other years: 28 Feb",
+      "                   D. First year of the .ics: 1997",
+      "                   0. Continue",
+      "",
+      "",
+      "",
+      "",
+      "",
       "              Location and name of file: family.ics",
       "",
       "",
   };
-  for (int row = 2; row <= 23; ++row) {
+  for (int row = 2; row <= 22; ++row) {
     EXPECT_EQ(h.screen().rowTrimmed(row), rows[static_cast<size_t>(row - 2)]) << "row " << row;
   }
   EXPECT_EQ(h.state.settings.printOption, PrintOption::ICalendarFile);
-  EXPECT_EQ(destinationLabel(h.state.settings), "to File   ");
+  EXPECT_EQ(destinationLabel(h.state.settings), "to iCalendar");
 }
 
-// After its file name the PDF calendar asks for its year, in a field like
+// The PDF calendar's year is one of its settings, asked in a field like
 // the year limits'; an empty field leaves the current year.
 TEST(PrintOptionsScreen, ThePdfCalendarAsksForItsYear) {
   struct Case {
@@ -187,21 +189,21 @@ TEST(PrintOptionsScreen, ThePdfCalendarAsksForItsYear) {
   for (const Case& c : cases) {
     ShellHarness h;
     WorkingDirectory cwd(h.tmp.path());
-    h.keys().type("H");
-    h.keys().typeLine("family.pdf");
+    h.keys().type("GBC");
     h.keys().type(c.typed);
     if (c.enter) h.keys().press(keys::kEnter);
+    h.keys().type("0");
+    h.keys().typeLine("family.pdf");
     PrintOptionsScreen(h.context);
     EXPECT_EQ(h.state.settings.printOption, PrintOption::PdfFile) << c.typed;
     EXPECT_EQ(h.state.settings.calendarYear, c.year) << c.typed;
     EXPECT_EQ(h.state.outputFileName, "family.pdf");
-    EXPECT_EQ(destinationLabel(h.state.settings), "to File   ");
+    EXPECT_EQ(destinationLabel(h.state.settings), "to PDF    ");
     EXPECT_EQ(h.screen().rowTrimmed(22), "") << "the question goes with the answer";
   }
   ShellHarness h;
   WorkingDirectory cwd(h.tmp.path());
-  h.keys().type("H");
-  h.keys().typeLine("family.pdf");
+  h.keys().type("GBC");
   h.keys().type("20");
   EXPECT_THROW(PrintOptionsScreen(h.context), KeysExhausted);
   EXPECT_EQ(h.screen().rowTrimmed(22), std::string(12, ' ') + "Year of the calendar: 20");
@@ -217,8 +219,8 @@ TEST(PrintOptionsScreen, FileOptionsAskForTheFileName) {
   const FileCase cases[] = {{"D", PrintOption::PlainFile},
                             {"e", PrintOption::CommaQuoteFile},
                             {"F", PrintOption::CalendarFile},
-                            {"g", PrintOption::ICalendarFile},
-                            {"i", PrintOption::CsvFile}};
+                            {"ga0", PrintOption::ICalendarFile},
+                            {"gC0", PrintOption::CsvFile}};
   for (const FileCase& c : cases) {
     ShellHarness h;
     WorkingDirectory cwd(h.tmp.path());
@@ -563,6 +565,89 @@ TEST(NumberFieldValue, ConvertsTheFieldText) {
   EXPECT_EQ(numberFieldValue(" 195"), 195);
   EXPECT_EQ(numberFieldValue("9999"), 9999);
   EXPECT_EQ(numberFieldValue("07"), 7);
+}
+
+// Esc at the file question goes back to the Print Options with the
+// destination and the file name as they were, from the items A-F and from
+// the calendar files alike.
+TEST(PrintOptionsScreen, EscLeavesTheFileQuestionWithNothingChanged) {
+  for (const char* keys : {"D", "F", "GB0", "GA0"}) {
+    SCOPED_TRACE(keys);
+    ShellHarness h;
+    WorkingDirectory cwd(h.tmp.path());
+    h.state.settings.printOption = PrintOption::Printer;
+    h.state.settings.compressedPrint = false;
+    h.keys().type(keys);
+    h.keys().type("new.txt");
+    h.keys().press(keys::kEsc);
+    EXPECT_THROW(PrintOptionsScreen(h.context), KeysExhausted);
+    EXPECT_EQ(h.screen().rowTrimmed(8), std::string(19, ' ') + "Print Options");
+    EXPECT_EQ(h.state.settings.printOption, PrintOption::Printer);
+    EXPECT_FALSE(h.state.settings.compressedPrint);
+    EXPECT_EQ(h.state.outputFileName, kDefaultOutputFileName);
+    EXPECT_EQ(h.screen().rowTrimmed(fileQuestionRow()), "");
+    EXPECT_FALSE(std::filesystem::exists(h.tmp.file("new.txt")));
+  }
+}
+
+// The keys of the calendar settings, from the Print Options, and what they
+// leave in the settings; a value out of range, and turning off the last
+// kind, sound the bell and change nothing.
+TEST(CalendarSettingsScreen, EachLetterChangesItsSetting) {
+  struct Case {
+    const char* name;
+    const char* keys;  // from the Print Options to the file question
+    int bells;
+    Change expected;
+  };
+  const Case cases[] = {
+      {"marriages too", "GBAB00", 0, [](RunSettings& s) { s.calendarKinds = 0b110; }},
+      {"the last kind stays", "GBAA00", 1, [](RunSettings& s) { s.calendarKinds = 0b010; }},
+      {"living only", "GBB0", 0,
+       [](RunSettings& s) {
+         s.calendarKinds = 0b010;
+         s.calendarLivingOnly = true;
+       }},
+      {"months 5 to 8", "GBD5\r8\r0", 0,
+       [](RunSettings& s) {
+         s.calendarFirstMonth = 5;
+         s.calendarLastMonth = 8;
+       }},
+      {"month 13", "GBD13\r0", 1, [](RunSettings&) {}},
+      {"last before first", "GBD8\r5\r0", 1, [](RunSettings&) {}},
+      {"week and paper", "GBEEFF0", 0,
+       [](RunSettings& s) {
+         s.calendarWeekStart = WeekStart::Sunday;
+         s.calendarPaper = PaperChoice::Letter;
+       }},
+      {"29 February", "GBG0", 0, [](RunSettings& s) { s.feb29 = Feb29Rule::Mar1; }},
+      {"ics from", "GAD1990", 0, [](RunSettings& s) { s.icsFromYear = 1990; }},
+      {"ics from too late", "GAD3001", 1, [](RunSettings&) {}},
+      {"ages in CSV", "GCE0", 0, [](RunSettings& s) { s.showAges = true; }},
+      {"upcoming days", "HD14\r", 0, [](RunSettings& s) { s.upcomingDays = 14; }},
+      {"no days", "HD\r", 1, [](RunSettings&) {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShellHarness h;
+    WorkingDirectory cwd(h.tmp.path());
+    RunSettings expected = h.state.settings;
+    c.expected(expected);
+    h.keys().type(c.keys);
+    EXPECT_THROW(PrintOptionsScreen(h.context), KeysExhausted);
+    RunSettings& s = h.state.settings;
+    EXPECT_EQ(s.calendarKinds, expected.calendarKinds);
+    EXPECT_EQ(s.calendarLivingOnly, expected.calendarLivingOnly);
+    EXPECT_EQ(s.calendarFirstMonth, expected.calendarFirstMonth);
+    EXPECT_EQ(s.calendarLastMonth, expected.calendarLastMonth);
+    EXPECT_EQ(s.calendarWeekStart, expected.calendarWeekStart);
+    EXPECT_EQ(s.calendarPaper, expected.calendarPaper);
+    EXPECT_EQ(s.feb29, expected.feb29);
+    EXPECT_EQ(s.icsFromYear, expected.icsFromYear);
+    EXPECT_EQ(s.showAges, expected.showAges);
+    EXPECT_EQ(s.upcomingDays, expected.upcomingDays);
+    EXPECT_EQ(h.vc.sound.bells, c.bells);
+  }
 }
 
 }  // namespace
