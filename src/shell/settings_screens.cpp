@@ -258,13 +258,13 @@ bool askOutputFileName(Context& context) {
   }
   // Typed as code page 437 letters, kept as the file system names it.
   state.outputFileName = expandHome(utf8FromCp437(typed));
-  state.outputFileRefused = fileExists(state.outputFileName) && !overwriteAccepted(context, row);
+  state.outputFileRefused = entryExists(state.outputFileName) && !overwriteAccepted(context, row);
   return state.outputFileRefused;
 }
 
 bool confirmOutputFile(Context& context) {
   ProgramState& state = context.state;
-  if (state.outputFileRefused && fileExists(state.outputFileName)) {
+  if (state.outputFileRefused && entryExists(state.outputFileName)) {
     ColorPair callerColors = context.screen().colors();
     bool accepted = overwriteAccepted(context, kConfirmRow);
     context.screen().setColors(callerColors);
