@@ -164,7 +164,10 @@ StatusOr<std::unique_ptr<ReplacementFile>> ReplacementFile::create(const std::st
   std::unique_ptr<ReplacementFile> file(new ReplacementFile());
   file->path_ = path;
   file->rules_ = rules;
-  if (rules.followLinks) {
+  // Without leave to replace, whatever is at the path itself counts, a link
+  // too: there is nothing to follow.
+  if (!rules.mayReplace) file->rules_.followLinks = false;
+  if (file->rules_.followLinks) {
     StatusOr<std::string> target = replacementTarget(path);
     if (!target) return target.status();
     file->target_ = target.value();
