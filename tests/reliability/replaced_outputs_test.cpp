@@ -142,6 +142,66 @@ TEST_F(ReplacedOutputs, EveryBatchOutputReplacesItsFileWholeOrNotAtAll) {
   }
 }
 
+bool isLink(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// What is at --output: without --force anything there (a link that leads
+// nowhere too) already exists and nothing is made; with it a link is
+// followed to its target, which is replaced while the link stays, unless
+// it is another user's link in a directory shared with others.
+TEST_F(ReplacedOutputs, LinksAtTheOutputPath) {
+  const std::string dir = tmp.subdir("links");
+  const std::string shared = tmp.subdir("shared");
+  ::chmod(shared.c_str(), 01777);
+  const std::string old = oldText("list");
+  struct Case {
+    const char* label;
+    std::string output;
+    bool force;
+    const char* said;     // in the error text; empty for a run that succeeds
+    std::string written;  // the file the list is in then
+  };
+  const Case cases[] = {
+      {"a link that leads nowhere", dir + "dangling", false, "already exists; give --force", ""},
+      {"a link to a file", dir + "link", false, "already exists; give --force", ""},
+      {"a link to a file, --force", dir + "link", true, "", dir + "target"},
+      {"a link that leads nowhere, --force", dir + "dangling", true, "", dir + "made"},
+      {"another user's link in /tmp", shared + "planted", true,
+       "could not be written: it is another user's link in a directory shared with others.", ""},
+  };
+  const uid_t stranger = ::geteuid() == 12345 ? 12346 : 12345;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    writeText(dir + "target", old);
+    ::unlink((dir + "made").c_str());
+    ::unlink((dir + "link").c_str());
+    ::unlink((dir + "dangling").c_str());
+    ::unlink((shared + "planted").c_str());
+    ASSERT_EQ(::symlink((dir + "target").c_str(), (dir + "link").c_str()), 0);
+    ASSERT_EQ(::symlink("made", (dir + "dangling").c_str()), 0);
+    ASSERT_EQ(::symlink((dir + "target").c_str(), (shared + "planted").c_str()), 0);
+    const bool strangers = ::lchown((shared + "planted").c_str(), stranger, gid_t(-1)) == 0;
+    if (c.output == shared + "planted" && !strangers) continue;  // not made without root
+
+    std::vector<std::string> options{"--output=" + c.output};
+    if (c.force) options.push_back("--force");
+    BatchResult r = runBatchWith(options, tmp.path());
+    EXPECT_TRUE(isLink(c.output));
+    if (c.written.empty()) {
+      EXPECT_EQ(r.code, 1);
+      EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+      EXPECT_EQ(readText(dir + "target"), old);
+      EXPECT_FALSE(std::filesystem::exists(dir + "made"));
+    } else {
+      EXPECT_EQ(r.code, 0) << r.err;
+      EXPECT_NE(readText(c.written).find("All birthdays"), std::string::npos);
+    }
+    EXPECT_EQ(entriesOf(shared), std::set<std::string>{"planted"});
+  }
+}
+
 // ------------------------------------------- the full-screen program's files
 
 struct PassKind {
