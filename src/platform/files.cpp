@@ -90,7 +90,7 @@ bool entryExists(const std::string& path) {
   if (name.empty() || name == "/") return false;
   struct stat st {};
   if (::lstat(name.c_str(), &st) != 0) return false;
-  return S_ISLNK(st.st_mode) || !S_ISDIR(st.st_mode);
+  return !S_ISDIR(st.st_mode);  // a link is never a directory here
 }
 
 bool regularFileExists(const std::string& path) {
