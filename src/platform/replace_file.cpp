@@ -212,11 +212,8 @@ StatusOr<std::unique_ptr<ReplacementFile>> ReplacementFile::create(const std::st
                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
     if (file->fd_ < 0 && errno != EEXIST) break;
   }
-  if (file->fd_ < 0) {
-    const int error = errno;
-    file->done_ = true;
-    return failure(error);
-  }
+  if (file->fd_ < 0) return failure(errno);
+  file->done_ = false;
   const std::string made = (dir.empty() ? std::string("./") : dir) + file->tempName_;
   file->cleanup_ = addCleanup([made] { ::unlink(made.c_str()); });
   return file;

@@ -73,7 +73,7 @@ class ReplacementFile {
   uid_t owner_ = static_cast<uid_t>(-1);
   gid_t group_ = static_cast<gid_t>(-1);
   int cleanup_ = -1;  // the removal registered for a termination signal
-  bool done_ = false;
+  bool done_ = true;  // nothing to remove until the new file is made
 };
 
 // The text of errno in lower-case words ("no space left on device").
