@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -241,6 +242,8 @@ TEST(ReplacementFile, ASignalWhileWritingLeavesTheOldFile) {
     const pid_t child = ::fork();
     if (child == 0) {
       ::close(ready[0]);
+      // Whatever the test process did with the signals, they end this one.
+      for (const int each : {SIGTERM, SIGINT, SIGHUP}) std::signal(each, SIG_DFL);
       CleanupOnSignals cleanup;
       auto file = ReplacementFile::create(path, {});
       if (!file) ::_exit(2);
