@@ -40,6 +40,7 @@ IcsOutcome exportIcs(RunContext& context, OutputSink& sink, const std::string& f
                      const std::vector<RunKind>& kinds, const GatheredEvents& events) {
   IcsOutcome outcome =
       writeIcsCalendar(sink, fileName, icsCalendarOf(context, kinds, events), events.records);
+  if (!outcome.status) sink.abandon();  // a calendar cut short never replaces a whole one
   if (!sink.close() && outcome.status.isOk()) {
     outcome.status = fileWriteFailure(fileName, sink.status().message());
   }

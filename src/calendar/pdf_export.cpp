@@ -81,6 +81,7 @@ PdfOutcome exportPdf(RunContext& context, OutputSink& sink, const std::string& f
   outcome.status = writePdfCalendar(calendar, sink);
   if (!outcome.status) {
     outcome.status = fileWriteFailure(fileName, outcome.status.message());
+    sink.abandon();  // a calendar cut short never replaces a whole one
   }
   if (!sink.close() && outcome.status.isOk()) {
     outcome.status = fileWriteFailure(fileName, sink.status().message());

@@ -95,6 +95,14 @@ bool fileExists(const std::string& path) {
   return !S_ISDIR(st.st_mode);
 }
 
+bool entryExists(const std::string& path) {
+  const std::string name = withoutTrailingSlash(path);
+  if (name.empty() || name == "/") return false;
+  struct stat st {};
+  if (::lstat(name.c_str(), &st) != 0) return false;
+  return !S_ISDIR(st.st_mode);  // a link is never a directory here
+}
+
 bool regularFileExists(const std::string& path) {
   struct stat st {};
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);

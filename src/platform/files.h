@@ -29,6 +29,11 @@ bool directoryExists(const std::string& path);
 // trailing '/' is removed first; an empty text gives false.
 bool fileExists(const std::string& path);
 
+// True when anything but a directory is at the path: a file, a device, a
+// link (one that leads nowhere too). One trailing '/' is removed first; an
+// empty text gives false. What an output would replace.
+bool entryExists(const std::string& path);
+
 // True when the text names a regular file (not a directory, a device or a
 // named pipe, which would block a reader or never end).
 bool regularFileExists(const std::string& path);

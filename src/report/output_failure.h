@@ -26,7 +26,9 @@ Status fileWriteFailure(const std::string& name, const std::string& reason);
 inline constexpr const char* kFileInUseReason = "it is one of the database or work files in use";
 
 // True when `path` names the same file as one of the PAF files, TEMP.DAT or
-// KV.IDX of the data directory, or the GEDCOM file the database came from:
+// KV.IDX of the data directory, or the GEDCOM file the database came from,
+// compared by device and inode with links followed (so under any spelling,
+// a hard link or a link), or a file in the cache of converted GEDCOM files:
 // writing it would destroy the run or the family's file, so output is never
 // sent there.
 bool isFileInUse(const ProgramState& state, const std::string& path);

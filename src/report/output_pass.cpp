@@ -88,12 +88,12 @@ class OutputPass {
     }
     OutputSink* index = keptIndex_ ? keptIndex_.get() : indexFile.get();
     Status outcome = buildLines(index);
+    // A KV.IDX cut short would pass for a whole one: the index of a later
+    // pass would read it. It replaces the old one only when it is whole.
+    if (index != nullptr && !outcome.isOk()) index->abandon();
     if (index != nullptr && !index->close() && outcome.isOk()) {
       outcome = fileWriteFailure(indexPath, index->status().message());
     }
-    // A KV.IDX cut short (a full disk) would pass for a whole one: the
-    // index of a later pass would read it.
-    if (indexFile && !outcome.isOk()) ::unlink(indexPath.c_str());
     if (!outcome.isOk()) keptIndex_.reset();
     return outcome;
   }
@@ -210,7 +210,7 @@ class OutputPass {
       Status indexed = printIndex(context_, run_, IndexTarget{IndexTarget::Kind::Printer, &printer},
                                   keptIndex_.get(), index.get());
       if (!indexed) {
-        sink.close();
+        sink.abandon();
         return indexed;
       }
     }
@@ -253,7 +253,7 @@ class OutputPass {
           printIndex(context_, run_, IndexTarget{IndexTarget::Kind::PlainFile, nullptr, &out},
                      keptIndex_.get(), index.get());
       if (!indexed) {
-        sink.close();
+        sink.abandon();
         return indexed;
       }
     }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/replace_file.h"
 #include "platform/safe_text.h"
 
 namespace kelvor {
@@ -40,19 +41,18 @@ Status OutputSink::close() {
   return status_;
 }
 
+void OutputSink::abandon() {
+  if (closed_) return;
+  closed_ = true;
+  discard();
+}
+
 void OutputSink::fail(std::string reason) {
   if (status_.isOk())
     status_ = Status::ioError(reason.empty() ? "unknown error" : std::move(reason));
 }
 
-std::string errnoText(int error) {
-  std::string text = std::strerror(error);
-  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z' &&
-      (text.size() < 2 || !(text[1] >= 'A' && text[1] <= 'Z'))) {
-    text[0] = static_cast<char>(text[0] - 'A' + 'a');
-  }
-  return text;
-}
+std::string errnoText(int error) { return errnoWords(error); }
 
 bool MemorySink::put(std::string_view bytes) {
   if (bytes_.size() + bytes.size() > limit_) {
@@ -74,7 +74,8 @@ namespace {
 // A stdio stream: an owned file, or a borrowed one that is only flushed.
 class StreamSink : public OutputSink {
  public:
-  StreamSink(std::FILE* stream, bool owned) : stream_(stream), owned_(owned) {
+  StreamSink(std::FILE* stream, bool owned)
+      : stream_(stream), fd_(stream != nullptr ? ::fileno(stream) : -1), owned_(owned) {
     // An owned file collects its bytes in a block of its own and writes
     // whole blocks to the file: a list of megabytes in a few dozen write
     // calls, with none of stdio's work per line; nothing goes through the
@@ -102,15 +103,27 @@ class StreamSink : public OutputSink {
   }
   bool finish() override {
     errno = 0;
-    bool ok = owned_ ? writeCollected() : std::fflush(stream_) == 0;
+    bool ok = owned_ ? !failed() && writeCollected() : std::fflush(stream_) == 0;
     int flushError = errno;
     if (owned_) {
       errno = 0;
-      ok = (std::fclose(stream_) == 0) && ok;
+      ok = endFile(ok) && ok;
       if (flushError == 0) flushError = errno;
     }
     if (!ok && !failed()) fail(errnoText(flushError != 0 ? flushError : EIO));
     return ok;
+  }
+
+  // An owned file after its last bytes, `written` when they all went out.
+  // The file is closed; false (errno telling why) when that fails.
+  virtual bool endFile(bool written) {
+    (void)written;
+    return std::fclose(stream_) == 0;
+  }
+
+  // For a file written through its descriptor alone, with no stream.
+  explicit StreamSink(int fd) : stream_(nullptr), fd_(fd), owned_(true) {
+    buffer_ = std::make_unique<char[]>(kBufferSize);
   }
 
  private:
@@ -131,10 +144,9 @@ class StreamSink : public OutputSink {
   // Writes the bytes to the file, resuming after a short write; the first
   // failure is remembered in words.
   bool writeAll(std::string_view bytes) {
-    const int fd = ::fileno(stream_);
     while (!bytes.empty()) {
       errno = 0;
-      const ssize_t done = ::write(fd, bytes.data(), bytes.size());
+      const ssize_t done = ::write(fd_, bytes.data(), bytes.size());
       if (done < 0 && errno == EINTR) continue;
       if (done <= 0) {
         fail(errnoText(errno != 0 ? errno : EIO));
@@ -146,6 +158,7 @@ class StreamSink : public OutputSink {
   }
 
   std::FILE* stream_;
+  int fd_;
   bool owned_;
   std::unique_ptr<char[]> buffer_;  // an owned file's bytes not yet written
   size_t filled_ = 0;
@@ -248,10 +261,42 @@ class PipeSink : public OutputSink {
 
 }  // namespace
 
-OpenedSink openFileSink(const std::string& path) {
-  if (path.empty()) return Status::ioError(errnoText(ENOENT));
-  // Opened without waiting: a named pipe (or a device) that nobody reads
-  // would hold the run for ever. Once open, writes wait as usual.
+namespace {
+
+// A file replaced whole when the stream closes without a failure; the new
+// file is removed on any other end.
+class ReplacingSink : public StreamSink {
+ public:
+  explicit ReplacingSink(std::unique_ptr<ReplacementFile> file)
+      : StreamSink(file->fd()), file_(std::move(file)) {}
+  ~ReplacingSink() override { abandon(); }
+
+ protected:
+  bool endFile(bool written) override {
+    if (!written) {
+      file_->discard();
+      return true;  // the failure is told already
+    }
+    const Status committed = file_->commit();
+    if (!committed) fail(committed.message());
+    return committed.isOk();
+  }
+  void discard() override { file_->discard(); }
+
+ private:
+  std::unique_ptr<ReplacementFile> file_;
+};
+
+OpenedSink replacingSink(const std::string& path, ReplaceRules rules) {
+  StatusOr<std::unique_ptr<ReplacementFile>> file = ReplacementFile::create(path, rules);
+  if (!file) return file.status();
+  return OpenedSink(std::make_unique<ReplacingSink>(std::move(file.value())));
+}
+
+// A device, a named pipe or standard output, opened as it is. Opened
+// without waiting: a named pipe (or a device) that nobody reads would hold
+// the run for ever. Once open, writes wait as usual.
+OpenedSink inPlaceSink(const std::string& path) {
   int fd =
       ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) {
@@ -268,19 +313,16 @@ OpenedSink openFileSink(const std::string& path) {
   return OpenedSink(std::make_unique<StreamSink>(file, true));
 }
 
+}  // namespace
+
+OpenedSink openFileSink(const std::string& path, bool mayReplace) {
+  if (path.empty()) return Status::ioError(errnoText(ENOENT));
+  if (writtenInPlace(path)) return inPlaceSink(path);
+  return replacingSink(path, ReplaceRules{mayReplace, true});
+}
+
 OpenedSink createWorkFileSink(const std::string& path) {
-  // What keeps the old entry in place (a directory of that name) is the
-  // better reason than the "file exists" of the exclusive creation.
-  errno = 0;
-  int removeError = path.empty() || ::unlink(path.c_str()) == 0 ? 0 : errno;
-  if (removeError == ENOENT) removeError = 0;
-  errno = 0;
-  std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "wbx");
-  if (file == nullptr) {
-    int error = path.empty() ? ENOENT : (removeError != 0 ? removeError : errno);
-    return Status::ioError(errnoText(error != 0 ? error : EIO));
-  }
-  return OpenedSink(std::make_unique<StreamSink>(file, true));
+  return replacingSink(path, ReplaceRules{true, false});
 }
 
 namespace {

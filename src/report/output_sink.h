@@ -30,6 +30,10 @@ class OutputSink {
   // Flushes and ends the stream (for a pipe: waits for the command). The
   // first failure, now or before; Ok when none. Closing twice is harmless.
   Status close();
+  // Ends the stream without delivering it: a file being replaced is left as
+  // it was, with nothing of the new one; a stream written in place (a
+  // printer, a device) is closed as by close(). After close(), nothing.
+  void abandon();
   bool failed() const { return !status_.isOk(); }
   // The first failure: an IOError whose words are the reason in lower case
   // ("no space left on device"); Ok while the stream is sound.
@@ -39,6 +43,8 @@ class OutputSink {
   virtual bool put(std::string_view bytes) = 0;
   virtual bool putLine(const char* line, size_t length);
   virtual bool finish() = 0;
+  // What abandon() does beyond ending the stream; by default, finish().
+  virtual void discard() { finish(); }
   // Keeps the first failure only.
   void fail(std::string reason);
 
@@ -69,11 +75,16 @@ class MemorySink : public OutputSink {
 // be opened ("permission denied").
 using OpenedSink = StatusOr<std::unique_ptr<OutputSink>>;
 
-// Creates (or replaces) a file for writing bytes.
-OpenedSink openFileSink(const std::string& path);
-// Creates a new file for a work file of the program (KV.IDX): whatever has
-// the name is deleted first and the file is created exclusively, so a link
-// planted under the name (to a PAF file, say) is never written through.
+// A file for writing bytes, replaced whole when the stream is closed
+// without a failure (replace_file.h), a link at the path followed to its
+// target; a failure, abandon() or the end of the sink without close()
+// leaves the old file untouched. Without `mayReplace`, anything at the
+// path (a dangling link too) fails it with "file exists". A device or a
+// named pipe (standard output named as a file) is written in place.
+OpenedSink openFileSink(const std::string& path, bool mayReplace = true);
+// A work file of the program (KV.IDX), replaced whole as openFileSink
+// replaces a file, but a link planted under the name (to a PAF file, say)
+// is replaced itself, never written through.
 OpenedSink createWorkFileSink(const std::string& path);
 // Writes to a stream the caller owns and keeps open (standard output).
 std::unique_ptr<OutputSink> borrowedStreamSink(std::FILE* stream);

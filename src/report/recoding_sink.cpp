@@ -55,6 +55,7 @@ class RecodingSink : public OutputSink {
     if (!inner_->close() && !failed()) fail(inner_->status().message());
     return !failed();
   }
+  void discard() override { inner_->abandon(); }
 
  private:
   static inline const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);

@@ -35,6 +35,12 @@ void tellGedcomLosses(ProgramState& state, std::FILE* err) {
 // Files by their path, or standard output when the run names no file.
 OutputDevices batchDevices(const BatchOptions& options, std::FILE* out) {
   OutputDevices devices = systemOutputDevices();
+  // Without --force nothing at the path is replaced, whatever came there
+  // since the check before the run.
+  const bool mayReplace = options.replaceOutput;
+  devices.openFile = [mayReplace](const std::string& path) {
+    return openFileSink(path, mayReplace);
+  };
   if (options.outputFile.empty()) {
     devices.openFile = [out](const std::string&) { return OpenedSink(borrowedStreamSink(out)); };
   }
@@ -68,7 +74,7 @@ Status checkBeforeRun(const CommandLine& line, RunContext& context, std::FILE* e
     return Status::invalidArgument("RINs must be between 1 and " +
                                    std::to_string(state.settings.indivHeader.recordCount) + ".");
   }
-  if (!options.outputFile.empty() && fileExists(options.outputFile) && !options.replaceOutput) {
+  if (!options.outputFile.empty() && entryExists(options.outputFile) && !options.replaceOutput) {
     return Status::invalidArgument(options.outputFile +
                                    " already exists; give --force to replace it.");
   }

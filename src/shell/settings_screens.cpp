@@ -274,7 +274,7 @@ FileAnswer askOutputFile(Context& context) {
   }
   // Typed as code page 437 letters, kept as the file system names it.
   state.outputFileName = expandHome(utf8FromCp437(typed));
-  state.outputFileRefused = fileExists(state.outputFileName) && !overwriteAccepted(context, row);
+  state.outputFileRefused = entryExists(state.outputFileName) && !overwriteAccepted(context, row);
   return state.outputFileRefused ? FileAnswer::Refused : FileAnswer::Accepted;
 }
 
@@ -282,7 +282,7 @@ bool askOutputFileName(Context& context) { return askOutputFile(context) == File
 
 bool confirmOutputFile(Context& context) {
   ProgramState& state = context.state;
-  if (state.outputFileRefused && fileExists(state.outputFileName)) {
+  if (state.outputFileRefused && entryExists(state.outputFileName)) {
     ColorPair callerColors = context.screen().colors();
     bool accepted = overwriteAccepted(context, kConfirmRow);
     context.screen().setColors(callerColors);

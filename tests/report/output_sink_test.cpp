@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "report/printer_device.h"
+#include "report/recoding_sink.h"
 #include "support/temp_dir.h"
 
 namespace kelvor {
@@ -67,6 +70,42 @@ TEST(OutputSink, FileReplacesAnOldFile) {
   opening.value()->write("new");
   opening.value()->close();
   EXPECT_EQ(readText(dir.file("out.txt")), "new");
+}
+
+// A file stream that ends any other way than a close without a failure
+// leaves the old file whole, through a recoding stream too, and no new
+// file beside it.
+TEST(OutputSink, AFileNotClosedWholeLeavesTheOldOne) {
+  const struct {
+    const char* label;
+    bool recoded;
+    void (*end)(std::unique_ptr<OutputSink>&);
+  } cases[] = {
+      {"abandoned", false, [](std::unique_ptr<OutputSink>& s) { s->abandon(); }},
+      {"abandoned, recoded", true, [](std::unique_ptr<OutputSink>& s) { s->abandon(); }},
+      {"dropped unclosed", false, [](std::unique_ptr<OutputSink>& s) { s.reset(); }},
+      {"dropped unclosed, recoded", true, [](std::unique_ptr<OutputSink>& s) { s.reset(); }},
+      {"abandoned, then closed", false,
+       [](std::unique_ptr<OutputSink>& s) {
+         s->abandon();
+         s->close();
+       }},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    writeText(dir.file("out.txt"), "the old file");
+    OpenedSink opening = openFileSink(dir.file("out.txt"));
+    ASSERT_TRUE(opening);
+    std::unique_ptr<OutputSink> sink = std::move(opening.value());
+    if (c.recoded) sink = recodingSink(std::move(sink), "UTF-8");
+    ASSERT_TRUE(sink->write(kBytes));
+    c.end(sink);
+    EXPECT_EQ(readText(dir.file("out.txt")), "the old file") << c.label;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1)
+        << c.label;
+  }
 }
 
 // KV.IDX in the data directory: a link planted under its name must not lead

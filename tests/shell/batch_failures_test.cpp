@@ -68,9 +68,11 @@ TEST(BatchFailures, TheGedcomFileReadIsNeverTheOutput) {
   writeText(gedcom, family);
   std::filesystem::create_directories(tmp.path() + "sub");
   ASSERT_EQ(::symlink(gedcom.c_str(), tmp.file("link.ged").c_str()), 0);
+  ASSERT_EQ(::link(gedcom.c_str(), tmp.file("hard.ged").c_str()), 0);
+  const std::string relative = std::filesystem::relative(gedcom).string();
   const ScopedEnv cacheHome("XDG_CACHE_HOME", tmp.subdir("cache"));
-  for (const std::string& output :
-       {gedcom, tmp.path() + "sub/../victim.ged", tmp.file("link.ged")}) {
+  for (const std::string& output : {gedcom, tmp.path() + "sub/../victim.ged", tmp.file("link.ged"),
+                                    tmp.file("hard.ged"), "./" + relative}) {
     for (const char* to : {"--to=plain", "--to=csv"}) {
       auto [code, said] = batchError({to, "--output=" + output, "--force", gedcom});
       EXPECT_EQ(code, 1) << output << " " << to;
@@ -78,6 +80,21 @@ TEST(BatchFailures, TheGedcomFileReadIsNeverTheOutput) {
       EXPECT_EQ(readText(gedcom), family) << output << " " << to;
     }
   }
+  // Its database in the cache, and the cache around it, are inputs too.
+  const std::string root = tmp.subdir("cache") + "kelvor/";
+  std::vector<std::string> inCache{root + "new.txt"};
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (entry.path().filename() == "NAME2.DAT") inCache.push_back(entry.path().string());
+  }
+  ASSERT_EQ(inCache.size(), 2u);
+  const std::vector<uint8_t> names = readBytes(inCache[1]);
+  for (const std::string& output : inCache) {
+    auto [code, said] = batchError({"--output=" + output, "--force", gedcom});
+    EXPECT_EQ(code, 1) << output;
+    EXPECT_NE(said.find("database or work files in use"), std::string::npos) << said;
+  }
+  EXPECT_FALSE(std::filesystem::exists(root + "new.txt"));
+  EXPECT_EQ(readBytes(inCache[1]), names);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "shell/settings_screens.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -294,6 +295,33 @@ TEST(AskOutputFileName, OverwriteQuestionForAnExistingFile) {
   EXPECT_EQ(h.screen().rowText(fileQuestionRow()),
             std::string(14, ' ') + "KIRP.DAT already exists.  Overwrite it? (Y/N) " +
                 std::string(80 - 14 - 46, ' '));
+}
+
+// Anything at the name is what a file would replace: a link, one that
+// leads nowhere too, is asked about; a free name is not.
+TEST(AskOutputFileName, AnythingAtTheNameIsAskedAbout) {
+  const struct {
+    const char* label;
+    const char* linkTo;  // null: nothing at the name
+    bool asked;
+  } cases[] = {
+      {"a link that leads nowhere", "nowhere", true},
+      {"a link to a file", "old.txt", true},
+      {"a free name", nullptr, false},
+  };
+  for (const auto& c : cases) {
+    ShellHarness h;
+    WorkingDirectory cwd(h.tmp.path());
+    writeText(h.tmp.file("old.txt"), "old list");
+    if (c.linkTo != nullptr) {
+      ASSERT_EQ(::symlink(c.linkTo, h.tmp.file("KIRP.DAT").c_str()), 0);
+    }
+    h.keys().typeLine("KIRP.DAT");
+    h.keys().press('n');
+    EXPECT_EQ(askOutputFileName(h.context), c.asked) << c.label;
+    EXPECT_EQ(h.keys().remaining(), c.asked ? 0u : 1u) << c.label;
+    EXPECT_FALSE(std::filesystem::exists(h.tmp.file("nowhere"))) << c.label;
+  }
 }
 
 struct AnswerCase {
