@@ -56,7 +56,7 @@ CalendarOutcome writeCalendarFile(RunContext& context, OutputSink& sink,
       return {outcome.status, std::move(outcome.notes)};
     }
     default:
-      // The years of --ages go in the last column.
+      // The years of --ages go in the Years column.
       return {writeCsvFile(sink, fileName, context.settings(), events.records), {}};
   }
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "calendar/event_occurrence.h"
+#include "report/event_wording.h"
 #include "report/output_failure.h"
 #include "report/years_phrase.h"
 
@@ -20,14 +21,17 @@ std::string joinedIndexNames(const EventRecord& record) {
   return names;
 }
 
+// The Kind of a birthday that a christening date stands in for.
+constexpr const char* kChristeningKind = "christening";
+
 std::string numberOrEmpty(int value) { return value > 0 ? std::to_string(value) : std::string(); }
 
 }  // namespace
 
 const std::vector<std::string>& csvHeader() {
-  static const std::vector<std::string> header{"Date",      "Day",         "Month",    "Year",
-                                               "Qualifier", "Kind",        "RIN/MRIN", "ID number",
-                                               "Name",      "Index names", "Place",    "Years"};
+  static const std::vector<std::string> header{
+      "Date",      "Day",  "Month",       "Year",  "Qualifier", "Kind",  "RIN/MRIN",
+      "ID number", "Name", "Index names", "Place", "Years",     "Living"};
   return header;
 }
 
@@ -58,21 +62,30 @@ std::string spreadsheetText(const std::string& text) {
   return "'" + text;
 }
 
+// The years of --ages: the age or the years married of the living, the
+// years since a death or burial; never an age for the dead.
+std::optional<int> agesColumn(const EventFacts& facts, std::optional<int> agesYear) {
+  const bool sinceTheEvent = facts.kind == EventType::Deaths || facts.kind == EventType::Burials;
+  if (!agesYear || !(facts.living || sinceTheEvent)) return std::nullopt;
+  return yearsReached(facts, *agesYear);
+}
+
 std::vector<std::string> csvFields(const EventRecord& record, std::optional<int> agesYear) {
-  std::optional<int> years;
-  if (agesYear) years = yearsReachedIn(record, *agesYear);
+  const EventFacts facts = eventFactsOf(record);
+  const std::optional<int> years = agesColumn(facts, agesYear);
   return {isoDate(record),
           std::to_string(record.day),
           std::to_string(record.month),
           numberOrEmpty(record.year),
           qualifierWord(record.qualifier),
-          kindWord(record.kind),
+          record.christening ? kChristeningKind : kindWord(record.kind),
           std::to_string(record.recordNumber),
           spreadsheetText(record.idNumber),
           spreadsheetText(record.name),
           spreadsheetText(joinedIndexNames(record)),
           spreadsheetText(record.place),
-          years ? std::to_string(*years) : std::string()};
+          years ? std::to_string(*years) : std::string(),
+          livingFlag(facts)};
 }
 
 bool writeCsv(OutputSink& sink, const std::vector<EventRecord>& records,

@@ -4,7 +4,6 @@
 #include <tuple>
 
 #include "paf/paf_date.h"
-#include "report/years_phrase.h"
 
 namespace kelvor {
 
@@ -66,7 +65,7 @@ std::string upcomingLine(const UpcomingEvent& event) {
   std::string line = std::string(weekdayName(event.day)) + " " + std::to_string(event.day.day) +
                      " " + monthAbbreviation(event.day.month) + " " +
                      std::to_string(event.day.year) + "  " + record.name;
-  const std::string years = yearsPhrase(record.kind, yearsReachedIn(record, event.day.year));
+  const std::string years = longWording(eventFactsOf(record), event.day.year);
   if (!years.empty()) line += " " + years;
   return line;
 }

@@ -66,6 +66,9 @@ struct RunSettings {
   // in calendarYear (--year; 0: the current year), at the end of each
   // plain-file line and in the last CSV column.
   bool showAges = false;
+  // --christenings: a birthday run takes the christening date of a person
+  // whose birth date has no day or month, marked "chr." where there is room.
+  bool christenings = false;
   // --encoding=utf-8, KELVOR_ENCODING=utf-8: the plain and comma-quote
   // files in UTF-8 with LF line ends instead of code page 437 with CR LF.
   bool utf8Files = false;
