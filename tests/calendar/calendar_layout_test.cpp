@@ -139,8 +139,8 @@ TEST(CalendarMonths, EachEventOnOneDayOrInOneNote) {
   EXPECT_EQ(months[1].days[10], Lines{"Albert and Victoria (187)"});
   EXPECT_EQ(months[1].days[11], Lines{"Albert and Unknown (187)"});
   EXPECT_EQ(months[1].days[12], Lines{"SMITH and Mary (187)"});
-  EXPECT_EQ(months[0].days[22], Lines{"Victoria HANOVER \u2020 1901"});
-  EXPECT_EQ(months[1].days[2], Lines{"Victoria HANOVER bur. 1901"});
+  EXPECT_EQ(months[0].days[22], Lines{"Victoria HANOVER \u2020\u00a01901"});
+  EXPECT_EQ(months[1].days[2], Lines{"Victoria HANOVER bur.\u00a01901"});
   EXPECT_EQ(months[1].days[28], Lines{"Leap DAY (27) (29 February)"});
   EXPECT_EQ(months[4].days[5], Lines{"New BORN"});
   EXPECT_EQ(months[4].days[6], Lines{"No YEAR"});
