@@ -160,7 +160,7 @@ void addHeader(const std::string& title, const PageSetup& setup, CalendarPage& p
   page.texts.push_back({kMargin, kMargin + 15, width, {kKindsSize}, setup.kinds, true});
   if (!setup.key.empty()) {
     page.texts.push_back(
-        {kMargin, kMargin + 26, width, {kFootSize, false, false, true}, setup.key, true});
+        {kMargin, kMargin + 27, width, {kLargestEventSize, false, true}, setup.key, true});
   }
 }
 
