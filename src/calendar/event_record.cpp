@@ -100,9 +100,14 @@ void fillIndividual(EventRecord& record, NameFile& names, RunState& run,
   if (linkInRange(entry.recordNumber(), run.indivCount)) {
     IndividualRecord individual;
     readIndividual(run.indivFile, entry.recordNumber(), individual);
+    const EventFacts facts = individualFacts(settings, entry, individual);
+    record.living = facts.living;
+    record.christening = facts.christening;
     EventFields event = fieldsOf(individual, settings);
     qualifier = decodeQualifier(*event.date);
     record.place = placeText(names, *event.placeLinks);
+  } else {
+    record.living = entryFacts(run.indivFile, run.indivCount, settings, entry).living;
   }
   setDate(record, entry.dateKey(), qualifier);
 }
@@ -115,6 +120,7 @@ void fillMarriage(EventRecord& record, NameFile& names, RunState& run, const Run
   record.people.push_back(personOf(couple.wife));
   record.name = plainName(utf8FromCp437(couple.text()));
   record.divorced = entry.divorceMark() > 0;
+  record.living = entryFacts(run.indivFile, run.indivCount, settings, entry).living;
 
   DateQualifier qualifier = DateQualifier::None;
   if (linkInRange(entry.recordNumber(), run.marrCount)) {
@@ -167,9 +173,6 @@ EventRecord buildEventRecord(NameFile& names, RunState& run, const RunSettings& 
   record.kind = settings.eventType;
   record.livingList = settings.livingOnly;
   record.recordNumber = entry.recordNumber();
-  const EventFacts facts = entryFacts(run.indivFile, run.indivCount, settings, entry);
-  record.living = facts.living;
-  record.christening = facts.christening;
   if (settings.eventType == EventType::Marriages) {
     fillMarriage(record, names, run, settings, entry);
   } else {

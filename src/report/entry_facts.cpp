@@ -5,27 +5,40 @@
 
 namespace kelvor {
 
-EventFacts entryFacts(PafFile& indivFile, int32_t indivCount, const RunSettings& settings,
-                      const EventEntry& entry) {
+namespace {
+
+EventFacts factsOf(const RunSettings& settings, const EventEntry& entry, bool died) {
   EventFacts facts;
   facts.kind = settings.eventType;
   facts.year = static_cast<int>(entry.dateKey() % 10000);
-  IndividualRecord person;
-  bool died = false;
-  if (settings.eventType == EventType::Marriages) {
-    died = spouseDied(indivFile, indivCount, entry.husbandLink(), person) ||
-           spouseDied(indivFile, indivCount, entry.wifeLink(), person);
-  } else if (linkInRange(entry.recordNumber(), indivCount)) {
-    readIndividual(indivFile, entry.recordNumber(), person);
-    died = diedByRecord(person);
-    facts.christening = christeningStandsIn(settings, person);
-  }
   const bool recent = recentEnoughToLive(settings.eventType, settings.currentYear,
                                          static_cast<int16_t>(facts.year));
   facts.living =
       !died && recent &&
       (settings.eventType == EventType::Birthdays || settings.eventType == EventType::Marriages);
   return facts;
+}
+
+}  // namespace
+
+EventFacts individualFacts(const RunSettings& settings, const EventEntry& entry,
+                           const IndividualRecord& individual) {
+  EventFacts facts = factsOf(settings, entry, diedByRecord(individual));
+  facts.christening = christeningStandsIn(settings, individual);
+  return facts;
+}
+
+EventFacts entryFacts(PafFile& indivFile, int32_t indivCount, const RunSettings& settings,
+                      const EventEntry& entry) {
+  IndividualRecord person;
+  if (settings.eventType == EventType::Marriages) {
+    const bool died = spouseDied(indivFile, indivCount, entry.husbandLink(), person) ||
+                      spouseDied(indivFile, indivCount, entry.wifeLink(), person);
+    return factsOf(settings, entry, died);
+  }
+  if (!linkInRange(entry.recordNumber(), indivCount)) return factsOf(settings, entry, false);
+  readIndividual(indivFile, entry.recordNumber(), person);
+  return individualFacts(settings, entry, person);
 }
 
 }  // namespace kelvor

@@ -19,4 +19,8 @@ namespace kelvor {
 EventFacts entryFacts(PafFile& indivFile, int32_t indivCount, const RunSettings& settings,
                       const EventEntry& entry);
 
+// The same for an individual event whose record has been read already.
+EventFacts individualFacts(const RunSettings& settings, const EventEntry& entry,
+                           const IndividualRecord& individual);
+
 }  // namespace kelvor
