@@ -170,6 +170,10 @@ void addHeader(const std::string& title, const PageSetup& setup, CalendarPage& p
   page.texts.push_back({kMargin, kMargin, width, {kTitleSize, true}, title});
   page.texts.push_back({kMargin, kMargin + 2, width, {kTreeSize, true}, setup.treeName, true});
   page.texts.push_back({kMargin, kMargin + 15, width, {kKindsSize}, setup.kinds, true});
+  if (!setup.key.empty()) {
+    page.texts.push_back(
+        {kMargin, kMargin + 27, width, {kLargestEventSize, false, true}, setup.key, true});
+  }
 }
 
 struct Grid {

@@ -76,6 +76,7 @@ struct PageSetup {
   int firstWeekday = 1;  // 0 = Sunday
   std::string treeName;  // shown at the top right
   std::string kinds;     // the event kinds shown, under the tree name
+  std::string key;       // what the marks of the events mean, under the kinds
 };
 
 inline constexpr double kLargestEventSize = 7.5;

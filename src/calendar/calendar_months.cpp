@@ -17,7 +17,8 @@ std::string dayBoxName(const EventRecord& record) {
   if (record.kind != EventType::Marriages || record.people.size() != 2) return record.name;
   std::string couple;
   for (const RecordPerson& spouse : record.people) {
-    const std::string first = firstWord(spouse.givenFirst);
+    const std::string first =
+        spouse.firstName.empty() ? firstWord(spouse.givenFirst) : spouse.firstName;
     couple += (couple.empty() ? "" : " and ") + (first.empty() ? "Unknown" : first);
   }
   return couple;
@@ -25,21 +26,8 @@ std::string dayBoxName(const EventRecord& record) {
 
 std::string calendarLine(const EventRecord& record, int calendarYear) {
   std::string line = dayBoxName(record);
-  const std::string year = record.year > 0 ? " " + std::to_string(record.year) : "";
-  switch (record.kind) {
-    case EventType::Birthdays:
-    case EventType::Marriages:
-      if (const auto reached = yearsReachedIn(record, calendarYear); reached && *reached > 0) {
-        line += " " + std::to_string(*reached);
-      }
-      break;
-    case EventType::Deaths:
-      line += ", died" + year;
-      break;
-    case EventType::Burials:
-      line += ", buried" + year;
-      break;
-  }
+  const std::string words = dayBoxWording(eventFactsOf(record), calendarYear);
+  if (!words.empty()) line += " " + words;
   if (record.month == 2 && record.day == 29 && !isLeapYear(calendarYear)) {
     line += " (29 February)";
   }

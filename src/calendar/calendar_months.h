@@ -20,13 +20,13 @@ struct CalendarRange {
 
 // The name a day box shows: the individual given names first ("Victoria
 // HANOVER"), a couple by the first word of each spouse's name, the first
-// given name ("Albert and Victoria"; "Unknown" for a missing spouse).
+// given name part ("Albert and Victoria", "Frederick IV and Anna";
+// "Unknown" for a missing spouse).
 std::string dayBoxName(const EventRecord& record);
 
-// The line of an event in its day box: the name, then the age reached or
-// the years married in the calendar's year (nothing for an unknown year or
-// one not yet reached); deaths and burials marked with their year; a 29
-// February event in a common year marked as such.
+// The line of an event in its day box: the name, then dayBoxWording in the
+// calendar's year ("(48)" for the living, "b. 1511", "m. 1236", "† 1901");
+// a 29 February event in a common year marked as such.
 std::string calendarLine(const EventRecord& record, int calendarYear);
 
 // REQUIRES: a range within 1..12 and a year within 1..9999. One

@@ -74,7 +74,7 @@ CalendarOutcome writeCalendarFile(RunContext& context, OutputSink& sink,
     case Destination::Writer::XlsxFile:
       return {writeXlsxFile(sink, fileName, context.settings(), events.records), {}};
     default:
-      // The years of --ages go in the last column.
+      // The years of --ages go in the Years column.
       return {writeCsvFile(sink, fileName, context.settings(), events.records), {}};
   }
 }

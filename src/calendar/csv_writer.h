@@ -34,9 +34,13 @@ std::string csvField(const std::string& text);
 // front, as spreadsheet exports are advised to do; any other is as it is.
 std::string spreadsheetText(const std::string& text);
 
-// The fields of one record, its family texts as spreadsheetText gives
-// them. `agesYear` fills the last column with the age reached or the years
-// married or since, in that year; nothing leaves it empty.
+// The fields of one record, its texts as spreadsheetText gives them.
+// `agesYear` fills the Years column with the age reached or the years
+// married of the living, or the years since a death or burial, in that
+// year; nothing (and a person or couple no longer living) leaves it empty.
+// The last column, Living, is "yes" for a person or couple living by the
+// living rule, "no" for the others. Kind is "christening" where a
+// christening date stands in for the birth.
 std::vector<std::string> csvFields(const EventRecord& record, std::optional<int> agesYear);
 
 // The byte-order mark when asked, the header and one row per record. False

@@ -23,6 +23,16 @@ std::optional<int> yearsReachedIn(const EventRecord& record, int year) {
   return year - record.year;
 }
 
+EventFacts eventFactsOf(const EventRecord& record) {
+  EventFacts facts;
+  facts.kind = record.kind;
+  facts.year = record.year;
+  facts.living =
+      record.living && (record.kind == EventType::Birthdays || record.kind == EventType::Marriages);
+  facts.christening = record.christening;
+  return facts;
+}
+
 std::string leftOutNote(const EventRecord& record) {
   const char* identifier = record.kind == EventType::Marriages ? "MRIN" : "RIN";
   return record.dateText + " of " + record.name + " (" + identifier + " " +

@@ -1,6 +1,6 @@
 // An event in a given year: the day it falls on (29 February by the
-// run's rule), the age reached or years married, and the note that names a
-// date no calendar has.
+// run's rule), the age reached or years married, what its wording rests
+// on, and the note that names a date no calendar has.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 #include "calendar/event_record.h"
 #include "core/run_settings.h"
+#include "report/event_wording.h"
 
 namespace kelvor {
 
@@ -33,6 +34,11 @@ std::optional<CalendarDay> occurrenceIn(const EventRecord& record, int year, Feb
 // The age reached, or the years married, in `year`: year minus the
 // event's year. Nothing when the event's year is unknown (0) or later.
 std::optional<int> yearsReachedIn(const EventRecord& record, int year);
+
+// What the wording of the record rests on: with longWording,
+// dayBoxWording and yearWording (report/event_wording.h) the phrase of an
+// occurrence in a reference year.
+EventFacts eventFactsOf(const EventRecord& record);
 
 // "31 Apr 1850 of John SMITH (RIN 12) is left out: no calendar has that
 // day." for a record whose date is not on a calendar day.

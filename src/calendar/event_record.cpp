@@ -2,8 +2,10 @@
 
 #include "paf/names.h"
 #include "platform/cp437.h"
+#include "report/entry_facts.h"
 #include "report/report_line.h"
 #include "run/run_files.h"
+#include "selection/individual_event.h"
 
 namespace kelvor {
 
@@ -25,8 +27,20 @@ struct EventFields {
   const std::array<int32_t, 4>* placeLinks;
 };
 
-EventFields fieldsOf(const IndividualRecord& individual, EventType kind) {
-  switch (kind) {
+// The words of a name as a calendar reads them: "Frederick_II" is
+// "Frederick II".
+std::string plainName(std::string name) {
+  for (char& c : name) {
+    if (c == '_') c = ' ';
+  }
+  return name;
+}
+
+EventFields fieldsOf(const IndividualRecord& individual, const RunSettings& settings) {
+  if (christeningStandsIn(settings, individual)) {
+    return {&individual.christeningDate, &individual.christeningPlaceLinks};
+  }
+  switch (settings.eventType) {
     case EventType::Deaths:
       return {&individual.deathDate, &individual.deathPlaceLinks};
     case EventType::Burials:
@@ -51,8 +65,10 @@ std::string placeText(NameFile& names, const std::array<int32_t, 4>& links) {
 }
 
 RecordPerson personOf(const Spouse& spouse) {
-  return RecordPerson{spouse.rin, spouse.known, utf8FromCp437(spouse.displayName),
-                      utf8FromCp437(spouse.indexName)};
+  const std::string displayName = utf8FromCp437(spouse.displayName);
+  return RecordPerson{spouse.rin, spouse.known, plainName(displayName),
+                      plainName(utf8FromCp437(spouse.indexName)),
+                      plainName(displayName.substr(0, displayName.find(' ')))};
 }
 
 void setDate(EventRecord& record, DateKey key, DateQualifier qualifier) {
@@ -73,9 +89,9 @@ void fillIndividual(EventRecord& record, NameFile& names, RunState& run,
   RecordPerson person;
   person.rin = entry.recordNumber();
   person.known = true;
-  person.givenFirst = utf8FromCp437(formatGivenFirst(
-      names, fields, kUnfittedWidth, IdentifierOption::None, settings.marriedNames));
-  person.indexName = utf8FromCp437(formatSurnameFirst(names, fields));
+  person.givenFirst = plainName(utf8FromCp437(formatGivenFirst(
+      names, fields, kUnfittedWidth, IdentifierOption::None, settings.marriedNames)));
+  person.indexName = plainName(utf8FromCp437(formatSurnameFirst(names, fields)));
   record.name = person.givenFirst;
   record.people.push_back(person);
   record.idNumber = utf8FromCp437(trimmedIdNumber(entry));
@@ -84,9 +100,14 @@ void fillIndividual(EventRecord& record, NameFile& names, RunState& run,
   if (linkInRange(entry.recordNumber(), run.indivCount)) {
     IndividualRecord individual;
     readIndividual(run.indivFile, entry.recordNumber(), individual);
-    EventFields event = fieldsOf(individual, settings.eventType);
+    const EventFacts facts = individualFacts(settings, entry, individual);
+    record.living = facts.living;
+    record.christening = facts.christening;
+    EventFields event = fieldsOf(individual, settings);
     qualifier = decodeQualifier(*event.date);
     record.place = placeText(names, *event.placeLinks);
+  } else {
+    record.living = entryFacts(run.indivFile, run.indivCount, settings, entry).living;
   }
   setDate(record, entry.dateKey(), qualifier);
 }
@@ -97,8 +118,9 @@ void fillMarriage(EventRecord& record, NameFile& names, RunState& run, const Run
   const Couple couple = readCouple(sources, entry, kUnfittedWidth, settings);
   record.people.push_back(personOf(couple.husband));
   record.people.push_back(personOf(couple.wife));
-  record.name = utf8FromCp437(couple.text());
+  record.name = plainName(utf8FromCp437(couple.text()));
   record.divorced = entry.divorceMark() > 0;
+  record.living = entryFacts(run.indivFile, run.indivCount, settings, entry).living;
 
   DateQualifier qualifier = DateQualifier::None;
   if (linkInRange(entry.recordNumber(), run.marrCount)) {
@@ -149,7 +171,7 @@ EventRecord buildEventRecord(NameFile& names, RunState& run, const RunSettings& 
                              const EventEntry& entry) {
   EventRecord record;
   record.kind = settings.eventType;
-  record.living = settings.livingOnly;
+  record.livingList = settings.livingOnly;
   record.recordNumber = entry.recordNumber();
   if (settings.eventType == EventType::Marriages) {
     fillMarriage(record, names, run, settings, entry);

@@ -35,11 +35,20 @@ struct RecordPerson {
   bool known = false;      // false: a missing spouse or a link out of range
   std::string givenFirst;  // "Victoria HANOVER", never fitted; "Unknown"
   std::string indexName;   // "HANOVER, Victoria"; "Unknown"
+  // The first word of the name as the family's file has it, its "_" a
+  // blank: the first given name part ("Frederick IV"); empty when not read.
+  std::string firstName{};
 };
 
 struct EventRecord {
   EventType kind = EventType::Birthdays;
-  bool living = false;  // selected by a living list
+  bool livingList = false;  // selected by a living list
+  // The person, or both spouses, living by the living rule of the living
+  // lists (selection/living_rule.h): the wording gives the living their
+  // years and the others the year of the event (report/event_wording.h).
+  bool living = true;
+  // A christening date stands in for the unknown birth (--christenings).
+  bool christening = false;
   // The date as the list line has it. PAF keeps the first year of a dual
   // year (1700 for 1700/01), and so do the lists and these records. The
   // selection only keeps dates with a day and a month; the year is 0 when
@@ -54,6 +63,8 @@ struct EventRecord {
   std::string dateText;
   // Given names first, in full: the individual, or the couple text
   // "Albert SAXE-COBURG and Victoria HANOVER" (a missing spouse "Unknown").
+  // The "_" that joins the words of one name part is a blank in the names
+  // of a record ("Frederick II of Denmark"), as a calendar reads.
   std::string name;
   // The individual, or the husband then the wife.
   std::vector<RecordPerson> people;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "calendar/event_occurrence.h"
+#include "report/event_wording.h"
 #include "report/years_phrase.h"
 
 namespace kelvor {
@@ -20,9 +21,17 @@ std::string joinedIndexNames(const EventRecord& record) {
 
 std::string numberOrEmpty(int value) { return value > 0 ? std::to_string(value) : std::string(); }
 
+// The Kind of a birthday that a christening date stands in for.
+constexpr const char* kChristeningKind = "christening";
+
+// The years of --ages: the age or the years married of the living, the
+// years since a death or burial; never an age for the dead.
 std::string yearsOf(const EventRecord& record, const TableOptions& options) {
   if (!options.agesYear) return {};
-  const std::optional<int> years = yearsReachedIn(record, *options.agesYear);
+  const EventFacts facts = eventFactsOf(record);
+  const bool sinceTheEvent = facts.kind == EventType::Deaths || facts.kind == EventType::Burials;
+  if (!(facts.living || sinceTheEvent)) return {};
+  const std::optional<int> years = yearsReached(facts, *options.agesYear);
   return years ? std::to_string(*years) : std::string();
 }
 
@@ -37,7 +46,9 @@ constexpr EventColumn kColumns[] = {
     {"Qualifier", CellKind::Word,
      [](const EventRecord& r, Options) { return std::string(qualifierWord(r.qualifier)); }},
     {"Kind", CellKind::Word,
-     [](const EventRecord& r, Options) { return std::string(kindWord(r.kind)); }},
+     [](const EventRecord& r, Options) {
+       return std::string(r.christening ? kChristeningKind : kindWord(r.kind));
+     }},
     {"RIN/MRIN", CellKind::Number,
      [](const EventRecord& r, Options) { return std::to_string(r.recordNumber); }},
     {"ID number", CellKind::FamilyText, [](const EventRecord& r, Options) { return r.idNumber; }},
@@ -46,6 +57,8 @@ constexpr EventColumn kColumns[] = {
      [](const EventRecord& r, Options) { return joinedIndexNames(r); }},
     {"Place", CellKind::FamilyText, [](const EventRecord& r, Options) { return r.place; }},
     {"Years", CellKind::Number, yearsOf},
+    {"Living", CellKind::Word,
+     [](const EventRecord& r, Options) { return livingFlag(eventFactsOf(r)); }},
 };
 
 }  // namespace

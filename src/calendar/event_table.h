@@ -23,8 +23,9 @@ enum class CellKind {
 
 // What the rows share beyond their records.
 struct TableOptions {
-  // Fills the Years column with the age reached or the years married or
-  // since, in that year; nothing leaves it empty.
+  // Fills the Years column with the age reached or the years married of
+  // the living, or the years since a death or burial, in that year;
+  // nothing (and a person or couple no longer living) leaves it empty.
   std::optional<int> agesYear;
 };
 

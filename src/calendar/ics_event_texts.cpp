@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "calendar/event_occurrence.h"
+
 #ifndef KELVOR_VERSION
 #define KELVOR_VERSION "0"
 #endif
@@ -10,6 +12,10 @@
 namespace kelvor {
 
 namespace {
+
+// The first word of the DESCRIPTION where a christening stands in for the
+// birth.
+constexpr const char* kChristenedVerb = "Christened";
 
 uint64_t fnv1a64(const std::string& text) {
   uint64_t hash = 0xcbf29ce484222325ULL;
@@ -25,15 +31,15 @@ uint64_t fnv1a64(const std::string& text) {
 IcsKindTexts icsKindTexts(EventType kind) {
   switch (kind) {
     case EventType::Marriages:
-      return {"marriage", "anniversary", "Married", ""};
+      return {"marriage", "anniversary", "Married"};
     case EventType::Deaths:
-      return {"death", "death", "Died", "died"};
+      return {"death", "death", "Died"};
     case EventType::Burials:
-      return {"burial", "burial", "Buried", "buried"};
+      return {"burial", "burial", "Buried"};
     case EventType::Birthdays:
       break;
   }
-  return {"birth", "birthday", "Born", ""};
+  return {"birth", "birthday", "Born"};
 }
 
 std::string icsCleanText(const std::string& text) {
@@ -76,18 +82,18 @@ std::string icsUidOf(const std::string& treeHash, const EventRecord& record) {
 }
 
 std::string icsSummaryOf(const EventRecord& record) {
-  std::string inBrackets = icsKindTexts(record.kind).yearWord;
-  if (record.year > 0) {
-    if (!inBrackets.empty()) inBrackets += " ";
-    inBrackets += std::to_string(record.year);
-  }
-  if (inBrackets.empty()) return record.name;
-  return record.name.empty() ? "(" + inBrackets + ")" : record.name + " (" + inBrackets + ")";
+  const std::string year = yearWording(eventFactsOf(record));
+  if (year.empty()) return record.name;
+  return record.name.empty() ? "(" + year + ")" : record.name + " (" + year + ")";
 }
 
 std::string icsDescriptionOf(const EventRecord& record) {
-  std::string text = std::string(icsKindTexts(record.kind).verb) + " " + record.dateText;
+  const char* verb = record.christening ? kChristenedVerb : icsKindTexts(record.kind).verb;
+  std::string text = std::string(verb) + " " + record.dateText;
   if (record.divorced) text += " (divorced)";
+  if (record.kind == EventType::Birthdays || record.kind == EventType::Marriages) {
+    text += "\n" + livingWording(eventFactsOf(record));
+  }
   if (!record.place.empty()) text += "\n" + record.place;
   text += std::string("\n") + (record.kind == EventType::Marriages ? "MRIN " : "RIN ") +
           std::to_string(record.recordNumber);

@@ -12,7 +12,6 @@ struct IcsKindTexts {
   const char* uid;       // in the UID
   const char* category;  // CATEGORIES
   const char* verb;      // first words of the DESCRIPTION
-  const char* yearWord;  // before the year in the SUMMARY
 };
 IcsKindTexts icsKindTexts(EventType kind);
 
@@ -26,9 +25,13 @@ std::string icsTreeHash(const std::string& treeKey);
 // "<tree hash>-<kind>-<RIN or MRIN>@kelvor".
 std::string icsUidOf(const std::string& treeHash, const EventRecord& record);
 
-// "Name (died 1901)"; the year alone in brackets when there is no name.
+// "Name (1980)" for the living, "Name (born 1511)", "Name (married
+// 1236)", "Name (died 1901)" (yearWording); the bracket alone when there
+// is no name.
 std::string icsSummaryOf(const EventRecord& record);
-// "Born 1 Jan 1900", the place, the RIN or MRIN and the ID, one a line.
+// "Born 1 Jan 1900" ("Christened ..." where a christening stands in), for
+// a birthday or marriage whether the person or couple lives
+// (livingWording), the place, the RIN or MRIN and the ID, one a line.
 std::string icsDescriptionOf(const EventRecord& record);
 
 // The PRODID: "-//kelvor//kelvor VERSION//EN".

@@ -4,6 +4,7 @@
 #include "calendar/calendar_name.h"
 #include "calendar/calendar_words.h"
 #include "calendar/month_grid.h"
+#include "report/event_wording.h"
 #include "report/output_failure.h"
 
 namespace kelvor {
@@ -65,6 +66,9 @@ PdfCalendar pdfCalendarOf(const RunContext& context, const std::vector<RunKind>&
   calendar.setup.firstWeekday = firstWeekdayOf(settings.calendarWeekStart, locale);
   calendar.setup.treeName = databaseNameOf(context.state);
   calendar.setup.kinds = kindTitles(kinds);
+  std::vector<EventType> types;
+  for (const RunKind& kind : kinds) types.push_back(kind.type);
+  calendar.setup.key = dayBoxKey(types, settings.christenings, year);
   calendar.months = calendarMonths(events.records, {year, settings.calendarFirstMonth,
                                                     settings.calendarLastMonth, settings.feb29});
   calendar.title = calendarName(calendar.setup.treeName, kinds) + " " + std::to_string(year);

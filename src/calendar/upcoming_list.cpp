@@ -5,7 +5,7 @@
 
 #include "calendar/calendar_words.h"
 #include "calendar/month_grid.h"
-#include "report/years_phrase.h"
+#include "paf/paf_date.h"
 
 namespace kelvor {
 
@@ -61,7 +61,7 @@ std::string upcomingLine(const UpcomingEvent& event) {
   const EventRecord& record = *event.record;
   std::string line =
       weekdayAndDate(event.day.year, event.day.month, event.day.day) + "  " + record.name;
-  const std::string years = yearsPhrase(record.kind, yearsReachedIn(record, event.day.year));
+  const std::string years = longWording(eventFactsOf(record), event.day.year);
   if (!years.empty()) line += " " + years;
   return line;
 }

@@ -1,8 +1,9 @@
 // The upcoming list: the events whose anniversary falls in a window of
 // days, in the order they come, each with the weekday and date of that
-// occurrence and the years it reaches ("Mon 24 May 2027  Victoria HANOVER
-// turns 208"). 29 February follows the run's rule; a date no calendar has
-// (31 April) never falls in a window.
+// occurrence and the years it reaches, or for the dead the year of the
+// event ("Mon 24 May 2027  Victoria HANOVER turns 48"). 29 February
+// follows the run's rule; a date no calendar has (31 April) never falls in
+// a window.
 #pragma once
 
 #include <string>
@@ -34,8 +35,9 @@ const char* weekdayName(const CalendarDay& day);
 std::vector<UpcomingEvent> upcomingEvents(const std::vector<EventRecord>& records, CalendarDay from,
                                           int days, Feb29Rule rule);
 
-// "Mon 24 May 2027  Victoria HANOVER turns 208", the date in the calendar
-// language; without the years when the event's year is unknown.
+// "Mon 24 May 2027  Victoria HANOVER turns 48", "... Henry TUDOR born
+// 1511" (longWording in the occurrence's year), the date in the calendar
+// language; the name alone when the event's year is unknown.
 std::string upcomingLine(const UpcomingEvent& event);
 
 }  // namespace kelvor

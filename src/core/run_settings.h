@@ -80,6 +80,9 @@ struct RunSettings {
   bool calendarLivingOnly = false;
   // The days of the upcoming list in the list viewer, from today.
   int16_t upcomingDays = 30;
+  // --christenings: a birthday run takes the christening date of a person
+  // whose birth date has no day or month, marked "chr." where there is room.
+  bool christenings = false;
   // --encoding=utf-8, KELVOR_ENCODING=utf-8: the plain and comma-quote
   // files in UTF-8 with LF line ends instead of code page 437 with CR LF.
   bool utf8Files = false;

@@ -25,6 +25,9 @@ namespace fs = std::filesystem;
 
 constexpr const char* kStampName = "SOURCE.TXT";
 constexpr const char* kPafFiles[] = {kNameFileName, kIndividualFileName, kMarriageFileName};
+// The first line of a stamp: a conversion made by other rules (before a
+// BAPM filled the christening date) is made again.
+constexpr const char* kConversionRules = "rules 2\n";
 // A stamp is a few lines; anything longer is not one.
 constexpr size_t kMaxStamp = 16384;
 // An entry switched by other programs this often while it is read is taken
@@ -71,8 +74,9 @@ bool ownedAndPrivate(const struct stat& st) {
 // from it: a cut or emptied database file no longer matches.
 std::string stampOf(const std::string& gedcomPath, const struct stat& gedcom,
                     const std::string& directory) {
-  std::string stamp = gedcomPath + "\n" + std::to_string(static_cast<long long>(gedcom.st_size)) +
-                      "\n" + timeText(gedcom) + "\n";
+  std::string stamp = std::string(kConversionRules) + gedcomPath + "\n" +
+                      std::to_string(static_cast<long long>(gedcom.st_size)) + "\n" +
+                      timeText(gedcom) + "\n";
   for (const char* name : kPafFiles) {
     struct stat st {};
     if (::lstat((directory + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};

@@ -74,8 +74,8 @@ bool keptUnderRecord(RecordKind kind, std::string_view tag) {
     case RecordKind::Header:
       return tag == "CHAR";
     case RecordKind::Individual:
-      return oneOf(tag, {"NAME", "TITL", "SEX", "BIRT", "CHR", "DEAT", "BURI", "REFN", "AFN",
-                         "FAMS", "FAMC"});
+      return oneOf(tag, {"NAME", "TITL", "SEX", "BIRT", "CHR", "BAPM", "DEAT", "BURI", "REFN",
+                         "AFN", "FAMS", "FAMC"});
     case RecordKind::Family:
       return oneOf(tag, {"HUSB", "WIFE", "CHIL", "MARR", "DIV"});
     case RecordKind::Ignored:
@@ -86,7 +86,7 @@ bool keptUnderRecord(RecordKind kind, std::string_view tag) {
 
 bool keptUnderLine(std::string_view parent, std::string_view tag) {
   if (parent == "NAME") return oneOf(tag, {"GIVN", "SURN", "NPFX", "NSFX"});
-  if (oneOf(parent, {"BIRT", "CHR", "DEAT", "BURI"})) return oneOf(tag, {"DATE", "PLAC"});
+  if (oneOf(parent, {"BIRT", "CHR", "BAPM", "DEAT", "BURI"})) return oneOf(tag, {"DATE", "PLAC"});
   if (parent == "MARR") return tag == "DATE";
   return false;
 }

@@ -210,7 +210,11 @@ char PersonBuilder::build(const GedcomNode& individual, uint8_t* record) {
   record[kSexAt] = static_cast<uint8_t>(sex);
   const char* const events[] = {"BIRT", "CHR", "DEAT", "BURI"};
   for (size_t k = 0; k < 4; ++k) {
-    readEvent(individual.child(events[k]), record + kEventsAt + kEventLength * k);
+    const GedcomNode* event = individual.child(events[k]);
+    // PAF keeps one christening field; a tree that records a baptism
+    // instead fills it with that.
+    if (event == nullptr && k == 1) event = individual.child("BAPM");
+    readEvent(event, record + kEventsAt + kEventLength * k);
   }
   std::string id = readIdNumber(individual);
   id.resize(kIdLength, ' ');

@@ -198,6 +198,16 @@ const NameRecord& NameFile::record(int32_t number) {
   return records_[static_cast<size_t>(number)];
 }
 
+void NameFile::showJoinsAsBlanks() {
+  for (SlotText& slot : texts_) {
+    for (size_t i = 0; i < slot.length; ++i) {
+      if (slot.text[i] == '_') slot.text[i] = ' ';
+    }
+    while (slot.length > 0 && slot.text[slot.length - 1] == ' ') --slot.length;
+    slot.capitalsKnown = false;
+  }
+}
+
 void NameFile::keepCapitals(SlotText& slot) {
   for (size_t i = 0; i < slot.length; ++i) {
     slot.capitals[i] = static_cast<char>(cp437Capital(static_cast<uint8_t>(slot.text[i])));

@@ -72,6 +72,12 @@ class NameFile {
     const SlotText& slot = texts_[static_cast<size_t>(link)];
     return {slot.text.data(), slot.length};
   }
+  // From now on every text reads with a blank for each "_", the mark PAF
+  // puts between the words of one name part ("Frederick_II" reads
+  // "Frederick II"), for the files that show plain words. A text keeps its
+  // length (but for a trailing "_", which goes with the trailing blanks),
+  // so every name is fitted as before.
+  void showJoinsAsBlanks();
   // upperCaseCp437 of text(link), made when first asked for and kept: a
   // report shows the same few surnames again and again, and most records
   // are given names and places that are never shown in capitals.

@@ -98,8 +98,16 @@ class OutputPass {
     return outcome;
   }
 
+  // The plain and comma-quote files of --encoding=utf-8, whose names read
+  // as plain words.
+  bool writesUtf8File() const {
+    return settings_.utf8Files && (settings_.printOption == PrintOption::PlainFile ||
+                                   settings_.printOption == PrintOption::CommaQuoteFile);
+  }
+
   Status buildLines(OutputSink* indexFile) {
     NameFile names(runFilePath(context_.state, ""));
+    if (writesUtf8File()) names.showJoinsAsBlanks();
     LineSources sources{names, run_.indivFile, run_.indivCount, currentYearText(context_.time), {},
                         {}};
     std::unique_ptr<LineWriter> index;
@@ -240,7 +248,7 @@ class OutputPass {
     const std::unique_ptr<IndexSortMeanwhile> index = plain ? sortIndexMeanwhile(true) : nullptr;
     OpenedSink opening = devices_.openFile(name);
     if (!opening) return fileWriteFailure(name, opening.status().message());
-    if (settings_.utf8Files && (plain || settings_.printOption == PrintOption::CommaQuoteFile)) {
+    if (writesUtf8File()) {
       opening = OpenedSink(recodingSink(std::move(opening.value()), "UTF-8"));
     }
     OutputSink& sink = *opening.value();

@@ -8,8 +8,9 @@
 #include <new>
 #include <utility>
 
+#include "report/entry_facts.h"
+#include "report/event_wording.h"
 #include "report/report_line_array.h"
-#include "report/years_phrase.h"
 
 namespace kelvor {
 
@@ -234,14 +235,14 @@ bool isRecordLayout(PrintOption option) {
   return option == PrintOption::CommaQuoteFile || option == PrintOption::CalendarFile;
 }
 
-// "  turns 208" for --ages on a plain-file line; empty when the event's year
-// is unknown or later than the year of the ages.
-std::string agesSuffix(const RunSettings& settings, const EventEntry& entry) {
+// "  turns 208", "  born 1511" for --ages on a plain-file line (the
+// wording of longWording); empty when that has no words.
+std::string agesSuffix(LineSources& sources, const RunSettings& settings, const EventEntry& entry) {
   if (!settings.showAges || settings.printOption != PrintOption::PlainFile) return {};
-  const int eventYear = static_cast<int>(entry.dateKey() % 10000);
   const int year = settings.calendarYear > 0 ? settings.calendarYear : settings.currentYear;
-  if (eventYear <= 0 || eventYear > year) return {};
-  return "  " + yearsPhrase(settings.eventType, year - eventYear);
+  const std::string words =
+      longWording(entryFacts(sources.indivFile, sources.indivCount, settings, entry), year);
+  return words.empty() ? words : "  " + words;
 }
 
 }  // namespace
@@ -349,7 +350,7 @@ std::string buildReportLine(LineSources& sources, int16_t nameWidth, const RunSe
     char columns[kLongestColumnsLine];
     line.assign(columns, writeColumnsLine(columns, sources, nameWidth, settings, entry));
   }
-  return line + agesSuffix(settings, entry);
+  return line + agesSuffix(sources, settings, entry);
 }
 
 size_t fillReportLine(uint8_t* element, LineSources& sources, int16_t nameWidth,
@@ -371,7 +372,7 @@ size_t fillReportLine(uint8_t* element, LineSources& sources, int16_t nameWidth,
   auto length =
       static_cast<size_t>(writeColumnsLine(line, sources, nameWidth, settings, entry) - line);
   if (length < kWidth && settings.showAges) {
-    const std::string ages = agesSuffix(settings, entry);
+    const std::string ages = agesSuffix(sources, settings, entry);
     const size_t kept = std::min(ages.size(), kWidth - length);
     std::memcpy(line + length, ages.data(), kept);
     length += kept;

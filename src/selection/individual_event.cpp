@@ -1,19 +1,16 @@
 #include "selection/individual_event.h"
 
 #include "run/run_files.h"
+#include "selection/living_rule.h"
 
 namespace kelvor {
 
 namespace {
 
-// Someone whose event lies this many years back is taken to be dead.
-constexpr int kIndividualLivingYears = 106;
-
 bool livingRulesHold(const RunSettings& settings, const IndividualRecord& individual,
                      const DecodedDate& event) {
-  return settings.currentYear - event.year < kIndividualLivingYears &&
-         decodePafDate(individual.deathDate).empty() &&
-         decodePafDate(individual.burialDate).empty();
+  return recentEnoughToLive(settings.eventType, settings.currentYear, event.year) &&
+         !diedByRecord(individual);
 }
 
 }  // namespace
@@ -32,7 +29,7 @@ const PafDate& eventDateOf(const IndividualRecord& individual, EventType type) {
 }
 
 bool individualQualifies(const RunSettings& settings, const IndividualRecord& individual) {
-  DecodedDate date = decodePafDate(eventDateOf(individual, settings.eventType));
+  DecodedDate date = decodePafDate(selectedDateOf(settings, individual));
   if (!eventDateQualifies(settings, date)) return false;
   return !settings.livingOnly || livingRulesHold(settings, individual, date);
 }
@@ -52,7 +49,7 @@ void testIndividualEvent(RunContext& context, RunState& run, int32_t rin) {
   readIndividual(run.indivFile, rin, run.individual);
   const RunSettings& settings = context.settings();
   // individualQualifies, with the date decoded once for the entry as well.
-  const DecodedDate date = decodePafDate(eventDateOf(run.individual, settings.eventType));
+  const DecodedDate date = decodePafDate(selectedDateOf(settings, run.individual));
   if (!eventDateQualifies(settings, date)) return;
   if (settings.livingOnly && !livingRulesHold(settings, run.individual, date)) return;
   appendEntry(run, individualEntry(rin, date, run.individual));

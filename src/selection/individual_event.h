@@ -15,6 +15,24 @@ namespace kelvor {
 // The date field of the event type: birth, death or burial.
 const PafDate& eventDateOf(const IndividualRecord& individual, EventType type);
 
+// With settings.christenings, a birthday run takes the christening date
+// (which a GEDCOM conversion fills from CHR, or BAPM when there is none) of
+// a person whose birth date has no day or month, as no calendar could show
+// such a birth.
+inline bool christeningStandsIn(const RunSettings& settings, const IndividualRecord& individual) {
+  if (!settings.christenings || settings.eventType != EventType::Birthdays) return false;
+  const DecodedDate birth = decodePafDate(individual.birthDate);
+  return birth.day == 0 || birth.month == 0;
+}
+
+// The date the run selects the individual by: eventDateOf, or the
+// christening date where it stands in for the birth.
+inline const PafDate& selectedDateOf(const RunSettings& settings,
+                                     const IndividualRecord& individual) {
+  return christeningStandsIn(settings, individual) ? individual.christeningDate
+                                                   : eventDateOf(individual, settings.eventType);
+}
+
 // True when an event on this date passes the day, month and year-limit
 // rules (both limits inclusive). Inline: the scans ask it of every record.
 inline bool eventDateQualifies(const RunSettings& settings, const DecodedDate& date) {

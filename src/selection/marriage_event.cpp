@@ -2,27 +2,17 @@
 
 #include "run/run_files.h"
 #include "selection/individual_event.h"
+#include "selection/living_rule.h"
 
 namespace kelvor {
 
 namespace {
 
-// A couple married this many years ago is taken to be no longer living.
-constexpr int kMarriageLivingYears = 85;
-
-// Never reads record 0 (the header) as a person: a missing spouse has no
-// dates at all.
-bool spouseHasNoDeath(RunState& run, int32_t link) {
-  if (!linkInRange(link, run.indivCount)) return true;
-  readIndividual(run.indivFile, link, run.individual);
-  return decodePafDate(run.individual.deathDate).empty() &&
-         decodePafDate(run.individual.burialDate).empty();
-}
-
 bool livingRulesHold(const RunSettings& settings, RunState& run, const DecodedDate& date,
                      int32_t husband, int32_t wife) {
-  return settings.currentYear - date.year < kMarriageLivingYears &&
-         spouseHasNoDeath(run, husband) && spouseHasNoDeath(run, wife);
+  return recentEnoughToLive(EventType::Marriages, settings.currentYear, date.year) &&
+         !spouseDied(run.indivFile, run.indivCount, husband, run.individual) &&
+         !spouseDied(run.indivFile, run.indivCount, wife, run.individual);
 }
 
 }  // namespace

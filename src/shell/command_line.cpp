@@ -238,6 +238,9 @@ std::string applyOption(BatchOptions& b, const std::string& name, const std::str
   } else if (name == "ages") {
     if (hasValue) return noValue();
     s.showAges = true;
+  } else if (name == "christenings") {
+    if (hasValue) return noValue();
+    s.christenings = true;
   } else if (name == "year" || name == "months" || name == "week-start" || name == "paper") {
     b.calendarOptions.push_back(name);
     return applyCalendarOption(s, name, hasValue ? value : std::string());
@@ -294,6 +297,15 @@ bool isBatchOption(const std::string& name) {
   return applyOption(scratch, name, "", false).rfind("unknown option", 0) != 0;
 }
 
+// True when the run lists birthdays, alone or among several kinds.
+bool hasBirthdays(const BatchOptions& b) {
+  if (b.settings.eventType == EventType::Birthdays) return true;
+  for (const RunKind& kind : b.kinds) {
+    if (kind.type == EventType::Birthdays) return true;
+  }
+  return false;
+}
+
 // The combinations the menus never allow are refused rather than changed.
 // `given` holds the names of the options on the command line.
 std::string checkCombination(const BatchOptions& b, const std::set<std::string>& given) {
@@ -323,6 +335,9 @@ std::string checkCombination(const BatchOptions& b, const std::set<std::string>&
   }
   if (given.count("csv-bom") && s.printOption != PrintOption::CsvFile) {
     return "--csv-bom applies to CSV (--to=csv) only";
+  }
+  if (s.christenings && !hasBirthdays(b)) {
+    return "--christenings applies to birthdays (--events=all-birthdays or living-birthdays)";
   }
   // --year is also the year of --ages.
   for (const std::string& option : b.calendarOptions) {
@@ -486,12 +501,16 @@ Options of a batch run:
   --upcoming=N        instead of a list, the events whose anniversary falls in
                       the N days (1-366) from today, in the order they come
   --from=YYYY-MM-DD   the first day of --upcoming (default: today)
-  --ages              add the age reached, the years married or since a death
-                      or burial in --year (plain file, CSV and spreadsheet
+  --ages              add the age reached or the years married in --year, for
+                      the dead the year of birth or marriage, the years since
+                      a death or burial (plain file, CSV and spreadsheet
                       lines)
   --csv-bom=WHEN      yes (default) or no: whether the CSV file begins with
                       UTF-8's byte-order mark, without which spreadsheets
                       read it as Latin-1
+  --christenings      a birthday list takes the christening (or baptism) date
+                      of a person whose birth date has no day or month,
+                      marked "chr." where there is room
   --ics-from=YEAR     the first year of the iCalendar recurrences (default:
                       this year)
   --feb29=RULE        29 February events in other years: feb28 (default) or

@@ -135,13 +135,13 @@ TEST(CalendarMonths, EachEventOnOneDayOrInOneNote) {
   const auto months = calendarMonths(events, {2027, 1, 12, Feb29Rule::Feb28});
   ASSERT_EQ(months.size(), 12u);
   using Lines = std::vector<std::string>;
-  EXPECT_EQ(months[4].days[24], Lines{"Victoria HANOVER 208"});
-  EXPECT_EQ(months[1].days[10], Lines{"Albert and Victoria 187"});
-  EXPECT_EQ(months[1].days[11], Lines{"Albert and Unknown 187"});
-  EXPECT_EQ(months[1].days[12], Lines{"SMITH and Mary 187"});
-  EXPECT_EQ(months[0].days[22], Lines{"Victoria HANOVER, died 1901"});
-  EXPECT_EQ(months[1].days[2], Lines{"Victoria HANOVER, buried 1901"});
-  EXPECT_EQ(months[1].days[28], Lines{"Leap DAY 27 (29 February)"});
+  EXPECT_EQ(months[4].days[24], Lines{"Victoria HANOVER (208)"});
+  EXPECT_EQ(months[1].days[10], Lines{"Albert and Victoria (187)"});
+  EXPECT_EQ(months[1].days[11], Lines{"Albert and Unknown (187)"});
+  EXPECT_EQ(months[1].days[12], Lines{"SMITH and Mary (187)"});
+  EXPECT_EQ(months[0].days[22], Lines{"Victoria HANOVER \u2020\u00a01901"});
+  EXPECT_EQ(months[1].days[2], Lines{"Victoria HANOVER bur.\u00a01901"});
+  EXPECT_EQ(months[1].days[28], Lines{"Leap DAY (27) (29 February)"});
   EXPECT_EQ(months[4].days[5], Lines{"New BORN"});
   EXPECT_EQ(months[4].days[6], Lines{"No YEAR"});
   EXPECT_TRUE(months[3].days[30].empty());
@@ -154,9 +154,9 @@ TEST(CalendarMonths, EachEventOnOneDayOrInOneNote) {
   const auto march = calendarMonths(events, {2027, 2, 3, Feb29Rule::Mar1});
   ASSERT_EQ(march.size(), 2u);
   EXPECT_TRUE(march[0].days[28].empty());
-  EXPECT_EQ(march[1].days[1], Lines{"Leap DAY 27 (29 February)"});
+  EXPECT_EQ(march[1].days[1], Lines{"Leap DAY (27) (29 February)"});
   const auto leapYear = calendarMonths(events, {2028, 2, 2, Feb29Rule::Feb28});
-  EXPECT_EQ(leapYear[0].days[29], Lines{"Leap DAY 28"});
+  EXPECT_EQ(leapYear[0].days[29], Lines{"Leap DAY (28)"});
   EXPECT_TRUE(calendarMonths(events, {2027, 6, 8, Feb29Rule::Feb28})[0].notes.empty());
 }
 

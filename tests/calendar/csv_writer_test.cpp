@@ -45,9 +45,12 @@ TEST(CsvWriter, FieldsAndDates) {
   EXPECT_EQ(csvField("plain"), "plain");
   EXPECT_EQ(csvField("a,b"), "\"a,b\"");
   EXPECT_EQ(csvField("say \"hi\""), "\"say \"\"hi\"\"\"");
-  EXPECT_EQ(csvFields(records[0], 2027).back(), "208");
-  EXPECT_EQ(csvFields(records[0], std::nullopt).back(), "");
-  EXPECT_EQ(csvFields(records[1], 2027).back(), "");  // the year is unknown
+  constexpr size_t kYears = 11;
+  EXPECT_EQ(csvHeader()[kYears], "Years");
+  EXPECT_EQ(csvFields(records[0], 2027)[kYears], "208");
+  EXPECT_EQ(csvFields(records[0], std::nullopt)[kYears], "");
+  EXPECT_EQ(csvFields(records[1], 2027)[kYears], "");  // the year is unknown
+  EXPECT_EQ(csvFields(records[0], 2027).back(), "yes");
   EXPECT_EQ(csvHeader().size(), csvFields(records[0], 2027).size());
 }
 
@@ -117,6 +120,7 @@ TEST(CsvWriter, PythonReadsEveryRowWhole) {
                                 "HANOVER, Victoria \"Drina\"",
                                 "Kensington Palace, London, England",
                                 "208",
+                                "yes",
                                 "--",
                                 "--01-05",
                                 "5",
@@ -130,6 +134,7 @@ TEST(CsvWriter, PythonReadsEveryRowWhole) {
                                 "M\xC3\x9CLLER, J\xC3\xBCrgen; \xC3\x85NGSTR\xC3\x96M, \xC3\x85sa",
                                 "",
                                 "",
+                                "yes",
                                 "--"}) {
     expected.push_back(field);
   }

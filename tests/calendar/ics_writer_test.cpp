@@ -77,12 +77,13 @@ TEST(IcsWriter, OneCalendarWithOneYearlyAllDayEventPerRecord) {
 
   EXPECT_EQ(check.events[0].summary, "Victoria HANOVER (1819)");
   EXPECT_EQ(check.events[0].categories, "birthday");
-  EXPECT_EQ(check.events[0].description, "Born abt 24 May 1819\nKensington Palace, London\nRIN 1");
+  EXPECT_EQ(check.events[0].description,
+            "Born abt 24 May 1819\nLiving\nKensington Palace, London\nRIN 1");
   EXPECT_EQ(check.events[0].dtstart, "20260524");
   EXPECT_EQ(check.events[0].rrule, "FREQ=YEARLY");
   EXPECT_EQ(check.events[1].summary, "Albert SAXE-COBURG and Victoria HANOVER (1840)");
   EXPECT_EQ(check.events[1].categories, "anniversary");
-  EXPECT_EQ(check.events[1].description, "Married 10 Feb 1840\nMRIN 7");
+  EXPECT_EQ(check.events[1].description, "Married 10 Feb 1840\nBoth spouses living\nMRIN 7");
   EXPECT_EQ(check.events[2].summary, "Victoria HANOVER (died 1901)");
   EXPECT_EQ(check.events[2].categories, "death");
   EXPECT_EQ(check.events[3].summary, "Victoria HANOVER (buried 1901)");
@@ -229,7 +230,7 @@ TEST(IcsWriter, AwkwardTextsStayWholeAndTheFileStaysValid) {
 TEST(IcsWriter, UidsNameTheTreeTheKindAndTheRecordOnly) {
   EventRecord born = record(EventType::Birthdays, 24, 5, 1819, "Victoria HANOVER", 1);
   EventRecord living = born;
-  living.living = true;
+  living.livingList = true;
   living.name = "Victoria HANOVER Queen";
   const std::string uid = icsEventUid("tree", born);
   EXPECT_EQ(uid, icsEventUid("tree", living));

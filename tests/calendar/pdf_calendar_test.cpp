@@ -125,7 +125,7 @@ TEST(PdfCalendar, CrowdedDayNamesInsideTheirBoxOrAtTheFoot) {
   EXPECT_GT(atFoot, 0);
   EXPECT_NE(may.text().find("Also on 24 May:"), std::string::npos);
   EXPECT_NE(may.text().find("more below"), std::string::npos);
-  EXPECT_NE(may.text().find("Victoria HANOVER 208"), std::string::npos);
+  EXPECT_NE(may.text().find("Victoria HANOVER (208)"), std::string::npos);
 }
 
 TEST(PdfCalendar, AVeryCrowdedDayContinuesOnAPageOfItsOwn) {

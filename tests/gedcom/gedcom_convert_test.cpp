@@ -219,6 +219,26 @@ TEST_F(GedcomConvertTest, EventsDatesAndPlaces) {
   EXPECT_EQ(result_.issues.count(Issue::DateUnreadable), 1);
 }
 
+// PAF has one christening field: a CHR fills it, a BAPM when there is no
+// CHR.
+TEST_F(GedcomConvertTest, ABaptismFillsTheChristeningWhenThereIsNoChr) {
+  PafReadback db = convert(
+      "0 HEAD\n1 CHAR ASCII\n"
+      "0 @I1@ INDI\n1 NAME Ann /Bapm/\n1 BAPM\n2 DATE 3 MAY 1701\n2 PLAC Rye\n"
+      "0 @I2@ INDI\n1 NAME Tom /Both/\n1 BAPM\n2 DATE 3 MAY 1701\n1 CHR\n2 DATE 4 JUN 1702\n"
+      "0 @I3@ INDI\n1 NAME Sam /Chr/\n1 CHR\n2 DATE 5 JUL 1703\n"
+      "0 TRLR\n");
+  const struct {
+    int rin;
+    DecodedDate christening;
+  } cases[] = {{1, {3, 5, 1701}}, {2, {4, 6, 1702}}, {3, {5, 7, 1703}}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(decodePafDate(db.individual(c.rin).christeningDate), c.christening) << c.rin;
+  }
+  EXPECT_EQ(db.places(db.individual(1).christeningPlaceLinks),
+            (std::vector<std::string>{"Rye", "", "", ""}));
+}
+
 TEST_F(GedcomConvertTest, IdNumbersFromRefnOrAfn) {
   PafReadback db = convert(kFamily);
   EXPECT_EQ(db.individual(1).idNumberText(), "1234567890");

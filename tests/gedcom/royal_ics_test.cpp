@@ -67,13 +67,13 @@ TEST(RoyalIcs, EveryEventParsesAndFallsOnItsDay) {
 
   const IcsEvent* victoria = eventWithUid(check, "-birth-1@kelvor");
   ASSERT_NE(victoria, nullptr);
-  EXPECT_EQ(victoria->summary, "Victoria HANOVER Queen of England (1819)");
+  EXPECT_EQ(victoria->summary, "Victoria HANOVER Queen of England (born 1819)");
   EXPECT_EQ(victoria->categories, "birthday");
   EXPECT_EQ(victoria->occurrences, (std::vector<std::string>{"20270524", "20280524"}));
   bool wedding = false;
   for (const IcsEvent& e : check.events) {
     if (e.summary ==
-        "Albert Augustus Charles Prince and Victoria HANOVER Queen of England (1840)") {
+        "Albert Augustus Charles Prince and Victoria HANOVER Queen of England (married 1840)") {
       wedding = true;
       EXPECT_EQ(e.categories, "anniversary");
       EXPECT_EQ(e.occurrences, (std::vector<std::string>{"20270210", "20280210"}));
@@ -105,13 +105,14 @@ TEST(RoyalIcs, CalcurseShowsTheKnownAnniversariesOnTheirDays) {
     return runCommand("calcurse " + dir + " --input-datefmt 4 -Q --from " + date + " --days 1")
         .output;
   };
-  EXPECT_NE(day("2027-05-24").find(" * Victoria HANOVER Queen of England (1819)"),
+  EXPECT_NE(day("2027-05-24").find(" * Victoria HANOVER Queen of England (born 1819)"),
             std::string::npos);
-  EXPECT_NE(
-      day("2027-02-10")
-          .find(" * Albert Augustus Charles Prince and Victoria HANOVER Queen of England (1840)"),
-      std::string::npos);
-  EXPECT_EQ(day("2027-05-23").find("Victoria HANOVER Queen of England (1819)"), std::string::npos);
+  EXPECT_NE(day("2027-02-10")
+                .find(" * Albert Augustus Charles Prince and Victoria HANOVER Queen of England "
+                      "(married 1840)"),
+            std::string::npos);
+  EXPECT_EQ(day("2027-05-23").find("Victoria HANOVER Queen of England (born 1819)"),
+            std::string::npos);
   // Born 29 February 1964: the last day of February every year.
   EXPECT_NE(day("2027-02-28").find(" * James Robert Bruce OGILVY (1964)"), std::string::npos);
   EXPECT_NE(day("2028-02-29").find(" * James Robert Bruce OGILVY (1964)"), std::string::npos);

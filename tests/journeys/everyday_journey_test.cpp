@@ -58,7 +58,7 @@ TEST(EverydayJourney, UpcomingWindows) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(linesOf(run.out), (std::vector<std::string>{
-                                  "Sat 27 Feb 2027  Lavinia UMBRIDGE turns 133",
+                                  "Sat 27 Feb 2027  Lavinia UMBRIDGE born 1894",
                                   "Sat 27 Feb 2027  Isolde DUNMARROW died 78 years ago",
                                   "Sun 28 Feb 2027  Emrys Orrin FENNICK turns 53",
                                   "Sun 28 Feb 2027  Nerys Sabine ASHVALE died 216 years ago",
@@ -94,12 +94,15 @@ TEST(EverydayJourney, AgesAtTheEndOfPlainLines) {
   const std::vector<std::string> after = linesOf(ages.out);
   ASSERT_EQ(before.size(), after.size());
   EXPECT_EQ(plain.out.find("turns"), std::string::npos);
-  const std::string withAge = " 1 Jan 1868    83 Fenella Isolde CORVANE  turns 159\r";
+  const std::string withAge = " 3 Jan 1975   226 Briony Fenella FENNICK  turns 52\r";
   EXPECT_NE(std::find(after.begin(), after.end(), withAge), after.end()) << ages.out;
+  // Born 159 years ago: no longer living, so the year of birth, not an age.
+  const std::string withYear = " 1 Jan 1868    83 Fenella Isolde CORVANE  born 1868\r";
+  EXPECT_NE(std::find(after.begin(), after.end(), withYear), after.end()) << ages.out;
 }
 
 // The whole CSV file of several kinds read back by Python's csv module:
-// a header and one row of twelve fields per event.
+// a header and one row of thirteen fields per event.
 TEST(EverydayJourney, CsvReadBackByPython) {
   KELVOR_REQUIRE_TOOL("python3");
   JourneyHome home;
@@ -116,7 +119,7 @@ TEST(EverydayJourney, CsvReadBackByPython) {
       "import csv,sys\n"
       "rows = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8-sig'),"
       " strict=True))\n"
-      "assert all(len(r) == 12 for r in rows), [r for r in rows if len(r) != 12]\n"
+      "assert all(len(r) == 13 for r in rows), [r for r in rows if len(r) != 13]\n"
       "kinds = [r[5] for r in rows[1:]]\n"
       "print(rows[0][0], rows[0][11], kinds.count('birth'), kinds.count('marriage'))\n");
   const testing::CommandResult read = testing::runCommand("python3 " + script + " " + csv);

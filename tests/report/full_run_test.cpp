@@ -99,10 +99,11 @@ TEST(FullRun, CsvAndUtf8PlainFilesWithAges) {
   runSelection(r.context);
   EXPECT_EQ(readText(r.paf.file("out.csv")),
             "\xEF\xBB\xBF"
-            "Date,Day,Month,Year,Qualifier,Kind,RIN/MRIN,ID number,Name,Index names,Place,Years\r\n"
-            "1950-01-05,5,1,1950,,birth,3,,anna SMITH,\"SMITH, anna\",,50\r\n"
-            "1990-01-05,5,1,1990,,birth,1,,John SMITH,\"SMITH, John\",,10\r\n"
-            "1985-02-23,23,2,1985,,birth,2,,Mary JONES,\"JONES, Mary\",,15\r\n");
+            "Date,Day,Month,Year,Qualifier,Kind,RIN/MRIN,ID number,Name,Index names,Place,Years,"
+            "Living\r\n"
+            "1950-01-05,5,1,1950,,birth,3,,anna SMITH,\"SMITH, anna\",,50,yes\r\n"
+            "1990-01-05,5,1,1990,,birth,1,,John SMITH,\"SMITH, John\",,10,yes\r\n"
+            "1985-02-23,23,2,1985,,birth,2,,Mary JONES,\"JONES, Mary\",,15,yes\r\n");
 
   FullRun plain;
   plain.state.settings.printOption = PrintOption::PlainFile;

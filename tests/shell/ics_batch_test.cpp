@@ -101,22 +101,22 @@ TEST(IcsBatch, AwkwardInputGivesAFileLibicalParsesWithoutAnError) {
   std::set<std::string> summaries;
   for (const IcsEvent& e : check.events) summaries.insert(e.summary);
   EXPECT_EQ(summaries, (std::set<std::string>{
-                           "Ann \"Nan\" O'BRIEN (1820)",
+                           "Ann \"Nan\" O'BRIEN (born 1820)",
                            "John, Jr; II BACK\\SLASH",  // year 0: no year to show
-                           "ABCDEFGHIJKLMNOPQ RSTUVWXYZABCDEFGH (1900)",
-                           "(1901)",
+                           "ABCDEFGHIJKLMNOPQ RSTUVWXYZABCDEFGH (born 1900)",
+                           "(born 1901)",
                            "Ann \"Nan\" O'BRIEN (died 1890)",
                            "John, Jr; II BACK\\SLASH (buried 1950)",
-                           "John, Jr; II BACK\\SLASH and Unknown (1925)",
-                           "John, Jr; II BACK\\SLASH and Ann \"Nan\" O'BRIEN (1848)",
+                           "John, Jr; II BACK\\SLASH and Unknown (married 1925)",
+                           "John, Jr; II BACK\\SLASH and Ann \"Nan\" O'BRIEN (married 1848)",
                        }));
   EXPECT_EQ(check.events.size(), summaries.size());
   for (const IcsEvent& e : check.events) {
     if (e.summary == "Ann \"Nan\" O'BRIEN (died 1890)") {
       EXPECT_EQ(e.description, "Died abt 2 Mar 1890\nCork, \"Old\" Town, Munster; Ireland\nRIN 1");
     }
-    if (e.summary.find("(1848)") != std::string::npos) {
-      EXPECT_EQ(e.description, "Married 29 Feb 1848 (divorced)\nMRIN 2");
+    if (e.summary.find("(married 1848)") != std::string::npos) {
+      EXPECT_EQ(e.description, "Married 29 Feb 1848 (divorced)\nNot both spouses living\nMRIN 2");
       EXPECT_EQ(e.occurrences, (std::vector<std::string>{"20270228", "20280229"}));
     }
   }
@@ -143,8 +143,9 @@ TEST(IcsBatch, TheSameSettingsSelectTheSameEventsAsTheList) {
   std::vector<std::string> summaries;
   for (const IcsEvent& e : check.events) summaries.push_back(e.summary);
   // The kinds in the order given, each in calendar order.
-  EXPECT_EQ(summaries, (std::vector<std::string>{"Ann \"Nan\" O'BRIEN (1820)",
-                                                 "ABCDEFGHIJKLMNOPQ RSTUVWXYZABCDEFGH (1900)"}));
+  EXPECT_EQ(summaries,
+            (std::vector<std::string>{"Ann \"Nan\" O'BRIEN (born 1820)",
+                                      "ABCDEFGHIJKLMNOPQ RSTUVWXYZABCDEFGH (born 1900)"}));
   EXPECT_EQ(check.calendar["X-WR-CALNAME"], "awkward marriages and birthdays");
   EXPECT_NE(run.err.find("31 Apr 1850"), std::string::npos);
 }

@@ -280,8 +280,8 @@ TEST(RoyalCalendar, KnownEventsInTheBoxesOfTheirDays) {
     int day;  // with day + 1 in the same week and day + 7 in the month
     std::vector<std::string> words;
   } known[] = {
-      {4, 24, {"Victoria", "HANOVER", "Queen", "of", "England", "208"}},  // born 24 May 1819
-      {1, 10, {"Albert", "and", "Victoria", "187"}},                      // married 10 Feb 1840
+      {4, 24, {"Victoria", "HANOVER", "Queen", "of", "England", "b.", "1819"}},  // 24 May 1819
+      {1, 10, {"Albert", "and", "Victoria", "m.", "1840"}},  // married 10 Feb 1840
   };
   for (const Known& k : known) {
     const std::optional<DayBox> box = dayBox(all[k.page], k.day);

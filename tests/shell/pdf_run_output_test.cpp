@@ -31,8 +31,8 @@ TEST(PdfRunOutput, ChosenFromTheRunAgainOptionsWithItsYear) {
   const std::vector<testing::PdfPage> pages = testing::pdfWords(f.file("calendar.pdf"));
   ASSERT_EQ(pages.size(), 12u);
   EXPECT_NE(pages[0].text().find("January 2027"), std::string::npos);
-  EXPECT_NE(pages[0].text().find("John SMITH 37"), std::string::npos) << pages[0].text();
-  EXPECT_NE(pages[1].text().find("Mary JONES 42"), std::string::npos) << pages[1].text();
+  EXPECT_NE(pages[0].text().find("John SMITH (37)"), std::string::npos) << pages[0].text();
+  EXPECT_NE(pages[1].text().find("Mary JONES (42)"), std::string::npos) << pages[1].text();
   EXPECT_EQ(pages[2].text().find("SMITH"), std::string::npos);
 }
 

@@ -1,0 +1,44 @@
+#include "report/entry_facts.h"
+
+#include "selection/individual_event.h"
+#include "selection/living_rule.h"
+
+namespace kelvor {
+
+namespace {
+
+EventFacts factsOf(const RunSettings& settings, const EventEntry& entry, bool died) {
+  EventFacts facts;
+  facts.kind = settings.eventType;
+  facts.year = static_cast<int>(entry.dateKey() % 10000);
+  const bool recent = recentEnoughToLive(settings.eventType, settings.currentYear,
+                                         static_cast<int16_t>(facts.year));
+  facts.living =
+      !died && recent &&
+      (settings.eventType == EventType::Birthdays || settings.eventType == EventType::Marriages);
+  return facts;
+}
+
+}  // namespace
+
+EventFacts individualFacts(const RunSettings& settings, const EventEntry& entry,
+                           const IndividualRecord& individual) {
+  EventFacts facts = factsOf(settings, entry, diedByRecord(individual));
+  facts.christening = christeningStandsIn(settings, individual);
+  return facts;
+}
+
+EventFacts entryFacts(PafFile& indivFile, int32_t indivCount, const RunSettings& settings,
+                      const EventEntry& entry) {
+  IndividualRecord person;
+  if (settings.eventType == EventType::Marriages) {
+    const bool died = spouseDied(indivFile, indivCount, entry.husbandLink(), person) ||
+                      spouseDied(indivFile, indivCount, entry.wifeLink(), person);
+    return factsOf(settings, entry, died);
+  }
+  if (!linkInRange(entry.recordNumber(), indivCount)) return factsOf(settings, entry, false);
+  readIndividual(indivFile, entry.recordNumber(), person);
+  return individualFacts(settings, entry, person);
+}
+
+}  // namespace kelvor
