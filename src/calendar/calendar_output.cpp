@@ -1,6 +1,7 @@
 #include "calendar/calendar_output.h"
 
 #include "calendar/csv_writer.h"
+#include "calendar/html_export.h"
 #include "calendar/ics_export.h"
 #include "calendar/modules.h"
 #include "calendar/pdf_export.h"
@@ -21,16 +22,7 @@ RunKind runKindOf(const RunContext& context) {
 
 }  // namespace
 
-bool isCalendarFile(const RunSettings& settings) {
-  switch (writerOf(settings)) {
-    case Destination::Writer::ICalendarFile:
-    case Destination::Writer::PdfFile:
-    case Destination::Writer::CsvFile:
-      return true;
-    default:
-      return false;
-  }
-}
+bool isCalendarFile(const RunSettings& settings) { return destinationOf(settings).calendarFile; }
 
 Status calendarModuleReady(const RunSettings& settings) {
   switch (writerOf(settings)) {
@@ -53,6 +45,10 @@ CalendarOutcome writeCalendarFile(RunContext& context, OutputSink& sink,
     }
     case Destination::Writer::PdfFile: {
       PdfOutcome outcome = exportPdf(context, sink, fileName, kinds, events);
+      return {outcome.status, std::move(outcome.notes)};
+    }
+    case Destination::Writer::HtmlFile: {
+      HtmlOutcome outcome = exportHtml(context, sink, fileName, kinds, events);
       return {outcome.status, std::move(outcome.notes)};
     }
     default:

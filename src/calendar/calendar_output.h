@@ -1,5 +1,5 @@
 // The calendar files of one run or of several: the iCalendar file, the PDF
-// calendar and CSV. One entry point writes them, for the run-again options
+// calendar, CSV and the web page. One entry point writes them, for the run-again options
 // of the full-screen program (runCalendarPass) and for a batch run, which
 // gathers the events of several kinds first (writeCalendarFile).
 #pragma once
@@ -23,13 +23,13 @@ struct CalendarOutcome {
   std::vector<std::string> notes;  // one per date left out; they fail nothing
 };
 
-// True for the destinations this layer writes: the print option's writer is
-// ICalendarFile, PdfFile or CsvFile.
+// True for the destinations this layer writes: the print option's row is a
+// calendarFile (ICalendarFile, PdfFile, CsvFile, HtmlFile).
 bool isCalendarFile(const RunSettings& settings);
 
 // Loads the module the destination needs (the PDF calendar's, the
 // iCalendar file's), so that a missing one fails in words before any file
-// is replaced. Ok for CSV, which needs none.
+// is replaced. Ok for CSV and the web page, which need none.
 Status calendarModuleReady(const RunSettings& settings);
 
 // REQUIRES: isCalendarFile(context.settings()). The events of `kinds` to

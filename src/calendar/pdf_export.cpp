@@ -9,6 +9,20 @@ namespace kelvor {
 
 namespace {
 
+PaperSize paperOf(PaperChoice choice, const CalendarLocale& locale) {
+  switch (choice) {
+    case PaperChoice::A4:
+      return PaperSize::A4;
+    case PaperChoice::Letter:
+      return PaperSize::Letter;
+    case PaperChoice::Locale:
+      break;
+  }
+  return locale.paper;
+}
+
+}  // namespace
+
 std::string kindTitles(const std::vector<RunKind>& kinds) {
   std::string text;
   for (const RunKind& kind : kinds) text += (text.empty() ? "" : ", ") + kind.title;
@@ -26,20 +40,6 @@ int firstWeekdayOf(WeekStart start, const CalendarLocale& locale) {
   }
   return locale.firstWeekday;
 }
-
-PaperSize paperOf(PaperChoice choice, const CalendarLocale& locale) {
-  switch (choice) {
-    case PaperChoice::A4:
-      return PaperSize::A4;
-    case PaperChoice::Letter:
-      return PaperSize::Letter;
-    case PaperChoice::Locale:
-      break;
-  }
-  return locale.paper;
-}
-
-}  // namespace
 
 int calendarYearOf(const RunSettings& settings) {
   return settings.calendarYear > 0 ? settings.calendarYear : settings.currentYear;

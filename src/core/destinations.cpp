@@ -45,27 +45,42 @@ constexpr Destination kDestinations[] = {
      .statusLabel = "to File",
      .commandWord = "ics",
      .option = PrintOption::ICalendarFile,
-     .writer = Writer::ICalendarFile},
+     .writer = Writer::ICalendarFile,
+     .calendarFile = true},
     {.menuLabel = "to PDF month calendar (.pdf) file",
      .statusLabel = "to File",
      .commandWord = "pdf",
      .option = PrintOption::PdfFile,
-     .writer = Writer::PdfFile},
+     .writer = Writer::PdfFile,
+     .calendarFile = true},
     {.menuLabel = "to CSV (.csv) file",
      .statusLabel = "to File",
      .commandWord = "csv",
      .option = PrintOption::CsvFile,
-     .writer = Writer::CsvFile},
+     .writer = Writer::CsvFile,
+     .calendarFile = true},
+    // Batch runs only, until the Print Options menu has room for it.
+    {.menuLabel = "to Web page (.html) file",
+     .statusLabel = "to File",
+     .commandWord = "html",
+     .option = PrintOption::HtmlFile,
+     .writer = Writer::HtmlFile,
+     .calendarFile = true},
 };
 
 // The file question and a long name running on below it stay above the
 // status line.
-static_assert(zeroItemRow(static_cast<int>(std::size(kDestinations))) + 1 <= 21,
+static_assert(kPrintMenuRows <= std::size(kDestinations));
+static_assert(zeroItemRow(static_cast<int>(kPrintMenuRows)) + 1 <= 21,
               "the Print Options menu holds at most nine destinations");
 
 }  // namespace
 
 std::span<const Destination> destinations() { return kDestinations; }
+
+std::span<const Destination> printMenuDestinations() {
+  return destinations().first(kPrintMenuRows);
+}
 
 const Destination& destinationOf(const RunSettings& settings) {
   for (const Destination& destination : kDestinations) {
@@ -88,6 +103,6 @@ void applyDestination(RunSettings& settings, const Destination& destination) {
   if (destination.writer == Writer::Printer) settings.compressedPrint = destination.compressedPrint;
 }
 
-int fileQuestionRow() { return zeroItemRow(static_cast<int>(std::size(kDestinations))) + 1; }
+int fileQuestionRow() { return zeroItemRow(static_cast<int>(kPrintMenuRows)) + 1; }
 
 }  // namespace kelvor

@@ -22,7 +22,7 @@
 // the question goes on the row after the "0" item (row 18 with six items),
 // so a longer menu moves it down instead of being covered by it. The menu
 // holds at most nine rows, leaving the rows up to 24 for a long file name
-// that runs on.
+// that runs on; the rows after the ninth are choices of batch runs only.
 #pragma once
 
 #include <span>
@@ -41,6 +41,7 @@ struct Destination {
     ICalendarFile,  // the events as an iCalendar file (calendar/ics_writer.h)
     PdfFile,        // the month calendar as a PDF (calendar/pdf_calendar.h)
     CsvFile,        // the events as CSV (calendar/csv_writer.h)
+    HtmlFile,       // the calendar as a web page (calendar/html_calendar.h)
   };
 
   const char* menuLabel;    // the Print Options item
@@ -49,13 +50,21 @@ struct Destination {
   PrintOption option;       // kept in the run settings
   Writer writer;
   bool compressedPrint = false;  // the print size set by a printer row
+  // A file of the calendar layer (calendar/calendar_output.h), which takes
+  // the events of several kinds at once.
+  bool calendarFile = false;
 
   // Everything but the screen and the printer goes to a named file.
   bool writesFile() const { return writer != Writer::ListViewer && writer != Writer::Printer; }
 };
 
-// In menu order.
+// In menu order: the rows of the Print Options menu, then those that are
+// choices of batch runs only.
 std::span<const Destination> destinations();
+
+// The rows the Print Options menu shows, its first kPrintMenuRows.
+inline constexpr size_t kPrintMenuRows = 9;
+std::span<const Destination> printMenuDestinations();
 
 // The first row of the settings' print option (both printer rows show
 // "to Printer").

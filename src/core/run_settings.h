@@ -23,6 +23,7 @@ enum class PrintOption : int16_t {
   ICalendarFile = 6,  // an iCalendar (RFC 5545) file
   PdfFile = 7,        // the month calendar as a PDF
   CsvFile = 8,        // CSV (RFC 4180) in UTF-8
+  HtmlFile = 9,       // the calendar as one self-contained web page
 };
 enum class FamilyScope : int16_t { All = 1, AncestorsOnly = 2, DescendantsOnly = 3 };
 // The day a 29 February event falls on in a year that has no 29 February.

@@ -288,7 +288,8 @@ std::string checkCombination(const BatchOptions& b, const std::set<std::string>&
     return "--no-spouses applies only with --descendants";
   }
   if (b.kinds.size() > 1 && !takesSeveralKinds(b)) {
-    return "several event kinds (--events=a,b) need --to=ics, --to=pdf, --to=csv or --upcoming";
+    return "several event kinds (--events=a,b) need --to=ics, --to=pdf, --to=csv, --to=html or "
+           "--upcoming";
   }
   if (b.upcomingDays > 0 && (given.count("to") || given.count("index"))) {
     return "--upcoming makes a list of its own: --to and --index do not apply";
@@ -303,10 +304,13 @@ std::string checkCombination(const BatchOptions& b, const std::set<std::string>&
       s.printOption != PrintOption::CsvFile) {
     return "--ages applies to the plain file and CSV (--to=plain, --to=csv)";
   }
-  // --year is also the year of --ages.
+  // --year is also the year of --ages; the web page leaves the paper to
+  // the browser.
   for (const std::string& option : b.calendarOptions) {
     if (s.printOption == PrintOption::PdfFile || (option == "year" && s.showAges)) continue;
-    return "--" + option + " applies to the PDF calendar (--to=pdf) only";
+    if (option == "paper") return "--paper applies to the PDF calendar (--to=pdf) only";
+    if (s.printOption == PrintOption::HtmlFile) continue;
+    return "--" + option + " applies to the PDF and web calendars (--to=pdf, --to=html) only";
   }
   // With several kinds the married names apply to the individual events.
   if (s.eventType == EventType::Marriages && b.kinds.size() == 1) {
@@ -324,9 +328,7 @@ std::string checkCombination(const BatchOptions& b, const std::set<std::string>&
 }  // namespace
 
 bool takesSeveralKinds(const BatchOptions& options) {
-  return options.settings.printOption == PrintOption::ICalendarFile ||
-         options.settings.printOption == PrintOption::PdfFile ||
-         options.settings.printOption == PrintOption::CsvFile || options.upcomingDays > 0;
+  return destinationOf(options.settings).calendarFile || options.upcomingDays > 0;
 }
 
 namespace {
@@ -444,7 +446,9 @@ writes it to a file, to standard output or to the printer.
 Options of a batch run:
 )") +
          optionHelp("--events=KIND",
-                    eventKindWords() + "; with --to=ics or --to=pdf several, separated by commas") +
+                    eventKindWords() +
+                        "; with --to=ics, pdf, csv or html (or --upcoming) several, separated by "
+                        "commas") +
          optionHelp("--to=DEST", destinationWords()) +
          optionHelp("--output=FILE",
                     "the output file; without it (or with --output=-) the list goes to "
@@ -473,11 +477,13 @@ Options of a batch run:
                       this year)
   --feb29=RULE        29 February events in other years: feb28 (default) or
                       mar1
-  --year=YEAR         the year of the PDF calendar and of --ages, 1-9999
-                      (default: this year)
-  --months=M[-N]      only month M, or months M to N, of the PDF calendar
+  --year=YEAR         the year of the PDF or web calendar and of --ages,
+                      1-9999 (default: this year)
+  --months=M[-N]      only month M, or months M to N, of the PDF or web
+                      calendar
   --week-start=DAY    monday or sunday (default: the locale's first weekday)
-  --paper=SIZE        a4 or letter (default: the locale's paper)
+  --paper=SIZE        a4 or letter for the PDF calendar (default: the
+                      locale's paper)
 
 Options of every start:
   --help              show this text

@@ -25,7 +25,7 @@ const Menu<const EventKind*>& eventsMenu() {
 const Menu<const Destination*>& printMenu() {
   static const Menu<const Destination*> menu = [] {
     Menu<const Destination*> m{"Print Options", {}, {"Return to Main Menu", nullptr}};
-    for (const Destination& destination : destinations()) {
+    for (const Destination& destination : printMenuDestinations()) {
       m.items.push_back({destination.menuLabel, &destination});
     }
     return m;
