@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "calendar/event_record.h"
 #include "calendar/html_page_style.h"
 #include "calendar/month_grid.h"
 
@@ -101,10 +102,21 @@ std::string timeElement(const CalendarDay& day, const std::string& shown) {
   return "<time datetime=\"" + isoDay(day) + "\">" + shown + "</time>";
 }
 
-void appendEntries(std::string& out, const std::vector<std::string>& lines, size_t from,
-                   size_t to) {
+// A line that names a couple by their first names ("Albert and Victoria
+// 187") carries their whole names as its title, which the search reads too.
+void appendEntries(std::string& out, const MonthContent& month, int day, size_t from, size_t to) {
+  const std::vector<std::string>& lines = month.days[static_cast<size_t>(day)];
+  const std::vector<const EventRecord*>& records = month.records[static_cast<size_t>(day)];
   out += "<ul>";
-  for (size_t i = from; i < to; ++i) out += "<li>" + htmlText(lines[i]) + "</li>";
+  for (size_t i = from; i < to; ++i) {
+    const EventRecord* record = i < records.size() ? records[i] : nullptr;
+    if (record != nullptr && lines[i].find(record->name) == std::string::npos) {
+      out += "<li title=\"" + htmlText(record->name) + "\">";
+    } else {
+      out += "<li>";
+    }
+    out += htmlText(lines[i]) + "</li>";
+  }
   out += "</ul>";
 }
 
@@ -115,11 +127,11 @@ void appendDay(std::string& out, const MonthContent& month, int day, int weekday
   out += lines.empty() ? "<td>" : "<td class=\"has\">";
   out += timeElement({month.year, month.month, day}, "<span class=\"wd\">" + weekdayName(weekday) +
                                                          " </span>" + std::to_string(day));
-  if (!lines.empty()) appendEntries(out, lines, 0, std::min(lines.size(), kShownDayLines));
+  if (!lines.empty()) appendEntries(out, month, day, 0, std::min(lines.size(), kShownDayLines));
   if (lines.size() > kShownDayLines) {
     out += "<details><summary>" +
            filled(kWords.more, std::to_string(lines.size() - kShownDayLines)) + "</summary>";
-    appendEntries(out, lines, kShownDayLines, lines.size());
+    appendEntries(out, month, day, kShownDayLines, lines.size());
     out += "</details>";
   }
   out += "</td>";

@@ -78,6 +78,8 @@ table,tbody,tr,td{display:block;width:auto}
 thead,th[scope=row],td.out,td:not(.has),td.none{display:none}
 tbody td{height:auto;border:0;border-top:1px solid var(--rule);padding:.5rem 0;font-size:1rem}
 .wd{display:inline}
+.upcoming li{margin:.5rem 0}
+.upcoming time{display:block;font-weight:600}
 }
 @media print{
 #search{display:none}
@@ -98,7 +100,7 @@ constexpr const char* kScript = R"js((function () {
     return text.normalize("NFD").replace(/[\u0300-\u036f]/g, "").toLowerCase();
   };
   var entries = [].slice.call(document.querySelectorAll("main li"));
-  var texts = entries.map(function (li) { return fold(li.textContent); });
+  var texts = entries.map(function (li) { return fold(li.textContent + " " + li.title); });
   var groups = [].slice.call(document.querySelectorAll("main section, td.has, td details"));
   function narrow() {
     var words = fold(box.value).split(/\s+/).filter(Boolean);
@@ -109,7 +111,10 @@ constexpr const char* kScript = R"js((function () {
     groups.forEach(function (group) {
       var found = group.querySelector("li:not([hidden])") !== null;
       var searching = words.length > 0;
-      if (group.tagName === "DETAILS") group.open = searching && found;
+      if (group.tagName === "DETAILS") {
+        group.open = searching && found;
+        group.hidden = searching && !found;
+      }
       else if (group.tagName === "TD") group.classList.toggle("none", searching && !found);
       else group.hidden = searching && !found;
     });

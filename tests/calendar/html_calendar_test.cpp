@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "calendar/calendar_months.h"
 #include "calendar/html_export.h"
 #include "calendar/html_page_style.h"
 
@@ -134,6 +135,30 @@ TEST(HtmlCalendarPage, EveryLineOnceInItsDaysBox) {
             std::string::npos);
   EXPECT_EQ(count(page, "<time datetime=\"2027-05-"), 31u + 1u + 1u + 1u)
       << "the days, the upcoming event, as of and made on";
+}
+
+// The search finds a couple by the names their line leaves out.
+TEST(HtmlCalendarPage, ACoupleNamedByFirstNamesCarriesTheWholeNames) {
+  EventRecord birth;
+  birth.day = 24;
+  birth.month = 5;
+  birth.year = 1819;
+  birth.name = "Victoria HANOVER";
+  EventRecord wedding = birth;
+  wedding.kind = EventType::Marriages;
+  wedding.day = 10;
+  wedding.month = 2;
+  wedding.year = 1840;
+  wedding.name = "Albert SAXE-COBURG and Victoria <HANOVER>";
+  wedding.people = {{1, true, "Albert SAXE-COBURG", ""}, {2, true, "Victoria <HANOVER>", ""}};
+  HtmlCalendar calendar = mayCalendar();
+  const std::vector<EventRecord> records{birth, wedding};  // outlive the months
+  calendar.months = calendarMonths(records, {2027, 1, 12, Feb29Rule::Feb28});
+  const std::string page = htmlCalendarPage(calendar);
+  EXPECT_NE(page.find("<li title=\"Albert SAXE-COBURG and Victoria &lt;HANOVER&gt;\">Albert and "
+                      "Victoria 187</li>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<li>Victoria HANOVER 208</li>"), std::string::npos);
 }
 
 TEST(HtmlCalendarPage, HeadAndUpcomingList) {

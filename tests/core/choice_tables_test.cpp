@@ -59,8 +59,23 @@ TEST(Destinations, EachRowIsFoundFromTheSettingsItSets) {
   EXPECT_EQ(destinationNamed("screen"), nullptr) << "the screen is no batch destination";
 }
 
+// The files of the calendar layer take the events of several kinds; the
+// web page is a choice of batch runs only, after the menu's nine rows.
+TEST(Destinations, CalendarFilesAndTheRowsOfTheMenu) {
+  std::set<std::string> calendarFiles;
+  for (const Destination& destination : destinations()) {
+    if (destination.calendarFile) calendarFiles.insert(destination.commandWord);
+  }
+  EXPECT_EQ(calendarFiles, (std::set<std::string>{"csv", "html", "ics", "pdf"}));
+  ASSERT_EQ(printMenuDestinations().size(), 9u);
+  for (const Destination& destination : printMenuDestinations()) {
+    EXPECT_NE(destination.option, PrintOption::HtmlFile);
+  }
+  EXPECT_EQ(destinationNamed("html")->writer, Destination::Writer::HtmlFile);
+}
+
 TEST(Destinations, TheFileQuestionStaysBelowThePrintOptionsMenu) {
-  const int items = static_cast<int>(destinations().size());
+  const int items = static_cast<int>(printMenuDestinations().size());
   EXPECT_GT(fileQuestionRow(), zeroItemRow(items));
   // Where the six destinations have always asked.
   if (items == 6) {

@@ -234,13 +234,16 @@ TEST(HtmlInBrowser, RoyalTreeEveryEventInItsDaysBoxAndTheSearchFindsOnePerson) {
             std::string::npos);
   EXPECT_EQ(shownMonths(whole.dom).size(), 12u);
 
-  // One person, typed in any case; the list of the next days has her too.
+  // One person, typed in any case: her birth and her marriage, whose box
+  // names the couple by their first names; the list of the next days has
+  // her birthday.
   const BrowserPage found = loadWhole(page, "q=victoria%20hanover%20QUEEN");
   EXPECT_EQ(shownInBoxes(domDays(found.dom)),
-            std::vector<std::string>{"Victoria HANOVER Queen of England 208"});
+            (std::vector<std::string>{"Albert and Victoria 187",
+                                      "Victoria HANOVER Queen of England 208"}));
   EXPECT_EQ(shownUpcoming(found.dom),
             std::vector<std::string>{"Victoria HANOVER Queen of England turns 208"});
-  EXPECT_EQ(shownMonths(found.dom), std::vector<int>{5});
+  EXPECT_EQ(shownMonths(found.dom), (std::vector<int>{2, 5}));
 
   // Without script (a mail reader's view) the whole page shows, the search
   // box hidden.
@@ -336,6 +339,10 @@ TEST(HtmlInBrowser, ACrowdedDayHoldsEveryEventAndMarkupStaysText) {
   const std::vector<DomDay> narrowed = domDays(found.dom);
   EXPECT_EQ(shownInBoxes(narrowed), std::vector<std::string>{"Person37 CROWD 37"});
   EXPECT_NE(found.dom.find("<details open=\"\">"), std::string::npos);
+  // One of the first four: the summary goes, as nothing behind it is found.
+  const BrowserPage first = loadWhole(page, "q=person02");
+  EXPECT_EQ(shownInBoxes(domDays(first.dom)), std::vector<std::string>{"Person02 CROWD 37"});
+  EXPECT_NE(first.dom.find("<details hidden=\"\">"), std::string::npos);
 }
 
 TEST(HtmlBatch, SameInputSameBytesAndTheCalendarOptions) {

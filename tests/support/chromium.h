@@ -87,9 +87,13 @@ inline std::vector<DomDay> domDays(const std::string& dom) {
     day.date = box.substr(dateAt + date.size(), 10);
     const size_t summary = box.find("<details");
     for (size_t li = box.find("<li"); li != std::string::npos; li = box.find("<li", li + 1)) {
-      const size_t text = box.find('>', li) + 1;
+      size_t text = li;  // past the start tag's '>', which a quoted value may hold
+      for (bool quoted = false; text < box.size() && (quoted || box[text] != '>'); ++text) {
+        if (box[text] == '"') quoted = !quoted;
+      }
+      const std::string tag = box.substr(li, ++text - li);
       day.entries.push_back(unescapeXml(box.substr(text, box.find("</li>", text) - text)));
-      day.hidden.push_back(box.compare(li, 14, "<li hidden=\"\">") == 0);
+      day.hidden.push_back(tag.find(" hidden=\"\"") != std::string::npos);
       if (summary != std::string::npos && li > summary) ++day.folded;
     }
     days.push_back(std::move(day));
