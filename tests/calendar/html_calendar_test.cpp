@@ -13,6 +13,7 @@
 #include "calendar/calendar_months.h"
 #include "calendar/html_export.h"
 #include "calendar/html_page_style.h"
+#include "support/scoped_env.h"
 
 namespace kelvor {
 namespace {
@@ -203,6 +204,26 @@ TEST(HtmlCalendarPage, SameCalendarSameBytes) {
   EXPECT_EQ(sink.bytes(), htmlCalendarPage(mayCalendar()));
   MemorySink full(100);
   EXPECT_EQ(writeHtmlCalendar(mayCalendar(), full).code(), Status::Code::IOError);
+}
+
+// The first of LC_ALL, LC_MESSAGES and LANG that is set, as for gettext.
+TEST(HtmlExport, TheLocaleOfTheMessages) {
+  const struct {
+    const char* all;
+    const char* messages;
+    const char* lang;
+    const char* name;
+  } cases[] = {
+      {"fr_FR.UTF-8", "de_DE.UTF-8", "nl_NL.UTF-8", "fr_FR.UTF-8"},
+      {"", "de_DE.UTF-8", "nl_NL.UTF-8", "de_DE.UTF-8"},
+      {"", "", "nl_NL.UTF-8", "nl_NL.UTF-8"},
+      {"", "", "", "C"},
+  };
+  for (const auto& c : cases) {
+    testing::ScopedEnv all("LC_ALL", c.all), messages("LC_MESSAGES", c.messages),
+        lang("LANG", c.lang);
+    EXPECT_EQ(messagesLocaleName(), c.name) << c.all << c.messages << c.lang;
+  }
 }
 
 TEST(HtmlExport, MadeOnTheDayOfSourceDateEpoch) {

@@ -346,6 +346,7 @@ TEST(HtmlInBrowser, ACrowdedDayHoldsEveryEventAndMarkupStaysText) {
 }
 
 TEST(HtmlBatch, SameInputSameBytesAndTheCalendarOptions) {
+  ScopedEnv locale("LC_ALL", "de_DE.UTF-8");
   PafFixture fixture(crowdedDatabase());
   TempDir dir;
   const std::string first = "--output=" + dir.file("1.html");
@@ -358,6 +359,7 @@ TEST(HtmlBatch, SameInputSameBytesAndTheCalendarOptions) {
   }
   const std::string bytes = fileBytes(dir.file("1.html"));
   EXPECT_EQ(bytes, fileBytes(dir.file("2.html")));
+  EXPECT_NE(bytes.find("<html lang=\"de-DE\">"), std::string::npos);
   EXPECT_NE(bytes.find("<h2 id=\"m12\">December 2027</h2>"), std::string::npos);
   EXPECT_NE(bytes.find("<thead><tr><td></td><th scope=\"col\">Sunday</th>"), std::string::npos);
   EXPECT_NE(bytes.find("Made on <time datetime=\"2027-05-20\">"), std::string::npos);
