@@ -1,5 +1,7 @@
 #include "calendar/html_calendar.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "calendar/event_record.h"

@@ -367,6 +367,21 @@ TEST(HtmlBatch, SameInputSameBytesAndTheCalendarOptions) {
   EXPECT_NE(bytes.find("All birthdays, Deaths"), std::string::npos);
 }
 
+// As the PDF calendar: the months without a line, said on standard error.
+TEST(HtmlBatch, ASelectionWithoutEventsGivesEmptyGrids) {
+  PafFixture fixture(crowdedDatabase());
+  TempDir dir;
+  const std::string output = "--output=" + dir.file("none.html");
+  const BatchRun run =
+      runBatchOn(fixture.directory(), {"--to=html", "--events=deaths", output.c_str()});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.err.find("No events found."), std::string::npos) << run.err;
+  const std::string bytes = fileBytes(dir.file("none.html"));
+  EXPECT_NE(bytes.find("<h2 id=\"m12\">December 2026</h2>"), std::string::npos);
+  EXPECT_EQ(bytes.find("<li>"), std::string::npos);
+  EXPECT_NE(bytes.find("<p>No events in these days.</p>"), std::string::npos);
+}
+
 TEST(HtmlBatch, CommandLine) {
   struct Case {
     std::vector<const char*> options;
