@@ -61,7 +61,8 @@ border-radius:.3rem;padding:.3rem .5rem;margin-left:.5rem;width:min(20rem,70%)}
 .upcoming li{break-inside:avoid;margin:.1rem 0}
 .upcoming time{font-variant-numeric:tabular-nums;margin-right:.6rem}
 table{width:100%;border-collapse:collapse;table-layout:fixed}
-thead th{font-weight:600;text-align:left;padding:.3rem;border-bottom:2px solid var(--rule)}
+thead th{font-weight:600;text-align:left;padding:.3rem;border-bottom:2px solid var(--rule);
+overflow:hidden;text-overflow:ellipsis;white-space:nowrap}
 thead td,th[scope=row]{width:0;padding:0;border:0}
 .vh{position:absolute;width:1px;height:1px;overflow:hidden;clip-path:inset(50%);white-space:nowrap}
 tbody td{vertical-align:top;border:1px solid var(--rule);padding:.25rem .35rem;height:5.5rem;
