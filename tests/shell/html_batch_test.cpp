@@ -5,6 +5,7 @@
 // markup shown as text, no script error and no request leaving the page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -201,7 +202,6 @@ TEST(HtmlInBrowser, RoyalTreeEveryEventInItsDaysBoxAndTheSearchFindsOnePerson) {
   const std::vector<DomDay> days = domDays(whole.dom);
   const std::map<std::string, const DomDay*> boxes = byDate(days);
   std::map<std::string, size_t> expected;  // events per day of 2027
-  std::set<std::string> birthNames;
   size_t all = 0;
   for (const CsvEvent& e : csvEvents(dir, csv)) {
     if (e.day > daysInMonth(2028, e.month)) continue;  // left out, named on standard error

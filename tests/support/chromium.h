@@ -1,7 +1,9 @@
 // A web page as Debian's chromium builds it: headless, with a profile of
 // its own, the network cut off (every host name resolves to nothing), the
 // DOM written out after the page has loaded and its script has run, and
-// the browser's console (script errors, refused requests) kept.
+// the browser's console (script errors, refused requests) kept. Shared
+// memory is left alone (containers have little of it), and a browser that
+// hangs is ended after two minutes.
 #pragma once
 
 #include <unistd.h>
@@ -26,8 +28,9 @@ struct BrowserPage {
 inline BrowserPage loadInChromium(const std::string& file, const std::string& fragment = "") {
   TempDir profile;
   std::string command =
-      "chromium --headless --disable-gpu --no-first-run --disable-background-networking "
-      "--disable-component-update --disable-sync --user-data-dir=" +
+      "timeout 120 chromium --headless --disable-gpu --no-first-run "
+      "--disable-background-networking --disable-component-update --disable-sync "
+      "--disable-dev-shm-usage --user-data-dir=" +
       profile.path() + " --host-resolver-rules='MAP * ~NOTFOUND' --enable-logging=stderr --v=0";
   // Chromium's sandbox refuses to start as root.
   if (::geteuid() == 0) command += " --no-sandbox";
@@ -45,8 +48,9 @@ inline BrowserPage loadInChromium(const std::string& file, const std::string& fr
 inline int printInChromium(const std::string& file, const std::string& pdf) {
   TempDir profile;
   std::string command =
-      "chromium --headless --disable-gpu --no-first-run --disable-background-networking "
-      "--disable-component-update --disable-sync --user-data-dir=" +
+      "timeout 120 chromium --headless --disable-gpu --no-first-run "
+      "--disable-background-networking --disable-component-update --disable-sync "
+      "--disable-dev-shm-usage --user-data-dir=" +
       profile.path() + " --host-resolver-rules='MAP * ~NOTFOUND' --no-pdf-header-footer";
   if (::geteuid() == 0) command += " --no-sandbox";
   command += " --print-to-pdf='" + pdf + "' 'file://" + file + "' >/dev/null 2>&1";
