@@ -11,7 +11,11 @@ the median of the rounds' ratios, for a database at PAF's limits (32767
 individuals and 32767 marriages) and for the royal tree; then the peak
 memory of the GEDCOM importer on a generated file of 30000 people.
 
-Goals: at PAF's limits both runs within 3.5 times the floor; the royal tree's
+The web calendar (--to=html) of the 32767 birthdays at PAF's limits is timed
+the same way, against goals of its own: the page under 3 MB, made in under
+0.5 s of wall time.
+
+Goals: at PAF's limits both list runs within 3.5 times the floor; the royal tree's
 birthdays under 10 ms of wall time; the importer's peak memory within 4
 times the size of the GEDCOM file; `kelvor --version` within 1 ms of
 io_floor with nothing to do (a program that loads libstdc++ and no more),
@@ -31,6 +35,9 @@ RUNS = [
     ("all birthdays to a plain file", ["--events=all-birthdays", "--to=plain"]),
     ("all marriages with the index", ["--events=all-marriages", "--to=plain", "--index"]),
 ]
+HTML_RUN = ("all birthdays to a web page", ["--events=all-birthdays", "--to=html", "--year=2027"])
+HTML_MOST_BYTES = 3 * 1024 * 1024
+HTML_MOST_WALL = 0.5
 PAF_FILES = ["NAME2.DAT", "INDIV2.DAT", "MARR2.DAT"]
 ROYAL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "shared", "data",
                      "royal92.ged")
@@ -120,11 +127,17 @@ def main():
         print("%-14s %-30s %10s %9s %8s %9s %6s" %
               ("database", "run", "list bytes", "wall ms", "CPU ms", "floor ms", "ratio"))
         for label, database in databases:
-            for name, options in RUNS:
+            for name, options in RUNS + [HTML_RUN]:
                 wall, cpu, floor, ratio, size = bench_run(build, env, database, options, work,
                                                           rounds)
                 print("%-14s %-30s %10d %9.1f %8.1f %9.2f %5.1fx" %
                       (label, name, size, wall * 1e3, cpu * 1e3, floor * 1e3, ratio))
+                if (name, options) == HTML_RUN:
+                    if label == "PAF's limits" and size > HTML_MOST_BYTES:
+                        missed.append("%s, %s: %d bytes (goal 3 MB)" % (label, name, size))
+                    if label == "PAF's limits" and wall > HTML_MOST_WALL:
+                        missed.append("%s, %s: %.0f ms (goal 500 ms)" % (label, name, wall * 1e3))
+                    continue
                 if label == "PAF's limits" and ratio > 3.5:
                     missed.append("%s, %s: %.1fx the floor (goal 3.5x)" % (label, name, ratio))
                 if label == "royal92" and options == RUNS[0][1] and wall > 0.010:

@@ -61,6 +61,8 @@ struct CalendarPage {
   std::vector<TextBlock> texts;
 };
 
+struct EventRecord;
+
 // What one month shows: the lines of each day (days[d] for day d, in the
 // order given) and notes for the foot (dates left out, and the like).
 struct MonthContent {
@@ -68,6 +70,9 @@ struct MonthContent {
   int month = 1;
   std::array<std::vector<std::string>, 32> days;
   std::vector<std::string> notes;
+  // The record of each line of days[d], when the lines come from records
+  // (calendarMonths); valid while those records are. Empty otherwise.
+  std::array<std::vector<const EventRecord*>, 32> records;
 };
 
 struct PageSetup {

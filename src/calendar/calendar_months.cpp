@@ -56,6 +56,7 @@ std::vector<MonthContent> calendarMonths(const std::vector<EventRecord>& records
     }
     if (MonthContent* content = monthContent(day->month)) {
       content->days[static_cast<size_t>(day->day)].push_back(calendarLine(record, range.year));
+      content->records[static_cast<size_t>(day->day)].push_back(&record);
     }
   }
   return months;

@@ -2,6 +2,7 @@
 
 #include "calendar/csv_writer.h"
 #include "calendar/event_runs.h"
+#include "calendar/html_export.h"
 #include "calendar/ics_export.h"
 #include "calendar/modules.h"
 #include "calendar/pdf_export.h"
@@ -73,6 +74,10 @@ CalendarOutcome writeCalendarFile(RunContext& context, OutputSink& sink,
     }
     case Destination::Writer::XlsxFile:
       return {writeXlsxFile(sink, fileName, context.settings(), events.records), {}};
+    case Destination::Writer::HtmlFile: {
+      HtmlOutcome outcome = exportHtml(context, sink, fileName, kinds, events);
+      return {outcome.status, std::move(outcome.notes)};
+    }
     default:
       // The years of --ages go in the Years column.
       return {writeCsvFile(sink, fileName, context.settings(), events.records), {}};

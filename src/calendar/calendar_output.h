@@ -1,8 +1,8 @@
 // The calendar files of one run or of several: the iCalendar file, the PDF
-// calendar, CSV and the spreadsheet. One entry point writes them, for the
-// run-again options of the full-screen program (runCalendarPass) and for a
-// batch run, which gathers the events of several kinds first
-// (writeCalendarFile).
+// calendar, CSV, the spreadsheet and the web page. One entry point writes
+// them, for the run-again options of the full-screen program
+// (runCalendarPass) and for a batch run, which gathers the events of several
+// kinds first (writeCalendarFile).
 #pragma once
 
 #include <string>
@@ -30,7 +30,8 @@ bool isCalendarFile(const RunSettings& settings);
 
 // Loads the module the destination needs (the PDF calendar's, the
 // iCalendar file's, the spreadsheet's), so that a missing one fails in
-// words before any file is replaced. Ok for CSV, which needs none.
+// words before any file is replaced. Ok for CSV and the web page, which
+// need none.
 Status calendarModuleReady(const RunSettings& settings);
 
 // REQUIRES: isCalendarFile(context.settings()). The events of `kinds` to

@@ -19,6 +19,20 @@ namespace {
     calendarWord("All marriages"), calendarWord("Living marriages"),
     calendarWord("Deaths"),        calendarWord("Burials")};
 
+PaperSize paperOf(PaperChoice choice, const CalendarLocale& locale) {
+  switch (choice) {
+    case PaperChoice::A4:
+      return PaperSize::A4;
+    case PaperChoice::Letter:
+      return PaperSize::Letter;
+    case PaperChoice::Locale:
+      break;
+  }
+  return locale.paper;
+}
+
+}  // namespace
+
 std::string kindTitles(const std::vector<RunKind>& kinds) {
   std::string text;
   for (const RunKind& kind : kinds) {
@@ -38,20 +52,6 @@ int firstWeekdayOf(WeekStart start, const CalendarLocale& locale) {
   }
   return locale.firstWeekday;
 }
-
-PaperSize paperOf(PaperChoice choice, const CalendarLocale& locale) {
-  switch (choice) {
-    case PaperChoice::A4:
-      return PaperSize::A4;
-    case PaperChoice::Letter:
-      return PaperSize::Letter;
-    case PaperChoice::Locale:
-      break;
-  }
-  return locale.paper;
-}
-
-}  // namespace
 
 int calendarYearOf(const RunSettings& settings) {
   return settings.calendarYear > 0 ? settings.calendarYear : settings.currentYear;

@@ -23,6 +23,14 @@ struct PdfOutcome {
 // The calendar year: settings.calendarYear, or the current year when 0.
 int calendarYearOf(const RunSettings& settings);
 
+// The first weekday of the calendars' weeks (0 = Sunday): the chosen one,
+// or the locale's.
+int firstWeekdayOf(WeekStart start, const CalendarLocale& locale);
+
+// The titles of the kinds, as the calendars show them under the tree's
+// name: "All Birthdays, All Marriages".
+std::string kindTitles(const std::vector<RunKind>& kinds);
+
 // The calendar of the gathered events of `kinds`, laid out for `locale`
 // where the settings leave the week and the paper to it.
 PdfCalendar pdfCalendarOf(const RunContext& context, const std::vector<RunKind>& kinds,

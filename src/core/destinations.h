@@ -50,6 +50,7 @@ struct Destination {
     PdfFile,         // the month calendar as a PDF (calendar/pdf_calendar.h)
     CsvFile,         // the events as CSV (calendar/csv_writer.h)
     XlsxFile,        // the CSV's table as a spreadsheet (calendar/xlsx_writer.h)
+    HtmlFile,        // the calendar as a web page (calendar/html_calendar.h)
     UpcomingViewer,  // the upcoming list in the list viewer
   };
 

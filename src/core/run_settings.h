@@ -26,6 +26,7 @@ enum class PrintOption : int16_t {
   CsvFile = 8,        // CSV (RFC 4180) in UTF-8
   // An Excel workbook (.xlsx) of the CSV's columns.
   SpreadsheetFile = 9,
+  HtmlFile = 10,  // the calendar as one self-contained web page
   // The upcoming list in the list viewer; kept clear of the numbers of
   // the file rows, which grow from 9.
   UpcomingList = 20,

@@ -115,17 +115,19 @@ Status writeOutput(const BatchOptions& options, const BatchEnvironment& env, Run
 }
 
 // One run per kind of --events, all their events in one calendar file
-// (iCalendar, PDF or CSV). The dates no calendar has are named on the
-// error stream and do not fail the run. A selection without any events
-// still gives a PDF calendar, with empty grids and "No events found." on
-// the error stream; the other files need events.
+// (iCalendar, PDF, CSV or the web page). The dates no calendar has are
+// named on the error stream and do not fail the run. A selection without
+// any events still gives a PDF or web calendar, with empty grids and "No
+// events found." on the error stream; the other files need events.
 Status runCalendarFile(const CommandLine& line, const BatchEnvironment& env, RunContext& context) {
   Status status = calendarModuleReady(context.settings());  // before the file replaces another
   if (!status) return status;
   GatheredEvents events;
   status = gatherEvents(line, env, context, events);
-  const bool pdf = destinationOf(context.settings()).writer == Destination::Writer::PdfFile;
-  if (pdf && status.code() == Status::Code::NothingFound) {
+  const Destination::Writer writer = destinationOf(context.settings()).writer;
+  const bool grids =
+      writer == Destination::Writer::PdfFile || writer == Destination::Writer::HtmlFile;
+  if (grids && status.code() == Status::Code::NothingFound) {
     std::fprintf(env.err, "kelvor: %s\n", status.message().c_str());
   } else if (!status) {
     return status;

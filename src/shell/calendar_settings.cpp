@@ -33,9 +33,10 @@ const std::vector<SettingUse>& settingUses() {
   static const std::vector<SettingUse> uses = {
       {CalendarSetting::Kinds, {}},
       {CalendarSetting::LivingOnly, {}},
-      {CalendarSetting::Year, {Writer::PdfFile, Writer::CsvFile, Writer::XlsxFile}},
-      {CalendarSetting::Months, {Writer::PdfFile}},
-      {CalendarSetting::WeekStart, {Writer::PdfFile}},
+      {CalendarSetting::Year,
+       {Writer::PdfFile, Writer::HtmlFile, Writer::CsvFile, Writer::XlsxFile}},
+      {CalendarSetting::Months, {Writer::PdfFile, Writer::HtmlFile}},
+      {CalendarSetting::WeekStart, {Writer::PdfFile, Writer::HtmlFile}},
       {CalendarSetting::Paper, {Writer::PdfFile}},
       {CalendarSetting::Feb29, {}},
       {CalendarSetting::IcsFromYear, {Writer::ICalendarFile}},

@@ -339,10 +339,13 @@ std::string checkCombination(const BatchOptions& b, const std::set<std::string>&
   if (s.christenings && !hasBirthdays(b)) {
     return "--christenings applies to birthdays (--events=all-birthdays or living-birthdays)";
   }
-  // --year is also the year of --ages.
+  // --year is also the year of --ages; the web page leaves the paper to
+  // the browser.
   for (const std::string& option : b.calendarOptions) {
     if (s.printOption == PrintOption::PdfFile || (option == "year" && s.showAges)) continue;
-    return "--" + option + " applies to the PDF calendar (--to=pdf) only";
+    if (option == "paper") return "--paper applies to the PDF calendar (--to=pdf) only";
+    if (s.printOption == PrintOption::HtmlFile) continue;
+    return "--" + option + " applies to the PDF and web calendars (--to=pdf, --to=html) only";
   }
   // With several kinds the married names apply to the individual events.
   if (s.eventType == EventType::Marriages && b.kinds.size() == 1) {
@@ -515,11 +518,13 @@ Options of a batch run:
                       this year)
   --feb29=RULE        29 February events in other years: feb28 (default) or
                       mar1
-  --year=YEAR         the year of the PDF calendar and of --ages, 1-9999
-                      (default: this year)
-  --months=M[-N]      only month M, or months M to N, of the PDF calendar
+  --year=YEAR         the year of the PDF or web calendar and of --ages,
+                      1-9999 (default: this year)
+  --months=M[-N]      only month M, or months M to N, of the PDF or web
+                      calendar
   --week-start=DAY    monday or sunday (default: the locale's first weekday)
-  --paper=SIZE        a4 or letter (default: the locale's paper)
+  --paper=SIZE        a4 or letter for the PDF calendar (default: the
+                      locale's paper)
 
 Options of every start:
   --help              show this text

@@ -37,8 +37,8 @@ struct CommandLine {
   std::string error;  // why the command line was refused (Mode::Error)
 };
 
-// True for the lists that hold the events of several kinds: the iCalendar
-// and CSV files and the upcoming list.
+// True for the lists that hold the events of several kinds: the calendar
+// files (iCalendar, PDF, CSV, the web page) and the upcoming list.
 bool takesSeveralKinds(const BatchOptions& options);
 
 // REQUIRES: argv[0] is the program name. currentYear fills the defaults.

@@ -63,13 +63,14 @@ TEST(Destinations, EachRowIsFoundFromTheSettingsItSets) {
 }
 
 // The files of the events for other programs are marked, the spreadsheet
-// among them.
+// and the web page among them.
 TEST(Destinations, TheCalendarFilesAreMarked) {
   std::set<std::string> calendarFiles;
   for (const Destination& destination : destinations()) {
     if (destination.calendarFile) calendarFiles.insert(destination.commandWord);
   }
-  EXPECT_EQ(calendarFiles, (std::set<std::string>{"ics", "pdf", "csv", "xlsx"}));
+  EXPECT_EQ(calendarFiles, (std::set<std::string>{"ics", "pdf", "csv", "xlsx", "html"}));
+  EXPECT_EQ(destinationNamed("html")->writer, Destination::Writer::HtmlFile);
   const Destination* spreadsheet = destinationNamed("xlsx");
   ASSERT_NE(spreadsheet, nullptr);
   EXPECT_STREQ(spreadsheet->menuLabel, "to Spreadsheet (.xlsx) file");

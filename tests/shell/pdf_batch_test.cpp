@@ -251,7 +251,8 @@ TEST(PdfCommandLine, BadCalendarOptionsRefused) {
        "option --months needs a month from 1 to 12 or a range such as 5-8"},
       {{"--to=pdf", "--week-start=friday"}, "option --week-start needs monday or sunday"},
       {{"--to=pdf", "--paper=a3"}, "option --paper needs a4 or letter"},
-      {{"--year=2027"}, "--year applies to the PDF calendar (--to=pdf) only"},
+      {{"--year=2027"}, "--year applies to the PDF and web calendars (--to=pdf, --to=html) only"},
+      {{"--paper=a4"}, "--paper applies to the PDF calendar (--to=pdf) only"},
       {{"--to=pdf", "--year=2027"}, ""},
       {{"--to=pdf", "--events=living-birthdays,living-marriages"}, ""},
   };
