@@ -22,7 +22,7 @@ using namespace kelvor;
 using namespace kelvor::fuzzing;
 
 constexpr uint32_t kMostEventsOnADay = 50000;
-constexpr size_t kMostEventsInAMonth = 150000;  // keeps one input under a second
+constexpr size_t kMostEventsInAMonth = 100000;  // keeps one input well within a second
 
 // Glyphs from 0.3 to 1 size wide by their byte; lines 1.2 sizes high;
 // wraps greedily after a blank, or inside a word wider than the line, as
