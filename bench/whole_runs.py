@@ -19,11 +19,11 @@ which leaves room for ncurses and nothing else: the libraries of the PDF
 calendar, the iCalendar files and CUPS are loaded only by the runs that
 use them.
 
-Then the PDF month calendar, each run timed as a whole process, PDF_ROUNDS
+Then the PDF month calendar, each run timed as a whole process, ROUNDS
 times (at most 5): all birthdays at PAF's limits (goal: within 0.8 s of
 wall time), and one day of 5000, 10000, 10300 and 30000 events from
-generated GEDCOM files (all of one name but the last, of names of every
-length; goal: the 30000 within 5 s, every event in the file once). With
+generated GEDCOM files, of one name, and of 30000 of names of every
+length (goal: each 30000 within 5 s; every event in the file once). With
 --against, the same runs of an older build alternate with this one's,
 round by round, so that both meet the same machine; only this build's
 times are held to the goals. Pin the cores for steady numbers:
@@ -50,6 +50,8 @@ PDF_RUNS = [
      None),
     ("10300 events on 24 May", "day10300.ged", 10300, ["--to=pdf", "--year=2027", "--months=5"],
      None),
+    ("30000 events on 24 May", "day30000.ged", 30000, ["--to=pdf", "--year=2027", "--months=5"],
+     5.0),
     ("30000 of varied names", "varied30000.ged", 30000,
      ["--to=pdf", "--year=2027", "--months=5"], 5.0),
 ]
