@@ -3,7 +3,8 @@
 // and a few notes, measured by a fake measure whose glyphs have widths of
 // their own. The layout must succeed (no line is long enough to fail it),
 // place every event line and every note exactly once, whole, and put no
-// block of text below the bottom of its page.
+// block of text below the bottom of its page; or, given a line too long to
+// be measured, fail in words naming its day.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -156,7 +157,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   expected.seen.assign(expected.texts.size(), 0);
 
+  // A last byte of 1 adds a line too long to be measured to a day with
+  // events: the layout must fail, naming that day.
   UnevenMeasure measure;
+  if (in.byte() == 1 && total > 0) {
+    int day = 1;
+    while (content.days[day].empty()) ++day;
+    content.days[day].push_back(std::string(kLongestText + 1, 'x'));
+    const StatusOr<std::vector<CalendarPage>> refused = layoutMonth(content, setup, measure);
+    if (refused.isOk()) fault("a line too long to be measured was laid out");
+    if (refused.status().message().find("an event of " + std::to_string(day) + " ") != 0) {
+      fault("a line too long to be measured failed without naming its day");
+    }
+    return 0;
+  }
   const StatusOr<std::vector<CalendarPage>> pages = layoutMonth(content, setup, measure);
   if (!pages) fault("a month of short lines could not be laid out");
   if (pages.value().empty()) fault("a month without a page");

@@ -222,7 +222,7 @@ void gedcomSeeds() {
 // A month layout input: the month, the year, the paper, the first weekday
 // and the number of notes, then a day, a count and a tail length for each
 // crowded day (the target takes count * 13 % 50001 events), four zeros,
-// and the lengths of the notes.
+// the lengths of the notes, and a 1 for a line too long to be measured.
 struct LayoutDay {
   uint8_t day;
   uint32_t events;
@@ -230,7 +230,8 @@ struct LayoutDay {
 };
 
 void saveLayout(const std::string& name, uint8_t month, uint16_t year, uint8_t paper,
-                uint8_t firstWeekday, uint8_t notes, const std::vector<LayoutDay>& days) {
+                uint8_t firstWeekday, uint8_t notes, const std::vector<LayoutDay>& days,
+                bool tooLong = false) {
   std::vector<uint8_t> bytes{static_cast<uint8_t>(month - 1),
                              static_cast<uint8_t>(year - 1),
                              static_cast<uint8_t>((year - 1) >> 8),
@@ -245,6 +246,7 @@ void saveLayout(const std::string& name, uint8_t month, uint16_t year, uint8_t p
   }
   bytes.insert(bytes.end(), {0, 0, 0, 0});  // no more days
   for (int note = 0; note < notes; ++note) bytes.push_back(static_cast<uint8_t>(note * 40));
+  if (tooLong) bytes.push_back(1);
   save("month_layout", name, bytes);
 }
 
@@ -257,6 +259,7 @@ void monthLayoutSeeds() {
   saveLayout("every-day", 2, 2024, 0, 1, 3, everyDay);
   saveLayout("crowded-10300", 5, 2027, 0, 1, 0, {{24, 10300, 36}});
   saveLayout("crowded-50000", 12, 1999, 1, 0, 2, {{31, 50000, 63}, {1, 200, 0}});
+  saveLayout("too-long", 7, 2027, 0, 1, 1, {{9, 12, 5}, {4, 3, 2}}, true);
 }
 
 int main(int argc, char** argv) {

@@ -147,8 +147,7 @@ class PangoMeasure : public TextMeasure {
     }
     auto [kept, added] = unmeasured_.try_emplace(std::move(key));
     if (added) {
-      kept->second.reset(
-          makeLayout(context_, block.text, block.style, block.width, block.alignRight).release());
+      kept->second = makeLayout(context_, block.text, block.style, block.width, block.alignRight);
     }
     return LayoutPtr(static_cast<PangoLayout*>(g_object_ref(kept->second.get())));
   }
