@@ -101,8 +101,8 @@ inline constexpr size_t kLongestText = 4096;
 
 // REQUIRES: content.year 1..9999, content.month 1..12. The month's page,
 // followed by the pages that continue its foot list when they are needed;
-// an InvalidArgument naming the day when a line or note is longer than
-// kLongestText or, alone, taller than a page.
+// an InvalidArgument naming the day (for a note, the month) when a line
+// or note is longer than kLongestText or, alone, taller than a page.
 StatusOr<std::vector<CalendarPage>> layoutMonth(const MonthContent& content, const PageSetup& setup,
                                                 TextMeasure& measure);
 
