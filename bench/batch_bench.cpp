@@ -200,8 +200,9 @@ BENCHMARK(BM_BatchAllMarriagesWithIndexToPlainFile)->Unit(benchmark::kMillisecon
 
 // The PDF month calendar of every birthday at PAF's limit: twelve pages and
 // the pages that continue their foot lists, about 90 events a day. Goal:
-// under 10 s and under 200 MB of peak memory (peak_rss_kib) on the CI
-// machine; the floor here is only the reading of the database.
+// under 0.8 s (whole_runs.py holds the whole process to it) and under
+// 200 MB of peak memory (peak_rss_kib) on the CI machine; the floor here
+// is only the reading of the database.
 void BM_BatchAllBirthdaysToPdfCalendar(benchmark::State& state) {
   batchRun(state, {"--events=all-birthdays", "--to=pdf", "--year=2027", "--before=9999"},
            "birthdays.pdf");

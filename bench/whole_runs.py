@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Whole kelvor processes set against the I/O floor.
 
-    python3 bench/whole_runs.py BUILD_DIR [ROUNDS]
+    python3 bench/whole_runs.py BUILD_DIR [ROUNDS] [--against=OLD_BUILD_DIR]
 
 Each run is timed as a whole process (start, work, exit) alternating with
 io_floor, a program that reads the three PAF files and writes as many bytes
@@ -22,8 +22,19 @@ io_floor with nothing to do (a program that loads libstdc++ and no more),
 which leaves room for ncurses and nothing else: the libraries of the PDF
 calendar, the iCalendar files and CUPS are loaded only by the runs that
 use them.
+
+Then the PDF month calendar, each run timed as a whole process, ROUNDS
+times (at most 5): all birthdays at PAF's limits (goal: within 0.8 s of
+wall time), and one day of 5000, 10000, 10300 and 30000 events from
+generated GEDCOM files, of one name, and of 30000 of names of every
+length (goal: each 30000 within 5 s; every event in the file once). With
+--against, the same runs of an older build alternate with this one's,
+round by round, so that both meet the same machine; only this build's
+times are held to the goals. Pin the cores for steady numbers:
+`taskset -c 10,11 python3 bench/whole_runs.py build`.
 """
 import os
+import re
 import shutil
 import statistics
 import subprocess
@@ -38,6 +49,19 @@ RUNS = [
 HTML_RUN = ("all birthdays to a web page", ["--events=all-birthdays", "--to=html", "--year=2027"])
 HTML_MOST_BYTES = 3 * 1024 * 1024
 HTML_MOST_WALL = 0.5
+PDF_RUNS = [
+    ("all birthdays to the PDF calendar", "limit", 0,
+     ["--events=all-birthdays", "--to=pdf", "--year=2027", "--before=9999"], 0.8),
+    ("5000 events on 24 May", "day5000.ged", 5000, ["--to=pdf", "--year=2027", "--months=5"], None),
+    ("10000 events on 24 May", "day10000.ged", 10000, ["--to=pdf", "--year=2027", "--months=5"],
+     None),
+    ("10300 events on 24 May", "day10300.ged", 10300, ["--to=pdf", "--year=2027", "--months=5"],
+     None),
+    ("30000 events on 24 May", "day30000.ged", 30000, ["--to=pdf", "--year=2027", "--months=5"],
+     5.0),
+    ("30000 of varied names", "varied30000.ged", 30000,
+     ["--to=pdf", "--year=2027", "--months=5"], 5.0),
+]
 PAF_FILES = ["NAME2.DAT", "INDIV2.DAT", "MARR2.DAT"]
 ROYAL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "shared", "data",
                      "royal92.ged")
@@ -104,11 +128,100 @@ def startup_walls(build, env, rounds):
     return [statistics.median(times) for times in walls]
 
 
+def words(count, most, seed):
+    """`count` different words of one to `most` syllables."""
+    syllables = ["al", "ber", "cor", "dun", "el", "fen", "gar", "hol", "is", "jes", "kel", "lor"]
+    found = []
+    while len(found) < count:
+        seed = (seed * 1103515245 + 12345) % 2**32
+        word = ""
+        for _ in range(1 + (seed >> 16) % most):
+            seed = (seed * 1103515245 + 12345) % 2**32
+            word += syllables[(seed >> 16) % 12]
+        if word not in found:
+            found.append(word)
+    return found
+
+
+def write_day(path, count, varied):
+    """A GEDCOM file of `count` people born on 24 May: one name for all, or
+    names of every length, each pair of given name and surname once (from
+    150 given names and 200 surnames, few enough for the name store)."""
+    givens = [w.capitalize() for w in words(150, 4, 2405)]
+    surnames = [w.upper() for w in words(200, 3, 2027)]
+    lines = ["0 HEAD", "1 CHAR UTF-8"]
+    for i in range(count):
+        name = "Wwwwwwwwwwwwwwwww /Mmmmmmmmmmmmmmmmm/"
+        if varied:
+            name = "%s /%s/" % (givens[i % 150], surnames[i // 150 % 200])
+        lines += ["0 @I%d@ INDI" % (i + 1), "1 NAME " + name, "1 BIRT",
+                  "2 DATE 24 MAY %d" % (1800 + i % 200)]
+    lines.append("0 TRLR")
+    with open(path, "w") as out:
+        out.write("\n".join(lines) + "\n")
+
+
+def pdf_pages(path):
+    info = subprocess.run(["pdfinfo", path], capture_output=True, text=True).stdout
+    return int(next((l.split()[1] for l in info.splitlines() if l.startswith("Pages:")), "0"))
+
+
+def events_in(path):
+    """The events the PDF names (a given name, a surname in capitals, the
+    age) and how many of them are different."""
+    text = subprocess.run(["pdftotext", path, "-"], capture_output=True, text=True).stdout
+    names = re.findall(r"\b([A-Z][a-z]+)\s+([A-Z]{2,})\s+\d+\b", text)
+    return len(names), len(set(names))
+
+
+def pdf_bench(builds, env, work, rounds):
+    """Median wall seconds of each PDF run of each build, the builds
+    alternating within each round; (results, goals missed)."""
+    missed = []
+    inputs = {"limit": os.path.join(work, "limit")}
+    for _, source, count, _, _ in PDF_RUNS:
+        if source.endswith(".ged"):
+            inputs[source] = os.path.join(work, source)
+            write_day(inputs[source], count, source.startswith("varied"))
+    print("\n%-36s %-8s %9s %8s %6s %12s" % ("PDF run", "build", "wall ms", "CPU ms", "pages",
+                                            "events"))
+    for name, source, count, options, goal in PDF_RUNS:
+        walls = [[] for _ in builds]
+        cpus = [[] for _ in builds]
+        outputs = [os.path.join(work, "calendar%d.pdf" % index) for index in range(len(builds))]
+        for _ in range(rounds):
+            for index, build in enumerate(builds):
+                argv = [os.path.join(build, "kelvor"), "--batch", "--force",
+                        "--output=" + outputs[index]] + options + [inputs[source]]
+                wall, cpu, code = timed(argv, env)
+                if code != 0:
+                    sys.exit("kelvor failed (exit %d): %s" % (code, " ".join(argv)))
+                walls[index].append(wall)
+                cpus[index].append(cpu)
+        for index, build in enumerate(builds):
+            label = "this" if index == 0 else "against"
+            wall = statistics.median(walls[index])
+            placed, different = events_in(outputs[index])
+            if source.startswith("varied") and different != placed:
+                placed = different
+            print("%-36s %-8s %9.1f %8.1f %6d %12s" %
+                  (name, label, wall * 1e3, statistics.median(cpus[index]) * 1e3,
+                   pdf_pages(outputs[index]), "%d/%d" % (placed, count) if count else "-"))
+            if index == 0 and goal is not None and wall > goal:
+                missed.append("PDF, %s: %.2f s (goal %.1f s)" % (name, wall, goal))
+            if index == 0 and count and placed != count:
+                missed.append("PDF, %s: %d of %d events in the file" % (name, placed, count))
+    return missed
+
+
 def main():
-    if len(sys.argv) < 2:
+    args = [a for a in sys.argv[1:] if not a.startswith("--against=")]
+    against = [os.path.abspath(a.split("=", 1)[1]) for a in sys.argv[1:]
+               if a.startswith("--against=")]
+    if not args:
         sys.exit(__doc__)
-    build = os.path.abspath(sys.argv[1])
-    rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 15
+    build = os.path.abspath(args[0])
+    rounds = int(args[1]) if len(args) > 1 else 15
     work = tempfile.mkdtemp(prefix="kelvor-whole-runs-")
     env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(work, "config"),
                XDG_CACHE_HOME=os.path.join(work, "cache"))
@@ -159,6 +272,8 @@ def main():
               "the file" % (ged_size, kib / 1024, times))
         if times > 4:
             missed.append("importer peak memory %.1f times the file (goal 4)" % times)
+
+        missed += pdf_bench([build] + against, env, work, min(rounds, 5))
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("\nmedians of %d alternating rounds" % rounds)

@@ -222,6 +222,49 @@ void gedcomSeeds() {
 
 }  // namespace
 
+// A month layout input: the month, the year, the paper, the first weekday
+// and the number of notes, then a day, a count and a tail length for each
+// crowded day (the target takes count * 13 % 50001 events), four zeros,
+// the lengths of the notes, and a 1 for a line too long to be measured.
+struct LayoutDay {
+  uint8_t day;
+  uint32_t events;
+  uint8_t tail;
+};
+
+void saveLayout(const std::string& name, uint8_t month, uint16_t year, uint8_t paper,
+                uint8_t firstWeekday, uint8_t notes, const std::vector<LayoutDay>& days,
+                bool tooLong = false) {
+  std::vector<uint8_t> bytes{static_cast<uint8_t>(month - 1),
+                             static_cast<uint8_t>(year - 1),
+                             static_cast<uint8_t>((year - 1) >> 8),
+                             paper,
+                             firstWeekday,
+                             notes};
+  constexpr uint32_t kModulus = 50001, kInverseOf13 = 15385;  // 13 * 15385 = 4 * 50001 + 1
+  for (const LayoutDay& d : days) {
+    const uint32_t count = d.events * kInverseOf13 % kModulus;
+    bytes.insert(bytes.end(), {static_cast<uint8_t>(d.day - 1), static_cast<uint8_t>(count),
+                               static_cast<uint8_t>(count >> 8), d.tail});
+  }
+  bytes.insert(bytes.end(), {0, 0, 0, 0});  // no more days
+  for (int note = 0; note < notes; ++note) bytes.push_back(static_cast<uint8_t>(note * 40));
+  if (tooLong) bytes.push_back(1);
+  save("month_layout", name, bytes);
+}
+
+void monthLayoutSeeds() {
+  saveLayout("quiet", 5, 2027, 0, 1, 1, {{24, 2, 10}, {5, 1, 3}});
+  saveLayout("shrinking", 3, 2026, 1, 0, 0,
+             {{2, 1, 5}, {3, 3, 20}, {4, 6, 40}, {5, 9, 60}, {6, 12, 1}, {7, 40, 9}});
+  std::vector<LayoutDay> everyDay;
+  for (uint8_t day = 1; day <= 29; ++day) everyDay.push_back({day, 90, day});
+  saveLayout("every-day", 2, 2024, 0, 1, 3, everyDay);
+  saveLayout("crowded-10300", 5, 2027, 0, 1, 0, {{24, 10300, 36}});
+  saveLayout("crowded-50000", 12, 1999, 1, 0, 2, {{31, 50000, 63}, {1, 200, 0}});
+  saveLayout("too-long", 7, 2027, 0, 1, 1, {{9, 12, 5}, {4, 3, 2}}, true);
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: make_fuzz_corpus DIRECTORY\n");
@@ -232,5 +275,6 @@ int main(int argc, char** argv) {
   namesSeeds();
   recordsSeeds();
   gedcomSeeds();
+  monthLayoutSeeds();
   return 0;
 }

@@ -5,17 +5,23 @@
 //
 // A page: the month and year as the title, the tree and the event kinds at
 // the right, the weekday names, then a grid of four to six weeks. Each day
-// box holds its number and one line per event. A day with more events than
-// its box holds gets smaller type, down to kSmallestEventSize; what still
-// does not fit is listed at the foot of the page ("Also on 24 May: ..."),
-// continued on pages of their own when the foot is full. Every line given
-// is placed exactly once.
+// box holds its number and one line per event, in the largest type that
+// lets the box hold them all, from kLargestEventSize down to
+// kSmallestEventSize; what still does not fit is listed at the foot of the
+// page ("Also on 24 May: ..."), continued on pages of their own when the
+// foot is full. Every line given is placed exactly once, or the layout
+// fails in words.
+//
+// The work is linear in the text: each line is measured on its own, once
+// per size, and a foot list is measured a page at a time, never whole.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
+
+#include "platform/status.h"
 
 namespace kelvor {
 
@@ -40,8 +46,16 @@ class TextMeasure {
   // The lines of `text` (UTF-8; "\n" starts a new paragraph) wrapped at
   // word boundaries, or inside a word longer than `width`, in that style.
   // An empty text has no lines.
+  // A measure may keep what it measured here for the drawing of a block
+  // of the same text, style and width.
   virtual std::vector<TextLine> lines(const std::string& text, const TextStyle& style,
                                       double width) = 0;
+  // The same for a text measured only to decide what goes where, which is
+  // not drawn as it is: nothing of it need be kept.
+  virtual std::vector<TextLine> probe(const std::string& text, const TextStyle& style,
+                                      double width) {
+    return lines(text, style, width);
+  }
 };
 
 struct TextBlock {
@@ -84,12 +98,18 @@ struct PageSetup {
   std::string key;       // what the marks of the events mean, under the kinds
 };
 
-inline constexpr double kLargestEventSize = 7.5;
+inline constexpr double kLargestEventSize = 10;
 inline constexpr double kSmallestEventSize = 5.5;
+// No line or note longer than this many bytes is measured: a name and its
+// words are far shorter, and a text this long could be taller than a page
+// (or, in one word, slow to wrap).
+inline constexpr size_t kLongestText = 4096;
 
 // REQUIRES: content.year 1..9999, content.month 1..12. The month's page,
-// followed by the pages that continue its foot list when they are needed.
-std::vector<CalendarPage> layoutMonth(const MonthContent& content, const PageSetup& setup,
-                                      TextMeasure& measure);
+// followed by the pages that continue its foot list when they are needed;
+// an InvalidArgument naming the day (for a note, the month) when a line
+// or note is longer than kLongestText or, alone, taller than a page.
+StatusOr<std::vector<CalendarPage>> layoutMonth(const MonthContent& content, const PageSetup& setup,
+                                                TextMeasure& measure);
 
 }  // namespace kelvor

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string_view>
 
 #include "calendar/calendar_months.h"
 #include "calendar/month_grid.h"
@@ -194,7 +195,7 @@ MonthContent crowdedMay(int count) {
 TEST(CalendarLayout, AQuietMonthIsOnePageWithEveryDayBox) {
   FixedWidthMeasure measure;
   MonthContent may = crowdedMay(2);
-  const auto pages = layoutMonth(may, PageSetup{}, measure);
+  const auto pages = layoutMonth(may, PageSetup{}, measure).value();
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(pages[0].boxes.size(), 42u);  // six weeks of May 2027
   EXPECT_EQ(occurrences(pages, "Person1 CROWD"), 1u);
@@ -206,7 +207,7 @@ TEST(CalendarLayout, ACrowdedDayShrinksThenOverflowsToTheFoot) {
   for (int count : {6, 12, 60, 400, 3000}) {
     FixedWidthMeasure measure;
     const MonthContent may = crowdedMay(count);
-    const auto pages = layoutMonth(may, setup, measure);
+    const auto pages = layoutMonth(may, setup, measure).value();
     for (int i = 1; i <= count; ++i) {
       ASSERT_EQ(occurrences(pages, "Person" + std::to_string(i) + " CROWD"), 1u)
           << "person " << i << " of " << count;
@@ -230,13 +231,111 @@ TEST(CalendarLayout, ACrowdedDayShrinksThenOverflowsToTheFoot) {
   }
 }
 
+// How often each event line stands in the pages: a day box holds lines
+// apart, a foot list the items after its lead, "; " between them.
+std::map<std::string, int> placedLines(const std::vector<CalendarPage>& pages) {
+  std::map<std::string, int> placed;
+  for (const CalendarPage& page : pages) {
+    for (const TextBlock& block : page.texts) {
+      std::string_view text = block.text;
+      const bool list = text.rfind("Also on ", 0) == 0;
+      if (list) text.remove_prefix(text.find(": ") + 2);
+      const std::string_view separator = list ? "; " : "\n";
+      for (size_t end = text.find(separator); !text.empty(); end = text.find(separator)) {
+        ++placed[std::string(text.substr(0, end))];
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + separator.size());
+      }
+    }
+  }
+  return placed;
+}
+
+// Counts the bytes it is given to measure.
+class CountingMeasure : public FixedWidthMeasure {
+ public:
+  std::vector<TextLine> lines(const std::string& text, const TextStyle& style,
+                              double width) override {
+    measured += text.size();
+    return FixedWidthMeasure::lines(text, style, width);
+  }
+  size_t measured = 0;
+};
+
+TEST(CalendarLayout, AnyCrowdOfADayIsPlacedOnceInWorkLinearInItsText) {
+  for (int count : {3000, 30000}) {
+    CountingMeasure measure;
+    const MonthContent may = crowdedMay(count);
+    const auto pages = layoutMonth(may, PageSetup{}, measure);
+    ASSERT_TRUE(pages.isOk()) << pages.status().message();
+    const std::map<std::string, int> placed = placedLines(pages.value());
+    size_t bytes = 0;
+    for (const std::string& line : may.days[24]) {
+      bytes += line.size();
+      ASSERT_EQ(placed.count(line) ? placed.at(line) : 0, 1) << line << " of " << count;
+    }
+    // Each page's share of the list is measured a few times, the whole
+    // list never.
+    EXPECT_LT(measure.measured, 4 * bytes) << count;
+  }
+}
+
+TEST(CalendarLayout, ABoxWithRoomSetsLargerType) {
+  struct Case {
+    int events;
+    double smallest, largest;  // the sizes of the day's lines
+  } cases[] = {{1, kLargestEventSize, kLargestEventSize},
+               {5, kLargestEventSize, kLargestEventSize},
+               {6, 7.5, kLargestEventSize - 0.5},  // shrinks a little
+               {60, kSmallestEventSize, kSmallestEventSize}};
+  EXPECT_GE(kLargestEventSize, 9.5);
+  for (const Case& c : cases) {
+    FixedWidthMeasure measure;
+    const auto pages = layoutMonth(crowdedMay(c.events), PageSetup{}, measure).value();
+    int lines = 0;
+    for (const TextBlock& block : pages[0].texts) {
+      if (block.text.find(" CROWD") == std::string::npos || block.text.rfind("Also", 0) == 0) {
+        continue;
+      }
+      ++lines;
+      EXPECT_GE(block.style.size, c.smallest) << c.events << ": " << block.text;
+      EXPECT_LE(block.style.size, c.largest) << c.events << ": " << block.text;
+    }
+    EXPECT_GT(lines, 0) << c.events;
+  }
+}
+
+TEST(CalendarLayout, TextsThatCannotBePlacedFailInWords) {
+  // On a page of 300 by 200 points, 4000 characters are 17 lines at the
+  // foot, more than its 104 points below the header hold.
+  const std::string tooTall = std::string(3990, 'x') + " SMITH 40";
+  const std::string tooLong(kLongestText + 1, 'y');
+  struct Case {
+    std::string line, note, words;
+  } cases[] = {{tooTall, "", "an event of 24 May is too long for a page of the calendar"},
+               {tooLong, "", "an event of 24 May is too long for a page of the calendar"},
+               {"", tooTall, "a note of May 2027 is too long for a page of the calendar"},
+               {"", tooLong, "a note of May 2027 is too long for a page of the calendar"}};
+  for (const Case& c : cases) {
+    FixedWidthMeasure measure;
+    MonthContent may = crowdedMay(40);
+    if (!c.line.empty()) may.days[24].push_back(c.line);
+    if (!c.note.empty()) may.notes.push_back(c.note);
+    PageSetup setup;
+    setup.width = 300;
+    setup.height = 200;
+    const auto pages = layoutMonth(may, setup, measure);
+    EXPECT_EQ(pages.status().code(), Status::Code::InvalidArgument) << c.words;
+    EXPECT_EQ(pages.status().message(), c.words);
+  }
+}
+
 TEST(CalendarLayout, NotesGoToTheFoot) {
   FixedWidthMeasure measure;
   MonthContent april;
   april.year = 2027;
   april.month = 4;
   april.notes.push_back("Left out, no such date: 31 April 1850, Nobody APRIL 177");
-  const auto pages = layoutMonth(april, PageSetup{}, measure);
+  const auto pages = layoutMonth(april, PageSetup{}, measure).value();
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(placedTexts(pages).count(april.notes[0]), 1u);
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
+#include <regex>
 
 #include "calendar/calendar_months.h"
 #include "calendar/month_grid.h"
@@ -143,6 +145,77 @@ TEST(PdfCalendar, AVeryCrowdedDayContinuesOnAPageOfItsOwn) {
   }
   EXPECT_EQ(seen.size(), static_cast<size_t>(count));
   for (const auto& [name, times] : seen) EXPECT_EQ(times, 1) << name;
+}
+
+// `count` people born on 24 May, each known by a last name of their own,
+// an X and five capitals ("XAAAAB").
+PdfCalendar oneDayCalendar(int count, bool variedNames) {
+  static const char* const kSyllables[] = {"al",  "ber", "cor", "dun", "el",  "fen",
+                                           "gar", "hol", "is",  "jes", "kel", "lor"};
+  uint32_t seed = 24052027;
+  auto syllables = [&](int most) {
+    std::string text;
+    for (int i = 0, n = 1 + static_cast<int>((seed = seed * 1103515245u + 12345u) >> 16) % most;
+         i < n; ++i) {
+      text += kSyllables[((seed = seed * 1103515245u + 12345u) >> 16) % 12];
+    }
+    return text;
+  };
+  std::vector<EventRecord> events;
+  for (int i = 0; i < count; ++i) {
+    std::string mark = "X";
+    for (int n = i, digit = 0; digit < 5; ++digit, n /= 26) mark += static_cast<char>('A' + n % 26);
+    std::string given = "Wwwwwwwwwwwwwwwww", surname = "MMMMMMMMMMMMMMMMM";
+    if (variedNames) {
+      given = syllables(4);
+      given[0] = 'W';
+      surname = syllables(3);
+      for (char& c : surname) c = static_cast<char>(c - 'a' + 'A');
+    }
+    EventRecord r;
+    r.day = 24;
+    r.month = 5;
+    r.year = static_cast<int16_t>(1800 + i % 200);
+    r.name = given + " " + surname + " " + mark;
+    events.push_back(r);
+  }
+  PdfCalendar calendar = crowdedCalendar(0);
+  calendar.months = calendarMonths(events, {2027, 5, 5, Feb29Rule::Feb28});
+  return calendar;
+}
+
+// A list longer than a line of type can be measured (past some 10100 of
+// these names) is measured a page at a time: none is cut off.
+TEST(PdfCalendar, EveryEventOfAVeryCrowdedDayStandsInTheFileOnce) {
+  struct Case {
+    int count;
+    bool variedNames;
+  } cases[] = {{10300, false}, {30000, true}};
+  testing::TempDir dir;
+  for (const Case& c : cases) {
+    const std::string path = saved(dir, writtenPdf(oneDayCalendar(c.count, c.variedNames)));
+    const std::string text = testing::commandOutput("pdftotext '" + path + "' -");
+    std::map<std::string, int> seen;
+    static const std::regex kMark(R"(\bX[A-Z]{5}\b)");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), kMark);
+         it != std::sregex_iterator(); ++it) {
+      ++seen[it->str()];
+    }
+    EXPECT_EQ(seen.size(), static_cast<size_t>(c.count)) << c.count;
+    for (const auto& [mark, times] : seen) ASSERT_EQ(times, 1) << mark << " of " << c.count;
+    EXPECT_NE(text.find("May 2027 (continued)"), std::string::npos);
+  }
+}
+
+// Nothing is written when a text cannot be placed.
+TEST(PdfCalendar, ATextTooLongForAPageFailsBeforeAByteIsWritten) {
+  PdfCalendar calendar = crowdedCalendar(3);
+  calendar.months[4].days[24].push_back(std::string(kLongestText + 1, 'W'));
+  MemorySink sink;
+  const Status status = writePdfCalendar(calendar, sink);
+  EXPECT_EQ(status.code(), Status::Code::InvalidArgument);
+  EXPECT_EQ(status.message(), "an event of 24 May is too long for a page of the calendar");
+  EXPECT_TRUE(sink.bytes().empty());
 }
 
 TEST(PdfCalendar, AFailingSinkIsToldInWords) {

@@ -3,7 +3,9 @@
 #include <cairo-pdf.h>
 #include <pango/pangocairo.h>
 
+#include <functional>
 #include <memory>
+#include <unordered_map>
 
 #include "calendar/modules.h"
 
@@ -16,6 +18,9 @@ constexpr double kRuleWidth = 0.5;
 constexpr double kRuleGrey = 0.55;
 constexpr double kShadeGrey = 0.92;
 constexpr double kGreyText = 0.6;
+// Unmeasured texts up to this long are kept for the pages that show them
+// again; a longer one (the part of a foot list a page shows) is drawn once.
+constexpr size_t kLongestKeptText = 200;
 
 template <typename T, void (*Free)(T*)>
 struct Deleter {
@@ -64,28 +69,97 @@ LayoutPtr makeLayout(PangoContext* context, const std::string& text, const TextS
   return layout;
 }
 
+std::vector<TextLine> linesOf(PangoLayout* layout) {
+  std::vector<TextLine> result;
+  PangoLayoutIter* iter = pango_layout_get_iter(layout);
+  do {
+    PangoRectangle logical;
+    pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+    const PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+    result.push_back({static_cast<size_t>(line->start_index),
+                      static_cast<double>(logical.y + logical.height) / PANGO_SCALE});
+  } while (pango_layout_iter_next_line(iter));
+  pango_layout_iter_free(iter);
+  return result;
+}
+
+// What a layout is made of: the same key, the same glyphs in the same
+// places.
+struct LayoutKey {
+  std::string text;
+  TextStyle style;
+  double width = 0;
+  bool alignRight = false;
+  bool operator==(const LayoutKey&) const = default;
+};
+
+struct LayoutKeyHash {
+  size_t operator()(const LayoutKey& key) const {
+    size_t hash = std::hash<std::string>()(key.text);
+    for (size_t part : {std::hash<double>()(key.style.size), std::hash<double>()(key.width),
+                        size_t{key.style.bold} | size_t{key.style.italic} << 1 |
+                            size_t{key.style.grey} << 2 | size_t{key.alignRight} << 3}) {
+      hash ^= part + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
+    }
+    return hash;
+  }
+};
+
+// Sets each text once: a text measured by lines() keeps its layout until
+// a block of it is drawn, which takes it; the short blocks that are drawn
+// without being measured (the day numbers, the weekday names, the
+// headers) keep theirs for every page. Shaping the text is most of the
+// time a PDF takes.
 class PangoMeasure : public TextMeasure {
  public:
   explicit PangoMeasure(PangoContext* context) : context_(context) {}
+
   std::vector<TextLine> lines(const std::string& text, const TextStyle& style,
                               double width) override {
-    std::vector<TextLine> result;
-    if (text.empty()) return result;
-    LayoutPtr layout = makeLayout(context_, text, style, width, false);
-    PangoLayoutIter* iter = pango_layout_get_iter(layout.get());
-    do {
-      PangoRectangle logical;
-      pango_layout_iter_get_line_extents(iter, nullptr, &logical);
-      const PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
-      result.push_back({static_cast<size_t>(line->start_index),
-                        static_cast<double>(logical.y + logical.height) / PANGO_SCALE});
-    } while (pango_layout_iter_next_line(iter));
-    pango_layout_iter_free(iter);
-    return result;
+    if (text.empty()) return {};
+    auto [at, added] = measured_.try_emplace(LayoutKey{text, style, width});
+    if (added) {
+      at->second.layout = makeLayout(context_, text, style, width, false);
+      at->second.lines = linesOf(at->second.layout.get());
+    }
+    return at->second.lines;
+  }
+
+  std::vector<TextLine> probe(const std::string& text, const TextStyle& style,
+                              double width) override {
+    if (text.empty()) return {};
+    auto at = measured_.find(LayoutKey{text, style, width});
+    if (at != measured_.end()) return at->second.lines;
+    return linesOf(makeLayout(context_, text, style, width, false).get());
+  }
+
+  // The layout to draw the block with, made now when none is kept.
+  LayoutPtr layoutFor(const TextBlock& block) {
+    LayoutKey key{block.text, block.style, block.width, block.alignRight};
+    auto at = measured_.find(key);
+    if (at != measured_.end() && at->second.layout) {
+      LayoutPtr layout = std::move(at->second.layout);
+      measured_.erase(at);
+      return layout;
+    }
+    if (key.text.size() > kLongestKeptText) {
+      return makeLayout(context_, block.text, block.style, block.width, block.alignRight);
+    }
+    auto [kept, added] = unmeasured_.try_emplace(std::move(key));
+    if (added) {
+      kept->second = makeLayout(context_, block.text, block.style, block.width, block.alignRight);
+    }
+    return LayoutPtr(static_cast<PangoLayout*>(g_object_ref(kept->second.get())));
   }
 
  private:
+  struct Measured {
+    LayoutPtr layout;
+    std::vector<TextLine> lines;
+  };
   PangoContext* context_;
+  std::unordered_map<LayoutKey, Measured, LayoutKeyHash> measured_;
+  std::unordered_map<LayoutKey, LayoutPtr, LayoutKeyHash> unmeasured_;
 };
 
 // Fonts set without hinting, so that text measures the same whatever the
@@ -102,7 +176,7 @@ ContextPtr makeContext(cairo_t* cr) {
   return context;
 }
 
-void drawPage(cairo_t* cr, PangoContext* context, const CalendarPage& page) {
+void drawPage(cairo_t* cr, PangoMeasure& measure, const CalendarPage& page) {
   cairo_set_line_width(cr, kRuleWidth);
   for (const PageBox& box : page.boxes) {
     cairo_rectangle(cr, box.x, box.y, box.width, box.height);
@@ -117,7 +191,7 @@ void drawPage(cairo_t* cr, PangoContext* context, const CalendarPage& page) {
     if (block.text.empty()) continue;
     const double shade = block.style.grey ? kGreyText : 0;
     cairo_set_source_rgb(cr, shade, shade, shade);
-    LayoutPtr layout = makeLayout(context, block.text, block.style, block.width, block.alignRight);
+    LayoutPtr layout = measure.layoutFor(block);
     cairo_move_to(cr, block.x, block.y);
     pango_cairo_show_layout(cr, layout.get());
   }
@@ -139,9 +213,24 @@ Status drawingFailure(cairo_status_t status, const OutputSink& sink) {
                          cairo_status_to_string(status));
 }
 
+// Every month is laid out before a byte is written, so a text that
+// cannot be placed fails the calendar with the stream still empty. The
+// texts are measured on a PDF surface that writes nowhere, with the font
+// settings of the one drawn on (makeContext).
 Status writeCalendar(const PdfCalendar& calendar, OutputSink& sink) {
   // The module's words are those of its own copy of the calendar layer.
   if (!(chosenCalendarLanguage() == calendar.language)) chooseCalendarLanguage(calendar.language);
+  SurfacePtr nowhere(
+      cairo_pdf_surface_create(nullptr, calendar.setup.width, calendar.setup.height));
+  CairoPtr measuring(cairo_create(nowhere.get()));
+  ContextPtr context = makeContext(measuring.get());
+  PangoMeasure measure(context.get());
+  std::vector<std::vector<CalendarPage>> months;
+  for (const MonthContent& month : calendar.months) {
+    StatusOr<std::vector<CalendarPage>> pages = layoutMonth(month, calendar.setup, measure);
+    if (!pages) return pages.status();
+    months.push_back(std::move(pages.value()));
+  }
   StreamTarget target{&sink};
   SurfacePtr surface(cairo_pdf_surface_create_for_stream(writeToSink, &target, calendar.setup.width,
                                                          calendar.setup.height));
@@ -150,11 +239,9 @@ Status writeCalendar(const PdfCalendar& calendar, OutputSink& sink) {
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATE_DATE,
                                  calendar.creationDate.c_str());
   CairoPtr cr(cairo_create(surface.get()));
-  ContextPtr context = makeContext(cr.get());
-  PangoMeasure measure(context.get());
-  for (const MonthContent& month : calendar.months) {
-    for (const CalendarPage& page : layoutMonth(month, calendar.setup, measure)) {
-      drawPage(cr.get(), context.get(), page);
+  for (const std::vector<CalendarPage>& pages : months) {
+    for (const CalendarPage& page : pages) {
+      drawPage(cr.get(), measure, page);
       cairo_show_page(cr.get());
       if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS || sink.failed()) {
         return drawingFailure(cairo_status(cr.get()), sink);
