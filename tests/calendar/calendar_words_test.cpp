@@ -109,7 +109,7 @@ TEST(CalendarWords, EachLanguageFromItsLocaleAndCatalogue) {
       {"de_DE.UTF-8",
        {"Mai 2027", "24. Mai", "1. Mai", "24. Mai 2027", "Mo, 24. Mai 2027", "Sa, 1. Mai 2027",
         "Mo", "Donnerstag", "Außerdem am 2. März: ", "März 2027 (Fortsetzung)", "+3 weitere unten",
-        "+1 weiterer unten", "; "}},
+        "+1 weiteres unten", "; "}},
       {"fr_FR.UTF-8",
        {"Mai 2027", "24 mai", "1er mai", "24 mai 2027", "lun. 24 mai 2027", "sam. 1er mai 2027",
         "lun.", "Jeudi", "Également le 2 mars\u00a0: ", "Mars 2027 (suite)", "+3 autres ci-dessous",
@@ -202,7 +202,8 @@ TEST(CalendarWords, EveryCatalogueTranslatesEveryMarkedWord) {
       "cd " + testing::shellQuoted(source) +
       " && find src -name '*.cpp' -o -name '*.h' | sort | xargs xgettext --language=C++"
       " --from-code=UTF-8 -k --keyword=calendarText --keyword=calendarTextIn:1c,2"
-      " --keyword=calendarPlural:1,2 --keyword=calendarWord --output=" +
+      " --keyword=calendarPlural:1,2 --keyword=calendarWord --keyword=eventPhrase"
+      " --keyword=eventPhrases:1,2 --output=" +
       testing::shellQuoted(pot) + " 2>&1");
   ASSERT_EQ(made.status, 0) << made.output;
   const std::string words = testing::runCommand("grep -c '^msgid ' " + pot).output;

@@ -74,21 +74,21 @@ TEST(EventWording, LongDayBoxAndYearFormsOfEachCase) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(static_cast<int>(c.facts.kind)) + " " +
                  std::to_string(c.facts.year) + (c.facts.living ? " living" : " dead"));
-    EXPECT_EQ(longWording(c.facts, 2027), c.longForm);
-    EXPECT_EQ(dayBoxWording(c.facts, 2027), c.dayBox);
-    EXPECT_EQ(yearWording(c.facts), c.yearForm);
-    EXPECT_EQ(livingWording(c.facts), c.living);
+    EXPECT_EQ(longWording(c.facts, 2027, kEnglishWording), c.longForm);
+    EXPECT_EQ(dayBoxWording(c.facts, 2027, kEnglishWording), c.dayBox);
+    EXPECT_EQ(yearWording(c.facts, kEnglishWording), c.yearForm);
+    EXPECT_EQ(livingWording(c.facts, kEnglishWording), c.living);
     EXPECT_EQ(livingFlag(c.facts), c.facts.living ? "yes" : "no");
   }
 }
 
 // The key names only the marks of the kinds shown.
 TEST(EventWording, TheKeyOfTheKindsShown) {
-  EXPECT_EQ(dayBoxKey({EventType::Birthdays}, false, 2027),
+  EXPECT_EQ(dayBoxKey({EventType::Birthdays}, false, 2027, kEnglishWording),
             "(48) age in 2027 \u00b7 b. born, no longer living");
-  EXPECT_EQ(dayBoxKey({EventType::Deaths, EventType::Burials}, true, 2027),
+  EXPECT_EQ(dayBoxKey({EventType::Deaths, EventType::Burials}, true, 2027, kEnglishWording),
             "\u2020 died \u00b7 bur. buried");
-  EXPECT_EQ(dayBoxKey({EventType::Birthdays, EventType::Marriages}, true, 1999),
+  EXPECT_EQ(dayBoxKey({EventType::Birthdays, EventType::Marriages}, true, 1999, kEnglishWording),
             "(48) age in 1999 \u00b7 (25) years married in 1999 \u00b7 b. born, no longer living "
             "\u00b7 m. married, a spouse no longer living \u00b7 chr. christened");
 }
