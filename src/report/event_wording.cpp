@@ -280,7 +280,7 @@ std::string dayBoxKey(const std::vector<EventType>& kinds, bool christenings, in
     parts.push_back(text(Words::KeyChristened, wording));
   std::string key;
   for (const std::string& part : parts)
-    key += (key.empty() ? "" : text(Words::KeySeparator, wording)) + part;
+    key += (key.empty() ? "" : text(Words::KeySeparator, kEnglishWording)) + part;
   return key;
 }
 

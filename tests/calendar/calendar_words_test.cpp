@@ -130,6 +130,41 @@ TEST(CalendarWords, EachLanguageFromItsLocaleAndCatalogue) {
   }
 }
 
+// The event phrases in each language through calendarWording, the years
+// in the plural form the language gives a count (French "1 an", "0 an").
+TEST(CalendarWords, EventPhrasesInEachLanguage) {
+  KELVOR_REQUIRE_LOCALES();
+  const EventFacts oneYearMarried{EventType::Marriages, 2026, true, false};
+  const EventFacts longMarried{EventType::Marriages, 2002, true, false};
+  const EventFacts newborn{EventType::Birthdays, 2027, true, false};
+  const EventFacts dead{EventType::Birthdays, 1511, false, false};
+  const struct {
+    const char* locale;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"C", {"1 year married", "25 years married", "turns 0", "b.\u00a01511", "Living"}},
+      {"de_DE.UTF-8",
+       {"1 Jahr verheiratet", "25 Jahre verheiratet", "wird 0", "geb.\u00a01511", "Lebt"}},
+      {"fr_FR.UTF-8",
+       {"1 an de mariage", "25 ans de mariage", "aura 0 an", "\u00b0\u00a01511", "En vie"}},
+      {"es_ES.UTF-8",
+       {"1 a\u00f1o de matrimonio", "25 a\u00f1os de matrimonio", "cumple 0 a\u00f1os",
+        "nac.\u00a01511", "Vive"}},
+      {"nl_NL.UTF-8",
+       {"1 jaar getrouwd", "25 jaar getrouwd", "wordt 0", "geb.\u00a01511", "In leven"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    InLanguage language(c.locale);
+    const Wording wording = calendarWording();
+    EXPECT_EQ((std::vector<std::string>{
+                  longWording(oneYearMarried, 2027, wording),
+                  longWording(longMarried, 2027, wording), longWording(newborn, 2027, wording),
+                  dayBoxWording(dead, 2027, wording), livingWording(newborn, wording)}),
+              c.want);
+  }
+}
+
 TEST(CalendarWords, NamesAreUtf8WhateverTheCharacterSetOfTheEnvironment) {
   KELVOR_REQUIRE_LOCALES();
   testing::ScopedEnv ctype("LC_CTYPE", "C");
