@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "calendar/calendar_months.h"
 #include "support/locales.h"
 #include "support/outside_tool.h"
 #include "support/scoped_env.h"
@@ -162,6 +163,31 @@ TEST(CalendarWords, EventPhrasesInEachLanguage) {
                   longWording(longMarried, 2027, wording), longWording(newborn, 2027, wording),
                   dayBoxWording(dead, 2027, wording), livingWording(newborn, wording)}),
               c.want);
+  }
+}
+
+// A day box marks a 29 February event in a common year with its day in
+// the calendar language.
+TEST(CalendarWords, TheLeapDayOfADayBoxInEachLanguage) {
+  KELVOR_REQUIRE_LOCALES();
+  EventRecord leap;
+  leap.kind = EventType::Birthdays;
+  leap.day = 29;
+  leap.month = 2;
+  leap.year = 2000;
+  leap.living = true;
+  leap.name = "Leap DAY";
+  const struct {
+    const char* locale;
+    const char* line;
+  } cases[] = {
+      {"C", "Leap DAY (27) (29 February)"},
+      {"de_DE.UTF-8", "Leap DAY (27) (29. Februar)"},
+      {"fr_FR.UTF-8", "Leap DAY (27) (29 f\u00e9vrier)"},
+  };
+  for (const auto& c : cases) {
+    InLanguage language(c.locale);
+    EXPECT_EQ(calendarLine(leap, 2027), c.line) << c.locale;
   }
 }
 

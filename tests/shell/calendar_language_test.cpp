@@ -223,13 +223,16 @@ TEST_F(CalendarLanguage, OtherListsAreTheSameInEveryLocale) {
 
 // The phrases of each event in one language: after the name in the
 // upcoming list and in a PDF day box, the key under the PDF calendar, and
-// an iCalendar event's SUMMARY and the start of its DESCRIPTION.
+// an iCalendar event's SUMMARY and the start of its DESCRIPTION, the
+// kinds in the name of the iCalendar file (as libical reads it, without
+// the commas).
 struct EventPhrasesIn {
   const char* environment;
   std::vector<std::string> upcoming;
   std::vector<std::string> boxes;
   const char* key;
   std::vector<std::pair<std::string, std::string>> summaryAndDescription;
+  const char* calendarKinds;
 };
 
 const EventPhrasesIn kEventPhrases[] = {
@@ -246,7 +249,8 @@ const EventPhrasesIn kEventPhrases[] = {
       {"Cal DIED (gestorben 1990)", "Tod 20 Jun 1990\n"},
       {"Ed WED and Fay WED (2002)", "Heirat 14 Jun 2002\nBeide Ehepartner leben\n"},
       {"Cal DIED and Gus WED (geheiratet 1965)",
-       "Heirat 16 Jun 1965\nNicht mehr beide Ehepartner leben\n"}}},
+       "Heirat 16 Jun 1965\nNicht mehr beide Ehepartner leben\n"}},
+     " Geburtstage Hochzeitstage und Todestage"},
     {"LANG=fr_FR.UTF-8",
      {"Ada LIVING aura 48 ans", "Cal DIED naissance en 1940",
       "Ed WED and Fay WED 25 ans de mariage", "Hal NEW and Ivy NEW 1 an de mariage",
@@ -261,7 +265,8 @@ const EventPhrasesIn kEventPhrases[] = {
       {"Cal DIED (d\u00e9c\u00e8s en 1990)", "D\u00e9c\u00e8s 20 Jun 1990\n"},
       {"Ed WED and Fay WED (2002)", "Mariage 14 Jun 2002\nLes deux conjoints en vie\n"},
       {"Cal DIED and Gus WED (mariage en 1965)",
-       "Mariage 16 Jun 1965\nAu moins un conjoint n\u2019est plus en vie\n"}}},
+       "Mariage 16 Jun 1965\nAu moins un conjoint n\u2019est plus en vie\n"}},
+     " anniversaires mariages et d\u00e9c\u00e8s"},
     {"LC_ALL=C LANGUAGE=de",
      {"Ada LIVING turns 48", "Cal DIED born 1940", "Ed WED and Fay WED 25 years married",
       "Hal NEW and Ivy NEW 1 year married", "Cal DIED and Gus WED married 1965",
@@ -274,7 +279,8 @@ const EventPhrasesIn kEventPhrases[] = {
       {"Cal DIED (born 1940)", "Born 12 Jun 1940\nNo longer living\n"},
       {"Cal DIED (died 1990)", "Died 20 Jun 1990\n"},
       {"Ed WED and Fay WED (2002)", "Married 14 Jun 2002\nBoth spouses living\n"},
-      {"Cal DIED and Gus WED (married 1965)", "Married 16 Jun 1965\nNot both spouses living\n"}}},
+      {"Cal DIED and Gus WED (married 1965)", "Married 16 Jun 1965\nNot both spouses living\n"}},
+     " birthdays marriages and deaths"},
 };
 
 class EventPhrases : public ::testing::Test {
@@ -332,8 +338,12 @@ TEST_F(EventPhrases, LibicalReadsTheSummaryAndDescriptionInTheLanguage) {
     const CommandResult run =
         runWith(language.environment, "--to=ics --force --output=" + shellQuoted(ics));
     ASSERT_EQ(run.status, 0) << run.output;
-    const IcsCheck check = checkIcs(fileBytes(ics));
+    IcsCheck check = checkIcs(fileBytes(ics));
     EXPECT_TRUE(check.errors.empty()) << ::testing::PrintToString(check.errors);
+    const std::string name = check.calendar["X-WR-CALNAME"];
+    const std::string kinds = language.calendarKinds;
+    EXPECT_TRUE(name.size() > kinds.size() && name.substr(name.size() - kinds.size()) == kinds)
+        << name;
     for (const auto& [summary, description] : language.summaryAndDescription) {
       const IcsEvent* found = nullptr;
       for (const IcsEvent& event : check.events) {
