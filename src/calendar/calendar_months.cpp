@@ -1,5 +1,6 @@
 #include "calendar/calendar_months.h"
 
+#include "calendar/calendar_words.h"
 #include "calendar/event_occurrence.h"
 #include "calendar/month_grid.h"
 
@@ -26,10 +27,10 @@ std::string dayBoxName(const EventRecord& record) {
 
 std::string calendarLine(const EventRecord& record, int calendarYear) {
   std::string line = dayBoxName(record);
-  const std::string words = dayBoxWording(eventFactsOf(record), calendarYear);
+  const std::string words = dayBoxWording(eventFactsOf(record), calendarYear, calendarWording());
   if (!words.empty()) line += " " + words;
   if (record.month == 2 && record.day == 29 && !isLeapYear(calendarYear)) {
-    line += " (29 February)";
+    line += " (" + dayAndMonth(2, 29) + ")";
   }
   return line;
 }

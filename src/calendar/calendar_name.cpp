@@ -2,22 +2,54 @@
 
 #include <cctype>
 
+#include "calendar/calendar_words.h"
+
 namespace kelvor {
 
 namespace {
 
-const char* kindWords(EventType type) {
-  switch (type) {
-    case EventType::Marriages:
-      return "marriages";
-    case EventType::Deaths:
-      return "deaths";
-    case EventType::Burials:
-      return "burials";
-    case EventType::Birthdays:
-      break;
+struct KindWords {
+  EventType type;
+  bool living;
+  const char* words;
+};
+
+// The living rule means nothing to deaths and burials: they have no words
+// of their own for it.
+constexpr KindWords kKindWords[] = {
+    // TRANSLATORS: the kinds of events in the name of a calendar file, in
+    // running text after the database's name ("royal92 birthdays, living
+    // marriages and deaths"); an iCalendar client lists the calendar by it.
+    {EventType::Birthdays, false, calendarWord("birthdays")},
+    {EventType::Birthdays, true, calendarWord("living birthdays")},
+    {EventType::Marriages, false, calendarWord("marriages")},
+    {EventType::Marriages, true, calendarWord("living marriages")},
+    {EventType::Deaths, false, calendarWord("deaths")},
+    {EventType::Burials, false, calendarWord("burials")},
+};
+
+std::string kindWords(const RunKind& kind) {
+  for (const KindWords& entry : kKindWords) {
+    if (entry.type == kind.type && entry.living == kind.living) return calendarText(entry.words);
   }
-  return "birthdays";
+  for (const KindWords& entry : kKindWords) {
+    if (entry.type == kind.type) return "living " + calendarText(entry.words);
+  }
+  return {};
+}
+
+// The words of the kinds as a list: "birthdays, marriages and deaths".
+std::string listOf(const std::vector<std::string>& words) {
+  std::string text = words.empty() ? "" : words[0];
+  for (size_t i = 1; i < words.size(); ++i) {
+    // TRANSLATORS: the kinds of a calendar's name so far and the next one:
+    // "birthdays, marriages", and before the last "birthdays, marriages
+    // and deaths".
+    const std::string pattern =
+        i + 1 < words.size() ? calendarText("%s, %s") : calendarText("%s and %s");
+    text = filledIn(pattern, {text, words[i]});
+  }
+  return text;
 }
 
 std::string lastPathPart(std::string path) {
@@ -31,16 +63,12 @@ std::string lastPathPart(std::string path) {
 std::string calendarName(const std::string& databaseName, const std::vector<RunKind>& kinds) {
   std::vector<std::string> words;
   for (const RunKind& kind : kinds) {
-    std::string word = std::string(kind.living ? "living " : "") + kindWords(kind.type);
+    std::string word = kindWords(kind);
     bool seen = false;
     for (const std::string& w : words) seen = seen || w == word;
     if (!seen) words.push_back(word);
   }
-  std::string text;
-  for (size_t i = 0; i < words.size(); ++i) {
-    if (i > 0) text += i + 1 == words.size() ? " and " : ", ";
-    text += words[i];
-  }
+  const std::string text = listOf(words);
   return databaseName.empty() ? text : databaseName + " " + text;
 }
 

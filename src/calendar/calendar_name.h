@@ -11,8 +11,8 @@
 namespace kelvor {
 
 // "royal92 birthdays", "royal92 living birthdays and marriages",
-// "royal92 birthdays, marriages and deaths". A kind given twice is named
-// once.
+// "royal92 birthdays, marriages and deaths", in the calendar language
+// (calendar_words.h). A kind given twice is named once.
 std::string calendarName(const std::string& databaseName, const std::vector<RunKind>& kinds);
 
 // The name of the database: the GEDCOM file without its directory and

@@ -228,6 +228,8 @@ std::string calendarPlural(const char* one, const char* many, unsigned long coun
   return dngettext(kTextDomain, one, many, count);
 }
 
+Wording calendarWording() { return Wording{calendarText, calendarPlural}; }
+
 std::string filledIn(const std::string& pattern, const std::vector<std::string>& values) {
   std::string out;
   size_t next = 0;  // the value a plain "%s" takes

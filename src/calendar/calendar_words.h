@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "report/event_wording.h"
+
 namespace kelvor {
 
 // The text domain of the translations: share/locale/<language>/
@@ -53,6 +55,12 @@ std::string calendarText(const char* english);
 std::string calendarTextIn(const char* context, const char* english);
 // The form for `count` (ngettext): `one` or `many` in English.
 std::string calendarPlural(const char* one, const char* many, unsigned long count);
+
+// The event phrases of report/event_wording.h in the calendar language:
+// calendarText and calendarPlural, English until a language is chosen.
+// Every calendar output passes it to longWording, dayBoxWording,
+// dayBoxKey, yearWording and livingWording.
+Wording calendarWording();
 
 // Marks `english` for the catalogues where its translation is looked up
 // later, by calendarText on a text known only then (gettext_noop); gives

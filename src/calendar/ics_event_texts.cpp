@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "calendar/calendar_words.h"
 #include "calendar/event_occurrence.h"
 
 #ifndef KELVOR_VERSION
@@ -13,9 +14,9 @@ namespace kelvor {
 
 namespace {
 
-// The first word of the DESCRIPTION where a christening stands in for the
-// birth.
-constexpr const char* kChristenedVerb = "Christened";
+// TRANSLATORS: the first word of an iCalendar event's description, before
+// the date of the christening that stands in for an unknown birth.
+constexpr const char* kChristenedVerb = calendarWord("Christened");
 
 uint64_t fnv1a64(const std::string& text) {
   uint64_t hash = 0xcbf29ce484222325ULL;
@@ -31,15 +32,17 @@ uint64_t fnv1a64(const std::string& text) {
 IcsKindTexts icsKindTexts(EventType kind) {
   switch (kind) {
     case EventType::Marriages:
-      return {"marriage", "anniversary", "Married"};
+      // TRANSLATORS: the first word of an iCalendar event's description,
+      // before the date of the event.
+      return {"marriage", "anniversary", calendarWord("Married")};
     case EventType::Deaths:
-      return {"death", "death", "Died"};
+      return {"death", "death", calendarWord("Died")};
     case EventType::Burials:
-      return {"burial", "burial", "Buried"};
+      return {"burial", "burial", calendarWord("Buried")};
     case EventType::Birthdays:
       break;
   }
-  return {"birth", "birthday", "Born"};
+  return {"birth", "birthday", calendarWord("Born")};
 }
 
 std::string icsCleanText(const std::string& text) {
@@ -82,17 +85,19 @@ std::string icsUidOf(const std::string& treeHash, const EventRecord& record) {
 }
 
 std::string icsSummaryOf(const EventRecord& record) {
-  const std::string year = yearWording(eventFactsOf(record));
+  const std::string year = yearWording(eventFactsOf(record), calendarWording());
   if (year.empty()) return record.name;
   return record.name.empty() ? "(" + year + ")" : record.name + " (" + year + ")";
 }
 
 std::string icsDescriptionOf(const EventRecord& record) {
   const char* verb = record.christening ? kChristenedVerb : icsKindTexts(record.kind).verb;
-  std::string text = std::string(verb) + " " + record.dateText;
-  if (record.divorced) text += " (divorced)";
+  std::string text = calendarText(verb) + " " + record.dateText;
+  // TRANSLATORS: after the date of a marriage that ended in a divorce, in
+  // an iCalendar event's description.
+  if (record.divorced) text += " " + calendarText("(divorced)");
   if (record.kind == EventType::Birthdays || record.kind == EventType::Marriages) {
-    text += "\n" + livingWording(eventFactsOf(record));
+    text += "\n" + livingWording(eventFactsOf(record), calendarWording());
   }
   if (!record.place.empty()) text += "\n" + record.place;
   text += std::string("\n") + (record.kind == EventType::Marriages ? "MRIN " : "RIN ") +

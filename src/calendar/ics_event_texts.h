@@ -8,6 +8,9 @@
 
 namespace kelvor {
 
+// The UID's and CATEGORIES' words are data, which a client may sort or
+// filter by, and stay English; the verb is English too, and is put in the
+// calendar language where the DESCRIPTION is written.
 struct IcsKindTexts {
   const char* uid;       // in the UID
   const char* category;  // CATEGORIES
@@ -25,6 +28,8 @@ std::string icsTreeHash(const std::string& treeKey);
 // "<tree hash>-<kind>-<RIN or MRIN>@kelvor".
 std::string icsUidOf(const std::string& treeHash, const EventRecord& record);
 
+// The SUMMARY and DESCRIPTION are in the calendar language
+// (calendar_words.h); the date is the record's as the database has it.
 // "Name (1980)" for the living, "Name (born 1511)", "Name (married
 // 1236)", "Name (died 1901)" (yearWording); the bracket alone when there
 // is no name.

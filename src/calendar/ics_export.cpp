@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "calendar/calendar_name.h"
+#include "calendar/calendar_words.h"
 #include "report/output_failure.h"
 
 namespace kelvor {
@@ -33,6 +34,7 @@ IcsCalendar icsCalendarOf(RunContext& context, const std::vector<RunKind>& kinds
   if (calendar.fromYear < 1) calendar.fromYear = context.time.now().year;
   calendar.feb29 = settings.feb29;
   calendar.stamp = momentOf(context.time.now());
+  calendar.language = chosenCalendarLanguage();
   return calendar;
 }
 

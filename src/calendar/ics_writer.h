@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "calendar/calendar_words.h"
 #include "calendar/event_record.h"
 #include "calendar/ics_event_texts.h"
 #include "core/run_settings.h"
@@ -32,7 +33,8 @@ struct IcsCalendar {
   std::string treeKey;  // GatheredEvents::treeKey, for the UIDs
   int fromYear = 0;     // the first year of the recurrences, 1 to kLastIcsYear
   Feb29Rule feb29 = Feb29Rule::Feb28;
-  std::time_t stamp = 0;  // DTSTAMP: the moment of the export
+  std::time_t stamp = 0;      // DTSTAMP: the moment of the export
+  CalendarLanguage language;  // of the SUMMARY and DESCRIPTION
 };
 
 struct IcsOutcome {

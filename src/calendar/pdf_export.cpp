@@ -68,7 +68,7 @@ PdfCalendar pdfCalendarOf(const RunContext& context, const std::vector<RunKind>&
   calendar.setup.kinds = kindTitles(kinds);
   std::vector<EventType> types;
   for (const RunKind& kind : kinds) types.push_back(kind.type);
-  calendar.setup.key = dayBoxKey(types, settings.christenings, year);
+  calendar.setup.key = dayBoxKey(types, settings.christenings, year, calendarWording());
   calendar.months = calendarMonths(events.records, {year, settings.calendarFirstMonth,
                                                     settings.calendarLastMonth, settings.feb29});
   calendar.title = calendarName(calendar.setup.treeName, kinds) + " " + std::to_string(year);

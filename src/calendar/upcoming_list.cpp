@@ -61,7 +61,7 @@ std::string upcomingLine(const UpcomingEvent& event) {
   const EventRecord& record = *event.record;
   std::string line =
       weekdayAndDate(event.day.year, event.day.month, event.day.day) + "  " + record.name;
-  const std::string years = longWording(eventFactsOf(record), event.day.year);
+  const std::string years = longWording(eventFactsOf(record), event.day.year, calendarWording());
   if (!years.empty()) line += " " + years;
   return line;
 }

@@ -1,7 +1,5 @@
 #include "report/event_wording.h"
 
-#include <cstdio>
-
 namespace kelvor {
 
 namespace {
@@ -10,12 +8,9 @@ namespace {
 enum class Words {
   Turns,
   Born,
-  YearMarried,
   YearsMarried,
   Married,
-  DiedYearAgo,
   DiedYearsAgo,
-  BuriedYearAgo,
   BuriedYearsAgo,
   Christened,
   ChristenedMark,
@@ -46,75 +41,162 @@ enum class Words {
   No,
 };
 
+// A phrase in English; `many` is set for one whose form follows a number.
+struct Phrase {
+  const char* one;
+  const char* many = nullptr;
+};
+
+// The marks by which xgettext finds the phrases for the catalogues
+// (po/CMakeLists.txt), as it finds calendarText's and calendarPlural's.
+constexpr Phrase eventPhrase(const char* english) { return {english}; }
+constexpr Phrase eventPhrases(const char* one, const char* many) { return {one, many}; }
+
 struct WordsEntry {
   Words words;
-  const char* text;
+  Phrase phrase;
 };
 
+// The short forms of a day box join a mark and its year by a no-break
+// space, so that a line never breaks between them.
 constexpr WordsEntry kWords[] = {
-    {Words::Turns, "turns %d"},
-    {Words::Born, "born %d"},
-    {Words::YearMarried, "%d year married"},
-    {Words::YearsMarried, "%d years married"},
-    {Words::Married, "married %d"},
-    {Words::DiedYearAgo, "died %d year ago"},
-    {Words::DiedYearsAgo, "died %d years ago"},
-    {Words::BuriedYearAgo, "buried %d year ago"},
-    {Words::BuriedYearsAgo, "buried %d years ago"},
-    {Words::Christened, "chr. %d"},
-    {Words::ChristenedMark, "chr."},
-    {Words::BoxAge, "(%d)"},
-    {Words::BoxBorn, "b.\u00a0%d"},
-    {Words::BoxMarried, "m.\u00a0%d"},
-    {Words::BoxDied, "\u2020\u00a0%d"},
-    {Words::BoxBuried, "bur.\u00a0%d"},
-    {Words::Died, "died %d"},
-    {Words::Buried, "buried %d"},
-    {Words::DiedNoYear, "died"},
-    {Words::BuriedNoYear, "buried"},
-    {Words::BoxDiedNoYear, "\u2020"},
-    {Words::BoxBuriedNoYear, "bur."},
-    {Words::KeyAge, "(48) age in %d"},
-    {Words::KeyYearsMarried, "(25) years married in %d"},
-    {Words::KeyBorn, "b. born, no longer living"},
-    {Words::KeyMarried, "m. married, a spouse no longer living"},
-    {Words::KeyDied, "\u2020 died"},
-    {Words::KeyBuried, "bur. buried"},
-    {Words::KeyChristened, "chr. christened"},
-    {Words::KeySeparator, " \u00b7 "},
-    {Words::Living, "Living"},
-    {Words::Dead, "No longer living"},
-    {Words::CoupleLiving, "Both spouses living"},
-    {Words::CoupleDead, "Not both spouses living"},
-    {Words::Yes, "yes"},
-    {Words::No, "no"},
+    // TRANSLATORS: the age the living reach this year, after the name in
+    // the upcoming list ("Victoria HANOVER turns 48").
+    {Words::Turns, eventPhrases("turns %d", "turns %d")},
+    // TRANSLATORS: the year of birth of one no longer living, after the
+    // name in the upcoming list (no age is given for the dead).
+    {Words::Born, eventPhrase("born %d")},
+    // TRANSLATORS: the years a living couple have been married this year,
+    // after their names in the upcoming list.
+    {Words::YearsMarried, eventPhrases("%d year married", "%d years married")},
+    // TRANSLATORS: the year of the marriage of a couple of whom a spouse
+    // has died, after their names in the upcoming list and the iCalendar
+    // event's title.
+    {Words::Married, eventPhrase("married %d")},
+    // TRANSLATORS: the years since a death, after the name in the upcoming
+    // list.
+    {Words::DiedYearsAgo, eventPhrases("died %d year ago", "died %d years ago")},
+    // TRANSLATORS: the years since a burial, after the name in the upcoming
+    // list.
+    {Words::BuriedYearsAgo, eventPhrases("buried %d year ago", "buried %d years ago")},
+    // TRANSLATORS: the year of the christening that stands in for the
+    // unknown birth of one no longer living; short, as it stands in a day
+    // box of the PDF calendar too.
+    {Words::Christened, eventPhrase("chr. %d")},
+    // TRANSLATORS: the mark of an age counted from a christening that
+    // stands in for the unknown birth: "turns 48 (chr.)", "(48) chr.".
+    {Words::ChristenedMark, eventPhrase("chr.")},
+    // TRANSLATORS: an age or the years married, in a day box of the PDF
+    // calendar after the name.
+    {Words::BoxAge, eventPhrase("(%d)")},
+    // TRANSLATORS: the year of birth of one no longer living, in a day box
+    // of the PDF calendar: a short mark, a no-break space, the year.
+    {Words::BoxBorn, eventPhrase("b.\u00a0%d")},
+    // TRANSLATORS: the year of the marriage of a couple of whom a spouse
+    // has died, in a day box: a short mark, a no-break space, the year.
+    {Words::BoxMarried, eventPhrase("m.\u00a0%d")},
+    // TRANSLATORS: the year of a death, in a day box: a mark, a no-break
+    // space, the year.
+    {Words::BoxDied, eventPhrase("\u2020\u00a0%d")},
+    // TRANSLATORS: the year of a burial, in a day box: a short mark, a
+    // no-break space, the year.
+    {Words::BoxBuried, eventPhrase("bur.\u00a0%d")},
+    // TRANSLATORS: the year of a death, in the iCalendar event's title
+    // after the name ("Henry TUDOR (died 1547)").
+    {Words::Died, eventPhrase("died %d")},
+    // TRANSLATORS: the year of a burial, in the iCalendar event's title.
+    {Words::Buried, eventPhrase("buried %d")},
+    // TRANSLATORS: a death of an unknown year, in the iCalendar event's
+    // title.
+    {Words::DiedNoYear, eventPhrase("died")},
+    // TRANSLATORS: a burial of an unknown year, in the iCalendar event's
+    // title.
+    {Words::BuriedNoYear, eventPhrase("buried")},
+    // TRANSLATORS: a death of an unknown year, in a day box.
+    {Words::BoxDiedNoYear, eventPhrase("\u2020")},
+    // TRANSLATORS: a burial of an unknown year, in a day box: the mark
+    // alone.
+    {Words::BoxBuriedNoYear, eventPhrase("bur.")},
+    // TRANSLATORS: the parts of the key line under a PDF calendar, which
+    // explains the short forms of the day boxes; each starts with the form
+    // it explains. %d is the calendar's year.
+    {Words::KeyAge, eventPhrase("(48) age in %d")},
+    // TRANSLATORS: a part of the key line; %d is the calendar's year.
+    {Words::KeyYearsMarried, eventPhrase("(25) years married in %d")},
+    // TRANSLATORS: a part of the key line, for the mark of "b. 1511".
+    {Words::KeyBorn, eventPhrase("b. born, no longer living")},
+    // TRANSLATORS: a part of the key line, for the mark of "m. 1236".
+    {Words::KeyMarried, eventPhrase("m. married, a spouse no longer living")},
+    // TRANSLATORS: a part of the key line, for the mark of a death.
+    {Words::KeyDied, eventPhrase("\u2020 died")},
+    // TRANSLATORS: a part of the key line, for the mark of a burial.
+    {Words::KeyBuried, eventPhrase("bur. buried")},
+    // TRANSLATORS: a part of the key line, for the mark of a christening.
+    {Words::KeyChristened, eventPhrase("chr. christened")},
+    {Words::KeySeparator, {" \u00b7 "}},
+    // TRANSLATORS: the second line of an iCalendar event's description:
+    // whether the person, or both spouses, are living.
+    {Words::Living, eventPhrase("Living")},
+    // TRANSLATORS: the same for one no longer living.
+    {Words::Dead, eventPhrase("No longer living")},
+    // TRANSLATORS: the same for a couple of whom both spouses live.
+    {Words::CoupleLiving, eventPhrase("Both spouses living")},
+    // TRANSLATORS: the same for a couple of whom a spouse, or both, died.
+    {Words::CoupleDead, eventPhrase("Not both spouses living")},
+    {Words::Yes, {"yes"}},
+    {Words::No, {"no"}},
 };
 
-const char* textOf(Words words) {
+const Phrase& phraseOf(Words words) {
+  static constexpr Phrase kNone{""};
   for (const WordsEntry& entry : kWords) {
-    if (entry.words == words) return entry.text;
+    if (entry.words == words) return entry.phrase;
   }
-  return "";
+  return kNone;
 }
 
-std::string with(Words words, int number) {
-  char text[96];
-  std::snprintf(text, sizeof text, textOf(words), number);
-  return text;
+// The pattern with its "%d" given the number and "%%" made "%"; any other
+// "%" stays as it is, so that no translation is read as a printf format.
+std::string withNumber(const std::string& pattern, int number) {
+  std::string out;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
+    if (pattern[i] == '%' && next == 'd') {
+      out += std::to_string(number);
+      ++i;
+    } else if (pattern[i] == '%' && next == '%') {
+      out += '%';
+      ++i;
+    } else {
+      out += pattern[i];
+    }
+  }
+  return out;
 }
 
-std::string text(Words words) { return textOf(words); }
+std::string text(Words words, const Wording& wording) {
+  const Phrase& phrase = phraseOf(words);
+  return wording.text != nullptr ? wording.text(phrase.one) : phrase.one;
+}
+
+std::string with(Words words, int number, const Wording& wording) {
+  const Phrase& phrase = phraseOf(words);
+  if (phrase.many == nullptr) return withNumber(text(words, wording), number);
+  const unsigned long count = static_cast<unsigned long>(number < 0 ? -number : number);
+  if (wording.plural != nullptr)
+    return withNumber(wording.plural(phrase.one, phrase.many, count), number);
+  return withNumber(count == 1 ? phrase.one : phrase.many, number);
+}
 
 // The pattern of the years reached by the living, in the long form.
-Words livingWords(EventType kind, int years) {
-  const bool one = years == 1;
+Words livingWords(EventType kind) {
   switch (kind) {
     case EventType::Marriages:
-      return one ? Words::YearMarried : Words::YearsMarried;
+      return Words::YearsMarried;
     case EventType::Deaths:
-      return one ? Words::DiedYearAgo : Words::DiedYearsAgo;
+      return Words::DiedYearsAgo;
     case EventType::Burials:
-      return one ? Words::BuriedYearAgo : Words::BuriedYearsAgo;
+      return Words::BuriedYearsAgo;
     case EventType::Birthdays:
       break;
   }
@@ -141,9 +223,10 @@ bool showsYears(const EventFacts& facts) {
   return facts.living && (facts.kind == EventType::Birthdays || facts.kind == EventType::Marriages);
 }
 
-std::string withMark(std::string phrase, const EventFacts& facts, bool inBrackets) {
+std::string withMark(std::string phrase, const EventFacts& facts, bool inBrackets,
+                     const Wording& wording) {
   if (!facts.christening || phrase.empty()) return phrase;
-  const std::string mark = text(Words::ChristenedMark);
+  const std::string mark = text(Words::ChristenedMark, wording);
   return phrase + " " + (inBrackets ? "(" + mark + ")" : mark);
 }
 
@@ -154,31 +237,32 @@ std::optional<int> yearsReached(const EventFacts& facts, int referenceYear) {
   return referenceYear - facts.year;
 }
 
-std::string longWording(const EventFacts& facts, int referenceYear) {
+std::string longWording(const EventFacts& facts, int referenceYear, const Wording& wording) {
   if (facts.year <= 0) return {};
   if (showsYears(facts) || facts.kind == EventType::Deaths || facts.kind == EventType::Burials) {
     const std::optional<int> years = yearsReached(facts, referenceYear);
     if (!years) return {};
-    return withMark(with(livingWords(facts.kind, *years), *years), facts, true);
+    return withMark(with(livingWords(facts.kind), *years, wording), facts, true, wording);
   }
-  return with(yearWords(facts, false), facts.year);
+  return with(yearWords(facts, false), facts.year, wording);
 }
 
-std::string dayBoxWording(const EventFacts& facts, int referenceYear) {
+std::string dayBoxWording(const EventFacts& facts, int referenceYear, const Wording& wording) {
   if (facts.year <= 0) {
-    if (facts.kind == EventType::Deaths) return text(Words::BoxDiedNoYear);
-    if (facts.kind == EventType::Burials) return text(Words::BoxBuriedNoYear);
+    if (facts.kind == EventType::Deaths) return text(Words::BoxDiedNoYear, wording);
+    if (facts.kind == EventType::Burials) return text(Words::BoxBuriedNoYear, wording);
     return {};
   }
   if (showsYears(facts)) {
     const std::optional<int> years = yearsReached(facts, referenceYear);
     if (!years || *years == 0) return {};
-    return withMark(with(Words::BoxAge, *years), facts, false);
+    return withMark(with(Words::BoxAge, *years, wording), facts, false, wording);
   }
-  return with(yearWords(facts, true), facts.year);
+  return with(yearWords(facts, true), facts.year, wording);
 }
 
-std::string dayBoxKey(const std::vector<EventType>& kinds, bool christenings, int year) {
+std::string dayBoxKey(const std::vector<EventType>& kinds, bool christenings, int year,
+                      const Wording& wording) {
   auto has = [&kinds](EventType kind) {
     for (EventType k : kinds) {
       if (k == kind) return true;
@@ -186,39 +270,40 @@ std::string dayBoxKey(const std::vector<EventType>& kinds, bool christenings, in
     return false;
   };
   std::vector<std::string> parts;
-  if (has(EventType::Birthdays)) parts.push_back(with(Words::KeyAge, year));
-  if (has(EventType::Marriages)) parts.push_back(with(Words::KeyYearsMarried, year));
-  if (has(EventType::Birthdays)) parts.push_back(text(Words::KeyBorn));
-  if (has(EventType::Marriages)) parts.push_back(text(Words::KeyMarried));
-  if (has(EventType::Deaths)) parts.push_back(text(Words::KeyDied));
-  if (has(EventType::Burials)) parts.push_back(text(Words::KeyBuried));
-  if (christenings && has(EventType::Birthdays)) parts.push_back(text(Words::KeyChristened));
+  if (has(EventType::Birthdays)) parts.push_back(with(Words::KeyAge, year, wording));
+  if (has(EventType::Marriages)) parts.push_back(with(Words::KeyYearsMarried, year, wording));
+  if (has(EventType::Birthdays)) parts.push_back(text(Words::KeyBorn, wording));
+  if (has(EventType::Marriages)) parts.push_back(text(Words::KeyMarried, wording));
+  if (has(EventType::Deaths)) parts.push_back(text(Words::KeyDied, wording));
+  if (has(EventType::Burials)) parts.push_back(text(Words::KeyBuried, wording));
+  if (christenings && has(EventType::Birthdays))
+    parts.push_back(text(Words::KeyChristened, wording));
   std::string key;
   for (const std::string& part : parts)
-    key += (key.empty() ? "" : text(Words::KeySeparator)) + part;
+    key += (key.empty() ? "" : text(Words::KeySeparator, kEnglishWording)) + part;
   return key;
 }
 
-std::string yearWording(const EventFacts& facts) {
+std::string yearWording(const EventFacts& facts, const Wording& wording) {
   if (facts.year <= 0) {
-    if (facts.kind == EventType::Deaths) return text(Words::DiedNoYear);
-    if (facts.kind == EventType::Burials) return text(Words::BuriedNoYear);
+    if (facts.kind == EventType::Deaths) return text(Words::DiedNoYear, wording);
+    if (facts.kind == EventType::Burials) return text(Words::BuriedNoYear, wording);
     return {};
   }
-  if (!showsYears(facts)) return with(yearWords(facts, false), facts.year);
+  if (!showsYears(facts)) return with(yearWords(facts, false), facts.year, wording);
   const std::string year = std::to_string(facts.year);
-  return facts.christening ? year + ", " + text(Words::ChristenedMark) : year;
+  return facts.christening ? year + ", " + text(Words::ChristenedMark, wording) : year;
 }
 
-std::string livingWording(const EventFacts& facts) {
+std::string livingWording(const EventFacts& facts, const Wording& wording) {
   if (facts.kind == EventType::Marriages) {
-    return text(facts.living ? Words::CoupleLiving : Words::CoupleDead);
+    return text(facts.living ? Words::CoupleLiving : Words::CoupleDead, wording);
   }
-  return text(facts.living ? Words::Living : Words::Dead);
+  return text(facts.living ? Words::Living : Words::Dead, wording);
 }
 
 std::string livingFlag(const EventFacts& facts) {
-  return text(facts.living ? Words::Yes : Words::No);
+  return text(facts.living ? Words::Yes : Words::No, kEnglishWording);
 }
 
 }  // namespace kelvor

@@ -236,12 +236,13 @@ bool isRecordLayout(PrintOption option) {
 }
 
 // "  turns 208", "  born 1511" for --ages on a plain-file line (the
-// wording of longWording); empty when that has no words.
+// wording of longWording), English whatever the locale, as the file is;
+// empty when that has no words.
 std::string agesSuffix(LineSources& sources, const RunSettings& settings, const EventEntry& entry) {
   if (!settings.showAges || settings.printOption != PrintOption::PlainFile) return {};
   const int year = settings.calendarYear > 0 ? settings.calendarYear : settings.currentYear;
-  const std::string words =
-      longWording(entryFacts(sources.indivFile, sources.indivCount, settings, entry), year);
+  const std::string words = longWording(
+      entryFacts(sources.indivFile, sources.indivCount, settings, entry), year, kEnglishWording);
   return words.empty() ? words : "  " + words;
 }
 

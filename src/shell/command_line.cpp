@@ -541,10 +541,10 @@ Environment:
                       menus, are kept in $XDG_CONFIG_HOME/kelvor/ (default
                       ~/.config/kelvor/)
   LC_TIME, LC_MESSAGES, LANGUAGE
-                      the language of the PDF calendar and the upcoming list:
-                      month and weekday names (LC_TIME), words and the order
-                      of a date (LC_MESSAGES, LANGUAGE); every other list and
-                      screen is English
+                      the language of the PDF calendar, the upcoming list and
+                      the iCalendar file: month and weekday names (LC_TIME),
+                      words and the order of a date (LC_MESSAGES, LANGUAGE);
+                      every other list and screen is English
 
 Exit status: 0 on success, 1 when the run failed, 2 for a bad command line.
 )";

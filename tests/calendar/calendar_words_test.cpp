@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "calendar/calendar_months.h"
 #include "support/locales.h"
 #include "support/outside_tool.h"
 #include "support/scoped_env.h"
@@ -109,7 +110,7 @@ TEST(CalendarWords, EachLanguageFromItsLocaleAndCatalogue) {
       {"de_DE.UTF-8",
        {"Mai 2027", "24. Mai", "1. Mai", "24. Mai 2027", "Mo, 24. Mai 2027", "Sa, 1. Mai 2027",
         "Mo", "Donnerstag", "Außerdem am 2. März: ", "März 2027 (Fortsetzung)", "+3 weitere unten",
-        "+1 weiterer unten", "; "}},
+        "+1 weiteres unten", "; "}},
       {"fr_FR.UTF-8",
        {"Mai 2027", "24 mai", "1er mai", "24 mai 2027", "lun. 24 mai 2027", "sam. 1er mai 2027",
         "lun.", "Jeudi", "Également le 2 mars\u00a0: ", "Mars 2027 (suite)", "+3 autres ci-dessous",
@@ -127,6 +128,66 @@ TEST(CalendarWords, EachLanguageFromItsLocaleAndCatalogue) {
     SCOPED_TRACE(c.locale);
     InLanguage language(c.locale);
     expectWords(wordsNow(), c.want);
+  }
+}
+
+// The event phrases in each language through calendarWording, the years
+// in the plural form the language gives a count (French "1 an", "0 an").
+TEST(CalendarWords, EventPhrasesInEachLanguage) {
+  KELVOR_REQUIRE_LOCALES();
+  const EventFacts oneYearMarried{EventType::Marriages, 2026, true, false};
+  const EventFacts longMarried{EventType::Marriages, 2002, true, false};
+  const EventFacts newborn{EventType::Birthdays, 2027, true, false};
+  const EventFacts dead{EventType::Birthdays, 1511, false, false};
+  const struct {
+    const char* locale;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"C", {"1 year married", "25 years married", "turns 0", "b.\u00a01511", "Living"}},
+      {"de_DE.UTF-8",
+       {"1 Jahr verheiratet", "25 Jahre verheiratet", "wird 0", "geb.\u00a01511", "Lebt"}},
+      {"fr_FR.UTF-8",
+       {"1 an de mariage", "25 ans de mariage", "aura 0 an", "\u00b0\u00a01511", "En vie"}},
+      {"es_ES.UTF-8",
+       {"1 a\u00f1o de matrimonio", "25 a\u00f1os de matrimonio", "cumple 0 a\u00f1os",
+        "nac.\u00a01511", "Vive"}},
+      {"nl_NL.UTF-8",
+       {"1 jaar getrouwd", "25 jaar getrouwd", "wordt 0", "geb.\u00a01511", "In leven"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    InLanguage language(c.locale);
+    const Wording wording = calendarWording();
+    EXPECT_EQ((std::vector<std::string>{
+                  longWording(oneYearMarried, 2027, wording),
+                  longWording(longMarried, 2027, wording), longWording(newborn, 2027, wording),
+                  dayBoxWording(dead, 2027, wording), livingWording(newborn, wording)}),
+              c.want);
+  }
+}
+
+// A day box marks a 29 February event in a common year with its day in
+// the calendar language.
+TEST(CalendarWords, TheLeapDayOfADayBoxInEachLanguage) {
+  KELVOR_REQUIRE_LOCALES();
+  EventRecord leap;
+  leap.kind = EventType::Birthdays;
+  leap.day = 29;
+  leap.month = 2;
+  leap.year = 2000;
+  leap.living = true;
+  leap.name = "Leap DAY";
+  const struct {
+    const char* locale;
+    const char* line;
+  } cases[] = {
+      {"C", "Leap DAY (27) (29 February)"},
+      {"de_DE.UTF-8", "Leap DAY (27) (29. Februar)"},
+      {"fr_FR.UTF-8", "Leap DAY (27) (29 f\u00e9vrier)"},
+  };
+  for (const auto& c : cases) {
+    InLanguage language(c.locale);
+    EXPECT_EQ(calendarLine(leap, 2027), c.line) << c.locale;
   }
 }
 
@@ -202,7 +263,8 @@ TEST(CalendarWords, EveryCatalogueTranslatesEveryMarkedWord) {
       "cd " + testing::shellQuoted(source) +
       " && find src -name '*.cpp' -o -name '*.h' | sort | xargs xgettext --language=C++"
       " --from-code=UTF-8 -k --keyword=calendarText --keyword=calendarTextIn:1c,2"
-      " --keyword=calendarPlural:1,2 --keyword=calendarWord --output=" +
+      " --keyword=calendarPlural:1,2 --keyword=calendarWord --keyword=eventPhrase"
+      " --keyword=eventPhrases:1,2 --output=" +
       testing::shellQuoted(pot) + " 2>&1");
   ASSERT_EQ(made.status, 0) << made.output;
   const std::string words = testing::runCommand("grep -c '^msgid ' " + pot).output;

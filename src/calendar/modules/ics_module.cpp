@@ -170,6 +170,8 @@ std::pair<std::string, std::string> calendarFrame(const IcsCalendar& calendar) {
 
 IcsOutcome writeCalendar(OutputSink& sink, const std::string& fileName, const IcsCalendar& calendar,
                          const std::vector<EventRecord>& records) {
+  // The module's words are those of its own copy of the calendar layer.
+  if (!(chosenCalendarLanguage() == calendar.language)) chooseCalendarLanguage(calendar.language);
   IcsOutcome outcome;
   auto [head, tail] = calendarFrame(calendar);
   EventWriter events(calendar);
