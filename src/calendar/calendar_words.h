@@ -47,6 +47,22 @@ void chooseCalendarLanguage(const CalendarLanguage& language);
 // The language chosen last; not chosen before the first choice.
 CalendarLanguage chosenCalendarLanguage();
 
+// REQUIRES as for chooseCalendarLanguage. Speaks `localeName` for its
+// life, then the language chosen before it: for the screens of the
+// full-screen program, which are English whatever the calendar language.
+class ScopedCalendarLanguage {
+ public:
+  explicit ScopedCalendarLanguage(const char* localeName) : saved_(chosenCalendarLanguage()) {
+    chooseCalendarLanguage(localeName);
+  }
+  ~ScopedCalendarLanguage() { chooseCalendarLanguage(saved_); }
+  ScopedCalendarLanguage(const ScopedCalendarLanguage&) = delete;
+  ScopedCalendarLanguage& operator=(const ScopedCalendarLanguage&) = delete;
+
+ private:
+  CalendarLanguage saved_;
+};
+
 // The translation of `english` in the calendar language, or `english`
 // itself when there is none. xgettext finds the words by these names and
 // calendarWord's (the `pot` target).

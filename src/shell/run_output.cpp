@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "calendar/calendar_output.h"
+#include "calendar/calendar_words.h"
 #include "calendar/ics_export.h"
 #include "calendar/upcoming_list.h"
 #include "core/destinations.h"
@@ -74,13 +75,18 @@ Status showUpcoming(Context& context, RunContext& runContext, RunState& run) {
   const std::string days =
       std::to_string(s.upcomingDays) + (s.upcomingDays == 1 ? " day" : " days");
   if (upcoming.empty()) return Status::nothingFound("No events in the next " + days + ".");
+  // The screens speak English, whatever language the calendar files do.
+  std::vector<std::string> lines;
+  {
+    ScopedCalendarLanguage english("C");
+    for (const UpcomingEvent& event : upcoming) lines.push_back(cp437FromUtf8(upcomingLine(event)));
+  }
   ProgramState shown = context.state;
   shown.reportTitle = "Upcoming events";
   Context viewer{context.console, shown};
   viewList(viewer, "The next " + days + " from " + todayText(context.console.time),
-           static_cast<int32_t>(upcoming.size()), [&upcoming](int32_t index) {
-             return cp437FromUtf8(upcomingLine(upcoming[static_cast<size_t>(index - 1)]));
-           });
+           static_cast<int32_t>(lines.size()),
+           [&lines](int32_t index) { return lines[static_cast<size_t>(index - 1)]; });
   return Status::ok();
 }
 

@@ -13,10 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "calendar/calendar_words.h"
 #include "platform/terminal_display.h"
 #include "shell/program.h"
 #include "shell/shell_test_support.h"
 #include "support/golden_screen.h"
+#include "support/locales.h"
 #include "support/record_array_slots.h"
 #include "support/scoped_env.h"
 
@@ -113,11 +115,8 @@ std::string commandTail(const GoldenCase& c, ShellHarness& h) {
   return gedcom;
 }
 
-class GoldenScreen : public ::testing::TestWithParam<GoldenCase> {};
-
 // The screen when the program waits for the first key that was not typed.
-TEST_P(GoldenScreen, MatchesItsExpectedScreen) {
-  const GoldenCase& c = GetParam();
+void expectGolden(const GoldenCase& c) {
   const testing::NoArrayLeftBehind noArrayLeftBehind;
   ShellHarness h;
   // Recent directories that need not exist: the list only shows them.
@@ -140,6 +139,18 @@ TEST_P(GoldenScreen, MatchesItsExpectedScreen) {
   EXPECT_THROW(runProgram(c.stopWhileWorking ? console : h.vc.console, h.state, tail),
                KeysExhausted);
   EXPECT_TRUE(matchesGolden(c.name, h.screen()));
+}
+
+class GoldenScreen : public ::testing::TestWithParam<GoldenCase> {};
+
+TEST_P(GoldenScreen, MatchesItsExpectedScreen) { expectGolden(GetParam()); }
+
+// The full-screen program speaks English whatever language the calendar
+// files speak: its upcoming list too.
+TEST(GoldenScreenInGerman, TheUpcomingListStaysEnglish) {
+  KELVOR_REQUIRE_LOCALES();
+  const ScopedCalendarLanguage german("de_DE.UTF-8");
+  expectGolden(GoldenCase{"upcoming_list", true, "CH0E"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
