@@ -13,26 +13,29 @@ namespace kelvor {
 
 namespace {
 
-// The page's own words, in one place so that they can be translated; "{}"
-// stands for what goes in.
+// The page's own words, in one place, each translated where it is used;
+// "%s" stands for what goes in.
 struct PageWords {
   const char* search;
   const char* nextDays;
   const char* asOf;
   const char* madeOn;
   const char* noUpcoming;
-  const char* more;
   const char* week;
 };
 
 constexpr PageWords kWords{
-    .search = "Search",
-    .nextDays = "Next 30 days",
-    .asOf = "as of {}",
-    .madeOn = "Made on {}",
-    .noUpcoming = "No events in these days.",
-    .more = "{} more",
-    .week = "Week {}",
+    // TRANSLATORS: the label of the web page's search box.
+    .search = calendarWord("Search"),
+    // TRANSLATORS: the heading of the web page's list of the coming days.
+    .nextDays = calendarWord("Next 30 days"),
+    // TRANSLATORS: after "Next 30 days"; %s is the day the page was made on.
+    .asOf = calendarWord("as of %s"),
+    // TRANSLATORS: the foot of the web page; %s is the day it was made on.
+    .madeOn = calendarWord("Made on %s"),
+    .noUpcoming = calendarWord("No events in these days."),
+    // TRANSLATORS: the hidden heading of a week's row of a month; %s is its number.
+    .week = calendarWord("Week %s"),
 };
 
 // The page allows nothing to be fetched: no font, image, style sheet or
@@ -43,10 +46,13 @@ constexpr const char* kSecurityPolicy =
 
 constexpr const char* kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
-std::string filled(const char* words, const std::string& value) {
-  std::string text = words;
-  const size_t at = text.find("{}");
-  return at == std::string::npos ? text : text.replace(at, 2, value);
+// The words in the calendar language as HTML text, `markup` in the place
+// of their "%s".
+std::string pageText(const std::string& words, const std::string& markup = {}) {
+  return filledIn(htmlText(words), {markup});
+}
+std::string pageText(const char* words, const std::string& markup = {}) {
+  return pageText(calendarText(words), markup);
 }
 
 // The length of the UTF-8 sequence at `at`, 0 when it is not one; overlong
@@ -131,8 +137,11 @@ void appendDay(std::string& out, const MonthContent& month, int day, int weekday
       "<span class=\"wd\">" + calendarWeekdayName(weekday) + " </span>" + std::to_string(day));
   if (!lines.empty()) appendEntries(out, month, day, 0, std::min(lines.size(), kShownDayLines));
   if (lines.size() > kShownDayLines) {
-    out += "<details><summary>" +
-           filled(kWords.more, std::to_string(lines.size() - kShownDayLines)) + "</summary>";
+    const size_t more = lines.size() - kShownDayLines;
+    // TRANSLATORS: the summary of a crowded day box of the web page, which
+    // opens to its other events; %s is their number.
+    const std::string summary = calendarPlural("%s more", "%s more", more);
+    out += "<details><summary>" + pageText(summary, std::to_string(more)) + "</summary>";
     appendEntries(out, month, day, kShownDayLines, lines.size());
     out += "</details>";
   }
@@ -152,7 +161,7 @@ void appendMonth(std::string& out, const MonthContent& month, int firstWeekday) 
   int week = 0;
   for (const std::array<GridDay, 7>& days : monthWeeks(month.year, month.month, firstWeekday)) {
     out += "<tr><th scope=\"row\"><span class=\"vh\">" +
-           filled(kWords.week, std::to_string(++week)) + "</span></th>";
+           pageText(kWords.week, std::to_string(++week)) + "</span></th>";
     for (size_t column = 0; column < days.size(); ++column) {
       const int weekday = (firstWeekday + static_cast<int>(column)) % 7;
       if (days[column].inMonth) {
@@ -171,11 +180,11 @@ void appendMonth(std::string& out, const MonthContent& month, int firstWeekday) 
 
 void appendUpcoming(std::string& out, const HtmlCalendar& calendar) {
   out += "<section id=\"next\" aria-labelledby=\"next-h\"><h2 id=\"next-h\">" +
-         std::string(kWords.nextDays) + " <small>" +
-         filled(kWords.asOf, timeElement(calendar.madeOn, humanDay(calendar.madeOn))) +
+         pageText(kWords.nextDays) + " <small>" +
+         pageText(kWords.asOf, timeElement(calendar.madeOn, humanDay(calendar.madeOn))) +
          "</small></h2>\n";
   if (calendar.upcoming.empty()) {
-    out += "<p>" + std::string(kWords.noUpcoming) + "</p>\n";
+    out += "<p>" + pageText(kWords.noUpcoming) + "</p>\n";
   } else {
     out += "<ul class=\"upcoming\">\n";
     for (const HtmlUpcoming& event : calendar.upcoming) {
@@ -202,8 +211,7 @@ void appendHead(std::string& out, const HtmlCalendar& calendar) {
 void appendHeader(std::string& out, const HtmlCalendar& calendar) {
   out += "<header>\n<h1>" + htmlText(calendar.title) + "</h1>\n";
   out += "<p class=\"kinds\">" + htmlText(calendar.kinds) + "</p>\n";
-  out += "<form id=\"search\" role=\"search\" hidden><label for=\"q\">" +
-         std::string(kWords.search) +
+  out += "<form id=\"search\" role=\"search\" hidden><label for=\"q\">" + pageText(kWords.search) +
          "</label><input id=\"q\" type=\"search\" autocomplete=\"off\" spellcheck=\"false\">"
          "</form>\n</header>\n";
 }
@@ -276,7 +284,7 @@ std::string htmlCalendarPage(const HtmlCalendar& calendar) {
   appendUpcoming(out, calendar);
   for (const MonthContent& month : calendar.months) appendMonth(out, month, calendar.firstWeekday);
   out += "</main>\n<footer><p class=\"made\">" +
-         filled(kWords.madeOn, timeElement(calendar.madeOn, humanDay(calendar.madeOn))) +
+         pageText(kWords.madeOn, timeElement(calendar.madeOn, humanDay(calendar.madeOn))) +
          "</p></footer>\n";
   out += "<script>\n" + std::string(pageScript()) + "</script>\n</body>\n</html>\n";
   return out;

@@ -4,6 +4,7 @@
 
 #include "calendar/calendar_months.h"
 #include "calendar/calendar_name.h"
+#include "calendar/calendar_words.h"
 #include "calendar/pdf_calendar.h"
 #include "calendar/pdf_export.h"
 #include "calendar/upcoming_list.h"
@@ -50,12 +51,11 @@ CalendarDay htmlMadeOn(const char* sourceDateEpoch, const TimeSource& time) {
   return CalendarDay{now.year, now.month, now.day};
 }
 
-std::string messagesLocaleName() {
-  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* value = std::getenv(variable);
-    if (value != nullptr && *value != '\0') return value;
-  }
-  return "C";
+std::string pageLanguage() {
+  // TRANSLATORS: the language tag (BCP 47) of this translation: "de", "fr".
+  const std::string spoken = calendarTextIn("language tag", "en");
+  const std::string tag = languageTagOf(chosenCalendarLanguage().messages);
+  return tag.substr(0, tag.find('-')) == spoken ? tag : spoken;
 }
 
 HtmlCalendar htmlCalendarOf(const RunContext& context, const std::vector<RunKind>& kinds,
@@ -64,7 +64,7 @@ HtmlCalendar htmlCalendarOf(const RunContext& context, const std::vector<RunKind
   const RunSettings& settings = context.state.settings;
   const int year = calendarYearOf(settings);
   HtmlCalendar calendar;
-  calendar.language = languageTagOf(messagesLocaleName());
+  calendar.language = pageLanguage();
   const std::string treeName = databaseNameOf(context.state);
   calendar.title = calendarName(treeName, kinds) + " " + std::to_string(year);
   calendar.kinds = kindTitles(kinds);

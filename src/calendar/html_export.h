@@ -27,9 +27,10 @@ struct HtmlOutcome {
 // by the clock.
 CalendarDay htmlMadeOn(const char* sourceDateEpoch, const TimeSource& time);
 
-// The locale name the page's words follow: LC_ALL, LC_MESSAGES, then LANG
-// of the environment, the first that is set; "C" when none is.
-std::string messagesLocaleName();
+// The language the page speaks, as its lang attribute names it: that of
+// the calendar language's translation, with the region of its locale
+// ("de-DE"); English ("en", "en-GB") where there is no translation.
+std::string pageLanguage();
 
 // The calendar of the gathered events of `kinds`, laid out for `locale`
 // where the settings leave the week to it, made on `madeOn`.

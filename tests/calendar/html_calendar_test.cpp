@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "calendar/calendar_months.h"
+#include "calendar/calendar_words.h"
 #include "calendar/html_export.h"
 #include "calendar/html_page_style.h"
+#include "support/locales.h"
 #include "support/scoped_env.h"
 
 namespace kelvor {
@@ -206,23 +208,19 @@ TEST(HtmlCalendarPage, SameCalendarSameBytes) {
   EXPECT_EQ(writeHtmlCalendar(mayCalendar(), full).code(), Status::Code::IOError);
 }
 
-// The first of LC_ALL, LC_MESSAGES and LANG that is set, as for gettext.
-TEST(HtmlExport, TheLocaleOfTheMessages) {
+// The page says the language it speaks: a translated one with the region
+// of its locale, English where the locale's language has no translation.
+TEST(HtmlExport, ThePageSaysTheLanguageItSpeaks) {
+  KELVOR_REQUIRE_LOCALES();
   const struct {
-    const char* all;
-    const char* messages;
-    const char* lang;
-    const char* name;
+    const char* locale;
+    const char* tag;
   } cases[] = {
-      {"fr_FR.UTF-8", "de_DE.UTF-8", "nl_NL.UTF-8", "fr_FR.UTF-8"},
-      {"", "de_DE.UTF-8", "nl_NL.UTF-8", "de_DE.UTF-8"},
-      {"", "", "nl_NL.UTF-8", "nl_NL.UTF-8"},
-      {"", "", "", "C"},
-  };
+      {"de_DE.UTF-8", "de-DE"}, {"fr_FR.UTF-8", "fr-FR"}, {"C", "en"}, {"en_GB.UTF-8", "en-GB"}};
   for (const auto& c : cases) {
-    testing::ScopedEnv all("LC_ALL", c.all), messages("LC_MESSAGES", c.messages),
-        lang("LANG", c.lang);
-    EXPECT_EQ(messagesLocaleName(), c.name) << c.all << c.messages << c.lang;
+    if (!testing::localeInstalled(c.locale)) continue;
+    const ScopedCalendarLanguage language(c.locale);
+    EXPECT_EQ(pageLanguage(), c.tag) << c.locale;
   }
 }
 

@@ -12,12 +12,14 @@
 #include <set>
 #include <sstream>
 
+#include "calendar/calendar_words.h"
 #include "calendar/event_occurrence.h"
 #include "calendar/html_calendar.h"
 #include "gedcom/gedcom_import.h"
 #include "shell/batch_mode.h"
 #include "shell/command_line.h"
 #include "support/chromium.h"
+#include "support/locales.h"
 #include "support/outside_tool.h"
 #include "support/paf_fixture.h"
 #include "support/scoped_env.h"
@@ -345,8 +347,11 @@ TEST(HtmlInBrowser, ACrowdedDayHoldsEveryEventAndMarkupStaysText) {
   EXPECT_NE(first.dom.find("<details hidden=\"\">"), std::string::npos);
 }
 
+// In German: the page says so, and its months, weekdays and words are
+// German.
 TEST(HtmlBatch, SameInputSameBytesAndTheCalendarOptions) {
-  ScopedEnv locale("LC_ALL", "de_DE.UTF-8");
+  KELVOR_REQUIRE_LOCALES();
+  const ScopedCalendarLanguage german("de_DE.UTF-8");
   PafFixture fixture(crowdedDatabase());
   TempDir dir;
   const std::string first = "--output=" + dir.file("1.html");
@@ -360,11 +365,13 @@ TEST(HtmlBatch, SameInputSameBytesAndTheCalendarOptions) {
   const std::string bytes = fileBytes(dir.file("1.html"));
   EXPECT_EQ(bytes, fileBytes(dir.file("2.html")));
   EXPECT_NE(bytes.find("<html lang=\"de-DE\">"), std::string::npos);
-  EXPECT_NE(bytes.find("<h2 id=\"m12\">December 2027</h2>"), std::string::npos);
-  EXPECT_NE(bytes.find("<thead><tr><td></td><th scope=\"col\">Sunday</th>"), std::string::npos);
-  EXPECT_NE(bytes.find("Made on <time datetime=\"2027-05-20\">"), std::string::npos);
+  EXPECT_NE(bytes.find("<h2 id=\"m12\">Dezember 2027</h2>"), std::string::npos);
+  EXPECT_NE(bytes.find("<thead><tr><td></td><th scope=\"col\">Sonntag</th>"), std::string::npos);
+  EXPECT_NE(bytes.find("Erstellt am <time datetime=\"2027-05-20\">20. Mai 2027</time>"),
+            std::string::npos);
+  EXPECT_NE(bytes.find("<label for=\"q\">Suchen</label>"), std::string::npos);
   EXPECT_NE(bytes.find("<title>"), std::string::npos);
-  EXPECT_NE(bytes.find("All birthdays, Deaths"), std::string::npos);
+  EXPECT_NE(bytes.find("Alle Geburtstage, Todestage"), std::string::npos);
 }
 
 // As the PDF calendar: the months without a line, said on standard error.
