@@ -80,8 +80,12 @@ CalendarOutcome writeCalendarFile(RunContext& context, OutputSink& sink,
 }
 
 Status gatherCalendarKinds(RunContext& context, RunState& run, GatheredEvents& events) {
-  // The run's own kind is in its TEMP.DAT already.
-  if (context.settings().calendarKinds == 0) return gatherEventRecords(context, run, events);
+  // The run's own kind is in its TEMP.DAT already, unless it was selected
+  // with another christening setting.
+  const RunSettings& settings = context.settings();
+  if (settings.calendarKinds == 0 && run.christenings == settings.christenings) {
+    return gatherEventRecords(context, run, events);
+  }
   ProgramState state = context.state;
   state.privateWorkFiles = true;
   state.workDirectory.clear();

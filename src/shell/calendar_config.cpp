@@ -168,6 +168,9 @@ const Entry kEntries[] = {
        if (days) s.upcomingDays = static_cast<int16_t>(*days);
        return days.has_value();
      }},
+    {"christenings",
+     [](const RunSettings& s) { return std::string(s.christenings ? "yes" : "no"); },
+     [](const std::string& v, RunSettings& s) { return readYesNo(v, s.christenings); }},
 };
 
 std::string readWholeFile(const std::string& path) {

@@ -11,6 +11,7 @@
 //   ics-from=0
 //   ages=no
 //   upcoming-days=30
+//   christenings=no
 // A year of 0 stands for the current year; "kinds=" (no kind) for the
 // Event Selection's kind. The file is read leniently: a line that is no
 // setting, or whose value is out of range, is passed over and the setting

@@ -23,7 +23,10 @@ constexpr int kNumberRow = 22;
 constexpr int kNumberColumn = 35;
 
 // Which destinations list a setting: those of `writers`, or, when it
-// names none, every destination with calendar settings.
+// names none, every destination with calendar settings. A new calendar
+// file (a destination row with calendarFile) lists every setting that
+// names no writers; it is added to the writers of each other setting it
+// takes.
 struct SettingUse {
   CalendarSetting setting;
   std::vector<Writer> writers;
@@ -41,6 +44,9 @@ const std::vector<SettingUse>& settingUses() {
       {CalendarSetting::IcsFromYear, {Writer::ICalendarFile}},
       {CalendarSetting::Ages, {Writer::CsvFile, Writer::XlsxFile}},
       {CalendarSetting::UpcomingDays, {Writer::UpcomingViewer}},
+      // Every calendar output holds birthdays when they are among its
+      // kinds; last, so that the letters of the others stay.
+      {CalendarSetting::Christenings, {}},
   };
   return uses;
 }
@@ -135,6 +141,8 @@ std::string settingLabel(CalendarSetting setting, const RunSettings& s) {
       return std::string("Ages shown: ") + yesNoWord(s.showAges);
     case C::UpcomingDays:
       return "Days from today:" + numberText(s.upcomingDays);
+    case C::Christenings:
+      return std::string("Christening for a birth without day: ") + yesNoWord(s.christenings);
     case C::Continue:
       break;
   }
@@ -248,6 +256,9 @@ void changeSetting(Context& context, CalendarSetting setting) {
       if (auto days = askNumber(context, kUpcomingDaysPrompt, 3, 1, kMostUpcomingDays)) {
         s.upcomingDays = static_cast<int16_t>(*days);
       }
+      break;
+    case C::Christenings:
+      s.christenings = !s.christenings;
       break;
     case C::Continue:
       break;

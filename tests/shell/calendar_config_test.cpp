@@ -27,8 +27,10 @@ TEST(CalendarConfig, TheSettingsComeBackAsWritten) {
   s.icsFromYear = 1990;
   s.showAges = true;
   s.upcomingDays = 14;
+  s.christenings = true;
   const std::string text = calendarConfigText(s);
   EXPECT_NE(text.find("kinds=birthdays,marriages\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("christenings=yes\n"), std::string::npos) << text;
   RunSettings read = RunSettings::defaults(2027);
   applyCalendarConfigText(text, read);
   EXPECT_EQ(calendarConfigText(read), text);
@@ -44,6 +46,7 @@ TEST(CalendarConfig, BadLinesArePassedOver) {
                                         "upcoming-days=0",
                                         "week-start=friday",
                                         "living=maybe",
+                                        "christenings=1",
                                         "no equals sign",
                                         "=yes",
                                         std::string(100000, 'x')};
