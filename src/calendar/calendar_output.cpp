@@ -110,7 +110,7 @@ Status runCalendarPass(RunContext& context, RunState& run, const OutputDevices& 
       writeCalendarFile(context, *opening.value(), name, kindsOf(context), events);
   if (!outcome.status) return outcome.status;
   if (report != nullptr) {
-    *report = PassReport{eventsWritten(context.settings(), events, outcome.notes.size()), name};
+    *report = PassReport{eventsWritten(context.settings(), events, outcome.notes.size()), name, {}};
   }
   run.passNotes = std::move(outcome.notes);
   context.tell().stage(RunStage::PassDone);
