@@ -38,8 +38,9 @@ void applyCalendarConfigText(const std::string& text, RunSettings& settings);
 // nothing.
 void loadCalendarConfig(const ProgramState& state, RunSettings& settings);
 
-// Replaces the file whole (a temporary file renamed over it) or leaves it
-// as it was; false when it could not be written.
+// Replaces the file whole (a new file renamed over it, as every output is:
+// platform/replace_file.h) or leaves it as it was; false when it could
+// not be written.
 bool saveCalendarConfig(const ProgramState& state, const RunSettings& settings);
 
 }  // namespace kelvor
