@@ -240,12 +240,20 @@ void loadCalendarConfig(const ProgramState& state, RunSettings& settings) {
   applyCalendarConfigText(readWholeFile(path), settings);
 }
 
-bool saveCalendarConfig(const ProgramState& state, const RunSettings& settings) {
+Status saveCalendarConfig(const ProgramState& state, const RunSettings& settings) {
   const std::string path = calendarConfigPath(state);
-  if (path.empty()) return false;
+  if (path.empty()) {
+    return Status::notFound(
+        "The calendar settings could not be saved: no configuration "
+        "directory is known.");
+  }
   // Something other than a file in its place is left alone.
-  if (fileExists(path) && !regularFileExists(path)) return false;
-  return replaceWholeFile(path, calendarConfigText(settings)).isOk();
+  Status saved = fileExists(path) && !regularFileExists(path)
+                     ? Status::ioError("it is no regular file")
+                     : replaceWholeFile(path, calendarConfigText(settings));
+  if (saved) return saved;
+  return Status::ioError("The calendar settings could not be saved in " + path + ": " +
+                         saved.message() + ".");
 }
 
 }  // namespace kelvor

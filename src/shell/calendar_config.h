@@ -22,6 +22,7 @@
 
 #include "core/program_state.h"
 #include "core/run_settings.h"
+#include "platform/status.h"
 
 namespace kelvor {
 
@@ -39,8 +40,9 @@ void applyCalendarConfigText(const std::string& text, RunSettings& settings);
 void loadCalendarConfig(const ProgramState& state, RunSettings& settings);
 
 // Replaces the file whole (a new file renamed over it, as every output is:
-// platform/replace_file.h) or leaves it as it was; false when it could
-// not be written.
-bool saveCalendarConfig(const ProgramState& state, const RunSettings& settings);
+// platform/replace_file.h) or leaves it as it was; when it could not be
+// written, the whole sentence for the user: "The calendar settings could
+// not be saved in PATH: permission denied."
+Status saveCalendarConfig(const ProgramState& state, const RunSettings& settings);
 
 }  // namespace kelvor

@@ -8,7 +8,10 @@
 #include "calendar/ics_writer.h"
 #include "calendar/upcoming_list.h"
 #include "core/event_kinds.h"
+#include "core/message_screen.h"
 #include "core/screen_frame.h"
+#include "platform/cp437.h"
+#include "run/run_messages.h"
 #include "shell/calendar_config.h"
 #include "shell/menus.h"
 #include "shell/settings_screens.h"
@@ -21,6 +24,8 @@ using Writer = Destination::Writer;
 
 constexpr int kNumberRow = 22;
 constexpr int kNumberColumn = 35;
+// The rows of a failure's sentence, from kNumberRow, above "Hit any key".
+constexpr size_t kFailureRows = 2;
 
 // Which destinations list a setting: those of `writers`, or, when it
 // names none, every destination with calendar settings. A new calendar
@@ -273,6 +278,24 @@ std::string settingsTitle(const Destination& destination) {
   return "Settings: " + label;
 }
 
+// Told once a session, below the menu, from row 22; the user goes on
+// with the settings of this session.
+void tellSaveFailure(Context& context, const Status& failure) {
+  if (context.state.calendarConfigWarningShown) return;
+  context.state.calendarConfigWarningShown = true;
+  Screen& screen = context.screen();
+  screen.setColors(context.settings().normalColors);
+  const std::vector<std::string> rows = messageRows(cp437FromUtf8(failure.message()), kNumberRow);
+  for (size_t i = 0; i < rows.size() && i < kFailureRows; ++i) {
+    screen.writeAt(kNumberRow + static_cast<int>(i), 1, rows[i]);
+  }
+  screen.writeAt(kNumberRow + static_cast<int>(kFailureRows), 1, kHitAnyKey);
+  context.waitKey();
+  for (int row = kNumberRow; row <= kNumberRow + static_cast<int>(kFailureRows); ++row) {
+    screen.blank(row, 1, kScreenCols);
+  }
+}
+
 }  // namespace
 
 Menu<CalendarSetting> calendarSettingsMenu(const Destination& destination,
@@ -297,7 +320,8 @@ void CalendarSettingsScreen(Context& context, const Destination& destination) {
   }
   // Kept for the next session; a file that cannot be written loses
   // nothing of this one.
-  saveCalendarConfig(context.state, context.settings());
+  const Status saved = saveCalendarConfig(context.state, context.settings());
+  if (!saved) tellSaveFailure(context, saved);
 }
 
 }  // namespace kelvor

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "shell/settings_screens.h"
 #include "shell/shell_test_support.h"
 
 namespace kelvor {
@@ -66,6 +67,33 @@ TEST(CalendarSettings, TheChristeningsReachTheUpcomingListAlone) {
     if (!c.christened) {
       EXPECT_EQ(text.find("Hal"), std::string::npos) << text;
     }
+  }
+}
+
+// A calendar.conf that cannot be written is told once a session, below
+// the settings, and the settings chosen stay for the session.
+TEST(CalendarSettings, ASaveThatFailsIsToldOnce) {
+  for (const bool secondTime : {false, true}) {
+    SCOPED_TRACE(secondTime ? "a second time" : "the first time");
+    ShellHarness h;
+    // The configuration directory cannot be made: a file has its name.
+    testing::writeText(h.tmp.file("config"), "");
+    h.keys().type(secondTime ? "HE0 HE0" : "HE0");
+    if (!secondTime) {
+      EXPECT_THROW(PrintOptionsScreen(h.context), KeysExhausted);
+      EXPECT_EQ(h.screen().rowTrimmed(22) + " " + h.screen().rowTrimmed(23),
+                "The calendar settings could not be saved in " +
+                    h.tmp.file("config/calendar.conf") + ": not a directory.");
+      EXPECT_EQ(h.screen().rowTrimmed(24), "Hit any key to continue.");
+      EXPECT_TRUE(h.state.settings.christenings);
+      continue;
+    }
+    // The key after the first telling, then no second one.
+    PrintOptionsScreen(h.context);
+    EXPECT_NO_THROW(PrintOptionsScreen(h.context));
+    EXPECT_EQ(h.keys().remaining(), 0u);
+    for (int row = 22; row <= 24; ++row) EXPECT_EQ(h.screen().rowTrimmed(row), "") << row;
+    EXPECT_FALSE(h.state.settings.christenings);
   }
 }
 
