@@ -321,7 +321,12 @@ TEST(CupsPrinting, ThePrintReportsItsQueueAndJob) {
     f.state.settings.printOption = PrintOption::Printer;
     f.writeEntries({f.birthday(dateKey(5, 1, 1990), 1, 1)});
     PassReport report;
-    const Status printed = runOutputPass(f.context, f.run, systemOutputDevices(), &report);
+    Status printed;
+    // libcups keeps the server it first found for the life of its thread:
+    // a thread of the print's own finds this test's.
+    std::thread([&] {
+      printed = runOutputPass(f.context, f.run, systemOutputDevices(), &report);
+    }).join();
     ASSERT_TRUE(printed.isOk()) << printed.message();
     EXPECT_EQ(report.printed.queue, "kelvortest");
     EXPECT_GT(report.printed.job, lastJob);
