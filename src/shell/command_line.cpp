@@ -484,7 +484,8 @@ Options of a batch run:
                     "the output file; without it (or with --output=-) the list goes to "
                     "standard output (" +
                         fileLayoutWords() + " layouts)") +
-         R"(  --force             replace FILE when it exists
+         R"(  --force             replace FILE when it exists, whole: a new file is written
+                      beside it and renamed over it once complete
   --before=YEAR       only events of YEAR and earlier (default: this year)
   --after=YEAR        only events of YEAR and later (default: 100)
   --married-names     show women with their married surname (not marriages)
