@@ -49,8 +49,7 @@ int main(int argc, char** argv) {
       std::fputs(kelvor::versionText().c_str(), stdout);
       return 0;
     case kelvor::CommandLine::Mode::Error:
-      std::fprintf(stderr, "kelvor: %s\n%sTry 'kelvor --help' for more information.\n",
-                   kelvor::withoutControls(line.error).c_str(), kelvor::usageLines().c_str());
+      std::fputs(kelvor::commandLineFault(line.error).c_str(), stderr);
       return 2;
     case kelvor::CommandLine::Mode::Batch: {
       kelvor::CleanupOnSignals cleanup;

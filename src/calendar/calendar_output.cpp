@@ -85,8 +85,12 @@ CalendarOutcome writeCalendarFile(RunContext& context, OutputSink& sink,
 }
 
 Status gatherCalendarKinds(RunContext& context, RunState& run, GatheredEvents& events) {
-  // The run's own kind is in its TEMP.DAT already.
-  if (context.settings().calendarKinds == 0) return gatherEventRecords(context, run, events);
+  // The run's own kind is in its TEMP.DAT already, unless it was selected
+  // with another christening setting.
+  const RunSettings& settings = context.settings();
+  if (settings.calendarKinds == 0 && run.christenings == settings.christenings) {
+    return gatherEventRecords(context, run, events);
+  }
   ProgramState state = context.state;
   state.privateWorkFiles = true;
   state.workDirectory.clear();
@@ -111,7 +115,7 @@ Status runCalendarPass(RunContext& context, RunState& run, const OutputDevices& 
       writeCalendarFile(context, *opening.value(), name, kindsOf(context), events);
   if (!outcome.status) return outcome.status;
   if (report != nullptr) {
-    *report = PassReport{eventsWritten(context.settings(), events, outcome.notes.size()), name};
+    *report = PassReport{eventsWritten(context.settings(), events, outcome.notes.size()), name, {}};
   }
   run.passNotes = std::move(outcome.notes);
   context.tell().stage(RunStage::PassDone);

@@ -46,7 +46,8 @@ CalendarOutcome writeCalendarFile(RunContext& context, OutputSink& sink,
 // full-screen program's calendar files and upcoming list hold the kinds
 // chosen for them, the run's own list the Event Selection's kind.
 // NothingFound when no kind has events. Without kinds chosen, the events
-// of the run's TEMP.DAT.
+// of the run's TEMP.DAT when it was selected with the settings'
+// christening setting, else those of the run's own kind selected again.
 Status gatherCalendarKinds(RunContext& context, RunState& run, GatheredEvents& events);
 
 // REQUIRES: isCalendarFile(context.settings()), a finished selection (as

@@ -32,6 +32,8 @@ struct ProgramState {
   // Set once the user was told that KELVOR.CFG cannot be written, so that
   // the message is not repeated at every validation.
   bool recentFileWarningShown = false;
+  // Set once the user was told that calendar.conf cannot be written.
+  bool calendarConfigWarningShown = false;
   // False for a batch run, which leaves the recent list as it is.
   bool rememberDirectories = true;
   // True for a batch run: its work files are kept in its own memory, so

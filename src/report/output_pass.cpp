@@ -51,7 +51,7 @@ class OutputPass {
 
   PassReport report() const {
     const bool toFile = destinationOf(settings_).writesFile();
-    return PassReport{count(), toFile ? context_.state.outputFileName : std::string()};
+    return PassReport{count(), toFile ? context_.state.outputFileName : std::string(), printed_};
   }
 
  private:
@@ -224,6 +224,7 @@ class OutputPass {
     }
     printer.finish();
     if (!sink.close()) return printerFailure(sink.status().message());
+    printed_ = sink.receipt();
     return Status::ok();
   }
 
@@ -307,6 +308,7 @@ class OutputPass {
   std::vector<uint8_t> lineLengths_;
   // A batch run's index lines, which stay in memory instead of KV.IDX.
   std::unique_ptr<KeptIndexSink> keptIndex_;
+  PrintReceipt printed_;
 };
 
 }  // namespace

@@ -31,11 +31,13 @@ struct OutputDevices {
 };
 
 // What a delivered pass gave, for the word the full-screen program says
-// after it: the events written or printed, and the file written (empty
-// for the screen and the printer).
+// after it: the events written or printed, the file written (empty for
+// the screen and the printer), and the job of a print queue that took the
+// printer stream.
 struct PassReport {
   int32_t events = 0;
   std::string path;
+  PrintReceipt printed;
 };
 
 // The printer of the KELVOR_PRINTER setting and files by their path; no

@@ -15,6 +15,13 @@
 
 namespace kelvor {
 
+// Where a print queue put a delivered stream: the queue and the number of
+// the job it made. No queue and job 0 for every other stream.
+struct PrintReceipt {
+  std::string queue;
+  int job = 0;
+};
+
 class OutputSink {
  public:
   virtual ~OutputSink() = default;
@@ -38,6 +45,8 @@ class OutputSink {
   // The first failure: an IOError whose words are the reason in lower case
   // ("no space left on device"); Ok while the stream is sound.
   const Status& status() const { return status_; }
+  // The print queue's job, once the stream is delivered; none by default.
+  virtual PrintReceipt receipt() const { return {}; }
 
  protected:
   virtual bool put(std::string_view bytes) = 0;

@@ -67,6 +67,9 @@ struct RunState {
   bool endedWithEsc = false;
   // The keyboard looked at for Esc while the scans and walks work.
   Keyboard* keyboard = nullptr;
+  // The christening setting (RunSettings::christenings) the events of the
+  // work file were selected with.
+  bool christenings = false;
   // Words for the user from the last output pass that did not stop it: the
   // dates a calendar file left out. The full-screen program shows them.
   std::vector<std::string> passNotes;

@@ -104,6 +104,7 @@ Status selectAndSort(RunContext& context, RunState& run, const StartChooser& cho
   if (!status) return failRun(run, sorted, status);
 
   context.tell().stage(RunStage::SelectionBegins);
+  run.christenings = context.settings().christenings;
   if (!selectEvents(context, run, chooseStart)) {
     closeRunFiles(run);
     return Status::cancelled(kNoStartMessage);

@@ -1,5 +1,7 @@
 #include "shell/batch_mode.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -16,6 +18,7 @@
 #include "report/output_sink.h"
 #include "report/recoding_sink.h"
 #include "selection/run_driver.h"
+#include "shell/command_line.h"
 #include "shell/data_directory.h"
 #include "shell/run_output.h"
 
@@ -165,9 +168,40 @@ Status runUpcoming(const CommandLine& line, const BatchEnvironment& env, RunCont
   });
 }
 
+// The outputs whose bytes are no text: to a terminal they would show as
+// rubbish and could move it into states of its own.
+struct BinaryOutput {
+  Destination::Writer writer;
+  const char* name;
+};
+constexpr BinaryOutput kBinaryOutputs[] = {
+    {Destination::Writer::PdfFile, "The PDF calendar"},
+    {Destination::Writer::XlsxFile, "The spreadsheet"},
+};
+
+// The refusal of a binary output to standard output that is a terminal;
+// empty when the output may go where it is going.
+std::string binaryToTerminal(const CommandLine& line, std::FILE* out) {
+  if (!line.batch.outputFile.empty() || line.batch.upcomingDays > 0) return {};
+  if (::isatty(::fileno(out)) != 1) return {};
+  const Destination::Writer writer = destinationOf(line.batch.settings).writer;
+  for (const BinaryOutput& output : kBinaryOutputs) {
+    if (output.writer == writer) {
+      return std::string(output.name) +
+             " is a binary file: give --output=FILE or redirect standard output";
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 int runBatch(const CommandLine& line, const BatchEnvironment& env) {
+  const std::string refusal = binaryToTerminal(line, env.out);
+  if (!refusal.empty()) {
+    std::fputs(commandLineFault(refusal).c_str(), env.err);
+    return 2;
+  }
   ProgramState state;
   state.settings = line.batch.settings;
   state.reportTitle = line.batch.reportTitle;

@@ -20,7 +20,9 @@ struct BatchEnvironment {
 };
 
 // Returns the exit code: 0 when the list was written, 1 when the run
-// failed (the reason on the error stream).
+// failed (the reason on the error stream), 2 when a binary file (the PDF
+// calendar, the spreadsheet) would go to standard output that is a
+// terminal.
 int runBatch(const CommandLine& line, const BatchEnvironment& environment);
 
 }  // namespace kelvor

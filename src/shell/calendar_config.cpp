@@ -1,13 +1,12 @@
 #include "shell/calendar_config.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -15,6 +14,7 @@
 #include "calendar/upcoming_list.h"
 #include "core/event_kinds.h"
 #include "platform/files.h"
+#include "platform/replace_file.h"
 #include "shell/data_directory.h"
 
 namespace kelvor {
@@ -168,6 +168,9 @@ const Entry kEntries[] = {
        if (days) s.upcomingDays = static_cast<int16_t>(*days);
        return days.has_value();
      }},
+    {"christenings",
+     [](const RunSettings& s) { return std::string(s.christenings ? "yes" : "no"); },
+     [](const std::string& v, RunSettings& s) { return readYesNo(v, s.christenings); }},
 };
 
 std::string readWholeFile(const std::string& path) {
@@ -183,26 +186,20 @@ std::string readWholeFile(const std::string& path) {
   return text;
 }
 
-// The text to the path through a temporary file in the same directory,
-// renamed over it: the file is the old one or the new one, never a part.
-bool replaceWholeFile(const std::string& path, const std::string& text) {
+// The text to the path through a ReplacementFile: the file is the old one
+// or the new one, never a part. The reason in lower-case words on failure.
+Status replaceWholeFile(const std::string& path, const std::string& text) {
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   std::error_code ignored;
   if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
-  std::string temporary = path + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return false;
-  bool ok = ::fchmod(fd, 0644) == 0;
-  for (size_t done = 0; ok && done < text.size();) {
-    const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
-    ok = wrote > 0;
-    if (ok) done += static_cast<size_t>(wrote);
+  StatusOr<std::unique_ptr<ReplacementFile>> file = ReplacementFile::create(path, ReplaceRules{});
+  if (!file) return file.status();
+  for (size_t done = 0; done < text.size();) {
+    const ssize_t wrote = ::write(file.value()->fd(), text.data() + done, text.size() - done);
+    if (wrote <= 0) return Status::ioError(errnoWords(wrote < 0 ? errno : ENOSPC));
+    done += static_cast<size_t>(wrote);
   }
-  ok = ::fsync(fd) == 0 && ok;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(temporary.c_str());
-  return ok;
+  return file.value()->commit();
 }
 
 }  // namespace
@@ -243,12 +240,20 @@ void loadCalendarConfig(const ProgramState& state, RunSettings& settings) {
   applyCalendarConfigText(readWholeFile(path), settings);
 }
 
-bool saveCalendarConfig(const ProgramState& state, const RunSettings& settings) {
+Status saveCalendarConfig(const ProgramState& state, const RunSettings& settings) {
   const std::string path = calendarConfigPath(state);
-  if (path.empty()) return false;
+  if (path.empty()) {
+    return Status::notFound(
+        "The calendar settings could not be saved: no configuration "
+        "directory is known.");
+  }
   // Something other than a file in its place is left alone.
-  if (fileExists(path) && !regularFileExists(path)) return false;
-  return replaceWholeFile(path, calendarConfigText(settings));
+  Status saved = fileExists(path) && !regularFileExists(path)
+                     ? Status::ioError("it is no regular file")
+                     : replaceWholeFile(path, calendarConfigText(settings));
+  if (saved) return saved;
+  return Status::ioError("The calendar settings could not be saved in " + path + ": " +
+                         saved.message() + ".");
 }
 
 }  // namespace kelvor

@@ -11,6 +11,7 @@
 //   ics-from=0
 //   ages=no
 //   upcoming-days=30
+//   christenings=no
 // A year of 0 stands for the current year; "kinds=" (no kind) for the
 // Event Selection's kind. The file is read leniently: a line that is no
 // setting, or whose value is out of range, is passed over and the setting
@@ -21,6 +22,7 @@
 
 #include "core/program_state.h"
 #include "core/run_settings.h"
+#include "platform/status.h"
 
 namespace kelvor {
 
@@ -37,8 +39,10 @@ void applyCalendarConfigText(const std::string& text, RunSettings& settings);
 // nothing.
 void loadCalendarConfig(const ProgramState& state, RunSettings& settings);
 
-// Replaces the file whole (a temporary file renamed over it) or leaves it
-// as it was; false when it could not be written.
-bool saveCalendarConfig(const ProgramState& state, const RunSettings& settings);
+// Replaces the file whole (a new file renamed over it, as every output is:
+// platform/replace_file.h) or leaves it as it was; when it could not be
+// written, the whole sentence for the user: "The calendar settings could
+// not be saved in PATH: permission denied."
+Status saveCalendarConfig(const ProgramState& state, const RunSettings& settings);
 
 }  // namespace kelvor

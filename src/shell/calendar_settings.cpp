@@ -8,7 +8,10 @@
 #include "calendar/ics_writer.h"
 #include "calendar/upcoming_list.h"
 #include "core/event_kinds.h"
+#include "core/message_screen.h"
 #include "core/screen_frame.h"
+#include "platform/cp437.h"
+#include "run/run_messages.h"
 #include "shell/calendar_config.h"
 #include "shell/menus.h"
 #include "shell/settings_screens.h"
@@ -21,9 +24,14 @@ using Writer = Destination::Writer;
 
 constexpr int kNumberRow = 22;
 constexpr int kNumberColumn = 35;
+// The rows of a failure's sentence, from kNumberRow, above "Hit any key".
+constexpr size_t kFailureRows = 2;
 
 // Which destinations list a setting: those of `writers`, or, when it
-// names none, every destination with calendar settings.
+// names none, every destination with calendar settings. A new calendar
+// file (a destination row with calendarFile) lists every setting that
+// names no writers; it is added to the writers of each other setting it
+// takes.
 struct SettingUse {
   CalendarSetting setting;
   std::vector<Writer> writers;
@@ -42,6 +50,9 @@ const std::vector<SettingUse>& settingUses() {
       {CalendarSetting::IcsFromYear, {Writer::ICalendarFile}},
       {CalendarSetting::Ages, {Writer::CsvFile, Writer::XlsxFile}},
       {CalendarSetting::UpcomingDays, {Writer::UpcomingViewer}},
+      // Every calendar output holds birthdays when they are among its
+      // kinds; last, so that the letters of the others stay.
+      {CalendarSetting::Christenings, {}},
   };
   return uses;
 }
@@ -136,6 +147,8 @@ std::string settingLabel(CalendarSetting setting, const RunSettings& s) {
       return std::string("Ages shown: ") + yesNoWord(s.showAges);
     case C::UpcomingDays:
       return "Days from today:" + numberText(s.upcomingDays);
+    case C::Christenings:
+      return std::string("Christening for a birth without day: ") + yesNoWord(s.christenings);
     case C::Continue:
       break;
   }
@@ -250,6 +263,9 @@ void changeSetting(Context& context, CalendarSetting setting) {
         s.upcomingDays = static_cast<int16_t>(*days);
       }
       break;
+    case C::Christenings:
+      s.christenings = !s.christenings;
+      break;
     case C::Continue:
       break;
   }
@@ -261,6 +277,24 @@ std::string settingsTitle(const Destination& destination) {
   std::string label = destination.menuLabel;
   if (label.rfind("to ", 0) == 0) label.erase(0, 3);
   return "Settings: " + label;
+}
+
+// Told once a session, below the menu, from row 22; the user goes on
+// with the settings of this session.
+void tellSaveFailure(Context& context, const Status& failure) {
+  if (context.state.calendarConfigWarningShown) return;
+  context.state.calendarConfigWarningShown = true;
+  Screen& screen = context.screen();
+  screen.setColors(context.settings().normalColors);
+  const std::vector<std::string> rows = messageRows(cp437FromUtf8(failure.message()), kNumberRow);
+  for (size_t i = 0; i < rows.size() && i < kFailureRows; ++i) {
+    screen.writeAt(kNumberRow + static_cast<int>(i), 1, rows[i]);
+  }
+  screen.writeAt(kNumberRow + static_cast<int>(kFailureRows), 1, kHitAnyKey);
+  context.waitKey();
+  for (int row = kNumberRow; row <= kNumberRow + static_cast<int>(kFailureRows); ++row) {
+    screen.blank(row, 1, kScreenCols);
+  }
 }
 
 }  // namespace
@@ -287,7 +321,8 @@ void CalendarSettingsScreen(Context& context, const Destination& destination) {
   }
   // Kept for the next session; a file that cannot be written loses
   // nothing of this one.
-  saveCalendarConfig(context.state, context.settings());
+  const Status saved = saveCalendarConfig(context.state, context.settings());
+  if (!saved) tellSaveFailure(context, saved);
 }
 
 }  // namespace kelvor

@@ -23,6 +23,7 @@ enum class CalendarSetting {
   IcsFromYear,   // the first year of the iCalendar recurrences
   Ages,          // the years reached, in the last CSV column
   UpcomingDays,  // the days of the upcoming list
+  Christenings,  // a christening stands in for a birth without day or month
   Continue,
 };
 

@@ -11,6 +11,7 @@
 #include "calendar/upcoming_list.h"
 #include "core/destinations.h"
 #include "core/event_kinds.h"
+#include "platform/safe_text.h"
 #include "shell/program.h"
 
 namespace kelvor {
@@ -468,6 +469,11 @@ std::string usageLines() {
          "       kelvor --help | --version\n";
 }
 
+std::string commandLineFault(const std::string& reason) {
+  return "kelvor: " + withoutControls(reason) + "\n" + usageLines() +
+         "Try 'kelvor --help' for more information.\n";
+}
+
 std::string versionText() { return std::string("kelvor ") + KELVOR_VERSION + "\n"; }
 
 std::string usageText() {
@@ -486,8 +492,10 @@ Options of a batch run:
          optionHelp("--output=FILE",
                     "the output file; without it (or with --output=-) the list goes to "
                     "standard output (" +
-                        fileLayoutWords() + " layouts)") +
-         R"(  --force             replace FILE when it exists
+                        fileLayoutWords() +
+                        " layouts), which must be no terminal for pdf and xlsx") +
+         R"(  --force             replace FILE when it exists, whole: a new file is written
+                      beside it and renamed over it once complete
   --before=YEAR       only events of YEAR and earlier (default: this year)
   --after=YEAR        only events of YEAR and later (default: 100)
   --married-names     show women with their married surname (not marriages)
@@ -546,7 +554,8 @@ Environment:
                       words and the order of a date (LC_MESSAGES, LANGUAGE);
                       every other list and screen is English
 
-Exit status: 0 on success, 1 when the run failed, 2 for a bad command line.
+Exit status: 0 on success, 1 when the run failed, 2 for a bad command line
+(pdf or xlsx to standard output that is a terminal too).
 )";
 }
 

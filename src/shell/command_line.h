@@ -50,6 +50,11 @@ std::string usageText();
 // The usage lines alone, shown under the reason a command line is refused.
 std::string usageLines();
 
+// What standard error says of a refused command line (exit status 2): the
+// reason, without terminal commands, then the usage lines and where to
+// read more.
+std::string commandLineFault(const std::string& reason);
+
 // The text of `kelvor --version`.
 std::string versionText();
 

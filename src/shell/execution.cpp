@@ -14,10 +14,30 @@ void runSelection(Context& context) {
   });
 }
 
+namespace {
+
+// The lists of the full-screen program are those of the menus, which take
+// no christening: the run selects without them, and a calendar output
+// whose settings take them selects its events again
+// (gatherCalendarKinds).
+Status selectWithoutChristenings(RunContext& context, RunState& run,
+                                 const StartChooser& chooseStart) {
+  bool& christenings = context.settings().christenings;
+  struct Restore {
+    bool& setting;
+    bool value;
+    ~Restore() { setting = value; }
+  } restore{christenings, christenings};
+  christenings = false;
+  return selectAndSort(context, run, chooseStart);
+}
+
+}  // namespace
+
 void runSelection(Context& context, const StartChooser& chooseStart) {
   RunState run;
   ScreenRun screenRun(context);
-  const Status selected = selectAndSort(screenRun.context(), run, chooseStart);
+  const Status selected = selectWithoutChristenings(screenRun.context(), run, chooseStart);
   if (selected) {
     runOutput(context, run);
   } else {

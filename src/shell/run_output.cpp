@@ -51,10 +51,17 @@ std::string eventsWord(int32_t events) {
 }
 
 // What went where: "468 events written to /home/ann/birthdays.pdf",
-// "468 events sent to printer office"; nothing for the screen.
+// "468 events sent to printer office as job 12" (the queue CUPS took the
+// job in, the default one too), "468 events sent to the command lpr";
+// nothing for the screen.
 std::string passWord(const RunSettings& settings, const PassReport& report) {
   const Destination& destination = destinationOf(settings);
   if (destination.writer == Destination::Writer::Printer) {
+    const PrintReceipt& printed = report.printed;
+    if (printed.job != 0) {
+      return eventsWord(report.events) + " sent to printer " + printed.queue + " as job " +
+             std::to_string(printed.job);
+    }
     return eventsWord(report.events) + " sent to " + printerWords(printerSetting());
   }
   if (!report.path.empty()) return eventsWord(report.events) + " written to " + report.path;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,47 @@ TEST(XlsxWorkbook, WorkFilesGoAndAFailingSinkIsTold) {
   EXPECT_EQ(status.message(),
             "The file events.xlsx could not be written: no space left on device.");
   EXPECT_TRUE(std::filesystem::is_empty(tmp.path()));
+}
+
+// The same table gives the same bytes: the workbook says it was made at
+// SOURCE_DATE_EPOCH, or on 1 January 2000 without it, never at the time of
+// the run; its zip entries all bear the first day a zip date holds, as
+// Python's zipfile reads them.
+TEST(XlsxWorkbook, TheSameTableGivesTheSameBytes) {
+  KELVOR_REQUIRE_TOOL("python3");
+  struct Case {
+    std::optional<std::string> epoch;  // SOURCE_DATE_EPOCH
+    const char* created;               // dcterms:created
+  };
+  const Case cases[] = {
+      {std::nullopt, "2000-01-01T00:00:00Z"},
+      {"1798588800", "2026-12-30T00:00:00Z"},
+      {"soon", "2000-01-01T00:00:00Z"},
+  };
+  testing::TempDir tmp;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.epoch.value_or("unset"));
+    const testing::ScopedEnv epoch("SOURCE_DATE_EPOCH", c.epoch);
+    const testing::ScopedEnv zone("TZ", "America/New_York");
+    MemorySink first;
+    MemorySink second;
+    ASSERT_TRUE(writeXlsxWorkbook(first, "events.xlsx", casesAsRecords(), {}).isOk());
+    ASSERT_TRUE(writeXlsxWorkbook(second, "events.xlsx", casesAsRecords(), {}).isOk());
+    EXPECT_TRUE(first.bytes() == second.bytes());
+    testing::writeText(tmp.file("events.xlsx"), first.bytes());
+    const Rows dates = testing::rowsFromPython(
+        tmp,
+        "import re, sys, time, zipfile\n"
+        "book = zipfile.ZipFile(sys.argv[1])\n"
+        "core = book.read('docProps/core.xml').decode()\n"
+        "created = re.search(r'<dcterms:created[^>]*>([^<]*)<', core).group(1)\n"
+        "entries = sorted({time.strftime('%Y-%m-%d %H:%M:%S', i.date_time + (0, 0, -1))\n"
+        "                  for i in book.infolist()})\n"
+        "sys.stdout.write('\\x1f'.join([created] + entries))\n",
+        tmp.file("events.xlsx"));
+    ASSERT_EQ(dates.size(), 1u);
+    EXPECT_EQ(dates[0], (std::vector<std::string>{c.created, "1980-01-01 00:00:00"}));
+  }
 }
 
 }  // namespace

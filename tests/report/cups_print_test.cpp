@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <string>
 #include <string_view>
@@ -26,6 +27,9 @@
 #include <vector>
 
 #include "report/cups_sink.h"
+#include "report/printer_device.h"
+#include "report/run_fixture.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/tmux.h"
 
@@ -295,6 +299,44 @@ TEST(CupsPrinting, FailuresAreToldInWords) {
             "kelvor: The printer could not be reached: CUPS, the print service, is "
             "not running (no answer at " +
                 cups.socket() + ").\n");
+}
+
+// A print through the program's own printer devices reports the queue CUPS
+// took the job in, the default destination's too, and the number of the
+// job, which the page log names.
+TEST(CupsPrinting, ThePrintReportsItsQueueAndJob) {
+  PrivateCups cups;
+  KELVOR_START_CUPS(cups);
+  ASSERT_TRUE(cups.addPrinter(true)) << cups.errorLog();
+  const ScopedEnv server("CUPS_SERVER", cups.socket());
+  const ScopedEnv home("HOME", cups.file(""));
+  const ScopedEnv printer("PRINTER", std::nullopt);
+  const ScopedEnv lpdest("LPDEST", std::nullopt);
+  int lastJob = 0;
+  for (const std::optional<std::string>& setting :
+       {std::optional<std::string>(), std::optional<std::string>("cups:kelvortest")}) {
+    SCOPED_TRACE(setting.value_or("the default destination"));
+    const ScopedEnv kelvorPrinter(kPrinterVariable, setting);
+    RunFixture f;
+    f.state.settings.printOption = PrintOption::Printer;
+    f.writeEntries({f.birthday(dateKey(5, 1, 1990), 1, 1)});
+    PassReport report;
+    Status printed;
+    // libcups keeps the server it first found for the life of its thread:
+    // a thread of the print's own finds this test's.
+    std::thread([&] {
+      printed = runOutputPass(f.context, f.run, systemOutputDevices(), &report);
+    }).join();
+    ASSERT_TRUE(printed.isOk()) << printed.message();
+    EXPECT_EQ(report.printed.queue, "kelvortest");
+    EXPECT_GT(report.printed.job, lastJob);
+    lastJob = report.printed.job;
+    cups.printedPdf("job" + std::to_string(lastJob));
+    const std::string pageLog = readText(cups.file("log/page_log"));
+    EXPECT_NE(pageLog.find("kelvortest " + std::to_string(lastJob) + " kelvor: All birthdays"),
+              std::string::npos)
+        << pageLog;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The messages of failed batch runs, as the error stream shows them.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,6 +12,7 @@
 
 #include "shell/batch_mode.h"
 #include "shell/shell_test_support.h"
+#include "support/captured_stream.h"
 #include "support/scoped_env.h"
 
 namespace kelvor::testing {
@@ -32,6 +35,67 @@ std::pair<int, std::string> batchError(std::vector<std::string> args) {
   std::string said(text, size);
   std::free(text);
   return {code, said};
+}
+
+// The bytes waiting at the terminal's side of a pseudo-terminal.
+std::string waitingAt(int terminal) {
+  std::string bytes;
+  char buffer[4096];
+  ssize_t got;
+  while ((got = ::read(terminal, buffer, sizeof buffer)) > 0) {
+    bytes.append(buffer, static_cast<size_t>(got));
+  }
+  return bytes;
+}
+
+// The PDF calendar and the spreadsheet are refused, as a command-line
+// fault, when standard output is a terminal and no --output names a file;
+// nothing reaches the terminal. A text output goes there, and a binary one
+// to a file or to standard output that is no terminal.
+TEST(BatchFailures, ABinaryFileIsNeverWrittenToATerminal) {
+  TempDir tmp;
+  const std::string dir = writeCoupleDatabase(tmp, "db");
+  const std::string refusal =
+      " is a binary file: give --output=FILE or redirect standard output\n" + usageLines() +
+      "Try 'kelvor --help' for more information.\n";
+  struct Case {
+    std::vector<std::string> options;
+    bool toTerminal;
+    int code;
+    std::string said;
+    bool shown;  // bytes reached the terminal
+  };
+  const std::vector<Case> cases = {
+      {{"--to=pdf"}, true, 2, "kelvor: The PDF calendar" + refusal, false},
+      {{"--to=xlsx"}, true, 2, "kelvor: The spreadsheet" + refusal, false},
+      {{"--to=csv"}, true, 0, "", true},
+      {{"--to=pdf", "--output=" + tmp.file("family.pdf")}, true, 0, "", false},
+      {{"--to=xlsx"}, false, 0, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options[0] + (c.toTerminal ? " to a terminal" : " to a file"));
+    int terminal = -1;
+    int program = -1;
+    ASSERT_EQ(::openpty(&terminal, &program, nullptr, nullptr, nullptr), 0);
+    ::fcntl(terminal, F_SETFL, O_NONBLOCK);
+    std::FILE* out = c.toTerminal ? ::fdopen(program, "w") : std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    std::vector<std::string> words{"kelvor", "--batch"};
+    words.insert(words.end(), c.options.begin(), c.options.end());
+    words.push_back(dir);
+    std::vector<const char*> argv;
+    for (const std::string& w : words) argv.push_back(w.c_str());
+    const CommandLine line = parseCommandLine(static_cast<int>(argv.size()), argv.data(), 1997);
+    FixedTime time(LocalTime{1997, 3, 5, 14, 30, 15});
+    std::FILE* err = std::tmpfile();
+    EXPECT_EQ(runBatch(line, BatchEnvironment{time, out, err}), c.code);
+    std::fclose(out);
+    if (!c.toTerminal) ::close(program);
+    EXPECT_EQ(readAndClose(err), c.said);
+    const std::string shown = waitingAt(terminal);
+    EXPECT_EQ(!shown.empty(), c.shown) << shown;
+    ::close(terminal);
+  }
 }
 
 TEST(BatchFailures, ARunWithoutEventsSaysSo) {

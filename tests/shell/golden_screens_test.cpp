@@ -161,6 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"calendar_files", true, "CG"}, GoldenCase{"calendar_settings_ics", true, "CGA"},
         GoldenCase{"calendar_settings_pdf", true, "CGB"},
         GoldenCase{"calendar_settings_csv", true, "CGC"},
+        GoldenCase{"calendar_settings_xlsx", true, "CGD"},
         GoldenCase{"calendar_settings_upcoming", true, "CH"},
         GoldenCase{"calendar_events", true, "CGBA"},
         // Chosen among the settings, then the file question.

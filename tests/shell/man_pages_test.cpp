@@ -145,6 +145,26 @@ TEST(Documents, SayTheSameOfThePrinterTheFilesAndTheFileQuestion) {
   EXPECT_NE(text.find("column 72"), std::string::npos);
 }
 
+// The words of a text with one blank between them, whatever its line
+// breaks and indents.
+std::string flattened(const std::string& text) {
+  return std::regex_replace(text, std::regex("\\s+"), " ");
+}
+
+// --force replaces the file whole, as --help, the man page and the README
+// say alike.
+TEST(Documents, SayAlikeThatForceReplacesTheFileWhole) {
+  const std::string words =
+      "whole: a new file is written beside it and renamed over it once complete";
+  const std::string help = flattened(section(usageText(), "  --force", "\n  --"));
+  EXPECT_NE(help.find(words), std::string::npos) << help;
+  const std::string man = flattened(section(pageText("kelvor.1"), ".B --force", ".TP"));
+  EXPECT_NE(man.find(words), std::string::npos) << man;
+  const std::string text =
+      flattened(section(readme(), "`--output=FILE` is replaced only with", "\n\n"));
+  EXPECT_NE(text.find(words), std::string::npos) << text;
+}
+
 // The man page shows every destination by example, and its description
 // names each.
 TEST(Documents, TheManPageShowsEveryOutput) {

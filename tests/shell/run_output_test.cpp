@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "core/screen_frame.h"
@@ -15,6 +16,7 @@
 #include "report/report_line_array.h"
 #include "report/run_fixture.h"
 #include "support/ics_check.h"
+#include "support/scoped_env.h"
 
 namespace kelvor {
 namespace {
@@ -289,6 +291,48 @@ TEST(RunOutput, PrinterSettingFromTheEnvironment) {
   EXPECT_EQ(readText(device), kCrLf + kCrLf + "\x0f" + blanks(60) + "All birthdays" + kCrLf +
                                   blanks(61) + "05 Mar 1997" + kCrLf + kCrLf + kRinHeader + kCrLf +
                                   kReportLines[0] + kCrLf + "\x0c" + "\x12");
+}
+
+// A CUPS queue's job, as the CUPS module's sink reports it.
+class QueueSink : public MemorySink {
+ public:
+  PrintReceipt receipt() const override { return {"office", 12}; }
+};
+
+// The word under the Run Again Options after a print names the queue and
+// the job a print queue gave, and the command or the path of the other
+// printer settings.
+TEST(RunOutput, TheWordAfterAPrintSaysWhereItWent) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> setting;  // KELVOR_PRINTER; nothing: a queue's job
+    std::string word;
+  };
+  const testing::TempDir tmp;
+  const std::string device = tmp.file("printer.out");
+  const Case cases[] = {
+      {"a CUPS queue", std::nullopt, "3 events sent to printer office as job 12"},
+      {"a command", "|cat > " + device, "3 events sent to the command cat > " + device},
+      {"a device", device, "3 events sent to " + device},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunFixture f;
+    f.state.settings.printOption = PrintOption::Printer;
+    threeBirthdays(f);
+    const testing::ScopedEnv printer(kPrinterVariable, c.setting);
+    if (!c.setting) {
+      f.devices.openPrinter = [](const PrintJob&) {
+        return OpenedSink(std::make_unique<QueueSink>());
+      };
+    } else {
+      f.devices.openPrinter = systemOutputDevices().openPrinter;
+    }
+    f.keyboard.press({'d'});
+    runOutput(f.context, f.run, f.devices);
+    ASSERT_FALSE(f.keyboard.pages.empty());
+    EXPECT_EQ(RunFixture::joinedRows(f.keyboard.pages.back(), 23, 2), c.word);
+  }
 }
 
 TEST(RunOutput, ArrayThatCannotBeCreatedEndsTheProgramWithItsCode) {

@@ -162,8 +162,8 @@ TEST(PrintOptionsScreen, TheCalendarFilesAreBehindItemG) {
       "                   B. Living people only:  No",
       "                   C. 29 February in other years: 28 Feb",
       "                   D. First year of the .ics: 1997",
+      "                   E. Christening for a birth without day:  No",
       "                   0. Continue",
-      "",
       "",
       "",
       "",
@@ -654,6 +654,13 @@ TEST(CalendarSettingsScreen, EachLetterChangesItsSetting) {
       {"ages in CSV", "GCE0", 0, [](RunSettings& s) { s.showAges = true; }},
       {"upcoming days", "HD14\r", 0, [](RunSettings& s) { s.upcomingDays = 14; }},
       {"no days", "HD\r", 1, [](RunSettings&) {}},
+      // The christenings are the last item of every calendar output.
+      {"christenings in the .ics", "GAE0", 0, [](RunSettings& s) { s.christenings = true; }},
+      {"christenings in the PDF", "GBH0", 0, [](RunSettings& s) { s.christenings = true; }},
+      {"christenings in the CSV", "GCF0", 0, [](RunSettings& s) { s.christenings = true; }},
+      {"christenings in the spreadsheet", "GDF0", 0, [](RunSettings& s) { s.christenings = true; }},
+      {"christenings upcoming", "HE", 0, [](RunSettings& s) { s.christenings = true; }},
+      {"christenings on and off", "HEE", 0, [](RunSettings&) {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -674,6 +681,7 @@ TEST(CalendarSettingsScreen, EachLetterChangesItsSetting) {
     EXPECT_EQ(s.icsFromYear, expected.icsFromYear);
     EXPECT_EQ(s.showAges, expected.showAges);
     EXPECT_EQ(s.upcomingDays, expected.upcomingDays);
+    EXPECT_EQ(s.christenings, expected.christenings);
     EXPECT_EQ(h.vc.sound.bells, c.bells);
   }
 }

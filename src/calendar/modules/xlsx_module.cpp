@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "calendar/creation_time.h"
 #include "calendar/event_occurrence.h"
 #include "calendar/modules.h"
 #include "report/output_failure.h"
@@ -155,12 +157,19 @@ Status writeWorkbook(OutputSink& sink, const std::string& fileName,
   settings.tmpdir = tmpdir.data();
   lxw_workbook* workbook = workbook_new_opt(path.c_str(), &settings);
   if (workbook == nullptr) return libraryFailure(fileName, LXW_ERROR_MEMORY_MALLOC_FAILED);
+  // The workbook's dates and those of its zip entries, otherwise the time
+  // of the run; a time of 0 would be read as that, so 1970 begins a
+  // second later.
+  lxw_doc_properties properties{};
+  properties.created = std::max<std::time_t>(reproducibleCreationTime(), 1);
+  const lxw_error dated = workbook_set_properties(workbook, &properties);
   TableSheet sheet(workbook, options);
   sheet.header();
   lxw_row_t row = 1;
   for (const EventRecord& record : records) sheet.row(row++, record);
   const lxw_error filled = sheet.finish();
   const lxw_error closed = workbook_close(workbook);  // frees the workbook
+  if (dated != LXW_NO_ERROR) return libraryFailure(fileName, dated);
   if (filled != LXW_NO_ERROR) return libraryFailure(fileName, filled);
   if (closed != LXW_NO_ERROR) return libraryFailure(fileName, closed);
   return copyToSink(path, sink, fileName);

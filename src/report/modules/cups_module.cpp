@@ -51,6 +51,8 @@ class CupsSink : public OutputSink {
   ~CupsSink() override {
     if (!finished_) cupsCancelJob2(http_.get(), queue_.c_str(), job_, 0);
   }
+  // The job cupsCreateJob made, in the queue the destination named.
+  PrintReceipt receipt() const override { return {queue_, job_}; }
 
  protected:
   bool put(std::string_view bytes) override {
