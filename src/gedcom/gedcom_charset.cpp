@@ -366,8 +366,14 @@ void Utf16Decoder::finish(std::string& out) {
   oddByte_ = -1;
 }
 
-std::vector<char32_t> Cp437Converter::decode(std::string_view raw) {
-  std::vector<char32_t> out;
+namespace {
+
+// The code points of a text of the file, each combining mark after the
+// letter it belongs to; marks left with no letter are counted in
+// `replaced`.
+void decodeText(Charset charset_, std::string_view raw, std::vector<char32_t>& out,
+                int64_t& replaced_) {
+  out.clear();
   out.reserve(raw.size());
   std::vector<char32_t> pendingMarks;  // ANSEL marks come before their letter
   for (size_t at = 0; at < raw.size();) {
@@ -414,6 +420,13 @@ std::vector<char32_t> Cp437Converter::decode(std::string_view raw) {
   }
   // Marks at the very end belong to no letter.
   replaced_ += static_cast<int64_t>(pendingMarks.size());
+}
+
+}  // namespace
+
+std::vector<char32_t> Cp437Converter::decode(std::string_view raw) {
+  std::vector<char32_t> out;
+  decodeText(charset_, raw, out, replaced_);
   return out;
 }
 
@@ -465,6 +478,23 @@ std::string Cp437Converter::convert(std::string_view raw) {
   out.reserve(raw.size());
   encode(decode(raw), out);
   return out;
+}
+
+}  // namespace kelvor::gedcom
+
+namespace kelvor::gedcom {
+
+void Utf8Converter::append(std::string_view raw, std::string& out) {
+  const bool plain = charset_ == Charset::Utf8 ? isValidUtf8(raw) : !hasHighBytes(raw);
+  if (plain) {
+    out.append(raw);
+    return;
+  }
+  decodeText(charset_, raw, scratch_, replaced_);
+  for (char32_t c : scratch_) {
+    if (c == kReplacement) ++replaced_;
+    appendUtf8(out, c);
+  }
 }
 
 }  // namespace kelvor::gedcom

@@ -1,0 +1,71 @@
+#include "tree/tree.h"
+
+#include <functional>
+#include <type_traits>
+
+namespace kelvor::tree {
+
+namespace {
+
+// The records are written to files as they are: no padding, no pointers.
+static_assert(std::is_trivially_copyable_v<Individual> && sizeof(Individual) == 92);
+static_assert(std::is_trivially_copyable_v<Family> && sizeof(Family) == 40);
+static_assert(std::is_trivially_copyable_v<Event> && sizeof(Event) == 32);
+
+constexpr uint8_t kDaysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+bool isLeapYear(int32_t year, Calendar calendar) {
+  if (year % 4 != 0) return false;
+  return calendar == Calendar::Julian || year % 100 != 0 || year % 400 == 0;
+}
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+bool isDayOfCalendar(int day, int month, int32_t year, Calendar calendar) {
+  if (day == 0 || calendar == Calendar::Other) return true;
+  if (month < 1 || month > 12 || day < 0 || day > 31) return false;
+  if (month == 2 && day == 29) return year == 0 || isLeapYear(year, calendar);
+  return day <= kDaysInMonth[month - 1];
+}
+
+Text TextPool::add(std::string_view text, bool& fits) {
+  fits = true;
+  text = trimmed(text);
+  if (text.empty()) return {};
+  if ((used_ + 1) * 4 > slots_.size() * 3) grow();
+  const size_t mask = slots_.size() - 1;
+  for (size_t at = std::hash<std::string_view>{}(text)&mask;; at = (at + 1) & mask) {
+    Text& slot = slots_[at];
+    if (slot.empty()) {
+      if (texts_.size() + text.size() > UINT32_MAX) {
+        fits = false;
+        return {};
+      }
+      slot = Text{static_cast<uint32_t>(texts_.size()), static_cast<uint32_t>(text.size())};
+      texts_.append(text);
+      ++used_;
+      return slot;
+    }
+    if (std::string_view(texts_).substr(slot.offset, slot.length) == text) return slot;
+  }
+}
+
+void TextPool::grow() {
+  std::vector<Text> old(slots_.empty() ? 1024 : slots_.size() * 2);
+  old.swap(slots_);
+  const size_t mask = slots_.size() - 1;
+  for (const Text& t : old) {
+    if (t.empty()) continue;
+    size_t at = std::hash<std::string_view>{}(std::string_view(texts_).substr(t.offset, t.length));
+    while (!slots_[at & mask].empty()) ++at;
+    slots_[at & mask] = t;
+  }
+}
+
+}  // namespace kelvor::tree
