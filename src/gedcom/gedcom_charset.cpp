@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstring>
 #include <optional>
 
 #include "platform/cp437.h"
@@ -484,8 +485,48 @@ std::string Cp437Converter::convert(std::string_view raw) {
 
 namespace kelvor::gedcom {
 
+namespace {
+
+// No byte above 127, looked at eight at a time.
+bool isAscii(std::string_view s) {
+  uint64_t high = 0;
+  size_t at = 0;
+  for (; at + 8 <= s.size(); at += 8) {
+    uint64_t word;
+    std::memcpy(&word, s.data() + at, 8);
+    high |= word;
+  }
+  for (; at < s.size(); ++at) high |= static_cast<uint8_t>(s[at]);
+  return (high & 0x8080808080808080ull) == 0;
+}
+
+// isValidUtf8, passing over runs of ASCII eight bytes at a time.
+bool isUtf8Quickly(std::string_view s) {
+  for (size_t at = 0; at < s.size();) {
+    if (at + 8 <= s.size()) {
+      uint64_t word;
+      std::memcpy(&word, s.data() + at, 8);
+      if ((word & 0x8080808080808080ull) == 0) {
+        at += 8;
+        continue;
+      }
+    }
+    if (static_cast<uint8_t>(s[at]) < 0x80) {
+      ++at;
+      continue;
+    }
+    char32_t c = 0;
+    const size_t n = decodeUtf8At(s, at, c);
+    if (n == 0) return false;
+    at += n;
+  }
+  return true;
+}
+
+}  // namespace
+
 void Utf8Converter::append(std::string_view raw, std::string& out) {
-  const bool plain = charset_ == Charset::Utf8 ? isValidUtf8(raw) : !hasHighBytes(raw);
+  const bool plain = charset_ == Charset::Utf8 ? isUtf8Quickly(raw) : isAscii(raw);
   if (plain) {
     out.append(raw);
     return;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -77,16 +78,27 @@ constexpr std::pair<std::string_view, Tag> kTags[] = {
     {"DATE", Tag::Date}, {"PLAC", Tag::Plac}, {"CONC", Tag::Conc}, {"CONT", Tag::Cont},
 };
 
-Tag tagOf(std::string_view raw) {
-  if (raw.size() > 4) return Tag::Other;
-  char upper[4] = {};
-  for (size_t i = 0; i < raw.size(); ++i) {
-    const char c = raw[i];
-    upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+// A tag of up to four letters as one number, upper-cased: one comparison
+// a known tag.
+constexpr uint32_t keyOf(std::string_view tag) {
+  uint32_t key = 0;
+  for (char c : tag) {
+    key = key << 8 | static_cast<uint8_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
   }
-  const std::string_view tag(upper, raw.size());
-  for (const auto& [name, t] : kTags) {
-    if (name == tag) return t;
+  return key;
+}
+
+Tag tagOf(std::string_view raw) {
+  if (raw.size() > 4 || raw.empty()) return Tag::Other;
+  static constexpr auto kKeys = [] {
+    std::array<std::pair<uint32_t, Tag>, std::size(kTags)> keys{};
+    for (size_t i = 0; i < std::size(kTags); ++i)
+      keys[i] = {keyOf(kTags[i].first), kTags[i].second};
+    return keys;
+  }();
+  const uint32_t key = keyOf(raw);
+  for (const auto& [k, t] : kKeys) {
+    if (k == key) return t;
   }
   return Tag::Other;
 }
@@ -148,28 +160,30 @@ uint32_t numberOf(std::string_view value) {
   return n > UINT32_MAX ? 0 : static_cast<uint32_t>(n);
 }
 
-// The identifiers of a file ("@I1@"), numbered as first met, their bytes
-// held in one string.
+// The identifiers of a file ("@I1@"), numbered as first met. Most are a
+// short prefix and a number, and the records of a file mostly come in the
+// order of their numbers: those are looked up by their number in a table
+// of their prefix, the rest by hash, their bytes held in one string.
 class XrefNumbers {
  public:
   static constexpr uint32_t kNoNumber = UINT32_MAX;
 
+  // The tables by number hold at most one entry for every 32 bytes of the
+  // file, whatever numbers a damaged file makes up.
+  explicit XrefNumbers(size_t fileBytes) : mostNumbered_(fileBytes / 32 + 1024) {}
+
   uint32_t number(std::string_view xref) {
-    if ((entries_.size() + 1) * 2 > slots_.size()) grow();
-    const size_t mask = slots_.size() - 1;
-    for (size_t at = std::hash<std::string_view>{}(xref)&mask;; at = (at + 1) & mask) {
-      uint32_t& slot = slots_[at];
-      if (slot == 0) {
-        entries_.push_back(
-            {static_cast<uint32_t>(bytes_.size()), static_cast<uint32_t>(xref.size())});
-        bytes_.append(xref);
-        individuals.push_back(kNone);
-        families.push_back(kNone);
-        slot = static_cast<uint32_t>(entries_.size());
+    std::string_view prefix;
+    uint64_t n = 0;
+    if (numbered(xref, prefix, n)) {
+      if (std::vector<uint32_t>* table = tableOf(prefix)) {
+        if (table->size() <= n) table->resize(std::max<size_t>(n + 1, table->size() * 2), 0);
+        uint32_t& slot = (*table)[n];
+        if (slot == 0) slot = fresh() + 1;
         return slot - 1;
       }
-      if (textOf(slot - 1) == xref) return slot - 1;
     }
+    return hashed(xref);
   }
 
   // The number of a pointer value ("@F1@", blanks around it allowed);
@@ -185,9 +199,73 @@ class XrefNumbers {
   std::vector<Index> families;
 
  private:
-  std::string_view textOf(uint32_t n) const {
-    return std::string_view(bytes_).substr(entries_[n].offset, entries_[n].length);
+  static constexpr size_t kMostPrefixes = 4;
+
+  struct Table {
+    char prefix[3] = {};
+    size_t length = 0;
+    std::vector<uint32_t> numbers;  // by the identifier's number: its number here, plus 1
+  };
+
+  uint32_t fresh() {
+    individuals.push_back(kNone);
+    families.push_back(kNone);
+    return static_cast<uint32_t>(individuals.size() - 1);
   }
+
+  // "@" one to three letters, a number without leading zeros, "@".
+  bool numbered(std::string_view xref, std::string_view& prefix, uint64_t& n) const {
+    if (xref.size() < 4 || xref.front() != '@' || xref.back() != '@') return false;
+    size_t at = 1;
+    while (at < xref.size() - 1 && at <= 3 &&
+           ((xref[at] >= 'A' && xref[at] <= 'Z') || (xref[at] >= 'a' && xref[at] <= 'z'))) {
+      ++at;
+    }
+    if (at == 1 || at == xref.size() - 1 || xref[at] == '0' || xref.size() - 1 - at > 9) {
+      return false;
+    }
+    prefix = xref.substr(1, at - 1);
+    n = 0;
+    for (; at < xref.size() - 1; ++at) {
+      if (xref[at] < '0' || xref[at] > '9') return false;
+      n = n * 10 + static_cast<uint64_t>(xref[at] - '0');
+    }
+    return n <= mostNumbered_;
+  }
+
+  std::vector<uint32_t>* tableOf(std::string_view prefix) {
+    for (Table& t : tables_) {
+      if (std::string_view(t.prefix, t.length) == prefix) return &t.numbers;
+    }
+    if (tables_.size() == kMostPrefixes) return nullptr;
+    Table& t = tables_.emplace_back();
+    std::memcpy(t.prefix, prefix.data(), prefix.size());
+    t.length = prefix.size();
+    return &t.numbers;
+  }
+
+  uint32_t hashed(std::string_view xref) {
+    if ((entries_.size() + 1) * 2 > slots_.size()) grow();
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = std::hash<std::string_view>{}(xref)&mask;; at = (at + 1) & mask) {
+      uint32_t& slot = slots_[at];
+      if (slot == 0) {
+        entries_.push_back(
+            {Text{static_cast<uint32_t>(bytes_.size()), static_cast<uint32_t>(xref.size())},
+             fresh()});
+        bytes_.append(xref);
+        slot = static_cast<uint32_t>(entries_.size());
+        return entries_.back().number;
+      }
+      if (textOf(slot - 1) == xref) return entries_[slot - 1].number;
+    }
+  }
+
+  std::string_view textOf(uint32_t entry) const {
+    return std::string_view(bytes_).substr(entries_[entry].text.offset,
+                                           entries_[entry].text.length);
+  }
+
   void grow() {
     std::vector<uint32_t> old(slots_.empty() ? 1024 : slots_.size() * 2, 0);
     old.swap(slots_);
@@ -200,8 +278,15 @@ class XrefNumbers {
     }
   }
 
+  struct Entry {
+    Text text;
+    uint32_t number;
+  };
+
+  size_t mostNumbered_;
+  std::vector<Table> tables_;
   std::string bytes_;
-  std::vector<Text> entries_;
+  std::vector<Entry> entries_;
   std::vector<uint32_t> slots_;
 };
 
@@ -254,7 +339,12 @@ std::string_view lowerCasePrefix(std::string_view s) {
 class TreeBuilder {
  public:
   TreeBuilder(std::string_view text, bool forcedUtf8, GedcomTree& out)
-      : text_(text), forcedUtf8_(forcedUtf8), out_(out), tree_(out.tree), pool_(out.tree.texts) {
+      : text_(text),
+        forcedUtf8_(forcedUtf8),
+        out_(out),
+        tree_(out.tree),
+        pool_(out.tree.texts),
+        xrefs_(text.size()) {
     // Room for a tree as large as the file could hold: pages never
     // written are never taken.
     tree_.individuals.reserve(text.size() / 64 + 16);

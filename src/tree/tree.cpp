@@ -39,32 +39,39 @@ Text TextPool::add(std::string_view text, bool& fits) {
   text = trimmed(text);
   if (text.empty()) return {};
   if ((used_ + 1) * 4 > slots_.size() * 3) grow();
+  const size_t hash = std::hash<std::string_view>{}(text);
+  const auto tag = static_cast<uint32_t>(hash >> 32);
   const size_t mask = slots_.size() - 1;
-  for (size_t at = std::hash<std::string_view>{}(text)&mask;; at = (at + 1) & mask) {
-    Text& slot = slots_[at];
-    if (slot.empty()) {
+  for (size_t at = hash & mask;; at = (at + 1) & mask) {
+    Slot& slot = slots_[at];
+    if (slot.text.empty()) {
       if (texts_.size() + text.size() > UINT32_MAX) {
         fits = false;
         return {};
       }
-      slot = Text{static_cast<uint32_t>(texts_.size()), static_cast<uint32_t>(text.size())};
+      slot.text = Text{static_cast<uint32_t>(texts_.size()), static_cast<uint32_t>(text.size())};
+      slot.hash = tag;
       texts_.append(text);
       ++used_;
-      return slot;
+      return slot.text;
     }
-    if (std::string_view(texts_).substr(slot.offset, slot.length) == text) return slot;
+    if (slot.hash == tag && slot.text.length == text.size() &&
+        std::string_view(texts_).substr(slot.text.offset, slot.text.length) == text) {
+      return slot.text;
+    }
   }
 }
 
 void TextPool::grow() {
-  std::vector<Text> old(slots_.empty() ? 1024 : slots_.size() * 2);
+  std::vector<Slot> old(slots_.empty() ? 1024 : slots_.size() * 2);
   old.swap(slots_);
   const size_t mask = slots_.size() - 1;
-  for (const Text& t : old) {
-    if (t.empty()) continue;
-    size_t at = std::hash<std::string_view>{}(std::string_view(texts_).substr(t.offset, t.length));
-    while (!slots_[at & mask].empty()) ++at;
-    slots_[at & mask] = t;
+  for (const Slot& s : old) {
+    if (s.text.empty()) continue;
+    size_t at = std::hash<std::string_view>{}(
+        std::string_view(texts_).substr(s.text.offset, s.text.length));
+    while (!slots_[at & mask].text.empty()) ++at;
+    slots_[at & mask] = s;
   }
 }
 

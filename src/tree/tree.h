@@ -164,8 +164,13 @@ class TextPool {
  private:
   void grow();
 
+  struct Slot {
+    Text text;  // length 0: a free slot
+    uint32_t hash = 0;
+  };
+
   std::string& texts_;
-  std::vector<Text> slots_;  // open addressing; length 0 is a free slot
+  std::vector<Slot> slots_;  // open addressing
   size_t used_ = 0;
 };
 
