@@ -54,7 +54,9 @@ test-tsan:
 	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --output-on-failure -j $(JOBS)
 
 # `make bench` times whole kelvor processes against the I/O floor
-# (bench/whole_runs.py), then runs the in-process benchmarks.
+# (bench/whole_runs.py), the family tree against the floor and Python on
+# generated GEDCOM files (bench/tree_runs.py), then runs the in-process
+# benchmarks.
 # kelvor, kelvor-import and their man pages under $(PREFIX), staged below
 # $(DESTDIR) when it is given (for packages).
 # Only what is installed is built: the two programs and the modules kelvor
@@ -65,6 +67,7 @@ install: configure
 
 bench: build
 	python3 bench/whole_runs.py $(BUILD)
+	python3 bench/tree_runs.py $(BUILD)
 	./$(BUILD)/bench/kelvor_bench
 
 # Inputs up to 1 MB for the whole-database targets, smaller for the others.

@@ -525,9 +525,12 @@ bool isUtf8Quickly(std::string_view s) {
 
 }  // namespace
 
+bool Utf8Converter::isPlain(std::string_view raw) const {
+  return charset_ == Charset::Utf8 ? isUtf8Quickly(raw) : isAscii(raw);
+}
+
 void Utf8Converter::append(std::string_view raw, std::string& out) {
-  const bool plain = charset_ == Charset::Utf8 ? isUtf8Quickly(raw) : isAscii(raw);
-  if (plain) {
+  if (isPlain(raw)) {
     out.append(raw);
     return;
   }

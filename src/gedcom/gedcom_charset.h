@@ -110,6 +110,8 @@ class Utf8Converter {
 
   // Appends the text of `raw` to `out`.
   void append(std::string_view raw, std::string& out);
+  // True when `raw` is its own UTF-8, as append would write it.
+  bool isPlain(std::string_view raw) const;
   int64_t replacedCharacters() const { return replaced_; }
 
  private:

@@ -152,7 +152,35 @@ const Opening kOpenings[] = {
 
 }  // namespace
 
+// "12 JAN 1900", by far the most common form, read at once; false for
+// anything else, which the general reading takes.
+bool readPlainDate(std::string_view v, DateReading& d) {
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  size_t at = 0;
+  int day = 0;
+  while (at < v.size() && at < 2 && digit(v[at])) day = day * 10 + (v[at++] - '0');
+  if (at == 0 || at + 5 > v.size() || v[at] != ' ' || day < 1 || day > 31) return false;
+  int month = 0;
+  for (int m = 0; m < 12 && month == 0; ++m) {
+    if (v.substr(at + 1, 3) == kMonths[m]) month = m + 1;
+  }
+  at += 4;
+  if (month == 0 || at >= v.size() || v[at] != ' ') return false;
+  int32_t year = 0;
+  size_t digits = 0;
+  for (++at; at < v.size() && digit(v[at]) && digits < 9; ++at, ++digits) {
+    year = year * 10 + (v[at] - '0');
+  }
+  if (at != v.size() || digits == 0 || year < 1) return false;
+  d.status = DateStatus::Ok;
+  d.day = day;
+  d.month = month;
+  d.year = year;
+  return true;
+}
+
 DateReading readGedcomDate(std::string_view value) {
+  if (DateReading plain; readPlainDate(value, plain)) return plain;
   // A date phrase in parentheses is text, not a date; after INT it only
   // explains the date before it.
   const size_t paren = value.find('(');

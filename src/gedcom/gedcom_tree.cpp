@@ -67,15 +67,16 @@ enum class Tag : uint8_t {
   Cont,
 };
 
+// The most frequent first.
 constexpr std::pair<std::string_view, Tag> kTags[] = {
-    {"HEAD", Tag::Head}, {"INDI", Tag::Indi}, {"FAM", Tag::Fam},   {"TRLR", Tag::Trlr},
-    {"CHAR", Tag::Char}, {"NAME", Tag::Name}, {"GIVN", Tag::Givn}, {"SURN", Tag::Surn},
-    {"SPFX", Tag::Spfx}, {"NPFX", Tag::Npfx}, {"NSFX", Tag::Nsfx}, {"TITL", Tag::Titl},
-    {"SEX", Tag::Sex},   {"BIRT", Tag::Birt}, {"CHR", Tag::Chr},   {"BAPM", Tag::Bapm},
-    {"DEAT", Tag::Deat}, {"BURI", Tag::Buri}, {"FAMC", Tag::Famc}, {"FAMS", Tag::Fams},
-    {"RIN", Tag::Rin},   {"REFN", Tag::Refn}, {"AFN", Tag::Afn},   {"HUSB", Tag::Husb},
-    {"WIFE", Tag::Wife}, {"CHIL", Tag::Chil}, {"MARR", Tag::Marr}, {"DIV", Tag::Div},
-    {"DATE", Tag::Date}, {"PLAC", Tag::Plac}, {"CONC", Tag::Conc}, {"CONT", Tag::Cont},
+    {"DATE", Tag::Date}, {"PLAC", Tag::Plac}, {"INDI", Tag::Indi}, {"NAME", Tag::Name},
+    {"SEX", Tag::Sex},   {"BIRT", Tag::Birt}, {"DEAT", Tag::Deat}, {"FAMS", Tag::Fams},
+    {"FAMC", Tag::Famc}, {"CHIL", Tag::Chil}, {"HUSB", Tag::Husb}, {"WIFE", Tag::Wife},
+    {"HEAD", Tag::Head}, {"FAM", Tag::Fam},   {"TRLR", Tag::Trlr}, {"CHAR", Tag::Char},
+    {"GIVN", Tag::Givn}, {"SURN", Tag::Surn}, {"SPFX", Tag::Spfx}, {"NPFX", Tag::Npfx},
+    {"NSFX", Tag::Nsfx}, {"TITL", Tag::Titl}, {"CHR", Tag::Chr},   {"BAPM", Tag::Bapm},
+    {"BURI", Tag::Buri}, {"RIN", Tag::Rin},   {"REFN", Tag::Refn}, {"AFN", Tag::Afn},
+    {"MARR", Tag::Marr}, {"DIV", Tag::Div},   {"CONC", Tag::Conc}, {"CONT", Tag::Cont},
 };
 
 // A tag of up to four letters as one number, upper-cased: one comparison
@@ -383,7 +384,8 @@ class TreeBuilder {
  private:
   void line(std::string_view raw) {
     ++number_;
-    if (std::memchr(raw.data(), '\0', raw.size()) != nullptr) {
+    lineCleaned_ = std::memchr(raw.data(), '\0', raw.size()) != nullptr;
+    if (lineCleaned_) {
       cleaned_.assign(raw);
       const size_t before = cleaned_.size();
       cleaned_.erase(std::remove(cleaned_.begin(), cleaned_.end(), '\0'), cleaned_.end());
@@ -604,16 +606,25 @@ class TreeBuilder {
 
   // --- values ------------------------------------------------------------
 
+  // A value is read where it stands in the file, and copied only when a
+  // CONC or CONT line goes on with it (or its line had NUL bytes taken out).
   void startValue(Field field, int level, std::string_view value) {
     field_ = field;
     fieldLevel_ = level;
     fieldLine_ = number_;
     valueCut_ = false;
     value_.clear();
-    appendValue("", value);
+    pending_ = {};
+    if (value.size() > kMostTreeValueBytes || lineCleaned_) {
+      appendValue("", value);
+      pending_ = value_;
+    } else {
+      pending_ = value;
+    }
   }
 
   void appendValue(std::string_view separator, std::string_view more) {
+    if (value_.empty() && !pending_.empty()) value_.assign(pending_);
     const size_t wanted = (value_.empty() ? 0 : separator.size()) + more.size();
     if (value_.size() + wanted > kMostTreeValueBytes) {
       if (!valueCut_) out_.issues.add(TreeIssue::LongValue, number_, "a value was cut at 1 MiB");
@@ -622,14 +633,19 @@ class TreeBuilder {
     if (!value_.empty()) value_.append(separator);
     value_.append(
         more.substr(0, kMostTreeValueBytes - std::min(kMostTreeValueBytes, value_.size())));
+    pending_ = value_;
   }
 
   // The value as UTF-8, in the text pool.
   Text keep(std::string_view raw) {
-    decoded_.clear();
-    converter_->append(raw, decoded_);
+    std::string_view text = raw;
+    if (!converter_->isPlain(raw)) {
+      decoded_.clear();
+      converter_->append(raw, decoded_);
+      text = decoded_;
+    }
     bool fits = true;
-    const Text t = pool_.add(decoded_, fits);
+    const Text t = pool_.add(text, fits);
     if (!fits)
       out_.issues.add(TreeIssue::FileTooLarge, fieldLine_, "texts beyond 4 GiB were left out");
     return t;
@@ -645,7 +661,7 @@ class TreeBuilder {
     const Field field = field_;
     field_ = Field::None;
     if (field == Field::None) return;
-    const std::string_view v = value_;
+    const std::string_view v = pending_;
     if (field == Field::Charset) {
       declaredCharset_ = std::string(trimmed(v));
       return;
@@ -916,9 +932,11 @@ class TreeBuilder {
   int fieldLevel_ = 0;
   int64_t fieldLine_ = 0;
   bool valueCut_ = false;
+  std::string_view pending_;  // the value: in the file, or in value_
   std::string value_;
   std::string decoded_;
-  std::string cleaned_;
+  std::string cleaned_;       // the line without its NUL bytes
+  bool lineCleaned_ = false;  // the line read is in cleaned_
   std::vector<uint32_t> parentLinks_, ownLinks_, childLinks_;
   std::vector<uint32_t> rawLinks_;  // identifier numbers, in the order of the records
 };
