@@ -356,23 +356,31 @@ class TreeBuilder {
   }
 
   // Every line of the text; `release(upTo)` is told how far the reading
-  // has come, in steps.
+  // has come, in steps. A line ends at CR, LF or CR LF. The next LF is
+  // looked for once however many CR-ended lines come before it, so that a
+  // file of CR line ends is read in one pass too.
   void readLines(const std::function<void(size_t)>& release) {
     const char* const base = text_.data();
+    const size_t size = text_.size();
     size_t at = 0;
     size_t released = 0;
-    while (at < text_.size()) {
-      const char* lf = static_cast<const char*>(std::memchr(base + at, '\n', text_.size() - at));
-      const size_t lfAt = lf == nullptr ? text_.size() : static_cast<size_t>(lf - base);
-      const char* cr = static_cast<const char*>(std::memchr(base + at, '\r', lfAt - at));
+    size_t lfAt = 0;  // the next LF at or after `at`, or the end
+    bool lfKnown = false;
+    while (at < size) {
+      if (!lfKnown || lfAt < at) {
+        const void* lf = std::memchr(base + at, '\n', size - at);
+        lfAt = lf == nullptr ? size : static_cast<size_t>(static_cast<const char*>(lf) - base);
+        lfKnown = true;
+      }
+      const void* cr = std::memchr(base + at, '\r', lfAt - at);
       size_t end = lfAt;
-      size_t next = lf == nullptr ? text_.size() : lfAt + 1;
+      size_t next = lfAt + 1;
       if (cr != nullptr) {
-        end = static_cast<size_t>(cr - base);
+        end = static_cast<size_t>(static_cast<const char*>(cr) - base);
         next = end + 1 == lfAt ? lfAt + 1 : end + 1;
       }
       line(text_.substr(at, end - at));
-      at = next;
+      at = std::min(next, size);
       if (release && at - released >= kReleaseStep) {
         released = at;
         release(at);

@@ -45,7 +45,7 @@ class Checksum {
       mix(word);
     }
     uint64_t last = 0;
-    std::memcpy(&last, bytes + at, size - at);
+    if (size > at) std::memcpy(&last, bytes + at, size - at);
     mix(last ^ (uint64_t{size} << 56));
   }
   uint64_t value() const { return h_; }

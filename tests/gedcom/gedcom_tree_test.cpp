@@ -358,6 +358,25 @@ TEST(GedcomTree, DropsNobodyPastPafsLimits) {
   }
 }
 
+std::string withLineEnds(const std::string& text, std::string_view end) {
+  std::string out;
+  for (char c : text) c == '\n' ? out.append(end) : out.append(1, c);
+  return out;
+}
+
+// CR, LF and CR LF all end a line; a file of CR line ends is as large a
+// file as any (read in one pass, not once for every line).
+TEST(GedcomTree, ReadsEveryKindOfLineEnd) {
+  const std::string text = generatedFile(40000);
+  const GedcomTree lf = read(text);
+  for (std::string_view end : {"\r", "\r\n", "\n\r"}) {
+    const GedcomTree other = read(withLineEnds(text, end));
+    EXPECT_EQ(other.tree.texts, lf.tree.texts);
+    EXPECT_EQ(other.tree.individuals.size(), 40000u);
+    EXPECT_EQ(other.tree.links, lf.tree.links);
+  }
+}
+
 TEST(GedcomTree, ReadsAMappedFileAsTheSameBytes) {
   kelvor::testing::TempDir dir;
   const std::string path = dir.path() + "family.ged";
