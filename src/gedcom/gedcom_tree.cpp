@@ -620,6 +620,7 @@ class TreeBuilder {
     field_ = field;
     fieldLevel_ = level;
     fieldLine_ = number_;
+    pendingHash_.reset();
     valueCut_ = false;
     value_.clear();
     pending_ = {};
@@ -629,9 +630,14 @@ class TreeBuilder {
     } else {
       pending_ = value;
     }
+    if (field == Field::Date || field == Field::Place) {
+      pendingHash_ = pool_.hashOf(pending_);
+      pool_.prefetch(*pendingHash_);
+    }
   }
 
   void appendValue(std::string_view separator, std::string_view more) {
+    pendingHash_.reset();
     if (value_.empty() && !pending_.empty()) value_.assign(pending_);
     const size_t wanted = (value_.empty() ? 0 : separator.size()) + more.size();
     if (value_.size() + wanted > kMostTreeValueBytes) {
@@ -653,7 +659,8 @@ class TreeBuilder {
       text = decoded_;
     }
     bool fits = true;
-    const Text t = pool_.add(text, fits);
+    const bool hashed = pendingHash_ && text.data() == pending_.data() && text == pending_;
+    const Text t = pool_.add(text, hashed ? *pendingHash_ : pool_.hashOf(text), fits);
     if (!fits)
       out_.issues.add(TreeIssue::FileTooLarge, fieldLine_, "texts beyond 4 GiB were left out");
     return t;
@@ -940,7 +947,8 @@ class TreeBuilder {
   int fieldLevel_ = 0;
   int64_t fieldLine_ = 0;
   bool valueCut_ = false;
-  std::string_view pending_;  // the value: in the file, or in value_
+  std::string_view pending_;           // the value: in the file, or in value_
+  std::optional<size_t> pendingHash_;  // of pending_, when its slot was fetched
   std::string value_;
   std::string decoded_;
   std::string cleaned_;       // the line without its NUL bytes

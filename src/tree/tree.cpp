@@ -34,12 +34,15 @@ bool isDayOfCalendar(int day, int month, int32_t year, Calendar calendar) {
   return day <= kDaysInMonth[month - 1];
 }
 
-Text TextPool::add(std::string_view text, bool& fits) {
+size_t TextPool::hashOf(std::string_view text) const {
+  return std::hash<std::string_view>{}(trimmed(text));
+}
+
+Text TextPool::add(std::string_view text, size_t hash, bool& fits) {
   fits = true;
   text = trimmed(text);
   if (text.empty()) return {};
   if ((used_ + 1) * 4 > slots_.size() * 3) grow();
-  const size_t hash = std::hash<std::string_view>{}(text);
   const auto tag = static_cast<uint32_t>(hash >> 32);
   const size_t mask = slots_.size() - 1;
   for (size_t at = hash & mask;; at = (at + 1) & mask) {

@@ -159,7 +159,15 @@ class TextPool {
   explicit TextPool(std::string& texts) : texts_(texts) {}
   // The text, trimmed of blanks at both ends; false in `fits` when the
   // pool would pass 4 GiB (the text is then left out).
-  Text add(std::string_view text, bool& fits);
+  Text add(std::string_view text, bool& fits) { return add(text, hashOf(text), fits); }
+  // The same with the text's hashOf, known before.
+  Text add(std::string_view text, size_t hash, bool& fits);
+  // The hash of the text as add keeps it; its slot is fetched into the
+  // cache ahead of the add that follows, which no longer waits for it.
+  size_t hashOf(std::string_view text) const;
+  void prefetch(size_t hash) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+  }
 
  private:
   void grow();
