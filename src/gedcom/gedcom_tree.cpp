@@ -27,8 +27,6 @@ using tree::kNone;
 using tree::Text;
 using tree::TreeIssue;
 
-// Pages of a mapped file already read are let go in steps of this size.
-constexpr size_t kReleaseStep = size_t{16} << 20;
 constexpr uint32_t kMostLinksOfAKind = UINT16_MAX;
 
 enum class Tag : uint8_t {
@@ -359,7 +357,7 @@ class TreeBuilder {
   // has come, in steps. A line ends at CR, LF or CR LF. The next LF is
   // looked for once however many CR-ended lines come before it, so that a
   // file of CR line ends is read in one pass too.
-  void readLines(const std::function<void(size_t)>& release) {
+  void readLines(const std::function<void(size_t)>& release, size_t releaseStep) {
     const char* const base = text_.data();
     const size_t size = text_.size();
     size_t at = 0;
@@ -381,7 +379,7 @@ class TreeBuilder {
       }
       line(text_.substr(at, end - at));
       at = std::min(next, size);
-      if (release && at - released >= kReleaseStep) {
+      if (release && at - released >= releaseStep) {
         released = at;
         release(at);
       }
@@ -1060,7 +1058,8 @@ Bom bomOf(std::string_view bytes) {
 }
 
 StatusOr<GedcomTree> readTree(std::string_view bytes, const std::string& sourceName,
-                              const std::function<void(std::string_view, size_t)>& release) {
+                              const std::function<void(std::string_view, size_t)>& release,
+                              size_t releaseStep) {
   const Bom bom = bomOf(bytes);
   std::string decoded;
   std::string_view text = bytes;
@@ -1074,17 +1073,17 @@ StatusOr<GedcomTree> readTree(std::string_view bytes, const std::string& sourceN
   TreeBuilder builder(text, bom != Bom::None, out);
   std::function<void(size_t)> step;
   if (release && decoded.empty()) step = [&](size_t upTo) { release(text, upTo); };
-  builder.readLines(step);
+  builder.readLines(step, releaseStep);
   return out;
 }
 
 }  // namespace
 
 StatusOr<GedcomTree> readGedcomTree(std::string_view bytes, const std::string& sourceName) {
-  return readTree(bytes, sourceName, nullptr);
+  return readTree(bytes, sourceName, nullptr, 0);
 }
 
-StatusOr<GedcomTree> readGedcomTreeFile(const std::string& path) {
+StatusOr<GedcomTree> readGedcomTreeFile(const std::string& path, size_t releaseStep) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return Status::ioError("Cannot read " + path + ": " + std::strerror(errno) + ".");
   struct stat st {};
@@ -1114,7 +1113,8 @@ StatusOr<GedcomTree> readGedcomTreeFile(const std::string& path) {
     const size_t end = (static_cast<size_t>(text.data() - base) + upTo) / page * page;
     if (end > 0) ::madvise(map, end, MADV_DONTNEED);
   };
-  StatusOr<GedcomTree> result = readTree(std::string_view(base, size), path, release);
+  StatusOr<GedcomTree> result =
+      readTree(std::string_view(base, size), path, release, std::max<size_t>(releaseStep, 1));
   ::munmap(map, size);
   return result;
 }

@@ -50,8 +50,12 @@ inline constexpr uint64_t kMostTreeFileBytes = uint64_t{1} << 30;
 // naming it by `sourceName`.
 StatusOr<GedcomTree> readGedcomTree(std::string_view bytes, const std::string& sourceName);
 
+inline constexpr size_t kTreeReleaseStep = size_t{16} << 20;
+
 // The file at `path`, mapped; the pages read are let go as the reading
-// passes them, so that memory holds the tree and little of the file.
-StatusOr<GedcomTree> readGedcomTreeFile(const std::string& path);
+// passes them, every `releaseStep` bytes, so that memory holds the tree and
+// little of the file.
+StatusOr<GedcomTree> readGedcomTreeFile(const std::string& path,
+                                        size_t releaseStep = kTreeReleaseStep);
 
 }  // namespace kelvor::gedcom

@@ -382,11 +382,15 @@ TEST(GedcomTree, ReadsAMappedFileAsTheSameBytes) {
   const std::string path = dir.path() + "family.ged";
   const std::string bytes = generatedFile(2000);
   kelvor::testing::writeText(path, bytes);
-  StatusOr<GedcomTree> mapped = readGedcomTreeFile(path);
-  ASSERT_TRUE(mapped.isOk()) << mapped.status().message();
   const GedcomTree inMemory = read(bytes);
-  EXPECT_EQ(mapped.value().tree.texts, inMemory.tree.texts);
-  EXPECT_EQ(mapped.value().tree.individuals.size(), 2000u);
+  // Pages let go every few lines are read again where a value needs them.
+  for (size_t step : {kTreeReleaseStep, size_t{1}, size_t{4096}, size_t{10000}}) {
+    StatusOr<GedcomTree> mapped = readGedcomTreeFile(path, step);
+    ASSERT_TRUE(mapped.isOk()) << mapped.status().message();
+    EXPECT_EQ(mapped.value().tree.texts, inMemory.tree.texts);
+    EXPECT_EQ(mapped.value().tree.links, inMemory.tree.links);
+    EXPECT_EQ(mapped.value().tree.individuals.size(), 2000u);
+  }
   EXPECT_FALSE(readGedcomTreeFile(dir.path()).isOk());
   EXPECT_FALSE(readGedcomTreeFile(dir.path() + "missing.ged").isOk());
 }
