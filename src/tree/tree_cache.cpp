@@ -33,29 +33,42 @@ struct Header {
   uint64_t checksum;
 };
 
-// A fast checksum of whole words: damage, not attack, is what it finds.
+// A fast checksum of whole words, in four independent lanes so that the
+// multiplications overlap: damage, not attack, is what it finds.
 class Checksum {
  public:
   void add(const void* data, size_t size) {
     const auto* bytes = static_cast<const unsigned char*>(data);
     size_t at = 0;
+    for (; at + 32 <= size; at += 32) {
+      for (size_t lane = 0; lane < 4; ++lane) {
+        uint64_t word;
+        std::memcpy(&word, bytes + at + 8 * lane, 8);
+        mix(lanes_[lane], word);
+      }
+    }
     for (; at + 8 <= size; at += 8) {
       uint64_t word;
       std::memcpy(&word, bytes + at, 8);
-      mix(word);
+      mix(lanes_[0], word);
     }
     uint64_t last = 0;
     if (size > at) std::memcpy(&last, bytes + at, size - at);
-    mix(last ^ (uint64_t{size} << 56));
+    mix(lanes_[1], last ^ (uint64_t{size} << 56));
   }
-  uint64_t value() const { return h_; }
+  uint64_t value() const {
+    uint64_t h = 0;
+    for (uint64_t lane : lanes_) mix(h, lane);
+    return h;
+  }
 
  private:
-  void mix(uint64_t word) {
-    h_ = (h_ ^ word) * 0x9E3779B97F4A7C15ull;
-    h_ ^= h_ >> 29;
+  static void mix(uint64_t& h, uint64_t word) {
+    h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
   }
-  uint64_t h_ = 0x243F6A8885A308D3ull;
+  uint64_t lanes_[4] = {0x243F6A8885A308D3ull, 0x13198A2E03707344ull, 0xA4093822299F31D0ull,
+                        0x082EFA98EC4E6C89ull};
 };
 
 struct Section {
