@@ -13,7 +13,7 @@ ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_TIME ?= 60
-FUZZ_TARGETS ?= records names batch gedcom links month_layout
+FUZZ_TARGETS ?= records names batch gedcom links month_layout tree
 SAMPLE ?= samples/family
 KELVOR_WERROR ?= OFF
 FORMAT_SOURCES = find src tests tools bench fuzz -type f \( -name '*.cpp' -o -name '*.h' \)
@@ -54,7 +54,9 @@ test-tsan:
 	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --output-on-failure -j $(JOBS)
 
 # `make bench` times whole kelvor processes against the I/O floor
-# (bench/whole_runs.py), then runs the in-process benchmarks.
+# (bench/whole_runs.py), the family tree against the floor and Python on
+# generated GEDCOM files (bench/tree_runs.py), then runs the in-process
+# benchmarks.
 # kelvor, kelvor-import and their man pages under $(PREFIX), staged below
 # $(DESTDIR) when it is given (for packages).
 # Only what is installed is built: the two programs and the modules kelvor
@@ -73,6 +75,7 @@ update-po: configure
 
 bench: build
 	python3 bench/whole_runs.py $(BUILD)
+	python3 bench/tree_runs.py $(BUILD)
 	./$(BUILD)/bench/kelvor_bench
 
 # Inputs up to 1 MB for the whole-database targets, smaller for the others.
@@ -86,7 +89,7 @@ fuzz-build:
 fuzz: fuzz-build
 	mkdir -p $(FUZZ_BUILD)/crashes
 	for t in $(FUZZ_TARGETS); do \
-	  case $$t in batch|gedcom) len=1048576 ;; *) len=65536 ;; esac; \
+	  case $$t in batch|gedcom|tree) len=1048576 ;; *) len=65536 ;; esac; \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
 	  ( ASAN_OPTIONS=detect_leaks=1 ./$(FUZZ_BUILD)/fuzz/fuzz_$$t $(FUZZ_BUILD)/corpus/$$t fuzz/corpus/$$t \
 	      -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -timeout=2 -max_len=$$len \

@@ -16,9 +16,9 @@ namespace fs = std::filesystem;
 
 // Lowest first; folders of one rank may not include each other.
 const std::map<std::string, int> kLayerRank = {
-    {"platform", 0},    {"paf", 1},    {"pafwrite", 2}, {"gedcom", 3},
-    {"recordarray", 4}, {"core", 5},   {"run", 6},      {"selection", 7},
-    {"search", 7},      {"report", 8}, {"calendar", 9}, {"shell", 10},
+    {"platform", 0},    {"paf", 1},       {"pafwrite", 2}, {"tree", 3},      {"gedcom", 4},
+    {"recordarray", 5}, {"core", 6},      {"run", 7},      {"selection", 8}, {"search", 8},
+    {"report", 9},      {"calendar", 10}, {"shell", 11},
 };
 
 struct WrongWayInclude {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstring>
 #include <optional>
 
 #include "platform/cp437.h"
@@ -366,8 +367,14 @@ void Utf16Decoder::finish(std::string& out) {
   oddByte_ = -1;
 }
 
-std::vector<char32_t> Cp437Converter::decode(std::string_view raw) {
-  std::vector<char32_t> out;
+namespace {
+
+// The code points of a text of the file, each combining mark after the
+// letter it belongs to; marks left with no letter are counted in
+// `replaced`.
+void decodeText(Charset charset_, std::string_view raw, std::vector<char32_t>& out,
+                int64_t& replaced_) {
+  out.clear();
   out.reserve(raw.size());
   std::vector<char32_t> pendingMarks;  // ANSEL marks come before their letter
   for (size_t at = 0; at < raw.size();) {
@@ -414,6 +421,13 @@ std::vector<char32_t> Cp437Converter::decode(std::string_view raw) {
   }
   // Marks at the very end belong to no letter.
   replaced_ += static_cast<int64_t>(pendingMarks.size());
+}
+
+}  // namespace
+
+std::vector<char32_t> Cp437Converter::decode(std::string_view raw) {
+  std::vector<char32_t> out;
+  decodeText(charset_, raw, out, replaced_);
   return out;
 }
 
@@ -465,6 +479,66 @@ std::string Cp437Converter::convert(std::string_view raw) {
   out.reserve(raw.size());
   encode(decode(raw), out);
   return out;
+}
+
+}  // namespace kelvor::gedcom
+
+namespace kelvor::gedcom {
+
+namespace {
+
+// No byte above 127, looked at eight at a time.
+bool isAscii(std::string_view s) {
+  uint64_t high = 0;
+  size_t at = 0;
+  for (; at + 8 <= s.size(); at += 8) {
+    uint64_t word;
+    std::memcpy(&word, s.data() + at, 8);
+    high |= word;
+  }
+  for (; at < s.size(); ++at) high |= static_cast<uint8_t>(s[at]);
+  return (high & 0x8080808080808080ull) == 0;
+}
+
+// isValidUtf8, passing over runs of ASCII eight bytes at a time.
+bool isUtf8Quickly(std::string_view s) {
+  for (size_t at = 0; at < s.size();) {
+    if (at + 8 <= s.size()) {
+      uint64_t word;
+      std::memcpy(&word, s.data() + at, 8);
+      if ((word & 0x8080808080808080ull) == 0) {
+        at += 8;
+        continue;
+      }
+    }
+    if (static_cast<uint8_t>(s[at]) < 0x80) {
+      ++at;
+      continue;
+    }
+    char32_t c = 0;
+    const size_t n = decodeUtf8At(s, at, c);
+    if (n == 0) return false;
+    at += n;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Utf8Converter::isPlain(std::string_view raw) const {
+  return charset_ == Charset::Utf8 ? isUtf8Quickly(raw) : isAscii(raw);
+}
+
+void Utf8Converter::append(std::string_view raw, std::string& out) {
+  if (isPlain(raw)) {
+    out.append(raw);
+    return;
+  }
+  decodeText(charset_, raw, scratch_, replaced_);
+  for (char32_t c : scratch_) {
+    if (c == kReplacement) ++replaced_;
+    appendUtf8(out, c);
+  }
 }
 
 }  // namespace kelvor::gedcom

@@ -100,4 +100,24 @@ class Cp437Converter {
   int64_t replaced_ = 0;
 };
 
+// Converts texts of one file to UTF-8, the texts of the family tree: a
+// byte that is no character of the file's set becomes U+FFFD (counted);
+// ANSEL's combining marks follow their letter, as Unicode orders them.
+// Allocates only for texts with bytes above 127 in a set other than UTF-8.
+class Utf8Converter {
+ public:
+  explicit Utf8Converter(Charset charset) : charset_(charset) {}
+
+  // Appends the text of `raw` to `out`.
+  void append(std::string_view raw, std::string& out);
+  // True when `raw` is its own UTF-8, as append would write it.
+  bool isPlain(std::string_view raw) const;
+  int64_t replacedCharacters() const { return replaced_; }
+
+ private:
+  Charset charset_;
+  std::vector<char32_t> scratch_;
+  int64_t replaced_ = 0;
+};
+
 }  // namespace kelvor::gedcom

@@ -1,111 +1,229 @@
 #include "gedcom/gedcom_date.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace kelvor::gedcom {
 
 namespace {
 
-constexpr int kMaxYear = 4095;
+constexpr int kMaxPafYear = 4095;
+constexpr size_t kMostDateWords = 8;
 
-const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                               "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-const char* const kMonthNames[] = {"JANUARY",   "FEBRUARY", "MARCH",    "APRIL",
-                                   "MAY",       "JUNE",     "JULY",     "AUGUST",
-                                   "SEPTEMBER", "OCTOBER",  "NOVEMBER", "DECEMBER"};
+constexpr std::string_view kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                        "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+constexpr std::string_view kMonthNames[] = {"JANUARY",   "FEBRUARY", "MARCH",    "APRIL",
+                                            "MAY",       "JUNE",     "JULY",     "AUGUST",
+                                            "SEPTEMBER", "OCTOBER",  "NOVEMBER", "DECEMBER"};
 
-std::vector<std::string> words(std::string_view value) {
-  std::vector<std::string> out;
-  std::string word;
-  for (char c : value) {
-    if (c == ' ' || c == '\t') {
-      if (!word.empty()) out.push_back(std::move(word));
-      word.clear();
-    } else {
-      word += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    }
+char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The word is `upper` in any case.
+bool is(std::string_view word, std::string_view upper) {
+  if (word.size() != upper.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i) {
+    if (upperAscii(word[i]) != upper[i]) return false;
   }
-  if (!word.empty()) out.push_back(std::move(word));
-  return out;
+  return true;
 }
+
+// The word, without one full stop at its end, is one of the options.
+bool isWord(std::string_view word, std::initializer_list<std::string_view> options) {
+  if (!word.empty() && word.back() == '.') word.remove_suffix(1);
+  return std::any_of(options.begin(), options.end(),
+                     [&](std::string_view o) { return is(word, o); });
+}
+
+// The blank-separated words of a value, one at a time.
+class Words {
+ public:
+  explicit Words(std::string_view text) : text_(text) {}
+  bool next(std::string_view& word) {
+    while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t')) ++at_;
+    if (at_ == text_.size()) return false;
+    const size_t start = at_;
+    while (at_ < text_.size() && text_[at_] != ' ' && text_[at_] != '\t') ++at_;
+    word = text_.substr(start, at_ - start);
+    return true;
+  }
+
+ private:
+  std::string_view text_;
+  size_t at_ = 0;
+};
 
 bool allDigits(std::string_view s) {
   return !s.empty() && s.size() <= 9 &&
          std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-int number(std::string_view s) {
-  int v = 0;
+int32_t number(std::string_view s) {
+  int32_t v = 0;
   for (char c : s) v = v * 10 + (c - '0');
   return v;
 }
 
-int monthOf(const std::string& word) {
+int monthOf(std::string_view word) {
   for (int m = 0; m < 12; ++m) {
-    if (word == kMonths[m] || word == kMonthNames[m]) return m + 1;
+    if (is(word, kMonths[m]) || is(word, kMonthNames[m])) return m + 1;
   }
   return 0;
 }
 
-// A year, or a dual year "1700/01" whose first part counts; 0 if neither.
-int yearOf(const std::string& word) {
-  size_t slash = word.find('/');
-  std::string_view first = std::string_view(word).substr(0, slash);
-  if (!allDigits(first)) return 0;
-  if (slash != std::string::npos && !allDigits(std::string_view(word).substr(slash + 1))) return 0;
-  int year = number(first);
-  return year >= 1 && year <= kMaxYear ? year : 0;
+// "1712/13" and "1712/1713" both end in 1713: the digits after the slash
+// replace as many last digits of the first year, a century later when
+// that would not be later ("1699/00" is 1700).
+int32_t laterYearOf(int32_t first, std::string_view second) {
+  int64_t scale = 1;
+  for (size_t i = 0; i < second.size(); ++i) scale *= 10;
+  int64_t later = first - first % scale + number(second);
+  if (later <= first) later += scale;
+  return later > 999999999 ? 0 : static_cast<int32_t>(later);
 }
 
-// Reads "[calendar] [[day] month] [year]" from words[from, to).
-GedcomDate readSimpleDate(const std::vector<std::string>& w, size_t from, size_t to) {
-  GedcomDate d;
-  d.status = DateStatus::Unreadable;
-  if (from < to && w[from].rfind("@#D", 0) == 0) {
-    // The escape may contain blanks ("@#DFRENCH R@"): it ends at a word
-    // ending in "@".
-    std::string escape = w[from];
-    while (escape.back() != '@' && ++from < to) escape += " " + w[from];
-    ++from;
-    if (escape != "@#DGREGORIAN@" && escape != "@#DJULIAN@") {
-      d.status = DateStatus::OtherCalendar;
-      return d;
-    }
+// A year, or a dual year "1700/01"; false when the word is neither.
+bool readYear(std::string_view word, DateReading& d) {
+  const size_t slash = word.find('/');
+  const std::string_view first = word.substr(0, slash);
+  if (!allDigits(first)) return false;
+  d.year = number(first);
+  if (slash != std::string_view::npos) {
+    const std::string_view second = word.substr(slash + 1);
+    if (!allDigits(second)) return false;
+    d.laterYear = laterYearOf(d.year, second);
   }
-  std::vector<std::string> parts(w.begin() + static_cast<long>(std::min(from, to)),
-                                 w.begin() + static_cast<long>(to));
-  if (parts.empty() || parts.size() > 3) return d;
+  return d.year >= 1;
+}
+
+// The calendar a date starts with, by escape or by word; false when it
+// names one that is neither Gregorian nor Julian. `named` tells whether
+// the word was a calendar at all.
+bool readCalendar(std::string_view word, DateReading& d, bool& named) {
+  named = true;
+  if (word.size() >= 3 && is(word.substr(0, 3), "@#D")) {
+    if (is(word, "@#DJULIAN@")) d.julian = true;
+    return is(word, "@#DJULIAN@") || is(word, "@#DGREGORIAN@");
+  }
+  if (is(word, "JULIAN") || is(word, "GREGORIAN") || is(word, "HEBREW") || is(word, "FRENCH_R")) {
+    d.calendarWord = true;
+    d.julian = is(word, "JULIAN");
+    return is(word, "JULIAN") || is(word, "GREGORIAN");
+  }
+  named = false;
+  return true;
+}
+
+// Reads "[calendar] [[day] month] year" or "[day] month" from the words;
+// `count` words were given, of which the first kMostDateWords are in `w`.
+void readSimpleDate(const std::string_view* w, size_t count, DateReading& d) {
+  d.status = DateStatus::Unreadable;
   size_t i = 0;
-  if (parts.size() >= 2 && allDigits(parts[0]) && monthOf(parts[1]) != 0) {
-    d.day = number(parts[0]);
-    if (d.day < 1 || d.day > 31) return d;
+  bool named = false;
+  if (count > 0 && !readCalendar(w[0], d, named)) {
+    d.status = DateStatus::OtherCalendar;
+    return;
+  }
+  if (named) ++i;
+  const size_t parts = count - i;
+  if (parts == 0 || parts > 3) return;
+  if (parts >= 2 && allDigits(w[i]) && monthOf(w[i + 1]) != 0) {
+    d.day = number(w[i]);
+    if (d.day < 1 || d.day > 31) return;
     ++i;
   }
-  if (i < parts.size() && monthOf(parts[i]) != 0) d.month = monthOf(parts[i++]);
-  if (i < parts.size()) {
-    d.year = yearOf(parts[i++]);
-    if (d.year == 0) return d;
-  }
-  if (i != parts.size() || (d.month == 0 && d.year == 0)) return d;
+  if (i < count && monthOf(w[i]) != 0) d.month = monthOf(w[i++]);
+  if (i < count && !readYear(w[i++], d)) return;
+  if (i != count || (d.month == 0 && d.year == 0)) return;
   d.status = DateStatus::Ok;
-  return d;
 }
 
-size_t findWord(const std::vector<std::string>& w, size_t from, const char* word) {
-  for (size_t i = from; i < w.size(); ++i) {
-    if (w[i] == word) return i;
-  }
-  return w.size();
-}
+struct Opening {
+  DateWord word;
+  std::initializer_list<std::string_view> spellings;
+  std::string_view ends;  // the word that closes the first date, if any
+};
 
-bool isWord(const std::string& word, std::initializer_list<const char*> options) {
-  std::string bare = word;
-  if (!bare.empty() && bare.back() == '.') bare.pop_back();
-  return std::any_of(options.begin(), options.end(), [&](const char* o) { return bare == o; });
-}
+const Opening kOpenings[] = {
+    {DateWord::About, {"ABT", "ABOUT", "CIRCA", "CA", "C"}, {}},
+    {DateWord::Estimated, {"EST"}, {}},
+    {DateWord::Calculated, {"CAL"}, {}},
+    {DateWord::Before, {"BEF", "BEFORE"}, {}},
+    {DateWord::After, {"AFT", "AFTER"}, {}},
+};
 
 }  // namespace
+
+// "12 JAN 1900", by far the most common form, read at once; false for
+// anything else, which the general reading takes.
+bool readPlainDate(std::string_view v, DateReading& d) {
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  size_t at = 0;
+  int day = 0;
+  while (at < v.size() && at < 2 && digit(v[at])) day = day * 10 + (v[at++] - '0');
+  if (at == 0 || at + 5 > v.size() || v[at] != ' ' || day < 1 || day > 31) return false;
+  int month = 0;
+  for (int m = 0; m < 12 && month == 0; ++m) {
+    if (v.substr(at + 1, 3) == kMonths[m]) month = m + 1;
+  }
+  at += 4;
+  if (month == 0 || at >= v.size() || v[at] != ' ') return false;
+  int32_t year = 0;
+  size_t digits = 0;
+  for (++at; at < v.size() && digit(v[at]) && digits < 9; ++at, ++digits) {
+    year = year * 10 + (v[at] - '0');
+  }
+  if (at != v.size() || digits == 0 || year < 1) return false;
+  d.status = DateStatus::Ok;
+  d.day = day;
+  d.month = month;
+  d.year = year;
+  return true;
+}
+
+DateReading readGedcomDate(std::string_view value) {
+  if (DateReading plain; readPlainDate(value, plain)) return plain;
+  // A date phrase in parentheses is text, not a date; after INT it only
+  // explains the date before it.
+  const size_t paren = value.find('(');
+  const std::string_view before = value.substr(0, paren);
+  const bool phraseOnly = before.find_first_not_of(" \t") == std::string_view::npos;
+  DateReading d;
+  Words words(before);
+  std::string_view first;
+  if (!words.next(first)) {
+    if (phraseOnly && paren != std::string_view::npos) d.status = DateStatus::Unreadable;
+    return d;
+  }
+  std::string_view ends;
+  bool opened = true;
+  if (is(first, "BET")) {
+    d.word = DateWord::Between, ends = "AND";
+  } else if (is(first, "FROM")) {
+    d.word = DateWord::From, ends = "TO";
+  } else if (is(first, "TO")) {
+    d.word = DateWord::To;
+  } else if (is(first, "INT")) {
+    d.word = DateWord::Interpreted;
+  } else {
+    opened = false;
+    for (const Opening& o : kOpenings) {
+      if (isWord(first, o.spellings)) d.word = o.word, opened = true;
+    }
+  }
+  std::string_view w[kMostDateWords];
+  size_t count = 0;
+  if (!opened) w[count++] = first;
+  for (std::string_view word; words.next(word) && !(!ends.empty() && is(word, ends));) {
+    if (count < kMostDateWords) w[count] = word;
+    ++count;
+  }
+  readSimpleDate(w, count, d);
+  if (d.status != DateStatus::Ok) {
+    DateReading failed{d.status, d.word};
+    failed.calendarWord = d.calendarWord;
+    return failed;
+  }
+  return d;
+}
 
 std::string GedcomDate::pafText() const {
   if (status != DateStatus::Ok) return {};
@@ -130,42 +248,36 @@ std::string GedcomDate::pafText() const {
   return text;
 }
 
+// PAF's dates: years up to 4095, the first year of a dual year, no
+// calendar named by a word (GEDCOM 5.5 has none), and three qualifiers.
 GedcomDate parseGedcomDate(std::string_view value) {
-  // A date phrase in parentheses is text, not a date; after INT it only
-  // explains the date before it.
-  const size_t paren = value.find('(');
-  const bool phraseOnly = value.substr(0, paren).find_first_not_of(" \t") == std::string_view::npos;
-  std::vector<std::string> w = words(value.substr(0, paren));
-  GedcomDate empty;
-  if (w.empty()) {
-    if (phraseOnly && paren != std::string_view::npos) empty.status = DateStatus::Unreadable;
-    return empty;
+  const DateReading r = readGedcomDate(value);
+  GedcomDate d;
+  d.status = r.status;
+  if (d.status == DateStatus::Ok && (r.calendarWord || r.year > kMaxPafYear)) {
+    d.status = DateStatus::Unreadable;
   }
-  DateQualifier qualifier = DateQualifier::None;
-  size_t from = 0;
-  size_t to = w.size();
-  const std::string& first = w[0];
-  if (isWord(first, {"ABT", "ABOUT", "EST", "CAL", "CIRCA", "CA", "C"})) {
-    qualifier = DateQualifier::About;
-    from = 1;
-  } else if (isWord(first, {"BEF", "BEFORE"})) {
-    qualifier = DateQualifier::Before;
-    from = 1;
-  } else if (isWord(first, {"AFT", "AFTER"})) {
-    qualifier = DateQualifier::After;
-    from = 1;
-  } else if (first == "BET") {
-    qualifier = DateQualifier::After;
-    from = 1;
-    to = findWord(w, 1, "AND");
-  } else if (first == "FROM") {
-    from = 1;
-    to = findWord(w, 1, "TO");
-  } else if (first == "TO" || first == "INT") {
-    from = 1;
+  if (d.status == DateStatus::OtherCalendar && r.calendarWord) d.status = DateStatus::Unreadable;
+  if (d.status != DateStatus::Ok) return d;
+  d.day = r.day;
+  d.month = r.month;
+  d.year = r.year;
+  switch (r.word) {
+    case DateWord::About:
+    case DateWord::Estimated:
+    case DateWord::Calculated:
+      d.qualifier = DateQualifier::About;
+      break;
+    case DateWord::Before:
+      d.qualifier = DateQualifier::Before;
+      break;
+    case DateWord::After:
+    case DateWord::Between:
+      d.qualifier = DateQualifier::After;
+      break;
+    default:
+      break;
   }
-  GedcomDate d = readSimpleDate(w, from, to);
-  if (d.status == DateStatus::Ok) d.qualifier = qualifier;
   return d;
 }
 

@@ -9,6 +9,7 @@
 // and anything unreadable are dropped.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,39 @@ struct GedcomDate {
 };
 
 GedcomDate parseGedcomDate(std::string_view value);
+
+// The word a date value starts with, as written: ABT, EST, CAL (and their
+// long forms), BEF, AFT, BET x AND y, FROM x TO y, TO x, INT x (text).
+enum class DateWord {
+  None,
+  About,
+  Estimated,
+  Calculated,
+  Before,
+  After,
+  Between,
+  From,
+  To,
+  Interpreted
+};
+
+// What a date value says, read without any limit of PAF: the first date
+// of a range or period, any year from 1, the later year of a dual year,
+// and the calendar, from the escapes of GEDCOM 5.5 (@#DJULIAN@) or the
+// words of GEDCOM 7 (JULIAN, GREGORIAN). Whether the day exists in its
+// month is not checked here. Allocates nothing.
+struct DateReading {
+  DateStatus status = DateStatus::Empty;
+  DateWord word = DateWord::None;
+  bool julian = false;
+  bool calendarWord = false;  // the calendar was named by a GEDCOM 7 word
+  int day = 0;                // 0 or 1..31
+  int month = 0;              // 0 or 1..12
+  int32_t year = 0;           // 0 or 1..999999999
+  int32_t laterYear = 0;      // 1713 for "1712/13"; 0 when the year is not dual
+};
+
+DateReading readGedcomDate(std::string_view value);
 
 // Counts and names a date that was dropped (unreadable or of another
 // calendar) under the line it stood on; other dates are not losses.

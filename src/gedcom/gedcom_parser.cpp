@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "gedcom/gedcom_line.h"
+
 namespace kelvor::gedcom {
 
 namespace {
@@ -15,45 +17,11 @@ constexpr size_t kMaxLinesPerRecord = 1000;
 constexpr size_t kMaxLinesPerNode = 100;
 constexpr int kMaxKeptLevel = 2;
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) { return isGedcomBlank(c); }
 
-struct Line {
-  int level = 0;
-  std::string_view xref;
-  std::string_view tag;
-  std::string_view value;
-};
+using Line = GedcomLine;
 
-// Splits "level [@xref@] tag [value]"; false when the line has no level
-// number or no tag.
-bool splitLine(std::string_view s, Line& out) {
-  size_t i = 0;
-  while (i < s.size() && isBlank(s[i])) ++i;
-  size_t digits = 0;
-  int level = 0;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9' && digits < 3) {
-    level = level * 10 + (s[i] - '0');
-    ++i;
-    ++digits;
-  }
-  if (digits == 0 || digits > 2 || i >= s.size() || !isBlank(s[i])) return false;
-  while (i < s.size() && isBlank(s[i])) ++i;
-  out = Line{};
-  out.level = level;
-  if (i < s.size() && s[i] == '@') {
-    size_t close = s.find('@', i + 1);
-    if (close == std::string_view::npos) return false;
-    out.xref = s.substr(i, close + 1 - i);
-    i = close + 1;
-    while (i < s.size() && isBlank(s[i])) ++i;
-  }
-  size_t tagEnd = i;
-  while (tagEnd < s.size() && !isBlank(s[tagEnd])) ++tagEnd;
-  if (tagEnd == i) return false;
-  out.tag = s.substr(i, tagEnd - i);
-  if (tagEnd < s.size()) out.value = s.substr(tagEnd + 1);
-  return true;
-}
+bool splitLine(std::string_view s, Line& out) { return splitGedcomLine(s, out); }
 
 std::string upper(std::string_view s) {
   std::string out(s);

@@ -1,0 +1,1122 @@
+#include "gedcom/gedcom_tree.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "gedcom/gedcom_charset.h"
+#include "gedcom/gedcom_date.h"
+#include "gedcom/gedcom_line.h"
+#include "gedcom/gedcom_parser.h"
+
+namespace kelvor::gedcom {
+
+namespace {
+
+using tree::Index;
+using tree::kNone;
+using tree::Text;
+using tree::TreeIssue;
+
+constexpr uint32_t kMostLinksOfAKind = UINT16_MAX;
+
+enum class Tag : uint8_t {
+  Other,
+  Head,
+  Indi,
+  Fam,
+  Trlr,
+  Char,
+  Name,
+  Givn,
+  Surn,
+  Spfx,
+  Npfx,
+  Nsfx,
+  Titl,
+  Sex,
+  Birt,
+  Chr,
+  Bapm,
+  Deat,
+  Buri,
+  Famc,
+  Fams,
+  Rin,
+  Refn,
+  Afn,
+  Husb,
+  Wife,
+  Chil,
+  Marr,
+  Div,
+  Date,
+  Plac,
+  Conc,
+  Cont,
+};
+
+// The most frequent first.
+constexpr std::pair<std::string_view, Tag> kTags[] = {
+    {"DATE", Tag::Date}, {"PLAC", Tag::Plac}, {"INDI", Tag::Indi}, {"NAME", Tag::Name},
+    {"SEX", Tag::Sex},   {"BIRT", Tag::Birt}, {"DEAT", Tag::Deat}, {"FAMS", Tag::Fams},
+    {"FAMC", Tag::Famc}, {"CHIL", Tag::Chil}, {"HUSB", Tag::Husb}, {"WIFE", Tag::Wife},
+    {"HEAD", Tag::Head}, {"FAM", Tag::Fam},   {"TRLR", Tag::Trlr}, {"CHAR", Tag::Char},
+    {"GIVN", Tag::Givn}, {"SURN", Tag::Surn}, {"SPFX", Tag::Spfx}, {"NPFX", Tag::Npfx},
+    {"NSFX", Tag::Nsfx}, {"TITL", Tag::Titl}, {"CHR", Tag::Chr},   {"BAPM", Tag::Bapm},
+    {"BURI", Tag::Buri}, {"RIN", Tag::Rin},   {"REFN", Tag::Refn}, {"AFN", Tag::Afn},
+    {"MARR", Tag::Marr}, {"DIV", Tag::Div},   {"CONC", Tag::Conc}, {"CONT", Tag::Cont},
+};
+
+// A tag of up to four letters as one number, upper-cased: one comparison
+// a known tag.
+constexpr uint32_t keyOf(std::string_view tag) {
+  uint32_t key = 0;
+  for (char c : tag) {
+    key = key << 8 | static_cast<uint8_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  }
+  return key;
+}
+
+Tag tagOf(std::string_view raw) {
+  if (raw.size() > 4 || raw.empty()) return Tag::Other;
+  static constexpr auto kKeys = [] {
+    std::array<std::pair<uint32_t, Tag>, std::size(kTags)> keys{};
+    for (size_t i = 0; i < std::size(kTags); ++i)
+      keys[i] = {keyOf(kTags[i].first), kTags[i].second};
+    return keys;
+  }();
+  const uint32_t key = keyOf(raw);
+  for (const auto& [k, t] : kKeys) {
+    if (k == key) return t;
+  }
+  return Tag::Other;
+}
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && isGedcomBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && isGedcomBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// A text named in the report, in quotes, cut after 60 bytes (at a
+// character's start) so that a hostile value cannot swell the report.
+std::string shortQuoted(std::string_view text) {
+  constexpr size_t kMost = 60;
+  if (text.size() <= kMost) return "\"" + std::string(text) + "\"";
+  size_t cut = kMost;
+  while (cut > 0 && (static_cast<uint8_t>(text[cut]) & 0xC0) == 0x80) --cut;
+  return "\"" + std::string(text.substr(0, cut)) + "...\"";
+}
+
+// The event an individual's level 1 tag opens.
+std::optional<tree::EventKind> eventOf(Tag tag) {
+  switch (tag) {
+    case Tag::Birt:
+      return tree::EventKind::Birth;
+    case Tag::Chr:
+    case Tag::Bapm:
+      return tree::EventKind::Christening;
+    case Tag::Deat:
+      return tree::EventKind::Death;
+    case Tag::Buri:
+      return tree::EventKind::Burial;
+    default:
+      return std::nullopt;
+  }
+}
+
+constexpr std::pair<DateWord, tree::Qualifier> kQualifiers[] = {
+    {DateWord::None, tree::Qualifier::None},
+    {DateWord::About, tree::Qualifier::About},
+    {DateWord::Estimated, tree::Qualifier::Estimated},
+    {DateWord::Calculated, tree::Qualifier::Calculated},
+    {DateWord::Before, tree::Qualifier::Before},
+    {DateWord::After, tree::Qualifier::After},
+    {DateWord::Between, tree::Qualifier::Between},
+    {DateWord::From, tree::Qualifier::From},
+    {DateWord::To, tree::Qualifier::To},
+    {DateWord::Interpreted, tree::Qualifier::Interpreted},
+};
+
+uint32_t numberOf(std::string_view value) {
+  value = trimmed(value);
+  if (value.empty() || value.size() > 10) return 0;
+  uint64_t n = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9') return 0;
+    n = n * 10 + static_cast<uint64_t>(c - '0');
+  }
+  return n > UINT32_MAX ? 0 : static_cast<uint32_t>(n);
+}
+
+// The identifiers of a file ("@I1@"), numbered as first met. Most are a
+// short prefix and a number, and the records of a file mostly come in the
+// order of their numbers: those are looked up by their number in a table
+// of their prefix, the rest by hash, their bytes held in one string.
+class XrefNumbers {
+ public:
+  static constexpr uint32_t kNoNumber = UINT32_MAX;
+
+  // The tables by number hold at most one entry for every 32 bytes of the
+  // file, whatever numbers a damaged file makes up.
+  explicit XrefNumbers(size_t fileBytes) : mostNumbered_(fileBytes / 32 + 1024) {}
+
+  uint32_t number(std::string_view xref) {
+    std::string_view prefix;
+    uint64_t n = 0;
+    if (numbered(xref, prefix, n)) {
+      if (std::vector<uint32_t>* table = tableOf(prefix)) {
+        if (table->size() <= n) table->resize(std::max<size_t>(n + 1, table->size() * 2), 0);
+        uint32_t& slot = (*table)[n];
+        if (slot == 0) slot = fresh() + 1;
+        return slot - 1;
+      }
+    }
+    return hashed(xref);
+  }
+
+  // The number of a pointer value ("@F1@", blanks around it allowed);
+  // kNoNumber when the value is no pointer.
+  uint32_t pointer(std::string_view value) {
+    value = trimmed(value);
+    if (value.size() < 3 || value.front() != '@' || value.back() != '@') return kNoNumber;
+    if (value.substr(1, value.size() - 2).find('@') != std::string_view::npos) return kNoNumber;
+    return number(value);
+  }
+
+  std::vector<Index> individuals;  // by number: the record that owns the identifier
+  std::vector<Index> families;
+
+ private:
+  static constexpr size_t kMostPrefixes = 4;
+
+  struct Table {
+    char prefix[3] = {};
+    size_t length = 0;
+    std::vector<uint32_t> numbers;  // by the identifier's number: its number here, plus 1
+  };
+
+  uint32_t fresh() {
+    individuals.push_back(kNone);
+    families.push_back(kNone);
+    return static_cast<uint32_t>(individuals.size() - 1);
+  }
+
+  // "@" one to three letters, a number without leading zeros, "@".
+  bool numbered(std::string_view xref, std::string_view& prefix, uint64_t& n) const {
+    if (xref.size() < 4 || xref.front() != '@' || xref.back() != '@') return false;
+    size_t at = 1;
+    while (at < xref.size() - 1 && at <= 3 &&
+           ((xref[at] >= 'A' && xref[at] <= 'Z') || (xref[at] >= 'a' && xref[at] <= 'z'))) {
+      ++at;
+    }
+    if (at == 1 || at == xref.size() - 1 || xref[at] == '0' || xref.size() - 1 - at > 9) {
+      return false;
+    }
+    prefix = xref.substr(1, at - 1);
+    n = 0;
+    for (; at < xref.size() - 1; ++at) {
+      if (xref[at] < '0' || xref[at] > '9') return false;
+      n = n * 10 + static_cast<uint64_t>(xref[at] - '0');
+    }
+    return n <= mostNumbered_;
+  }
+
+  std::vector<uint32_t>* tableOf(std::string_view prefix) {
+    for (Table& t : tables_) {
+      if (std::string_view(t.prefix, t.length) == prefix) return &t.numbers;
+    }
+    if (tables_.size() == kMostPrefixes) return nullptr;
+    Table& t = tables_.emplace_back();
+    std::memcpy(t.prefix, prefix.data(), prefix.size());
+    t.length = prefix.size();
+    return &t.numbers;
+  }
+
+  uint32_t hashed(std::string_view xref) {
+    if ((entries_.size() + 1) * 2 > slots_.size()) grow();
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = std::hash<std::string_view>{}(xref)&mask;; at = (at + 1) & mask) {
+      uint32_t& slot = slots_[at];
+      if (slot == 0) {
+        entries_.push_back(
+            {Text{static_cast<uint32_t>(bytes_.size()), static_cast<uint32_t>(xref.size())},
+             fresh()});
+        bytes_.append(xref);
+        slot = static_cast<uint32_t>(entries_.size());
+        return entries_.back().number;
+      }
+      if (textOf(slot - 1) == xref) return entries_[slot - 1].number;
+    }
+  }
+
+  std::string_view textOf(uint32_t entry) const {
+    return std::string_view(bytes_).substr(entries_[entry].text.offset,
+                                           entries_[entry].text.length);
+  }
+
+  void grow() {
+    std::vector<uint32_t> old(slots_.empty() ? 1024 : slots_.size() * 2, 0);
+    old.swap(slots_);
+    const size_t mask = slots_.size() - 1;
+    for (uint32_t slot : old) {
+      if (slot == 0) continue;
+      size_t at = std::hash<std::string_view>{}(textOf(slot - 1));
+      while (slots_[at & mask] != 0) ++at;
+      slots_[at & mask] = slot;
+    }
+  }
+
+  struct Entry {
+    Text text;
+    uint32_t number;
+  };
+
+  size_t mostNumbered_;
+  std::vector<Table> tables_;
+  std::string bytes_;
+  std::vector<Entry> entries_;
+  std::vector<uint32_t> slots_;
+};
+
+// What a value is kept for, once its CONC and CONT lines are read.
+enum class Field : uint8_t {
+  None,
+  Charset,
+  Name,
+  Given,
+  Surname,
+  SurnamePrefix,
+  NamePrefix,
+  NameSuffix,
+  Title,
+  Sex,
+  Date,
+  Place,
+  Rin,
+  Reference,
+  Afn,
+  Divorce,
+};
+
+// The pieces of the NAME being read, decoded.
+struct NameLines {
+  std::string whole, given, surname, surnamePrefix, prefix, suffix;
+  bool hasGiven = false, hasSurname = false, hasSurnamePrefix = false, hasPrefix = false,
+       hasSuffix = false;
+  // Keeps the strings' room for the next name.
+  void clear() {
+    for (std::string* s : {&whole, &given, &surname, &surnamePrefix, &prefix, &suffix}) s->clear();
+    hasGiven = hasSurname = hasSurnamePrefix = hasPrefix = hasSuffix = false;
+  }
+};
+
+// The words of `s` at its start that begin in lower case, when a word
+// follows them: "de la" of "de la Cruz".
+std::string_view lowerCasePrefix(std::string_view s) {
+  size_t end = 0;
+  for (size_t at = 0; at < s.size();) {
+    while (at < s.size() && isGedcomBlank(s[at])) ++at;
+    if (at == s.size() || s[at] < 'a' || s[at] > 'z') break;
+    while (at < s.size() && !isGedcomBlank(s[at])) ++at;
+    if (s.substr(at).find_first_not_of(" \t") == std::string_view::npos) break;
+    end = at;
+  }
+  return s.substr(0, end);
+}
+
+class TreeBuilder {
+ public:
+  TreeBuilder(std::string_view text, bool forcedUtf8, GedcomTree& out)
+      : text_(text),
+        forcedUtf8_(forcedUtf8),
+        out_(out),
+        tree_(out.tree),
+        pool_(out.tree.texts),
+        xrefs_(text.size()) {
+    // Room for a tree as large as the file could hold: pages never
+    // written are never taken.
+    tree_.individuals.reserve(text.size() / 64 + 16);
+    tree_.families.reserve(text.size() / 128 + 16);
+    tree_.events.reserve(text.size() / 48 + 16);
+    tree_.texts.reserve(text.size() + 64);
+    rawLinks_.reserve(text.size() / 64 + 16);
+  }
+
+  // Every line of the text; `release(upTo)` is told how far the reading
+  // has come, in steps. A line ends at CR, LF or CR LF. The next LF is
+  // looked for once however many CR-ended lines come before it, so that a
+  // file of CR line ends is read in one pass too.
+  void readLines(const std::function<void(size_t)>& release, size_t releaseStep) {
+    const char* const base = text_.data();
+    const size_t size = text_.size();
+    size_t at = 0;
+    size_t released = 0;
+    size_t lfAt = 0;  // the next LF at or after `at`, or the end
+    bool lfKnown = false;
+    while (at < size) {
+      if (!lfKnown || lfAt < at) {
+        const void* lf = std::memchr(base + at, '\n', size - at);
+        lfAt = lf == nullptr ? size : static_cast<size_t>(static_cast<const char*>(lf) - base);
+        lfKnown = true;
+      }
+      const void* cr = std::memchr(base + at, '\r', lfAt - at);
+      size_t end = lfAt;
+      size_t next = lfAt + 1;
+      if (cr != nullptr) {
+        end = static_cast<size_t>(static_cast<const char*>(cr) - base);
+        next = end + 1 == lfAt ? lfAt + 1 : end + 1;
+      }
+      line(text_.substr(at, end - at));
+      at = std::min(next, size);
+      if (release && at - released >= releaseStep) {
+        released = at;
+        release(at);
+      }
+    }
+    finish();
+  }
+
+ private:
+  void line(std::string_view raw) {
+    ++number_;
+    lineCleaned_ = std::memchr(raw.data(), '\0', raw.size()) != nullptr;
+    if (lineCleaned_) {
+      cleaned_.assign(raw);
+      const size_t before = cleaned_.size();
+      cleaned_.erase(std::remove(cleaned_.begin(), cleaned_.end(), '\0'), cleaned_.end());
+      out_.issues.add(TreeIssue::NulByte, number_, static_cast<int64_t>(before - cleaned_.size()));
+      raw = cleaned_;
+    }
+    if (std::all_of(raw.begin(), raw.end(), isGedcomBlank)) return;
+    GedcomLine l;
+    if (!splitGedcomLine(raw, l)) {
+      out_.issues.add(TreeIssue::LineWithoutLevel, number_);
+      return;
+    }
+    int level = l.level;
+    if (previousLevel_ < 0 && level > 0) return;
+    if (level > previousLevel_ + 1) {
+      out_.issues.add(TreeIssue::LevelJump, number_);
+      level = previousLevel_ + 1;
+    }
+    previousLevel_ = level;
+    const Tag tag = tagOf(l.tag);
+    if ((tag == Tag::Conc || tag == Tag::Cont) && field_ != Field::None &&
+        level == fieldLevel_ + 1) {
+      appendValue(tag == Tag::Cont ? " " : "", l.value);
+      return;
+    }
+    commitValue();
+    if (level <= 1) closeBlock();
+    if (level == 0) {
+      closeRecord();
+      openRecord(tag, l.xref);
+    } else if (level == 1) {
+      openBlock(tag, l.value);
+    } else if (level == 2) {
+      openSubline(tag, l.value);
+    }
+  }
+
+  // --- records -----------------------------------------------------------
+
+  enum class Record : uint8_t { None, Head, Individual, Family };
+
+  void openRecord(Tag tag, std::string_view xref) {
+    if (tag == Tag::Trlr) trailerSeen_ = true;
+    if (tag == Tag::Head && !headerSeen_) {
+      headerSeen_ = true;
+      record_ = Record::Head;
+      return;
+    }
+    chooseCharset();
+    if (tag != Tag::Indi && tag != Tag::Fam) return;
+    const bool individual = tag == Tag::Indi;
+    const Index index =
+        static_cast<Index>(individual ? tree_.individuals.size() : tree_.families.size());
+    if (!xref.empty()) {
+      const uint32_t n = xrefs_.number(xref);
+      Index& owner = individual ? xrefs_.individuals[n] : xrefs_.families[n];
+      if (owner == kNone) {
+        owner = index;
+      } else {
+        out_.issues.add(TreeIssue::DuplicateIdentifier, number_,
+                        "record " + std::string(xref) + " has the identifier of an earlier one");
+      }
+    }
+    if (individual) {
+      record_ = Record::Individual;
+      tree_.individuals.emplace_back().line = static_cast<uint32_t>(number_);
+      parentLinks_.clear();
+      ownLinks_.clear();
+      names_ = 0;
+      refnSeen_ = false;
+    } else {
+      record_ = Record::Family;
+      tree::Family& f = tree_.families.emplace_back();
+      f.line = static_cast<uint32_t>(number_);
+      f.husband = f.wife = XrefNumbers::kNoNumber;
+      childLinks_.clear();
+    }
+  }
+
+  void closeRecord() {
+    const Record record = record_;
+    record_ = Record::None;
+    if (record == Record::Head) {
+      chooseCharset();
+    } else if (record == Record::Individual) {
+      tree::Individual& p = tree_.individuals.back();
+      p.linksAt = static_cast<uint32_t>(rawLinks_.size());
+      p.parentFamilies = keepLinks(parentLinks_);
+      p.ownFamilies = keepLinks(ownLinks_);
+    } else if (record == Record::Family) {
+      tree::Family& f = tree_.families.back();
+      f.childrenAt = static_cast<uint32_t>(rawLinks_.size());
+      rawLinks_.insert(rawLinks_.end(), childLinks_.begin(), childLinks_.end());
+      f.childCount = static_cast<uint32_t>(childLinks_.size());
+    }
+  }
+
+  uint16_t keepLinks(const std::vector<uint32_t>& links) {
+    size_t kept = std::min<size_t>(links.size(), kMostLinksOfAKind);
+    if (kept < links.size()) {
+      out_.issues.add(TreeIssue::TooManyLinks, tree_.individuals.back().line,
+                      "more than 65535 links of one kind; the rest were left out");
+    }
+    rawLinks_.insert(rawLinks_.end(), links.begin(), links.begin() + static_cast<long>(kept));
+    return static_cast<uint16_t>(kept);
+  }
+
+  // --- level 1 and 2 lines ----------------------------------------------
+
+  void openBlock(Tag tag, std::string_view value) {
+    block_ = tag;
+    if (record_ == Record::Head) {
+      if (tag == Tag::Char) startValue(Field::Charset, 1, value);
+    } else if (record_ == Record::Individual) {
+      openIndividualLine(tag, value);
+    } else if (record_ == Record::Family) {
+      openFamilyLine(tag, value);
+    }
+  }
+
+  void openIndividualLine(Tag tag, std::string_view value) {
+    tree::Individual& p = tree_.individuals.back();
+    if (const std::optional<tree::EventKind> kind = eventOf(tag)) {
+      openEvent(*kind);
+      if (*kind == tree::EventKind::Death || *kind == tree::EventKind::Burial) p.died = true;
+      return;
+    }
+    switch (tag) {
+      case Tag::Name:
+        if (names_++ == 0) {
+          name_.clear();
+          startValue(Field::Name, 1, value);
+        }
+        break;
+      case Tag::Titl:
+        if (p.name.title.empty()) startValue(Field::Title, 1, value);
+        break;
+      case Tag::Sex:
+        startValue(Field::Sex, 1, value);
+        break;
+      case Tag::Rin:
+        startValue(Field::Rin, 1, value);
+        break;
+      case Tag::Refn:
+        startValue(Field::Reference, 1, value);
+        break;
+      case Tag::Afn:
+        startValue(Field::Afn, 1, value);
+        break;
+      case Tag::Famc:
+      case Tag::Fams:
+        (tag == Tag::Famc ? parentLinks_ : ownLinks_).push_back(pointer(value));
+        break;
+      default:
+        break;
+    }
+  }
+
+  void openFamilyLine(Tag tag, std::string_view value) {
+    tree::Family& f = tree_.families.back();
+    switch (tag) {
+      case Tag::Husb:
+      case Tag::Wife: {
+        uint32_t& spouse = tag == Tag::Husb ? f.husband : f.wife;
+        if (spouse == XrefNumbers::kNoNumber) {
+          spouse = pointer(value);
+        } else {
+          out_.issues.add(
+              TreeIssue::ExtraSpouse, number_,
+              "a second " + std::string(tag == Tag::Husb ? "HUSB" : "WIFE") + " line was ignored");
+        }
+        break;
+      }
+      case Tag::Chil:
+        childLinks_.push_back(pointer(value));
+        break;
+      case Tag::Marr:
+        openEvent(std::nullopt);
+        break;
+      case Tag::Div:
+        startValue(Field::Divorce, 1, value);
+        break;
+      case Tag::Rin:
+        startValue(Field::Rin, 1, value);
+        break;
+      case Tag::Refn:
+        startValue(Field::Reference, 1, value);
+        break;
+      default:
+        break;
+    }
+  }
+
+  void openSubline(Tag tag, std::string_view value) {
+    if (record_ != Record::Individual && record_ != Record::Family) return;
+    if (block_ == Tag::Name && names_ == 1) {
+      static constexpr std::pair<Tag, Field> kPieces[] = {{Tag::Givn, Field::Given},
+                                                          {Tag::Surn, Field::Surname},
+                                                          {Tag::Spfx, Field::SurnamePrefix},
+                                                          {Tag::Npfx, Field::NamePrefix},
+                                                          {Tag::Nsfx, Field::NameSuffix}};
+      for (const auto& [t, f] : kPieces) {
+        if (t == tag) startValue(f, 2, value);
+      }
+    } else if (eventOpen_ && (tag == Tag::Date || tag == Tag::Plac)) {
+      startValue(tag == Tag::Date ? Field::Date : Field::Place, 2, value);
+    }
+  }
+
+  uint32_t pointer(std::string_view value) {
+    const uint32_t n = xrefs_.pointer(value);
+    if (n == XrefNumbers::kNoNumber) {
+      out_.issues.add(TreeIssue::UnknownLink, number_,
+                      "pointer " + shortQuoted(trimmed(value)) + " names no record");
+    }
+    return n;
+  }
+
+  // --- values ------------------------------------------------------------
+
+  // A value is read where it stands in the file, and copied only when a
+  // CONC or CONT line goes on with it (or its line had NUL bytes taken out).
+  void startValue(Field field, int level, std::string_view value) {
+    field_ = field;
+    fieldLevel_ = level;
+    fieldLine_ = number_;
+    pendingHash_.reset();
+    valueCut_ = false;
+    value_.clear();
+    pending_ = {};
+    if (value.size() > kMostTreeValueBytes || lineCleaned_) {
+      appendValue("", value);
+      pending_ = value_;
+    } else {
+      pending_ = value;
+    }
+    if (field == Field::Date || field == Field::Place) {
+      pendingHash_ = pool_.hashOf(pending_);
+      pool_.prefetch(*pendingHash_);
+    }
+  }
+
+  void appendValue(std::string_view separator, std::string_view more) {
+    pendingHash_.reset();
+    if (value_.empty() && !pending_.empty()) value_.assign(pending_);
+    const size_t wanted = (value_.empty() ? 0 : separator.size()) + more.size();
+    if (value_.size() + wanted > kMostTreeValueBytes) {
+      if (!valueCut_) out_.issues.add(TreeIssue::LongValue, number_, "a value was cut at 1 MiB");
+      valueCut_ = true;
+    }
+    if (!value_.empty()) value_.append(separator);
+    value_.append(
+        more.substr(0, kMostTreeValueBytes - std::min(kMostTreeValueBytes, value_.size())));
+    pending_ = value_;
+  }
+
+  // The value as UTF-8, in the text pool.
+  Text keep(std::string_view raw) {
+    std::string_view text = raw;
+    if (!converter_->isPlain(raw)) {
+      decoded_.clear();
+      converter_->append(raw, decoded_);
+      text = decoded_;
+    }
+    bool fits = true;
+    const bool hashed = pendingHash_ && text.data() == pending_.data() && text == pending_;
+    const Text t = pool_.add(text, hashed ? *pendingHash_ : pool_.hashOf(text), fits);
+    if (!fits)
+      out_.issues.add(TreeIssue::FileTooLarge, fieldLine_, "texts beyond 4 GiB were left out");
+    return t;
+  }
+
+  // Decoded, for the name, whose pieces are cut from it.
+  void decodeInto(std::string& to, std::string_view raw) {
+    to.clear();
+    converter_->append(raw, to);
+  }
+
+  void commitValue() {
+    const Field field = field_;
+    field_ = Field::None;
+    if (field == Field::None) return;
+    const std::string_view v = pending_;
+    if (field == Field::Charset) {
+      declaredCharset_ = std::string(trimmed(v));
+      return;
+    }
+    chooseCharset();
+    if (record_ == Record::Family) {
+      commitFamilyValue(field, v);
+      return;
+    }
+    tree::Individual& p = tree_.individuals.back();
+    switch (field) {
+      case Field::Name:
+        decodeInto(name_.whole, v);
+        break;
+      case Field::Given:
+        decodeInto(name_.given, v), name_.hasGiven = true;
+        break;
+      case Field::Surname:
+        decodeInto(name_.surname, v), name_.hasSurname = true;
+        break;
+      case Field::SurnamePrefix:
+        decodeInto(name_.surnamePrefix, v), name_.hasSurnamePrefix = true;
+        break;
+      case Field::NamePrefix:
+        decodeInto(name_.prefix, v), name_.hasPrefix = true;
+        break;
+      case Field::NameSuffix:
+        decodeInto(name_.suffix, v), name_.hasSuffix = true;
+        break;
+      case Field::Title:
+        p.name.title = keep(v);
+        break;
+      case Field::Sex: {
+        const std::string_view s = trimmed(v);
+        const char c = s.empty() ? ' ' : s[0];
+        p.sex = c == 'M' || c == 'm'   ? tree::Sex::Male
+                : c == 'F' || c == 'f' ? tree::Sex::Female
+                                       : tree::Sex::Unknown;
+        break;
+      }
+      case Field::Rin:
+        if (p.rin == 0) p.rin = numberOf(v);
+        break;
+      case Field::Reference:
+        if (!refnSeen_) p.reference = keep(v);
+        refnSeen_ = refnSeen_ || !p.reference.empty();
+        break;
+      case Field::Afn:
+        if (!refnSeen_ && p.reference.empty()) p.reference = keep(v);
+        break;
+      case Field::Date:
+        readDate(v);
+        break;
+      case Field::Place:
+        if (event_.place.empty()) event_.place = keep(v);
+        break;
+      default:
+        break;
+    }
+  }
+
+  void commitFamilyValue(Field field, std::string_view v) {
+    tree::Family& f = tree_.families.back();
+    switch (field) {
+      case Field::Divorce: {
+        const std::string_view s = trimmed(v);
+        const bool no = s == "N" || s == "n" || s == "NO" || s == "No" || s == "no";
+        if (!no) f.divorced = true;
+        break;
+      }
+      case Field::Rin:
+        if (f.rin == 0) f.rin = numberOf(v);
+        break;
+      case Field::Reference:
+        if (f.reference.empty()) f.reference = keep(v);
+        break;
+      case Field::Date:
+        readDate(v);
+        break;
+      case Field::Place:
+        if (event_.place.empty()) event_.place = keep(v);
+        break;
+      default:
+        break;
+    }
+  }
+
+  // --- events ------------------------------------------------------------
+
+  // `kind` is empty for a marriage.
+  void openEvent(std::optional<tree::EventKind> kind) {
+    eventOpen_ = true;
+    eventKind_ = kind;
+    event_ = tree::Event{};
+  }
+
+  void readDate(std::string_view raw) {
+    if (event_.date.state != tree::DateState::Missing) return;  // the first DATE counts
+    const DateReading r = readGedcomDate(raw);
+    tree::Date& d = event_.date;
+    d.text = keep(raw);
+    if (r.status == DateStatus::Empty) return;
+    const std::string_view written = tree_.text(d.text);
+    if (r.status == DateStatus::OtherCalendar) {
+      d.state = tree::DateState::Unreadable;
+      d.calendar = tree::Calendar::Other;
+      out_.issues.add(TreeIssue::OtherCalendar, fieldLine_,
+                      "date " + shortQuoted(written) + " is of another calendar");
+      return;
+    }
+    if (r.status == DateStatus::Unreadable) {
+      d.state = tree::DateState::Unreadable;
+      out_.issues.add(TreeIssue::UnreadableDate, fieldLine_,
+                      "date " + shortQuoted(written) + " could not be read");
+      return;
+    }
+    d.day = static_cast<uint8_t>(r.day);
+    d.month = static_cast<uint8_t>(r.month);
+    d.year = r.year;
+    d.laterYear = r.laterYear;
+    d.calendar = r.julian ? tree::Calendar::Julian : tree::Calendar::Gregorian;
+    for (const auto& [word, qualifier] : kQualifiers) {
+      if (word == r.word) d.qualifier = qualifier;
+    }
+    const int32_t year = r.laterYear != 0 ? r.laterYear : r.year;
+    if (tree::isDayOfCalendar(r.day, r.month, year, d.calendar)) {
+      d.state = tree::DateState::Ok;
+    } else {
+      d.state = tree::DateState::Impossible;
+      out_.issues.add(TreeIssue::ImpossibleDate, fieldLine_,
+                      "date " + shortQuoted(written) + " is not a day of its calendar");
+    }
+  }
+
+  // The first event of its kind is kept, or the first with a date that
+  // could be read when an earlier one has none.
+  void closeEvent() {
+    eventOpen_ = false;
+    Index* slot = nullptr;
+    if (record_ == Record::Individual && eventKind_) {
+      slot = &tree_.individuals.back().events[static_cast<size_t>(*eventKind_)];
+    } else if (record_ == Record::Family && !eventKind_) {
+      slot = &tree_.families.back().marriage;
+    }
+    if (slot == nullptr) return;
+    if (*slot == kNone) {
+      *slot = static_cast<Index>(tree_.events.size());
+      tree_.events.push_back(event_);
+    } else if (!tree_.events[*slot].date.readable() && event_.date.readable()) {
+      tree_.events[*slot] = event_;
+    }
+  }
+
+  void closeBlock() {
+    if (eventOpen_) closeEvent();
+    if (block_ == Tag::Name && record_ == Record::Individual && names_ == 1) closeName();
+    block_ = Tag::Other;
+  }
+
+  void closeName() {
+    tree::Name& n = tree_.individuals.back().name;
+    const std::string_view whole = name_.whole;
+    const size_t first = whole.find('/');
+    const size_t second = first == std::string_view::npos ? first : whole.find('/', first + 1);
+    const std::string_view beforeSlash = whole.substr(0, first);
+    const std::string_view slashed =
+        first == std::string_view::npos
+            ? std::string_view()
+            : trimmed(whole.substr(first + 1,
+                                   second == std::string_view::npos ? second : second - first - 1));
+    const std::string_view afterSlash =
+        second == std::string_view::npos ? std::string_view() : whole.substr(second + 1);
+    std::string_view surname = name_.hasSurname ? std::string_view(name_.surname) : slashed;
+    std::string_view prefix;
+    if (name_.hasSurnamePrefix) {
+      prefix = name_.surnamePrefix;
+      const std::string_view p = trimmed(prefix);
+      if (!name_.hasSurname && surname.substr(0, p.size()) == p && p.size() < surname.size() &&
+          isGedcomBlank(surname[p.size()])) {
+        surname = trimmed(surname.substr(p.size()));
+      }
+    } else if (name_.hasSurname) {
+      const std::string_view s = trimmed(surname);
+      if (slashed.size() > s.size() && slashed.substr(slashed.size() - s.size()) == s) {
+        prefix = slashed.substr(0, slashed.size() - s.size());
+      }
+    } else {
+      prefix = lowerCasePrefix(surname);
+      surname.remove_prefix(prefix.size());
+    }
+    bool fits = true;
+    n.given = pool_.add(name_.hasGiven ? std::string_view(name_.given) : beforeSlash, fits);
+    n.surname = pool_.add(surname, fits);
+    n.surnamePrefix = pool_.add(prefix, fits);
+    n.prefix = pool_.add(name_.prefix, fits);
+    n.suffix = pool_.add(name_.hasSuffix ? std::string_view(name_.suffix) : afterSlash, fits);
+  }
+
+  // --- the character set ---------------------------------------------------
+
+  void chooseCharset() {
+    if (converter_) return;
+    CharsetChoice choice{Charset::Utf8, ""};
+    if (!forcedUtf8_) {
+      choice = gedcom::chooseCharset(declaredCharset_,
+                                     guessNeedsBody(declaredCharset_)
+                                         ? BodyFacts{isValidUtf8(text_), hasHighBytes(text_)}
+                                         : BodyFacts{});
+    }
+    if (!choice.note.empty()) out_.notes.push_back(choice.note);
+    converter_.emplace(choice.charset);
+  }
+
+  // --- the end -------------------------------------------------------------
+
+  void finish() {
+    commitValue();
+    closeBlock();
+    closeRecord();
+    chooseCharset();
+    out_.issues.add(TreeIssue::CharacterReplaced, 0, converter_->replacedCharacters());
+    if (!trailerSeen_) {
+      out_.notes.push_back("The file ends without its closing TRLR line; it may be cut short.");
+    }
+    linkFamilies();
+  }
+
+  Index individualOf(uint32_t number, uint32_t line) {
+    if (number == XrefNumbers::kNoNumber) return kNone;
+    const Index i = xrefs_.individuals[number];
+    if (i == kNone) out_.issues.add(TreeIssue::UnknownLink, line, "a pointer names no individual");
+    return i;
+  }
+
+  Index familyOf(uint32_t number, uint32_t line) {
+    if (number == XrefNumbers::kNoNumber) return kNone;
+    const Index f = xrefs_.families[number];
+    if (f == kNone) out_.issues.add(TreeIssue::UnknownLink, line, "a pointer names no family");
+    return f;
+  }
+
+  // Turns identifiers into indexes: the families' members first, then each
+  // individual's families in the order of their FAMC and FAMS lines, then
+  // the families that list them unasked.
+  void linkFamilies();
+
+  std::string_view text_;
+  bool forcedUtf8_;
+  GedcomTree& out_;
+  tree::Tree& tree_;
+  tree::TextPool pool_;
+  XrefNumbers xrefs_;
+  std::optional<Utf8Converter> converter_;
+  std::string declaredCharset_;
+  int64_t number_ = 0;
+  int previousLevel_ = -1;
+  bool headerSeen_ = false;
+  bool trailerSeen_ = false;
+  Record record_ = Record::None;
+  Tag block_ = Tag::Other;
+  int names_ = 0;
+  bool refnSeen_ = false;  // the individual's reference came from REFN
+  NameLines name_;
+  bool eventOpen_ = false;
+  std::optional<tree::EventKind> eventKind_;
+  tree::Event event_;
+  Field field_ = Field::None;
+  int fieldLevel_ = 0;
+  int64_t fieldLine_ = 0;
+  bool valueCut_ = false;
+  std::string_view pending_;           // the value: in the file, or in value_
+  std::optional<size_t> pendingHash_;  // of pending_, when its slot was fetched
+  std::string value_;
+  std::string decoded_;
+  std::string cleaned_;       // the line without its NUL bytes
+  bool lineCleaned_ = false;  // the line read is in cleaned_
+  std::vector<uint32_t> parentLinks_, ownLinks_, childLinks_;
+  std::vector<uint32_t> rawLinks_;  // identifier numbers, in the order of the records
+};
+
+// The lists of one kind of membership, by individual: for each, the
+// families that name them (as a child, or as a spouse), in family order.
+struct Memberships {
+  std::vector<uint32_t> at;  // individual i's families are [at[i], at[i+1])
+  std::vector<Index> families;
+
+  void build(size_t people, const std::vector<std::pair<Index, Index>>& pairs) {
+    at.assign(people + 1, 0);
+    for (const auto& [person, family] : pairs) ++at[person + 1];
+    for (size_t i = 0; i < people; ++i) at[i + 1] += at[i];
+    families.resize(pairs.size());
+    std::vector<uint32_t> next(at.begin(), at.end() - 1);
+    for (const auto& [person, family] : pairs) families[next[person]++] = family;
+  }
+  std::span<const Index> of(Index person) const {
+    return std::span<const Index>(families).subspan(at[person], at[person + 1] - at[person]);
+  }
+};
+
+void TreeBuilder::linkFamilies() {
+  const size_t people = tree_.individuals.size();
+  std::vector<Index> links;
+  links.reserve(rawLinks_.size() + 16);
+  std::vector<std::pair<Index, Index>> asChild, asSpouse;
+  std::vector<Index> lastFamily(people, kNone);
+  // The families' own lines decide who belongs to them.
+  std::vector<Index> children;
+  for (size_t fi = 0; fi < tree_.families.size(); ++fi) {
+    tree::Family& f = tree_.families[fi];
+    const Index family = static_cast<Index>(fi);
+    f.husband = individualOf(f.husband, f.line);
+    f.wife = individualOf(f.wife, f.line);
+    if (f.husband != kNone && f.husband == f.wife) f.wife = kNone;
+    for (Index spouse : {f.husband, f.wife}) {
+      if (spouse != kNone) asSpouse.emplace_back(spouse, family);
+    }
+    children.clear();
+    for (uint32_t k = 0; k < f.childCount; ++k) {
+      const Index child = individualOf(rawLinks_[f.childrenAt + k], f.line);
+      if (child == kNone) continue;
+      if (lastFamily[child] == family) {
+        out_.issues.add(TreeIssue::ChildTwiceInFamily, f.line,
+                        "a child listed twice was kept once");
+        continue;
+      }
+      lastFamily[child] = family;
+      children.push_back(child);
+      asChild.emplace_back(child, family);
+    }
+    f.childrenAt = static_cast<uint32_t>(links.size());
+    f.childCount = static_cast<uint32_t>(children.size());
+    links.insert(links.end(), children.begin(), children.end());
+  }
+  Memberships parents, own;
+  parents.build(people, asChild);
+  own.build(people, asSpouse);
+  asChild = {};
+  asSpouse = {};
+  // Then each individual's families, in their own order.
+  auto order = [&](const tree::Individual& p, uint32_t from, uint16_t count,
+                   std::span<const Index> member) -> uint16_t {
+    const size_t start = links.size();
+    auto added = [&](Index f) {
+      return std::find(links.begin() + static_cast<long>(start), links.end(), f) != links.end();
+    };
+    for (uint32_t k = 0; k < count; ++k) {
+      const Index f = familyOf(rawLinks_[from + k], p.line);
+      if (f == kNone || added(f)) continue;
+      if (std::find(member.begin(), member.end(), f) == member.end()) {
+        out_.issues.add(TreeIssue::OneSidedLink, p.line,
+                        "a family link that its family does not answer was left out");
+        continue;
+      }
+      links.push_back(f);
+    }
+    for (Index f : member) {
+      if (!added(f) && links.size() - start < kMostLinksOfAKind) links.push_back(f);
+    }
+    return static_cast<uint16_t>(links.size() - start);
+  };
+  for (size_t pi = 0; pi < people; ++pi) {
+    tree::Individual& p = tree_.individuals[pi];
+    const uint32_t from = p.linksAt;
+    const Index person = static_cast<Index>(pi);
+    p.linksAt = static_cast<uint32_t>(links.size());
+    const uint16_t parentCount = p.parentFamilies;
+    p.parentFamilies = order(p, from, parentCount, parents.of(person));
+    p.ownFamilies = order(p, from + parentCount, p.ownFamilies, own.of(person));
+  }
+  tree_.links = std::move(links);
+  rawLinks_ = {};
+}
+
+enum class Bom { None, Utf8, Utf16Little, Utf16Big };
+
+Bom bomOf(std::string_view bytes) {
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return Bom::Utf8;
+  if (bytes.substr(0, 2) == "\xFF\xFE") return Bom::Utf16Little;
+  if (bytes.substr(0, 2) == "\xFE\xFF") return Bom::Utf16Big;
+  return Bom::None;
+}
+
+StatusOr<GedcomTree> readTree(std::string_view bytes, const std::string& sourceName,
+                              const std::function<void(std::string_view, size_t)>& release,
+                              size_t releaseStep) {
+  const Bom bom = bomOf(bytes);
+  std::string decoded;
+  std::string_view text = bytes;
+  if (bom == Bom::Utf8) text.remove_prefix(3);
+  if (bom == Bom::Utf16Little || bom == Bom::Utf16Big) {
+    decoded = utf16ToUtf8(bytes.substr(2), bom == Bom::Utf16Big);
+    text = decoded;
+  }
+  if (!looksLikeGedcom(text)) return Status::corruption(sourceName + " is not a GEDCOM file.");
+  GedcomTree out;
+  TreeBuilder builder(text, bom != Bom::None, out);
+  std::function<void(size_t)> step;
+  if (release && decoded.empty()) step = [&](size_t upTo) { release(text, upTo); };
+  builder.readLines(step, releaseStep);
+  return out;
+}
+
+}  // namespace
+
+StatusOr<GedcomTree> readGedcomTree(std::string_view bytes, const std::string& sourceName) {
+  return readTree(bytes, sourceName, nullptr, 0);
+}
+
+StatusOr<GedcomTree> readGedcomTreeFile(const std::string& path, size_t releaseStep) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return Status::ioError("Cannot read " + path + ": " + std::strerror(errno) + ".");
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return Status::invalidArgument(path + " is not a regular file, so it is not read.");
+  }
+  if (static_cast<uint64_t>(st.st_size) > kMostTreeFileBytes) {
+    ::close(fd);
+    return Status::exhausted(path + " is too large to read (more than 1 GiB).");
+  }
+  const size_t size = static_cast<size_t>(st.st_size);
+  if (size == 0) {
+    ::close(fd);
+    return Status::corruption(path + " is not a GEDCOM file.");
+  }
+  void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  ::close(fd);
+  if (map == MAP_FAILED) {
+    return Status::ioError("Cannot read " + path + ": " + std::strerror(errno) + ".");
+  }
+  ::madvise(map, size, MADV_SEQUENTIAL);
+  const char* base = static_cast<const char*>(map);
+  const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  // A page read is let go; the file's bytes are still there to read again.
+  auto release = [&](std::string_view text, size_t upTo) {
+    const size_t end = (static_cast<size_t>(text.data() - base) + upTo) / page * page;
+    if (end > 0) ::madvise(map, end, MADV_DONTNEED);
+  };
+  StatusOr<GedcomTree> result =
+      readTree(std::string_view(base, size), path, release, std::max<size_t>(releaseStep, 1));
+  ::munmap(map, size);
+  return result;
+}
+
+}  // namespace kelvor::gedcom

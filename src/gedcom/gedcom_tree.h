@@ -1,0 +1,61 @@
+// Reads a GEDCOM file straight into the family tree (tree/tree.h), with no
+// PAF record in between and none of PAF's limits: every individual and
+// family, texts of any length in UTF-8, 32-bit numbers.
+//
+// The file is held whole (mapped, or read once) and its lines are taken
+// apart in place; only what the tree keeps is copied, into its pool. The
+// lines are read as the conversion to PAF reads them (gedcom_line.h), the
+// texts decoded from the file's character set (gedcom_charset.h) and the
+// dates read by the same reader (gedcom_date.h), without its PAF limits.
+//
+// What is kept: of an individual the first NAME in pieces (GIVN, SURN,
+// SPFX, NPFX, NSFX, else the parts of the NAME value; a surname prefix
+// written in lower case, as in /de Medici/, is the prefix), TITL, SEX, the
+// first dated BIRT, CHR (or BAPM), DEAT and BURI (the first of each when
+// none is dated), RIN, REFN else AFN, FAMC and FAMS; of a family HUSB,
+// WIFE, CHIL, the first dated MARR and DIV (unless "N"). Any DEAT or BURI
+// marks the individual dead.
+//
+// The family records decide who belongs to a family; FAMC and FAMS lines
+// give the order of a person's families, and a family that lists a person
+// without being named by them comes after those named. Nothing is dropped
+// for size. Damage is repaired and told: pointers to nothing and links
+// one side does not answer are left out, a child listed twice is kept
+// once, a second HUSB or WIFE is ignored. Links may still make a person
+// their own ancestor: whoever walks the tree stops at a person met before.
+// Bounds are against hostile files only: a kept value is cut at 1 MiB,
+// a person has at most 65535 families of each kind, the file at most 1 GiB.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/status.h"
+#include "tree/tree.h"
+#include "tree/tree_issues.h"
+
+namespace kelvor::gedcom {
+
+struct GedcomTree {
+  tree::Tree tree;
+  tree::TreeIssues issues;
+  std::vector<std::string> notes;  // a guessed character set, a file cut short
+};
+
+inline constexpr size_t kMostTreeValueBytes = size_t{1} << 20;
+inline constexpr uint64_t kMostTreeFileBytes = uint64_t{1} << 30;
+
+// `bytes` is the whole file. Corruption when it is not a GEDCOM file,
+// naming it by `sourceName`.
+StatusOr<GedcomTree> readGedcomTree(std::string_view bytes, const std::string& sourceName);
+
+inline constexpr size_t kTreeReleaseStep = size_t{16} << 20;
+
+// The file at `path`, mapped; the pages read are let go as the reading
+// passes them, every `releaseStep` bytes, so that memory holds the tree and
+// little of the file.
+StatusOr<GedcomTree> readGedcomTreeFile(const std::string& path,
+                                        size_t releaseStep = kTreeReleaseStep);
+
+}  // namespace kelvor::gedcom

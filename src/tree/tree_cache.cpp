@@ -1,0 +1,215 @@
+#include "tree/tree_cache.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+#include "tree/tree_check.h"
+
+namespace kelvor::tree {
+
+namespace {
+
+constexpr char kMagic[8] = {'K', 'V', 'T', 'R', 'E', 'E', '\r', '\n'};
+constexpr uint32_t kLayout = 1;
+constexpr uint32_t kByteOrder = 0x01020304;
+
+struct Header {
+  char magic[8];
+  uint32_t layout;
+  uint32_t byteOrder;
+  uint64_t stamp;
+  uint64_t individuals;
+  uint64_t families;
+  uint64_t events;
+  uint64_t links;
+  uint64_t textBytes;
+  uint64_t checksum;
+};
+
+// A fast checksum of whole words, in four independent lanes so that the
+// multiplications overlap: damage, not attack, is what it finds.
+class Checksum {
+ public:
+  void add(const void* data, size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    size_t at = 0;
+    for (; at + 32 <= size; at += 32) {
+      for (size_t lane = 0; lane < 4; ++lane) {
+        uint64_t word;
+        std::memcpy(&word, bytes + at + 8 * lane, 8);
+        mix(lanes_[lane], word);
+      }
+    }
+    for (; at + 8 <= size; at += 8) {
+      uint64_t word;
+      std::memcpy(&word, bytes + at, 8);
+      mix(lanes_[0], word);
+    }
+    uint64_t last = 0;
+    if (size > at) std::memcpy(&last, bytes + at, size - at);
+    mix(lanes_[1], last ^ (uint64_t{size} << 56));
+  }
+  uint64_t value() const {
+    uint64_t h = 0;
+    for (uint64_t lane : lanes_) mix(h, lane);
+    return h;
+  }
+
+ private:
+  static void mix(uint64_t& h, uint64_t word) {
+    h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+  }
+  uint64_t lanes_[4] = {0x243F6A8885A308D3ull, 0x13198A2E03707344ull, 0xA4093822299F31D0ull,
+                        0x082EFA98EC4E6C89ull};
+};
+
+struct Section {
+  const void* data;
+  size_t size;
+};
+
+bool writeAll(int fd, const void* data, size_t size) {
+  const char* at = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::write(fd, at, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    at += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool readAll(int fd, void* data, size_t size) {
+  char* at = static_cast<char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::read(fd, at, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    at += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+template <typename T>
+Section sectionOf(const std::vector<T>& v) {
+  return {v.data(), v.size() * sizeof(T)};
+}
+
+Status damaged(const std::string& path, const char* why) {
+  return Status::corruption("The cached tree " + path + " is not usable: " + why + ".");
+}
+
+// The bool fields of the records, whose bytes a damaged file could make
+// other than 0 or 1.
+bool flagsSound(const std::vector<Individual>& people, const std::vector<Family>& families) {
+  for (const Individual& p : people) {
+    unsigned char b;
+    std::memcpy(&b, reinterpret_cast<const unsigned char*>(&p) + offsetof(Individual, died), 1);
+    if (b > 1) return false;
+  }
+  for (const Family& f : families) {
+    unsigned char b;
+    std::memcpy(&b, reinterpret_cast<const unsigned char*>(&f) + offsetof(Family, divorced), 1);
+    if (b > 1) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Status writeTreeFile(const Tree& tree, uint64_t stamp, const std::string& path) {
+  const Section sections[] = {sectionOf(tree.individuals),
+                              sectionOf(tree.families),
+                              sectionOf(tree.events),
+                              sectionOf(tree.links),
+                              {tree.texts.data(), tree.texts.size()}};
+  Header header{};
+  std::memcpy(header.magic, kMagic, sizeof kMagic);
+  header.layout = kLayout;
+  header.byteOrder = kByteOrder;
+  header.stamp = stamp;
+  header.individuals = tree.individuals.size();
+  header.families = tree.families.size();
+  header.events = tree.events.size();
+  header.links = tree.links.size();
+  header.textBytes = tree.texts.size();
+  Checksum sum;
+  for (const Section& s : sections) sum.add(s.data, s.size);
+  header.checksum = sum.value();
+
+  std::string temporary = path + ".XXXXXX";
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) return Status::ioError("Cannot write " + path + ": " + std::strerror(errno) + ".");
+  bool ok = ::fchmod(fd, 0600) == 0 && writeAll(fd, &header, sizeof header);
+  for (const Section& s : sections) ok = ok && writeAll(fd, s.data, s.size);
+  ok = ::close(fd) == 0 && ok;
+  if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    const int why = errno;
+    ::unlink(temporary.c_str());
+    return Status::ioError("Cannot write " + path + ": " + std::strerror(why) + ".");
+  }
+  return Status::ok();
+}
+
+StatusOr<Tree> readTreeFile(const std::string& path, uint64_t stamp) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0 && errno == ENOENT) return Status::notFound(path + " does not exist.");
+  if (fd < 0) return Status::ioError("Cannot read " + path + ": " + std::strerror(errno) + ".");
+  struct stat st {};
+  Header header{};
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (!regular || !readAll(fd, &header, sizeof header)) {
+    ::close(fd);
+    return damaged(path, "its header cannot be read");
+  }
+  const uint64_t size = static_cast<uint64_t>(st.st_size);
+  const uint64_t body = header.individuals * sizeof(Individual) + header.families * sizeof(Family) +
+                        header.events * sizeof(Event) + header.links * sizeof(Index) +
+                        header.textBytes;
+  const bool counts = header.individuals < size && header.families < size && header.events < size &&
+                      header.links < size && header.textBytes < size;
+  if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 || header.layout != kLayout ||
+      header.byteOrder != kByteOrder || !counts || sizeof header + body != size) {
+    ::close(fd);
+    return damaged(path, "it is of another layout or of another size");
+  }
+  if (header.stamp != stamp) {
+    ::close(fd);
+    return damaged(path, "it was made from another file");
+  }
+  Tree tree;
+  tree.individuals.resize(header.individuals);
+  tree.families.resize(header.families);
+  tree.events.resize(header.events);
+  tree.links.resize(header.links);
+  tree.texts.resize(header.textBytes);
+  const Section sections[] = {sectionOf(tree.individuals),
+                              sectionOf(tree.families),
+                              sectionOf(tree.events),
+                              sectionOf(tree.links),
+                              {tree.texts.data(), tree.texts.size()}};
+  bool ok = true;
+  Checksum sum;
+  for (const Section& s : sections) {
+    ok = ok && readAll(fd, const_cast<void*>(s.data), s.size);
+    if (ok) sum.add(s.data, s.size);
+  }
+  ::close(fd);
+  if (!ok) return damaged(path, "it cannot be read whole");
+  if (sum.value() != header.checksum) return damaged(path, "its checksum differs");
+  if (!flagsSound(tree.individuals, tree.families)) return damaged(path, "a mark out of range");
+  if (Status sound = checkTree(tree); !sound) return damaged(path, "its tree is not sound");
+  return tree;
+}
+
+}  // namespace kelvor::tree
