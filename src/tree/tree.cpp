@@ -11,6 +11,8 @@ namespace {
 static_assert(std::is_trivially_copyable_v<Individual> && sizeof(Individual) == 92);
 static_assert(std::is_trivially_copyable_v<Family> && sizeof(Family) == 40);
 static_assert(std::is_trivially_copyable_v<Event> && sizeof(Event) == 32);
+static_assert(std::is_trivially_copyable_v<PafIndividual> && sizeof(PafIndividual) == 76);
+static_assert(std::is_trivially_copyable_v<PafFamily> && sizeof(PafFamily) == 16);
 
 constexpr uint8_t kDaysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
@@ -39,8 +41,16 @@ size_t TextPool::hashOf(std::string_view text) const {
 }
 
 Text TextPool::add(std::string_view text, size_t hash, bool& fits) {
+  return insert(trimmed(text), hash, fits);
+}
+
+Text TextPool::addUntrimmed(std::string_view text, bool& fits) {
+  return insert(text, std::hash<std::string_view>{}(text), fits);
+}
+
+// `hash` is std::hash of `text`, as grow() makes it again.
+Text TextPool::insert(std::string_view text, size_t hash, bool& fits) {
   fits = true;
-  text = trimmed(text);
   if (text.empty()) return {};
   if ((used_ + 1) * 4 > slots_.size() * 3) grow();
   const auto tag = static_cast<uint32_t>(hash >> 32);

@@ -12,6 +12,13 @@
 //   year, the later year of a dual year, qualifier, calendar, the text as
 //   written, and whether it could be read and is a day of its calendar.
 //
+// A tree read from a PAF database keeps, besides, every record's fields as
+// the database stores them (PafIndividual, PafFamily, by record number):
+// the links as numbers, the dates as their four bytes, the ID number and
+// the sex as bytes, and the text of every name link. A PAF run reads those,
+// so that its lists and work files stay what they were when it read the
+// files; the model's fields are what a reader of any tree relies on.
+//
 // Every record is plain data without padding, so that the whole tree can
 // be written to a file and read back as it is (tree_cache.h).
 #pragma once
@@ -105,7 +112,10 @@ struct Individual {
   // Dead, though perhaps without a date: any death or burial, dated or not,
   // readable or not ("DEAT Y").
   bool died = false;
-  uint8_t unused[2] = {};
+  // A deleted PAF record, which keeps its place so that RIN n stays
+  // individual n - 1: no name, no events, in no family.
+  bool deleted = false;
+  uint8_t unused = 0;
 };
 
 struct Family {
@@ -118,7 +128,48 @@ struct Family {
   Text reference;
   uint32_t line = 0;
   bool divorced = false;
-  uint8_t unused[3] = {};
+  bool deleted = false;  // a deleted PAF record: nobody in it, in nobody's list
+  uint8_t unused[2] = {};
+};
+
+// An INDIV2.DAT record as stored. Links are record numbers as read, 0 for
+// none, whether or not they lie in range; a name link is a record number
+// of NAME2.DAT (Tree::pafNames).
+struct PafIndividual {
+  uint16_t surname = 0;  // in a record on the deleted chain: the next deleted RIN
+  std::array<uint16_t, 3> given = {};
+  uint16_t title = 0;
+  std::array<std::array<uint16_t, 4>, kEventKinds> places = {};  // Place1..4, by EventKind
+  std::array<std::array<uint8_t, 4>, kEventKinds> dates = {};    // the packed dates, by EventKind
+  uint16_t nextSibling = 0;
+  uint16_t firstMarriage = 0;
+  uint16_t parentsMarriage = 0;
+  std::array<uint8_t, 10> idNumber = {};  // as stored, trailing blanks included
+  uint8_t sex = 0;                        // 'M', 'F', 'D' deleted, any other byte unknown
+  bool onDeletedChain = false;            // reached from the header's first deleted record
+};
+
+// A MARR2.DAT record as stored.
+struct PafFamily {
+  uint16_t husband = 0;  // in a record on the deleted chain: the next deleted MRIN
+  uint16_t wife = 0;
+  uint16_t firstChild = 0;
+  uint16_t husbandNext = 0;
+  uint16_t wifeNext = 0;
+  std::array<uint8_t, 4> date = {};  // packed, compared byte by byte for the latest marriage
+  uint8_t status = 0;                // 'Y' divorced, 'D' deleted
+  bool onDeletedChain = false;
+};
+
+// The numbers of the PAF file headers, as read. A record number up to the
+// count and past the records kept (past the end of a short file, or past
+// 65535) is a record of zero bytes.
+struct PafHeader {
+  int32_t individuals = 0;  // INDIV2.DAT recordCount
+  int32_t firstDeletedIndividual = 0;
+  int32_t families = 0;  // MARR2.DAT recordCount
+  int32_t firstDeletedFamily = 0;
+  int32_t names = 0;  // NAME2.DAT recordCount
 };
 
 struct Tree {
@@ -127,7 +178,22 @@ struct Tree {
   std::vector<Event> events;
   std::vector<Index> links;  // family indexes of individuals, individual indexes of families
   std::string texts;         // the pool, UTF-8
+  // Of a tree read from PAF, by index as individuals and families (RIN and
+  // MRIN less one); empty otherwise.
+  std::vector<PafIndividual> pafIndividuals;
+  std::vector<PafFamily> pafFamilies;
+  // The text of each name link from 0 (the header, empty) to the last
+  // record the name file holds: NameFile::text in UTF-8, which pafBytes
+  // (tree/paf_tree.h) turns back into the stored bytes.
+  std::vector<Text> pafNames;
+  PafHeader pafHeader;
 
+  bool fromPaf() const { return !pafIndividuals.empty() || !pafFamilies.empty(); }
+  // The text of a name link; the empty text for any link the name file has
+  // no text for, as NameFile::text.
+  std::string_view pafName(uint32_t link) const {
+    return link < pafNames.size() ? text(pafNames[link]) : std::string_view();
+  }
   std::string_view text(Text t) const { return std::string_view(texts).substr(t.offset, t.length); }
   const Event* event(const Individual& person, EventKind kind) const {
     const Index at = person.events[static_cast<size_t>(kind)];
@@ -162,6 +228,8 @@ class TextPool {
   Text add(std::string_view text, bool& fits) { return add(text, hashOf(text), fits); }
   // The same with the text's hashOf, known before.
   Text add(std::string_view text, size_t hash, bool& fits);
+  // The text with its blanks, as a PAF name keeps its leading ones.
+  Text addUntrimmed(std::string_view text, bool& fits);
   // The hash of the text as add keeps it; its slot is fetched into the
   // cache ahead of the add that follows, which no longer waits for it.
   size_t hashOf(std::string_view text) const;
@@ -171,6 +239,7 @@ class TextPool {
 
  private:
   void grow();
+  Text insert(std::string_view text, size_t hash, bool& fits);
 
   struct Slot {
     Text text;  // length 0: a free slot

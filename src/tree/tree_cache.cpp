@@ -5,9 +5,11 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "tree/tree_check.h"
@@ -17,7 +19,9 @@ namespace kelvor::tree {
 namespace {
 
 constexpr char kMagic[8] = {'K', 'V', 'T', 'R', 'E', 'E', '\r', '\n'};
-constexpr uint32_t kLayout = 1;
+// 2: the PAF records, the name texts and the header numbers of a tree read
+// from PAF; the deleted marks.
+constexpr uint32_t kLayout = 2;
 constexpr uint32_t kByteOrder = 0x01020304;
 
 struct Header {
@@ -30,6 +34,11 @@ struct Header {
   uint64_t events;
   uint64_t links;
   uint64_t textBytes;
+  uint64_t pafIndividuals;
+  uint64_t pafFamilies;
+  uint64_t pafNames;
+  PafHeader pafHeader;
+  uint32_t unused;
   uint64_t checksum;
 };
 
@@ -111,28 +120,40 @@ Status damaged(const std::string& path, const char* why) {
 
 // The bool fields of the records, whose bytes a damaged file could make
 // other than 0 or 1.
-bool flagsSound(const std::vector<Individual>& people, const std::vector<Family>& families) {
-  for (const Individual& p : people) {
-    unsigned char b;
-    std::memcpy(&b, reinterpret_cast<const unsigned char*>(&p) + offsetof(Individual, died), 1);
-    if (b > 1) return false;
-  }
-  for (const Family& f : families) {
-    unsigned char b;
-    std::memcpy(&b, reinterpret_cast<const unsigned char*>(&f) + offsetof(Family, divorced), 1);
-    if (b > 1) return false;
+template <typename Record>
+bool flagsSound(const std::vector<Record>& records, std::initializer_list<size_t> offsets) {
+  for (const Record& r : records) {
+    for (const size_t offset : offsets) {
+      unsigned char b;
+      std::memcpy(&b, reinterpret_cast<const unsigned char*>(&r) + offset, 1);
+      if (b > 1) return false;
+    }
   }
   return true;
+}
+
+bool flagsSound(const Tree& tree) {
+  return flagsSound(tree.individuals,
+                    {offsetof(Individual, died), offsetof(Individual, deleted)}) &&
+         flagsSound(tree.families, {offsetof(Family, divorced), offsetof(Family, deleted)}) &&
+         flagsSound(tree.pafIndividuals, {offsetof(PafIndividual, onDeletedChain)}) &&
+         flagsSound(tree.pafFamilies, {offsetof(PafFamily, onDeletedChain)});
+}
+
+// The vectors of a tree in the order of the file.
+template <typename TreeRef>
+std::array<Section, 8> sectionsOf(TreeRef& tree) {
+  return {sectionOf(tree.individuals),    sectionOf(tree.families),
+          sectionOf(tree.events),         sectionOf(tree.links),
+          {tree.texts.data(), tree.texts.size()},
+          sectionOf(tree.pafIndividuals), sectionOf(tree.pafFamilies),
+          sectionOf(tree.pafNames)};
 }
 
 }  // namespace
 
 Status writeTreeFile(const Tree& tree, uint64_t stamp, const std::string& path) {
-  const Section sections[] = {sectionOf(tree.individuals),
-                              sectionOf(tree.families),
-                              sectionOf(tree.events),
-                              sectionOf(tree.links),
-                              {tree.texts.data(), tree.texts.size()}};
+  const std::array<Section, 8> sections = sectionsOf(tree);
   Header header{};
   std::memcpy(header.magic, kMagic, sizeof kMagic);
   header.layout = kLayout;
@@ -143,7 +164,12 @@ Status writeTreeFile(const Tree& tree, uint64_t stamp, const std::string& path) 
   header.events = tree.events.size();
   header.links = tree.links.size();
   header.textBytes = tree.texts.size();
+  header.pafIndividuals = tree.pafIndividuals.size();
+  header.pafFamilies = tree.pafFamilies.size();
+  header.pafNames = tree.pafNames.size();
+  header.pafHeader = tree.pafHeader;
   Checksum sum;
+  sum.add(&header.pafHeader, sizeof header.pafHeader);
   for (const Section& s : sections) sum.add(s.data, s.size);
   header.checksum = sum.value();
 
@@ -175,11 +201,15 @@ StatusOr<Tree> readTreeFile(const std::string& path, uint64_t stamp) {
   const uint64_t size = static_cast<uint64_t>(st.st_size);
   const uint64_t body = header.individuals * sizeof(Individual) + header.families * sizeof(Family) +
                         header.events * sizeof(Event) + header.links * sizeof(Index) +
-                        header.textBytes;
+                        header.textBytes + header.pafIndividuals * sizeof(PafIndividual) +
+                        header.pafFamilies * sizeof(PafFamily) + header.pafNames * sizeof(Text);
   const bool counts = header.individuals < size && header.families < size && header.events < size &&
-                      header.links < size && header.textBytes < size;
+                      header.links < size && header.textBytes < size &&
+                      header.pafIndividuals < size && header.pafFamilies < size &&
+                      header.pafNames < size;
   if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 || header.layout != kLayout ||
-      header.byteOrder != kByteOrder || !counts || sizeof header + body != size) {
+      header.byteOrder != kByteOrder || header.unused != 0 || !counts ||
+      sizeof header + body != size) {
     ::close(fd);
     return damaged(path, "it is of another layout or of another size");
   }
@@ -193,13 +223,14 @@ StatusOr<Tree> readTreeFile(const std::string& path, uint64_t stamp) {
   tree.events.resize(header.events);
   tree.links.resize(header.links);
   tree.texts.resize(header.textBytes);
-  const Section sections[] = {sectionOf(tree.individuals),
-                              sectionOf(tree.families),
-                              sectionOf(tree.events),
-                              sectionOf(tree.links),
-                              {tree.texts.data(), tree.texts.size()}};
+  tree.pafIndividuals.resize(header.pafIndividuals);
+  tree.pafFamilies.resize(header.pafFamilies);
+  tree.pafNames.resize(header.pafNames);
+  tree.pafHeader = header.pafHeader;
+  const std::array<Section, 8> sections = sectionsOf(tree);
   bool ok = true;
   Checksum sum;
+  sum.add(&header.pafHeader, sizeof header.pafHeader);
   for (const Section& s : sections) {
     ok = ok && readAll(fd, const_cast<void*>(s.data), s.size);
     if (ok) sum.add(s.data, s.size);
@@ -207,7 +238,7 @@ StatusOr<Tree> readTreeFile(const std::string& path, uint64_t stamp) {
   ::close(fd);
   if (!ok) return damaged(path, "it cannot be read whole");
   if (sum.value() != header.checksum) return damaged(path, "its checksum differs");
-  if (!flagsSound(tree.individuals, tree.families)) return damaged(path, "a mark out of range");
+  if (!flagsSound(tree)) return damaged(path, "a mark out of range");
   if (Status sound = checkTree(tree); !sound) return damaged(path, "its tree is not sound");
   return tree;
 }

@@ -4,7 +4,8 @@
 //
 // The header holds a magic, the version of the layout, the byte order, a
 // stamp given by the writer (what the cache knows of the source file), the
-// sizes of the vectors and a checksum of everything after it. Reading
+// sizes of the vectors, the PAF header numbers of a tree read from PAF and
+// a checksum of those numbers and everything after the header. Reading
 // refuses a file whose stamp, layout or checksum differ or whose tree is
 // not sound (tree_check.h): a damaged cache is detected, never used.
 // Where the file lives and who may read it is the caller's affair.

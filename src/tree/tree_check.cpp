@@ -77,6 +77,12 @@ Status checkTree(const Tree& tree) {
       if (c >= people) return fault("a child past the individuals");
     }
   }
+  const bool pafSized = (tree.pafIndividuals.empty() && tree.pafFamilies.empty()) ||
+                        (tree.pafIndividuals.size() == people && tree.pafFamilies.size() == families);
+  if (!pafSized) return fault("PAF records that are not one for each record");
+  for (Text t : tree.pafNames) {
+    if (!inPool(tree, t)) return fault("a name text past the texts");
+  }
   if (!isUtf8(tree.texts)) return fault("texts that are not UTF-8");
   return Status::ok();
 }

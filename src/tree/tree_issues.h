@@ -17,6 +17,7 @@ enum class TreeIssue {
   OtherCalendar,   // Hebrew, French republican: not shown
   // Damage in the file, repaired or skipped.
   UnknownLink,          // a pointer to no record
+  LinkLoop,             // a PAF chain of marriages, children or deleted records that comes back
   OneSidedLink,         // FAMS or FAMC not answered by the family
   DuplicateIdentifier,  // a second record with the same @xref@
   ChildTwiceInFamily,
