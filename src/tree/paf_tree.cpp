@@ -74,14 +74,24 @@ class PafTreeReader {
     people_ = tree_.pafIndividuals.size();
     families_ = tree_.pafFamilies.size();
     seen_.assign(std::max(people_, families_) + 1, 0);
+    tree_.individuals.reserve(people_);
+    tree_.families.reserve(families_);
+    tree_.events.reserve(kEventKinds * people_ + families_);
+    tree_.links.reserve(3 * people_);
     for (size_t i = 0; i < people_; ++i) fillIndividual(i);
     for (size_t i = 0; i < families_; ++i) fillFamily(i);
   }
 
  private:
+  // A text made of name texts (given names, a place, the ID number), kept
+  // as it comes: almost every one is new, and asking the pool costs more
+  // than the few megabytes a database of 65535 records can add.
   Text add(std::string_view text) {
-    bool fits = true;
-    return pool_.add(text, fits);  // a PAF database holds a few MB of text at most
+    text = trimmedBlanks(text);
+    if (text.empty()) return {};
+    const Text kept{static_cast<uint32_t>(tree_.texts.size()), static_cast<uint32_t>(text.size())};
+    tree_.texts.append(text);
+    return kept;
   }
 
   void readNames(const std::string& directory) {
@@ -187,8 +197,8 @@ class PafTreeReader {
   Text nameText(uint32_t rin, uint16_t link) {
     if (link == 0) return {};
     if (link >= tree_.pafNames.size()) {
-      unknownLink(rin, "individual " + std::to_string(rin) + ": name link " +
-                           std::to_string(link) + " past the name file");
+      unknownLink(rin, "individual " + std::to_string(rin) + ": name link " + std::to_string(link) +
+                           " past the name file");
       return {};
     }
     return tree_.pafNames[link];
@@ -205,7 +215,8 @@ class PafTreeReader {
       tree_.individuals.push_back(person);
       return;
     }
-    std::string given;
+    std::string& given = joined_;
+    given.clear();
     for (const uint16_t link : p.given) {
       const std::string_view part = tree_.text(nameText(rin, link));
       if (part.empty()) continue;
@@ -215,8 +226,8 @@ class PafTreeReader {
     person.name.given = add(given);
     person.name.surname = nameText(rin, p.surname);
     person.name.title = nameText(rin, p.title);
-    person.reference = add(utf8FromCp437(std::string_view(
-        reinterpret_cast<const char*>(p.idNumber.data()), p.idNumber.size())));
+    person.reference = add(utf8FromCp437(
+        std::string_view(reinterpret_cast<const char*>(p.idNumber.data()), p.idNumber.size())));
     person.sex = p.sex == 'M' ? Sex::Male : p.sex == 'F' ? Sex::Female : Sex::Unknown;
     for (size_t kind = 0; kind < kEventKinds; ++kind) person.events[kind] = addEvent(rin, p, kind);
     person.died = !decodePafDate(p.dates[static_cast<size_t>(EventKind::Death)]).empty() ||
@@ -227,7 +238,8 @@ class PafTreeReader {
   }
 
   Index addEvent(uint32_t rin, const PafIndividual& p, size_t kind) {
-    std::string place;
+    std::string& place = joined_;
+    place.clear();
     for (const uint16_t link : p.places[kind]) {
       const std::string_view part = trimmedBlanks(tree_.text(nameText(rin, link)));
       if (part.empty()) continue;
@@ -266,8 +278,8 @@ class PafTreeReader {
       }
       if (seen_[m] == chain) {
         issues_.add(TreeIssue::LinkLoop, rin,
-                    "individual " + std::to_string(rin) + ": the chain of marriages comes back to " +
-                        std::to_string(m));
+                    "individual " + std::to_string(rin) +
+                        ": the chain of marriages comes back to " + std::to_string(m));
         break;
       }
       seen_[m] = chain;
@@ -350,6 +362,7 @@ class PafTreeReader {
   // first repeat.
   std::vector<uint32_t> seen_;
   uint32_t chain_ = 0;
+  std::string joined_;  // a name or place being put together, kept for its room
 };
 
 // The glyph of every byte but 0 (a blank, as byte 32 is), by glyph.
@@ -394,8 +407,8 @@ std::string pafBytes(std::string_view utf8) {
     for (size_t k = 1; k < n && i + k < utf8.size(); ++k) {
       ch = (ch << 6) | (static_cast<uint8_t>(utf8[i + k]) & 0x3F);
     }
-    const auto found = std::lower_bound(kByGlyph.begin(), kByGlyph.end(),
-                                        std::pair<char32_t, uint8_t>{ch, 0});
+    const auto found =
+        std::lower_bound(kByGlyph.begin(), kByGlyph.end(), std::pair<char32_t, uint8_t>{ch, 0});
     out += found != kByGlyph.end() && found->first == ch ? static_cast<char>(found->second) : '?';
     i += n;
   }

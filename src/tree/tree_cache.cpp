@@ -143,10 +143,13 @@ bool flagsSound(const Tree& tree) {
 // The vectors of a tree in the order of the file.
 template <typename TreeRef>
 std::array<Section, 8> sectionsOf(TreeRef& tree) {
-  return {sectionOf(tree.individuals),    sectionOf(tree.families),
-          sectionOf(tree.events),         sectionOf(tree.links),
+  return {sectionOf(tree.individuals),
+          sectionOf(tree.families),
+          sectionOf(tree.events),
+          sectionOf(tree.links),
           {tree.texts.data(), tree.texts.size()},
-          sectionOf(tree.pafIndividuals), sectionOf(tree.pafFamilies),
+          sectionOf(tree.pafIndividuals),
+          sectionOf(tree.pafFamilies),
           sectionOf(tree.pafNames)};
 }
 

@@ -77,8 +77,9 @@ Status checkTree(const Tree& tree) {
       if (c >= people) return fault("a child past the individuals");
     }
   }
-  const bool pafSized = (tree.pafIndividuals.empty() && tree.pafFamilies.empty()) ||
-                        (tree.pafIndividuals.size() == people && tree.pafFamilies.size() == families);
+  const bool pafSized =
+      (tree.pafIndividuals.empty() && tree.pafFamilies.empty()) ||
+      (tree.pafIndividuals.size() == people && tree.pafFamilies.size() == families);
   if (!pafSized) return fault("PAF records that are not one for each record");
   for (Text t : tree.pafNames) {
     if (!inPool(tree, t)) return fault("a name text past the texts");

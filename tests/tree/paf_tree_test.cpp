@@ -59,7 +59,8 @@ std::string placeOf(NameFile& names, const std::array<int32_t, 4>& links) {
 
 // The records of a chain read with the program's readers, first to last,
 // until a link out of range or a repeat.
-std::vector<int32_t> chainOf(int32_t first, int32_t count, const std::function<int32_t(int32_t)>& next) {
+std::vector<int32_t> chainOf(int32_t first, int32_t count,
+                             const std::function<int32_t(int32_t)>& next) {
   std::vector<int32_t> chain;
   std::vector<bool> met(static_cast<size_t>(std::max(count, 0)) + 1);
   for (int32_t link = first; linkInRange(link, count) && !met[static_cast<size_t>(link)];
@@ -105,11 +106,11 @@ void expectSameAsReaders(const std::string& directory, const Tree& tree) {
     readIndividual(indiv, n, r);
     return r.surnameLink;
   });
-  const auto deletedFamilies = chainOf(families.firstDeletedRecord, families.recordCount,
-                                       [&](int32_t n) {
-                                         readMarriage(marr, n, m);
-                                         return m.husbandLink;
-                                       });
+  const auto deletedFamilies =
+      chainOf(families.firstDeletedRecord, families.recordCount, [&](int32_t n) {
+        readMarriage(marr, n, m);
+        return m.husbandLink;
+      });
   auto onChain = [](const std::vector<int32_t>& chain, int32_t n) {
     return std::find(chain.begin(), chain.end(), n) != chain.end();
   };
@@ -162,8 +163,8 @@ void expectSameAsReaders(const std::string& directory, const Tree& tree) {
     EXPECT_EQ(person.sex, r.sexChar() == 'M'   ? Sex::Male
                           : r.sexChar() == 'F' ? Sex::Female
                                                : Sex::Unknown);
-    EXPECT_EQ(person.died, !decodePafDate(r.deathDate).empty() ||
-                               !decodePafDate(r.burialDate).empty());
+    EXPECT_EQ(person.died,
+              !decodePafDate(r.deathDate).empty() || !decodePafDate(r.burialDate).empty());
     for (size_t k = 0; k < kEventKinds; ++k) {
       const DecodedDate d = decodePafDate(*dates[k]);
       const std::string place = placeOf(names, *places[k]);
@@ -187,9 +188,7 @@ void expectSameAsReaders(const std::string& directory, const Tree& tree) {
     std::vector<int32_t> own;
     for (const int32_t mrin : chainOf(r.firstMarriageLink, families.recordCount, [&](int32_t n) {
            readMarriage(marr, n, m);
-           return sex == 'M' ? m.husbandNextMarriageLink
-                  : sex == 'F' ? m.wifeNextMarriageLink
-                               : 0;
+           return sex == 'M' ? m.husbandNextMarriageLink : sex == 'F' ? m.wifeNextMarriageLink : 0;
          })) {
       if (!familyDeleted(mrin)) own.push_back(mrin);
     }
@@ -262,6 +261,12 @@ TEST(PafTreeFields, EveryFieldAsTheReadersGiveIt) {
   const int rAnn = db.addPerson(named("Ann", "Smith", 'F'));
   const int rBob = db.addPerson(named("Bob", "Smith", '?'));
   const int m1 = db.addMarriage(Marriage{rJohn, rMary, "5 JUN 1925", {rAnn, rBob}, true, {}});
+  // Of a sex neither "M" nor "F" only the first marriage counts; the chain
+  // on the wife's side goes on.
+  const int rPat = db.addPerson(named("Pat", "Reed", '?'));
+  const int m2 = db.addMarriage(Marriage{rPat, rAnn, "", {}, false, {}});
+  const int m3 = db.addMarriage(Marriage{rPat, 0, "", {}, false, {}});
+  const int m4 = db.addMarriage(Marriage{0, rAnn, "", {}, false, {}});
   PafFixture fx(db);
   const PafTree read = readTree(fx.directory());
   const Tree& t = read.tree;
@@ -326,6 +331,11 @@ TEST(PafTreeFields, EveryFieldAsTheReadersGiveIt) {
   EXPECT_TRUE(family.divorced);
   EXPECT_EQ(t.pafFamilies[0].status, 'Y');
   EXPECT_EQ(numbersOf(t.children(family)), std::vector<int32_t>({rAnn, rBob}));
+  EXPECT_EQ(numbersOf(t.ownFamilies(t.individuals[static_cast<size_t>(rPat - 1)])),
+            std::vector<int32_t>({m2}));
+  EXPECT_EQ(t.pafFamilies[static_cast<size_t>(m2 - 1)].husbandNext, m3);
+  EXPECT_EQ(numbersOf(t.ownFamilies(t.individuals[static_cast<size_t>(rAnn - 1)])),
+            std::vector<int32_t>({m2, m4}));
   for (TreeIssue issue : {TreeIssue::UnknownLink, TreeIssue::LinkLoop}) {
     EXPECT_EQ(read.issues.count(issue), 0);
   }
@@ -407,38 +417,60 @@ TEST(PafTreeDamage, BoundedAndCounted) {
   };
   const Case cases[] = {
       {"a marriage chain that loops",
-       [](PafFiles& f) { patchUint16(f.marr, marriageOffset(2) + 23, 1); }, TreeIssue::LinkLoop,
-       1, {1, 2}},
+       [](PafFiles& f) { patchUint16(f.marr, marriageOffset(2) + 23, 1); },
+       TreeIssue::LinkLoop,
+       1,
+       {1, 2}},
       {"a marriage past the record count",
        [](PafFiles& f) { patchUint16(f.indiv, individualOffset(1) + 76, 900); },
-       TreeIssue::UnknownLink, 1, {}},
+       TreeIssue::UnknownLink,
+       1,
+       {}},
       {"a next marriage past the record count",
        [](PafFiles& f) { patchUint16(f.marr, marriageOffset(1) + 23, 60000); },
-       TreeIssue::UnknownLink, 1, {1}},
+       TreeIssue::UnknownLink,
+       1,
+       {1}},
       {"a name link past the name file",
        [](PafFiles& f) { patchUint16(f.indiv, individualOffset(1) + 2, 60000); },
-       TreeIssue::UnknownLink, 1, {1, 2}},
+       TreeIssue::UnknownLink,
+       1,
+       {1, 2}},
       {"a sibling chain that loops",
        [](PafFiles& f) { patchUint16(f.indiv, individualOffset(5) + 74, 4); },
-       TreeIssue::LinkLoop, 1, {1, 2}},
+       TreeIssue::LinkLoop,
+       1,
+       {1, 2}},
       {"a child past the record count",
        [](PafFiles& f) { patchUint16(f.marr, marriageOffset(1) + 4, 32767); },
-       TreeIssue::UnknownLink, 1, {1, 2}},
+       TreeIssue::UnknownLink,
+       1,
+       {1, 2}},
       {"a wife past the record count",
-       [](PafFiles& f) { patchUint16(f.marr, marriageOffset(2) + 2, 8); }, TreeIssue::UnknownLink,
-       1, {1, 2}},
+       [](PafFiles& f) { patchUint16(f.marr, marriageOffset(2) + 2, 8); },
+       TreeIssue::UnknownLink,
+       1,
+       {1, 2}},
       {"a parents' marriage past the record count",
        [](PafFiles& f) { patchUint16(f.indiv, individualOffset(4) + 78, 3); },
-       TreeIssue::UnknownLink, 1, {1, 2}},
+       TreeIssue::UnknownLink,
+       1,
+       {1, 2}},
       {"a deleted chain that loops",
-       [](PafFiles& f) { patchUint16(f.indiv, individualOffset(7), 6); }, TreeIssue::LinkLoop, 1,
+       [](PafFiles& f) { patchUint16(f.indiv, individualOffset(7), 6); },
+       TreeIssue::LinkLoop,
+       1,
        {1, 2}},
       {"a header that counts records the file lacks",
-       [](PafFiles& f) { pafwriter::patchHeader(f.indiv, 40000, 6); }, TreeIssue::UnknownLink, 0,
+       [](PafFiles& f) { pafwriter::patchHeader(f.indiv, 40000, 6); },
+       TreeIssue::UnknownLink,
+       0,
        {1, 2}},
       {"a header that counts more than links reach",
-       [](PafFiles& f) { pafwriter::patchHeader(f.marr, 2000000000, 0); }, TreeIssue::UnknownLink,
-       0, {1, 2}},
+       [](PafFiles& f) { pafwriter::patchHeader(f.marr, 2000000000, 0); },
+       TreeIssue::UnknownLink,
+       0,
+       {1, 2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
