@@ -2,13 +2,16 @@
 // written by the fixture writer) whose links and header counts are changed
 // by the input: each 6 bytes pick a file, a record, a link of it and its new
 // value, or a header count. Every walk and scan must end within the work
-// bound of its records (fuzz_support.h), besides the checks of every run.
+// bound of its records (fuzz_support.h), besides the checks of every run;
+// the family tree read from the database is sound and its report bounded.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "fuzz_support.h"
 #include "pafwrite/paf_writer.h"
+#include "tree/paf_tree.h"
+#include "tree/tree_check.h"
 
 namespace {
 
@@ -110,6 +113,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   mutate(db, in, std::min<size_t>((size > 3 ? size - 3 : 0) / 6, 64));
   const std::string dir = freshDirectory("links");
   writeDatabase(dir, db);
+
+  StatusOr<tree::PafTree> read = tree::readPafTree(dir);
+  if (read.isOk()) {
+    if (!tree::checkTree(read.value().tree).isOk()) fault("the tree read from PAF is not sound");
+    if (read.value().issues.details().size() > tree::TreeIssues::kMostDetails)
+      fault("too many issues named");
+  }
 
   const int32_t people = reachableCount(db.indiv);
   const uint32_t rin = people > 0 ? 1 + rinChoice % static_cast<uint32_t>(people) : 1;

@@ -27,7 +27,8 @@
 //     sibling; the parents' family; husband and wife.
 // Links outside 1..recordCount are not followed and are counted
 // (UnknownLink), so is a name link the name file has no text for; a chain
-// that comes back to a record it passed ends there (LinkLoop). Deleted
+// that comes back to a record it passed ends there (LinkLoop); each is
+// named with its RIN or MRIN where a GEDCOM issue has its line. Deleted
 // records are left out of every list, the chains go on through them.
 #pragma once
 

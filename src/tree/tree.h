@@ -184,11 +184,12 @@ struct Tree {
   std::vector<PafFamily> pafFamilies;
   // The text of each name link from 0 (the header, empty) to the last
   // record the name file holds: NameFile::text in UTF-8, which pafBytes
-  // (tree/paf_tree.h) turns back into the stored bytes.
+  // (tree/paf_tree.h) turns back into the stored bytes. Never empty in a
+  // tree read from PAF.
   std::vector<Text> pafNames;
   PafHeader pafHeader;
 
-  bool fromPaf() const { return !pafIndividuals.empty() || !pafFamilies.empty(); }
+  bool fromPaf() const { return !pafNames.empty(); }
   // The text of a name link; the empty text for any link the name file has
   // no text for, as NameFile::text.
   std::string_view pafName(uint32_t link) const {

@@ -547,5 +547,27 @@ TEST(PafTreeCache, ReadsBackATreeReadFromPaf) {
   EXPECT_EQ(std::memcmp(&t.pafHeader, &read.tree.pafHeader, sizeof t.pafHeader), 0);
 }
 
+TEST(PafTreeCache, DetectsEveryDamage) {
+  PafDatabase db;
+  const int tom = db.addPerson(named("Tom", "Hill", 'M'));
+  const int eve = db.addPerson(named("Eve", "Hill", 'F'));
+  db.addPerson(named("Gone", "Hill", 'M'));
+  db.addMarriage(Marriage{tom, eve, "1 MAY 1900", {}, false, {}});
+  db.deletePerson(3);
+  PafFixture fx(db);
+  testing::TempDir dir;
+  const std::string path = dir.file("paf.tree");
+  ASSERT_TRUE(writeTreeFile(readTree(fx.directory()).tree, 9, path).isOk());
+  const std::string good = testing::readText(path);
+  ASSERT_TRUE(readTreeFile(path, 9).isOk());
+  // Each byte changed in turn, the header's PAF numbers among them.
+  for (size_t at = 0; at < good.size(); ++at) {
+    std::string bad = good;
+    bad[at] = static_cast<char>(bad[at] ^ 0x21);
+    testing::writeText(path, bad);
+    EXPECT_FALSE(readTreeFile(path, 9).isOk()) << "byte " << at;
+  }
+}
+
 }  // namespace
 }  // namespace kelvor::tree
