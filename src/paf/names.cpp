@@ -311,6 +311,12 @@ char* writeGivenFirst(char* out, NameFile& names, const NameFields& fields, int1
 }
 
 int32_t findNameRecord(NameFile& names, std::string_view text) {
+  return findNameRecord([&names](int32_t number) { return names.record(number); },
+                        names.recordCount(), names.slotsInFile(), text);
+}
+
+int32_t findNameRecord(const std::function<NameRecord(int32_t)>& record, int32_t recordCount,
+                       int64_t slotsInFile, std::string_view text) {
   const std::string wanted = upperCaseCp437(text);
   if (wanted.empty()) return 0;
   // The tree is ordered by texts with only a-z in capitals, the order the
@@ -327,11 +333,11 @@ int32_t findNameRecord(NameFile& names, std::string_view text) {
     lowest[i] = static_cast<char>(std::min(capital, small));
     highest[i] = static_cast<char>(std::max(capital, small));
   }
-  const int32_t count = names.recordCount();
+  const int32_t count = recordCount;
   // A sound tree is never visited past the records it has; a longer walk
   // has met a cycle. The header's count alone is no bound: a damaged one
   // may claim two thousand million records for a file of a few.
-  const int64_t steps = std::min<int64_t>(count, names.slotsInFile());
+  const int64_t steps = std::min<int64_t>(count, slotsInFile);
   std::vector<int32_t> pending;
   auto follow = [&](int32_t link) {
     if (link > 0 && link <= count) pending.push_back(link);
@@ -340,13 +346,13 @@ int32_t findNameRecord(NameFile& names, std::string_view text) {
   for (int64_t step = 0; step < steps && !pending.empty(); ++step) {
     const int32_t current = pending.back();
     pending.pop_back();
-    const NameRecord& record = names.record(current);
+    const NameRecord at = record(current);
     // std::string compares its bytes as unsigned char, the byte order of
     // the tree; equal keys lie on the greater side.
-    const std::string here = upperCaseAscii(storedText(record));
+    const std::string here = upperCaseAscii(storedText(at));
     if (lowest <= here && here <= highest && upperCaseCp437(here) == wanted) return current;
-    if (highest >= here) follow(record.greaterLink);
-    if (lowest < here) follow(record.smallerLink);
+    if (highest >= here) follow(at.greaterLink);
+    if (lowest < here) follow(at.smallerLink);
   }
   return 0;
 }

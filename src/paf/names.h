@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -249,5 +250,10 @@ char* writeGivenFirst(char* out, NameFile& names, const NameFields& fields, int1
 // past recordCount) the walk ends as "not found" after at most as many
 // steps as the file has records, whatever its header claims.
 int32_t findNameRecord(NameFile& names, std::string_view text);
+// The same walk over the name file's records as another reader keeps them:
+// `record(n)` is record n as NameFile::record gives it, `recordCount` the
+// header's count and `slotsInFile` the slots the file holds.
+int32_t findNameRecord(const std::function<NameRecord(int32_t)>& record, int32_t recordCount,
+                       int64_t slotsInFile, std::string_view text);
 
 }  // namespace kelvor

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -100,11 +102,19 @@ class PafTreeReader {
     // The links that lead to a text: 1 to recordCount, within the file.
     const int64_t held = std::min<int64_t>(names.recordCount(), names.slotsInFile() - 1);
     const auto count = static_cast<size_t>(std::clamp<int64_t>(held, 0, kMostRecords));
+    tree_.pafHeader.nameSlots =
+        static_cast<int32_t>(std::clamp<int64_t>(names.slotsInFile(), 0, INT32_MAX));
     tree_.pafNames.assign(count + 1, Text{});
+    tree_.pafNameTree.assign(count + 1, PafNameLinks{});
     for (size_t link = 1; link <= count; ++link) {
+      const auto number = static_cast<int32_t>(link);
+      const std::string_view text = names.text(number);
       bool fits = true;
-      tree_.pafNames[link] =
-          pool_.addUntrimmed(utf8FromCp437(names.text(static_cast<int32_t>(link))), fits);
+      tree_.pafNames[link] = pool_.addUntrimmed(utf8FromCp437(text), fits);
+      const NameRecord& record = names.record(number);
+      tree_.pafNameTree[link] = PafNameLinks{
+          static_cast<uint16_t>(record.smallerLink), static_cast<uint16_t>(record.greaterLink),
+          static_cast<uint8_t>(storedText(record).size() - text.size()), 0};
     }
   }
 
@@ -389,6 +399,21 @@ StatusOr<PafTree> readPafTree(const std::string& directory) {
   out.tree.pafHeader.firstDeletedFamily = marr.value().firstDeletedRecord;
   PafTreeReader(out).read(directory);
   return out;
+}
+
+int32_t findPafName(const Tree& tree, std::string_view text) {
+  const auto record = [&tree](int32_t number) {
+    NameRecord r;
+    const auto at = static_cast<uint32_t>(number);
+    if (at >= tree.pafNames.size()) return r;  // a record of zero bytes, as the file reads
+    const PafNameLinks& links = tree.pafNameTree[at];
+    r.smallerLink = links.smaller;
+    r.greaterLink = links.greater;
+    const std::string stored = pafBytes(tree.pafName(at)) + std::string(links.trailingBlanks, ' ');
+    std::memcpy(r.nameText.data(), stored.data(), std::min(stored.size(), r.nameText.size()));
+    return r;
+  };
+  return findNameRecord(record, tree.pafHeader.names, tree.pafHeader.nameSlots, text);
 }
 
 std::string pafBytes(std::string_view utf8) {

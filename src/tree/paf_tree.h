@@ -7,7 +7,8 @@
 // name); a record past the end of a short file is one of zero bytes, as
 // the readers read it. Every record keeps its fields as stored
 // (Tree::pafIndividuals, Tree::pafFamilies) and every name link its text
-// (Tree::pafNames), in UTF-8: code page 437 to UTF-8 is one to one for the
+// (Tree::pafNames, with its place in the name file's search tree), in
+// UTF-8: code page 437 to UTF-8 is one to one for the
 // bytes a name holds, and pafBytes gives the stored bytes back.
 //
 // The model's fields are read as the runs read the records:
@@ -51,6 +52,11 @@ struct PafTree {
 // INDIV2.DAT or MARR2.DAT has no header; a missing NAME2.DAT gives empty
 // texts, as the name file readers do.
 StatusOr<PafTree> readPafTree(const std::string& directory);
+
+// findNameRecord (paf/names.h) on the name file's records as the tree
+// keeps them: the record number of a text whose capitals are those of the
+// code page 437 `text`, or 0.
+int32_t findPafName(const Tree& tree, std::string_view text);
 
 // The code page 437 bytes of a text of a tree read from PAF: the inverse of
 // utf8FromCp437 for texts without a zero byte (no name text has one).

@@ -13,6 +13,8 @@ static_assert(std::is_trivially_copyable_v<Family> && sizeof(Family) == 40);
 static_assert(std::is_trivially_copyable_v<Event> && sizeof(Event) == 32);
 static_assert(std::is_trivially_copyable_v<PafIndividual> && sizeof(PafIndividual) == 76);
 static_assert(std::is_trivially_copyable_v<PafFamily> && sizeof(PafFamily) == 16);
+static_assert(std::is_trivially_copyable_v<PafNameLinks> && sizeof(PafNameLinks) == 6);
+static_assert(std::is_trivially_copyable_v<PafHeader> && sizeof(PafHeader) == 24);
 
 constexpr uint8_t kDaysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 

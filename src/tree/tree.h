@@ -161,6 +161,15 @@ struct PafFamily {
   bool onDeletedChain = false;
 };
 
+// A NAME2.DAT record's place in the name file's search tree, by name link
+// as Tree::pafNames.
+struct PafNameLinks {
+  uint16_t smaller = 0;
+  uint16_t greater = 0;
+  uint8_t trailingBlanks = 0;  // stored after the text, which is kept without them
+  uint8_t unused = 0;
+};
+
 // The numbers of the PAF file headers, as read. A record number up to the
 // count and past the records kept (past the end of a short file, or past
 // 65535) is a record of zero bytes.
@@ -169,7 +178,8 @@ struct PafHeader {
   int32_t firstDeletedIndividual = 0;
   int32_t families = 0;  // MARR2.DAT recordCount
   int32_t firstDeletedFamily = 0;
-  int32_t names = 0;  // NAME2.DAT recordCount
+  int32_t names = 0;      // NAME2.DAT recordCount
+  int32_t nameSlots = 0;  // the 21-byte slots NAME2.DAT holds, the header's among them
 };
 
 struct Tree {
@@ -187,6 +197,7 @@ struct Tree {
   // (tree/paf_tree.h) turns back into the stored bytes. Never empty in a
   // tree read from PAF.
   std::vector<Text> pafNames;
+  std::vector<PafNameLinks> pafNameTree;  // one for each of pafNames
   PafHeader pafHeader;
 
   bool fromPaf() const { return !pafNames.empty(); }

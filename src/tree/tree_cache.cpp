@@ -19,8 +19,8 @@ namespace kelvor::tree {
 namespace {
 
 constexpr char kMagic[8] = {'K', 'V', 'T', 'R', 'E', 'E', '\r', '\n'};
-// 2: the PAF records, the name texts and the header numbers of a tree read
-// from PAF; the deleted marks.
+// 2: the PAF records, the name texts and their search tree, and the header
+// numbers of a tree read from PAF; the deleted marks.
 constexpr uint32_t kLayout = 2;
 constexpr uint32_t kByteOrder = 0x01020304;
 
@@ -37,8 +37,8 @@ struct Header {
   uint64_t pafIndividuals;
   uint64_t pafFamilies;
   uint64_t pafNames;
+  uint64_t pafNameTree;
   PafHeader pafHeader;
-  uint32_t unused;
   uint64_t checksum;
 };
 
@@ -142,7 +142,7 @@ bool flagsSound(const Tree& tree) {
 
 // The vectors of a tree in the order of the file.
 template <typename TreeRef>
-std::array<Section, 8> sectionsOf(TreeRef& tree) {
+std::array<Section, 9> sectionsOf(TreeRef& tree) {
   return {sectionOf(tree.individuals),
           sectionOf(tree.families),
           sectionOf(tree.events),
@@ -150,13 +150,14 @@ std::array<Section, 8> sectionsOf(TreeRef& tree) {
           {tree.texts.data(), tree.texts.size()},
           sectionOf(tree.pafIndividuals),
           sectionOf(tree.pafFamilies),
-          sectionOf(tree.pafNames)};
+          sectionOf(tree.pafNames),
+          sectionOf(tree.pafNameTree)};
 }
 
 }  // namespace
 
 Status writeTreeFile(const Tree& tree, uint64_t stamp, const std::string& path) {
-  const std::array<Section, 8> sections = sectionsOf(tree);
+  const std::array<Section, 9> sections = sectionsOf(tree);
   Header header{};
   std::memcpy(header.magic, kMagic, sizeof kMagic);
   header.layout = kLayout;
@@ -170,6 +171,7 @@ Status writeTreeFile(const Tree& tree, uint64_t stamp, const std::string& path) 
   header.pafIndividuals = tree.pafIndividuals.size();
   header.pafFamilies = tree.pafFamilies.size();
   header.pafNames = tree.pafNames.size();
+  header.pafNameTree = tree.pafNameTree.size();
   header.pafHeader = tree.pafHeader;
   Checksum sum;
   sum.add(&header.pafHeader, sizeof header.pafHeader);
@@ -205,14 +207,14 @@ StatusOr<Tree> readTreeFile(const std::string& path, uint64_t stamp) {
   const uint64_t body = header.individuals * sizeof(Individual) + header.families * sizeof(Family) +
                         header.events * sizeof(Event) + header.links * sizeof(Index) +
                         header.textBytes + header.pafIndividuals * sizeof(PafIndividual) +
-                        header.pafFamilies * sizeof(PafFamily) + header.pafNames * sizeof(Text);
+                        header.pafFamilies * sizeof(PafFamily) + header.pafNames * sizeof(Text) +
+                        header.pafNameTree * sizeof(PafNameLinks);
   const bool counts = header.individuals < size && header.families < size && header.events < size &&
                       header.links < size && header.textBytes < size &&
                       header.pafIndividuals < size && header.pafFamilies < size &&
-                      header.pafNames < size;
+                      header.pafNames < size && header.pafNameTree < size;
   if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 || header.layout != kLayout ||
-      header.byteOrder != kByteOrder || header.unused != 0 || !counts ||
-      sizeof header + body != size) {
+      header.byteOrder != kByteOrder || !counts || sizeof header + body != size) {
     ::close(fd);
     return damaged(path, "it is of another layout or of another size");
   }
@@ -229,8 +231,9 @@ StatusOr<Tree> readTreeFile(const std::string& path, uint64_t stamp) {
   tree.pafIndividuals.resize(header.pafIndividuals);
   tree.pafFamilies.resize(header.pafFamilies);
   tree.pafNames.resize(header.pafNames);
+  tree.pafNameTree.resize(header.pafNameTree);
   tree.pafHeader = header.pafHeader;
-  const std::array<Section, 8> sections = sectionsOf(tree);
+  const std::array<Section, 9> sections = sectionsOf(tree);
   bool ok = true;
   Checksum sum;
   sum.add(&header.pafHeader, sizeof header.pafHeader);

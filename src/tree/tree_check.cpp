@@ -84,6 +84,12 @@ Status checkTree(const Tree& tree) {
   for (Text t : tree.pafNames) {
     if (!inPool(tree, t)) return fault("a name text past the texts");
   }
+  if (tree.pafNameTree.size() != tree.pafNames.size()) {
+    return fault("name records that are not one for each name text");
+  }
+  for (const PafNameLinks& n : tree.pafNameTree) {
+    if (n.trailingBlanks > 17) return fault("a name text of more blanks than its record holds");
+  }
   if (!isUtf8(tree.texts)) return fault("texts that are not UTF-8");
   return Status::ok();
 }

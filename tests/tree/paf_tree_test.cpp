@@ -92,9 +92,21 @@ void expectSameAsReaders(const std::string& directory, const Tree& tree) {
   EXPECT_EQ(tree.pafHeader.families, families.recordCount);
   EXPECT_EQ(tree.pafHeader.firstDeletedFamily, families.firstDeletedRecord);
   EXPECT_EQ(tree.pafHeader.names, names.recordCount());
+  EXPECT_EQ(tree.pafHeader.nameSlots, names.slotsInFile());
   for (int32_t link = 0; link <= names.recordCount() + 2 && link <= 65535; ++link) {
-    ASSERT_EQ(pafBytes(tree.pafName(static_cast<uint32_t>(link))), names.text(link))
-        << "name " << link;
+    const std::string text(names.text(link));
+    ASSERT_EQ(pafBytes(tree.pafName(static_cast<uint32_t>(link))), text) << "name " << link;
+    if (link >= 1 && static_cast<size_t>(link) < tree.pafNameTree.size()) {  // 0: the header
+      const PafNameLinks& at = tree.pafNameTree[static_cast<size_t>(link)];
+      const NameRecord& record = names.record(link);
+      EXPECT_EQ(at.smaller, record.smallerLink) << "name " << link;
+      EXPECT_EQ(at.greater, record.greaterLink) << "name " << link;
+      EXPECT_EQ(text + std::string(at.trailingBlanks, ' '), storedText(record)) << "name " << link;
+    }
+    // The search of a typed name finds the same record, in capitals too.
+    for (const std::string& typed : {text, upperCaseCp437(text), text + "X"}) {
+      ASSERT_EQ(findPafName(tree, typed), findNameRecord(names, typed)) << typed;
+    }
   }
   ASSERT_EQ(tree.individuals.size(), static_cast<size_t>(people.recordCount));
   ASSERT_EQ(tree.families.size(), static_cast<size_t>(families.recordCount));
@@ -464,6 +476,14 @@ TEST(PafTreeDamage, BoundedAndCounted) {
       {"a header that counts records the file lacks",
        [](PafFiles& f) { pafwriter::patchHeader(f.indiv, 40000, 6); },
        TreeIssue::UnknownLink,
+       0,
+       {1, 2}},
+      {"a name tree that loops",
+       [](PafFiles& f) {
+         patchUint16(f.name, pafwriter::nameOffset(2), 1);
+         patchUint16(f.name, pafwriter::nameOffset(2) + 19, 1);
+       },
+       TreeIssue::LinkLoop,
        0,
        {1, 2}},
       {"a header that counts more than links reach",
