@@ -3,40 +3,25 @@
 // with UIDs that survive a moved database.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <vector>
 
 #include "platform/files.h"
-#include "shell/batch_mode.h"
 #include "shell_test_support.h"
-#include "support/captured_stream.h"
+#include "support/batch_run.h"
 #include "support/ics_check.h"
 
 namespace kelvor::testing {
 namespace {
 
-struct IcsRun {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
+using IcsRun = BatchRun;
 
-IcsRun runIcs(std::vector<const char*> args, const std::string& dir,
+IcsRun runIcs(std::vector<std::string> words, const std::string& dir,
               LocalTime when = LocalTime{2026, 12, 24, 10, 0, 0}) {
-  args.insert(args.begin(), {"kelvor", "--batch", "--to=ics"});
-  args.push_back(dir.c_str());
-  CommandLine line = parseCommandLine(static_cast<int>(args.size()), args.data(), 2026);
-  EXPECT_EQ(line.mode, CommandLine::Mode::Batch) << line.error;
-  FixedTime time(when);
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  IcsRun run;
-  run.code = runBatch(line, BatchEnvironment{time, out, err});
-  run.out = testing::readAndClose(out);
-  run.err = testing::readAndClose(err);
-  return run;
+  words.insert(words.begin(), "--to=ics");
+  words.push_back(dir);
+  return batchRun(words, FixedTime(when), 2026);
 }
 
 void expectClean(const IcsCheck& check) {

@@ -4,7 +4,6 @@
 // input told in words.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -12,8 +11,8 @@
 
 #include "gedcom/gedcom_import.h"
 #include "platform/files.h"
-#include "shell/batch_mode.h"
 #include "shell/command_line.h"
+#include "support/batch_run.h"
 #include "support/paf_fixture.h"
 #include "support/poppler.h"
 #include "support/temp_dir.h"
@@ -21,9 +20,7 @@
 namespace kelvor::testing {
 namespace {
 
-struct PdfRun {
-  int code = -1;
-  std::string err;
+struct PdfRun : BatchRun {
   std::string bytes;  // of the PDF written
 };
 
@@ -37,24 +34,11 @@ std::string fileBytes(const std::string& path) {
 // A batch run on `target` writing `output`, in the year 2026.
 PdfRun runPdf(const std::string& target, const std::string& output,
               std::vector<const char*> options) {
-  std::vector<const char*> args{"kelvor", "--batch", "--to=pdf", "--force"};
-  const std::string outputOption = "--output=" + output;
-  args.push_back(outputOption.c_str());
-  args.insert(args.end(), options.begin(), options.end());
-  args.push_back(target.c_str());
-  const CommandLine line = parseCommandLine(static_cast<int>(args.size()), args.data(), 2026);
-  EXPECT_EQ(line.mode, CommandLine::Mode::Batch) << line.error;
-  FixedTime time(LocalTime{2026, 12, 24, 9, 0, 0});
-  std::FILE* err = std::tmpfile();
-  PdfRun run;
-  run.code = runBatch(line, BatchEnvironment{time, stdout, err});
-  std::rewind(err);
-  char buffer[4096];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, err)) > 0) run.err.append(buffer, n);
-  std::fclose(err);
-  run.bytes = fileBytes(output);
-  return run;
+  std::vector<std::string> words{"--to=pdf", "--force", "--output=" + output};
+  words.insert(words.end(), options.begin(), options.end());
+  words.push_back(target);
+  const BatchRun run = batchRun(words, LocalTime{2026, 12, 24, 9, 0, 0});
+  return PdfRun{run, fileBytes(output)};
 }
 
 std::string commandLineError(std::vector<const char*> options) {
