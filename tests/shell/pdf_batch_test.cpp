@@ -4,17 +4,16 @@
 // input told in words.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
 
 #include "gedcom/gedcom_import.h"
-#include "platform/files.h"
 #include "shell/command_line.h"
 #include "support/batch_run.h"
 #include "support/paf_fixture.h"
 #include "support/poppler.h"
+#include "support/shared_data.h"
 #include "support/temp_dir.h"
 
 namespace kelvor::testing {
@@ -246,12 +245,7 @@ TEST(PdfCommandLine, BadCalendarOptionsRefused) {
 const std::string kRoyalFile = std::string(KELVOR_SHARED_DATA) + "/royal92.ged";
 
 TEST(RoyalCalendar, KnownEventsInTheBoxesOfTheirDays) {
-  if (!fileExists(kRoyalFile)) {
-    if (const char* ci = std::getenv("CI"); ci != nullptr && std::string(ci) == "true") {
-      FAIL() << kRoyalFile << " is missing";
-    }
-    GTEST_SKIP() << kRoyalFile << " is not here";
-  }
+  KELVOR_REQUIRE_SHARED_FILE(kRoyalFile);
   TempDir dir;
   ASSERT_TRUE(gedcom::importGedcom(kRoyalFile, dir.subdir("royal"), {}).ok());
   const PdfRun result = runPdf(dir.file("royal"), dir.file("royal.pdf"),
