@@ -10,6 +10,7 @@
 
 #include "support/ics_check.h"
 #include "support/journey.h"
+#include "support/outside_tool.h"
 #include "support/shared_data.h"
 
 namespace kelvor::testing {
@@ -73,10 +74,7 @@ TEST(RoyalIcs, EveryEventParsesAndFallsOnItsDay) {
 
 TEST(RoyalIcs, CalcurseShowsTheKnownAnniversariesOnTheirDays) {
   KELVOR_REQUIRE_SHARED_FILE(kRoyal);
-  if (runCommand("calcurse --version >/dev/null 2>&1").status != 0) {
-    if (runningInCi()) FAIL() << "calcurse is missing in CI";
-    GTEST_SKIP() << "calcurse is not installed";
-  }
+  KELVOR_REQUIRE_TOOL("calcurse");
   JourneyHome home;
   const std::string gedcom = home.file("trees/royal92.ged");
   copyRoyal(gedcom);

@@ -15,6 +15,7 @@
 #include "support/batch_run.h"
 #include "support/ics_check.h"
 #include "support/outside_tool.h"
+#include "support/paf_fixture.h"
 #include "support/poppler.h"
 
 namespace kelvor::testing {
@@ -62,15 +63,8 @@ const WordingCase kCases[] = {
 // the birthdays of the spouses, in January.
 pafwriter::PafDatabase wordingDatabase() {
   pafwriter::PafDatabase db;
-  auto person = [&](const std::string& given, const std::string& surname, const std::string& born,
-                    char sex = 'M') {
-    pafwriter::Person p;
-    p.given1 = given;
-    p.surname = surname;
-    p.birthDate = born;
-    p.sex = sex;
-    return db.addPerson(p);
-  };
+  auto person = [&](const std::string& given, const std::string& surname, const std::string& date,
+                    char sex = 'M') { return db.addPerson(born(given, surname, date, sex)); };
   person("Ada", "LIVING", "10 JUN 1979", 'F');
   db.person(person("Bea", "BURIED", "11 JUN 1950", 'F')).burialDate = "3 MAR 2001";
   const int died = person("Cal", "DIED", "12 JUN 1940");

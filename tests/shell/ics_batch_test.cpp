@@ -11,6 +11,7 @@
 #include "shell_test_support.h"
 #include "support/batch_run.h"
 #include "support/ics_check.h"
+#include "support/paf_fixture.h"
 
 namespace kelvor::testing {
 namespace {
@@ -35,15 +36,8 @@ void expectClean(const IcsCheck& check) {
 // wife, 29 February, a date without a year and the last year PAF holds.
 pafwriter::PafDatabase awkwardDatabase() {
   pafwriter::PafDatabase db;
-  auto person = [&](const std::string& given, const std::string& surname, const std::string& born,
-                    char sex = 'M') {
-    pafwriter::Person p;
-    p.given1 = given;
-    p.surname = surname;
-    p.birthDate = born;
-    p.sex = sex;
-    return db.addPerson(p);
-  };
+  auto person = [&](const std::string& given, const std::string& surname, const std::string& date,
+                    char sex = 'M') { return db.addPerson(born(given, surname, date, sex)); };
   const int quoted = person("Ann \"Nan\"", "O'BRIEN", "29 FEB 1820", 'F');
   const int comma = person("John, Jr; II", "BACK\\SLASH", "1 JAN 0");
   person("\x01\x02\x1b[2J\x7f", "CTRL\x1f", "31 DEC 4095");

@@ -62,15 +62,6 @@ std::map<std::string, std::map<size_t, int>> wordPages(const std::vector<PdfPage
   return where;
 }
 
-pafwriter::Person born(const std::string& given, const std::string& surname,
-                       const std::string& date) {
-  pafwriter::Person p;
-  p.given1 = given;
-  p.surname = surname;
-  p.birthDate = date;
-  return p;
-}
-
 // Sixty people born on 24 May, a date no calendar has, a name of 17-byte
 // texts in every field, and a name in code page 437.
 pafwriter::PafDatabase crowdedDatabase() {
