@@ -354,6 +354,9 @@ TEST(HtmlBatch, SameInputSameBytesAndTheCalendarOptions) {
   EXPECT_NE(bytes.find("Erstellt am <time datetime=\"2027-05-20\">20. Mai 2027</time>"),
             std::string::npos);
   EXPECT_NE(bytes.find("<label for=\"q\">Suchen</label>"), std::string::npos);
+  // The marks of the day boxes are told under the kinds, as on the PDF.
+  EXPECT_NE(bytes.find("<p class=\"kinds\">(48) Alter im Jahr 2027 \u00b7 geb. geboren"),
+            std::string::npos);
   EXPECT_NE(bytes.find("<title>"), std::string::npos);
   EXPECT_NE(bytes.find("Alle Geburtstage, Todestage"), std::string::npos);
 }
