@@ -221,29 +221,42 @@ TEST_F(GedcomTreeCache, AnotherUsersEntryIsReplaced) {
   expectSoundEntry("another user's entry");
 }
 
-// A root, or a directory of trees, that others may write in or that is
-// another user's is not used at all: the file is read every time, and the
-// reason is told with the tree.
-TEST_F(GedcomTreeCache, ACacheOthersCanWriteInIsNotUsed) {
+// A root, or a directory of trees, that others may write in, that is
+// another user's, or that is a link (to a sound cache elsewhere) is not
+// used at all: the file is read every time, and the reason is told with
+// the tree.
+TEST_F(GedcomTreeCache, ACacheOthersCouldHavePlantedIsNotUsed) {
   open();
   const std::string trees = root + "trees/";
+  const std::string moved = tmp.path() + "moved-trees";
   struct Fault {
     const char* name;
     std::string directory;
-    bool chown;
+    std::function<void()> make, undo;
   };
-  std::vector<Fault> faults = {{"a root others can write in", root, false},
-                               {"trees others can write in", trees, false}};
+  auto chmodTo = [](const std::string& d, mode_t m) { return [d, m] { ::chmod(d.c_str(), m); }; };
+  std::vector<Fault> faults = {
+      {"a root others can write in", root, chmodTo(root, 0777), chmodTo(root, 0700)},
+      {"trees others can write in", trees, chmodTo(trees, 0777), chmodTo(trees, 0700)},
+      {"trees that are a link", trees,
+       [&] {
+         fs::rename(trees, moved);
+         fs::create_directory_symlink(moved, root + "trees");
+       },
+       [&] {
+         fs::remove(root + "trees");
+         fs::rename(moved, root + "trees");
+       }},
+  };
   if (::geteuid() == 0) {
-    faults.push_back({"another user's root", root, true});
-    faults.push_back({"another user's trees", trees, true});
+    for (const std::string& d : {root, trees}) {
+      faults.push_back({d == root ? "another user's root" : "another user's trees", d,
+                        [d] { (void)!::chown(d.c_str(), 65534, 65534); },
+                        [d] { (void)!::chown(d.c_str(), ::geteuid(), ::getegid()); }});
+    }
   }
   for (const Fault& fault : faults) {
-    if (fault.chown) {
-      ASSERT_EQ(::chown(fault.directory.c_str(), 65534, 65534), 0);
-    } else {
-      ::chmod(fault.directory.c_str(), 0777);
-    }
+    fault.make();
     for (int run = 0; run < 2; ++run) {
       const OpenedTree opened = open();
       EXPECT_TRUE(opened.parsed) << fault.name;
@@ -254,8 +267,7 @@ TEST_F(GedcomTreeCache, ACacheOthersCanWriteInIsNotUsed) {
                     "write in.")
           << fault.name;
     }
-    ASSERT_EQ(::chown(fault.directory.c_str(), ::geteuid(), ::getegid()), 0);
-    ::chmod(fault.directory.c_str(), 0700);
+    fault.undo();
     EXPECT_FALSE(open().parsed) << fault.name;
   }
 }
