@@ -1,10 +1,12 @@
 #include "gedcom/gedcom_tree_cache.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <ctime>
 
 #include "gedcom/gedcom_tree.h"
 #include "platform/cache_root.h"
@@ -50,6 +52,29 @@ StatusOr<tree::Tree> readEntry(const std::string& entry, uint64_t stamp) {
   return read;
 }
 
+// A half-written entry (tree_cache.h writes `entry.XXXXXX`, then renames
+// it) is left behind only by a program that was ended meanwhile; one not
+// written to for this long is such a one.
+constexpr time_t kAbandonedSeconds = 600;
+
+void removeAbandonedWrites(const std::string& directory, const std::string& entryFile) {
+  DIR* dir = ::opendir(directory.c_str());
+  if (dir == nullptr) return;
+  const time_t now = ::time(nullptr);
+  const std::string prefix = entryFile + ".";
+  while (dirent* item = ::readdir(dir)) {
+    const std::string name = item->d_name;
+    if (name.size() != prefix.size() + 6 || name.rfind(prefix, 0) != 0) continue;
+    struct stat st {};
+    const std::string path = directory + name;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        now - st.st_mtim.tv_sec > kAbandonedSeconds) {
+      ::unlink(path.c_str());
+    }
+  }
+  ::closedir(dir);
+}
+
 // The root and its directory of trees, both private; empty with the
 // reason when either is not.
 StatusOr<std::string> treeDirectory(const std::string& cacheRoot) {
@@ -69,9 +94,10 @@ StatusOr<OpenedTree> openTreeCached(const std::string& gedcomPath, const std::st
   // stamp of its older state, which the next run finds changed.
   const uint64_t stamp = stampOf(source.value());
   StatusOr<std::string> directory = treeDirectory(cacheRoot);
+  const std::string entryFile = cacheEntryName(source.value().path) + ".tree";
   std::string entry;
   if (directory) {
-    entry = directory.value() + cacheEntryName(source.value().path) + ".tree";
+    entry = directory.value() + entryFile;
     StatusOr<tree::Tree> cached = readEntry(entry, stamp);
     if (cached) {
       OpenedTree opened;
@@ -86,8 +112,12 @@ StatusOr<OpenedTree> openTreeCached(const std::string& gedcomPath, const std::st
   opened.tree = std::move(read.value().tree);
   opened.issues = std::move(read.value().issues);
   opened.notes = std::move(read.value().notes);
-  opened.cacheProblem =
-      directory ? tree::writeTreeFile(opened.tree, stamp, entry) : directory.status();
+  if (!directory) {
+    opened.cacheProblem = directory.status();
+    return opened;
+  }
+  opened.cacheProblem = tree::writeTreeFile(opened.tree, stamp, entry);
+  removeAbandonedWrites(directory.value(), entryFile);
   return opened;
 }
 

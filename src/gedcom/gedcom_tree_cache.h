@@ -11,7 +11,9 @@
 // or whose layout, checksum or tree is damaged, is never used: the GEDCOM
 // file is read again and the entry replaced. A new entry is written beside
 // the old one and renamed over it, so a program reading the old one keeps
-// it whole, and two programs writing at once leave one of the two whole.
+// it whole, and two programs writing at once leave one of the two whole;
+// what a program ended while writing left beside the entry goes with the
+// next write.
 #pragma once
 
 #include <string>

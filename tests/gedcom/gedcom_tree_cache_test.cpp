@@ -272,6 +272,23 @@ TEST_F(GedcomTreeCache, ACacheOthersCouldHavePlantedIsNotUsed) {
   }
 }
 
+// What a program ended while writing left behind goes with the next write
+// of the entry; what another program is writing now stays.
+TEST_F(GedcomTreeCache, AbandonedWritesAreRemoved) {
+  open();
+  const std::string e = entry();
+  const std::string abandoned = e + ".AbCd12";
+  const std::string writing = e + ".XyZ789";
+  writeText(abandoned, "half a tree");
+  writeText(writing, "half a tree");
+  const timespec old[2] = {{0, UTIME_NOW}, {::time(nullptr) - 3600, 0}};
+  ::utimensat(AT_FDCWD, abandoned.c_str(), old, 0);
+  setTime(1'000'000'005);
+  EXPECT_TRUE(open().parsed);
+  EXPECT_FALSE(fs::exists(abandoned));
+  EXPECT_TRUE(fs::exists(writing));
+}
+
 // An entry where the cache cannot write (a directory planted at its name)
 // leaves the tree whole and tells why.
 TEST_F(GedcomTreeCache, AnEntryThatCannotBeWrittenIsTold) {
