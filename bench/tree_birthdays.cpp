@@ -1,20 +1,17 @@
-// tree_birthdays FILE.ged OUTPUT [CACHE]: the stand-in for a run on the
-// family tree: reads the GEDCOM file into the tree, or its cached tree from
-// CACHE when that was made from the file as it is now (writing CACHE when
-// it was not), and writes every birth whose date is a day of its calendar,
-// sorted by month, day and year, one line each: "12 JAN 1712<TAB>Surname,
-// Given". The benchmarks set it against io_floor and a Python script.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+// tree_birthdays FILE.ged OUTPUT [CACHE_ROOT]: the stand-in for a run on
+// the family tree: reads the GEDCOM file into the tree, or opens it through
+// the tree cache under CACHE_ROOT (gedcom/gedcom_tree_cache.h: its cached
+// tree when that was made from the file as it is now), and writes every
+// birth whose date is a day of its calendar, sorted by month, day and year,
+// one line each: "12 JAN 1712<TAB>Surname, Given". The benchmarks set it against io_floor and a
+// Python script.
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "gedcom/gedcom_tree.h"
-#include "tree/tree_cache.h"
+#include "gedcom/gedcom_tree_cache.h"
 
 namespace {
 
@@ -23,32 +20,18 @@ using namespace kelvor;
 const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
-// What the cache knows of the file: its size, time and inode.
-uint64_t stampOf(const char* path) {
-  struct stat st {};
-  if (::stat(path, &st) != 0) return 0;
-  uint64_t h = 1469598103934665603ull;
-  for (uint64_t v : {static_cast<uint64_t>(st.st_size), static_cast<uint64_t>(st.st_mtim.tv_sec),
-                     static_cast<uint64_t>(st.st_mtim.tv_nsec), static_cast<uint64_t>(st.st_ino)}) {
-    h = (h ^ v) * 1099511628211ull;
+StatusOr<tree::Tree> load(const char* path, const char* cacheRoot) {
+  if (cacheRoot == nullptr) {
+    StatusOr<gedcom::GedcomTree> read = gedcom::readGedcomTreeFile(path);
+    if (!read.isOk()) return read.status();
+    return std::move(read.value().tree);
   }
-  return h;
-}
-
-StatusOr<tree::Tree> load(const char* path, const char* cache) {
-  const uint64_t stamp = stampOf(path);
-  if (cache != nullptr) {
-    StatusOr<tree::Tree> cached = tree::readTreeFile(cache, stamp);
-    if (cached.isOk()) return cached;
+  StatusOr<gedcom::OpenedTree> opened = gedcom::openTreeCached(path, cacheRoot);
+  if (!opened.isOk()) return opened.status();
+  if (!opened.value().cacheProblem.isOk()) {
+    std::fprintf(stderr, "%s\n", opened.value().cacheProblem.message().c_str());
   }
-  StatusOr<gedcom::GedcomTree> read = gedcom::readGedcomTreeFile(path);
-  if (!read.isOk()) return read.status();
-  if (cache != nullptr) {
-    if (Status written = tree::writeTreeFile(read.value().tree, stamp, cache); !written) {
-      std::fprintf(stderr, "%s\n", written.message().c_str());
-    }
-  }
-  return std::move(read.value().tree);
+  return std::move(opened.value().tree);
 }
 
 void appendNumber(std::string& out, uint32_t n) {
@@ -100,7 +83,7 @@ std::string birthdays(const tree::Tree& t) {
 
 int main(int argc, char** argv) {
   if (argc != 3 && argc != 4) {
-    std::fputs("Usage: tree_birthdays FILE.ged OUTPUT [CACHE]\n", stderr);
+    std::fputs("Usage: tree_birthdays FILE.ged OUTPUT [CACHE_ROOT]\n", stderr);
     return 2;
   }
   StatusOr<tree::Tree> t = load(argv[1], argc == 4 ? argv[3] : nullptr);

@@ -11,12 +11,13 @@ Each whole process is timed alternating with the others, on cores 12 and
   floor   io_floor: reads the file, writes as many bytes as the list
   parse   tree_birthdays: the file read into the tree, all birthdays
           sorted to a file
-  first   the same, writing the tree's cache as well (a first open)
-  cached  the same from the cache (a later run of the same file)
+  first   the same through the tree cache (gedcom_tree_cache.h), its
+          directory emptied first: the file read and its tree kept
+  cached  the same again: a later run, the tree from the cache
   python  birthdays_baseline.py, what a user could write
 
-Printed are the medians, the peak resident memory of the parse and of the
-cached run (GNU time), and the goals: the first open of the largest file
+Printed are the medians, the later run over the first, the peak resident
+memory of the parse and of the cached run (GNU time), and the goals: the first open of the largest file
 within 10 times the floor and under 2 s, a later run within a quarter of
 the first, peak memory within 1.5 times the file, time and memory linear in
 the people, the royal tree's first open under 25 ms and a later run under
@@ -60,8 +61,7 @@ def medians(runs, rounds, env):
 
 def remove(path):
     def run():
-        if os.path.exists(path):
-            os.unlink(path)
+        shutil.rmtree(path, ignore_errors=True)
     return run
 
 
@@ -70,7 +70,7 @@ def measure(build, env, gedcom, work, rounds, python_rounds):
     is ANSEL, which the baseline does not read)."""
     birthdays = os.path.join(build, "bench", "tree_birthdays")
     out = os.path.join(work, "list.txt")
-    cache = os.path.join(work, "tree.cache")
+    cache = os.path.join(work, "cache")
     py_out = os.path.join(work, "python.txt")
     baseline = os.path.join(os.path.dirname(os.path.abspath(__file__)), "birthdays_baseline.py")
     parse = pinned([birthdays, gedcom, out])
@@ -113,9 +113,9 @@ def main():
     else:
         print("royal92.ged not found at %s: the royal tree is left out" % ROYAL)
 
-    print("%-8s %8s %8s %8s %8s %8s %9s %8s %8s %7s %7s" %
-          ("people", "file MB", "floor ms", "parse ms", "first ms", "cache ms", "python ms",
-           "peak MB", "x file", "cache MB", "py/run"))
+    print("%-8s %8s %8s %8s %8s %8s %7s %9s %8s %8s %7s %7s" %
+          ("people", "file MB", "floor ms", "parse ms", "first ms", "cache ms", "later/1",
+           "python ms", "peak MB", "x file", "cache MB", "py/run"))
     results = {}
     missed = []
     for label, people, path in files:
@@ -124,9 +124,9 @@ def main():
         r = measure(build, env, path, work, rounds, python_rounds)
         results[label] = (people, r)
         peak = r["parse_kib"] * 1024.0
-        print("%-8s %8.1f %8.2f %8.2f %8.2f %8.2f %9.1f %8.1f %8.2f %7.1f %6.0fx" %
+        print("%-8s %8.1f %8.2f %8.2f %8.2f %8.2f %7.2f %9.1f %8.1f %8.2f %7.1f %6.0fx" %
               (label, r["bytes"] / 1e6, r["floor"] * 1e3, r["parse"] * 1e3, r["first"] * 1e3,
-               r["cached"] * 1e3, r["python"] * 1e3, peak / 2**20, peak / r["bytes"],
+               r["cached"] * 1e3, r["cached"] / r["first"], r["python"] * 1e3, peak / 2**20, peak / r["bytes"],
                r["cached_kib"] / 1024.0, r["python"] / r["parse"]))
         if label == "royal92":
             if r["first"] > 0.025:

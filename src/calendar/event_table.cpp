@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "calendar/event_occurrence.h"
+#include "core/event_kinds.h"
 #include "report/event_wording.h"
-#include "report/years_phrase.h"
 
 namespace kelvor {
 
@@ -47,7 +47,7 @@ constexpr EventColumn kColumns[] = {
      [](const EventRecord& r, Options) { return std::string(qualifierWord(r.qualifier)); }},
     {"Kind", CellKind::Word,
      [](const EventRecord& r, Options) {
-       return std::string(r.christening ? kChristeningKind : kindWord(r.kind));
+       return std::string(r.christening ? kChristeningKind : eventTypeWords(r.kind).singular);
      }},
     {"RIN/MRIN", CellKind::Number,
      [](const EventRecord& r, Options) { return std::to_string(r.recordNumber); }},

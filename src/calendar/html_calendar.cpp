@@ -211,6 +211,7 @@ void appendHead(std::string& out, const HtmlCalendar& calendar) {
 void appendHeader(std::string& out, const HtmlCalendar& calendar) {
   out += "<header>\n<h1>" + htmlText(calendar.title) + "</h1>\n";
   out += "<p class=\"kinds\">" + htmlText(calendar.kinds) + "</p>\n";
+  if (!calendar.key.empty()) out += "<p class=\"kinds\">" + htmlText(calendar.key) + "</p>\n";
   out += "<form id=\"search\" role=\"search\" hidden><label for=\"q\">" + pageText(kWords.search) +
          "</label><input id=\"q\" type=\"search\" autocomplete=\"off\" spellcheck=\"false\">"
          "</form>\n</header>\n";

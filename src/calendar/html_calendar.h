@@ -55,6 +55,7 @@ struct HtmlCalendar {
   std::string language = "en";  // languageTagOf
   std::string title;            // "royal92 birthdays 2027"
   std::string kinds;            // "All Birthdays, All Marriages"
+  std::string key;              // what the marks of the day boxes mean (dayBoxKey)
   std::string generator;        // "kelvor 1.0"
   CalendarDay madeOn;           // the day the upcoming events are as of
   int firstWeekday = 1;         // 0 = Sunday

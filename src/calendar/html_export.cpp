@@ -8,6 +8,7 @@
 #include "calendar/pdf_calendar.h"
 #include "calendar/pdf_export.h"
 #include "calendar/upcoming_list.h"
+#include "report/event_wording.h"
 #include "report/output_failure.h"
 
 #ifndef KELVOR_VERSION
@@ -68,6 +69,9 @@ HtmlCalendar htmlCalendarOf(const RunContext& context, const std::vector<RunKind
   const std::string treeName = databaseNameOf(context.state);
   calendar.title = calendarName(treeName, kinds) + " " + std::to_string(year);
   calendar.kinds = kindTitles(kinds);
+  std::vector<EventType> types;
+  for (const RunKind& kind : kinds) types.push_back(kind.type);
+  calendar.key = dayBoxKey(types, settings.christenings, year, calendarWording());
   calendar.generator = std::string("kelvor ") + KELVOR_VERSION;
   calendar.madeOn = madeOn;
   calendar.firstWeekday = firstWeekdayOf(settings.calendarWeekStart, locale);

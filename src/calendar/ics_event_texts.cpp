@@ -5,6 +5,7 @@
 
 #include "calendar/calendar_words.h"
 #include "calendar/event_occurrence.h"
+#include "core/event_kinds.h"
 
 #ifndef KELVOR_VERSION
 #define KELVOR_VERSION "0"
@@ -18,6 +19,21 @@ namespace {
 // the date of the christening that stands in for an unknown birth.
 constexpr const char* kChristenedVerb = calendarWord("Christened");
 
+struct IcsKindRow {
+  EventType type;
+  IcsKindTexts texts;
+};
+
+constexpr IcsKindRow kIcsKindRows[] = {
+    // event type, category, verb
+    {EventType::Birthdays, {"birthday", calendarWord("Born")}},
+    // TRANSLATORS: the first word of an iCalendar event's description,
+    // before the date of the event.
+    {EventType::Marriages, {"anniversary", calendarWord("Married")}},
+    {EventType::Deaths, {"death", calendarWord("Died")}},
+    {EventType::Burials, {"burial", calendarWord("Buried")}},
+};
+
 uint64_t fnv1a64(const std::string& text) {
   uint64_t hash = 0xcbf29ce484222325ULL;
   for (unsigned char c : text) {
@@ -30,19 +46,10 @@ uint64_t fnv1a64(const std::string& text) {
 }  // namespace
 
 IcsKindTexts icsKindTexts(EventType kind) {
-  switch (kind) {
-    case EventType::Marriages:
-      // TRANSLATORS: the first word of an iCalendar event's description,
-      // before the date of the event.
-      return {"marriage", "anniversary", calendarWord("Married")};
-    case EventType::Deaths:
-      return {"death", "death", calendarWord("Died")};
-    case EventType::Burials:
-      return {"burial", "burial", calendarWord("Buried")};
-    case EventType::Birthdays:
-      break;
+  for (const IcsKindRow& row : kIcsKindRows) {
+    if (row.type == kind) return row.texts;
   }
-  return {"birth", "birthday", calendarWord("Born")};
+  return kIcsKindRows[0].texts;
 }
 
 std::string icsCleanText(const std::string& text) {
@@ -80,7 +87,7 @@ std::string icsTreeHash(const std::string& treeKey) {
 }
 
 std::string icsUidOf(const std::string& treeHash, const EventRecord& record) {
-  return treeHash + "-" + icsKindTexts(record.kind).uid + "-" +
+  return treeHash + "-" + eventTypeWords(record.kind).singular + "-" +
          std::to_string(record.recordNumber) + "@kelvor";
 }
 

@@ -8,11 +8,11 @@
 
 namespace kelvor {
 
-// The UID's and CATEGORIES' words are data, which a client may sort or
-// filter by, and stay English; the verb is English too, and is put in the
-// calendar language where the DESCRIPTION is written.
+// The CATEGORIES' words are data, which a client may sort or filter by,
+// and stay English, as the word of the UID does (the singular of
+// core/event_kinds.h); the verb is English too, and is put in the calendar
+// language where the DESCRIPTION is written.
 struct IcsKindTexts {
-  const char* uid;       // in the UID
   const char* category;  // CATEGORIES
   const char* verb;      // first words of the DESCRIPTION
 };

@@ -19,6 +19,14 @@ constexpr EventKind kEventKinds[] = {
 
 static_assert(std::size(kEventKinds) <= 10, "the Event Selection menu letters A to J");
 
+constexpr EventTypeWords kEventTypeWords[] = {
+    // event type, singular, plural, title
+    {EventType::Birthdays, "birth", "birthdays", "Birthdays"},
+    {EventType::Marriages, "marriage", "marriages", "Marriages"},
+    {EventType::Deaths, "death", "deaths", "Deaths"},
+    {EventType::Burials, "burial", "burials", "Burials"},
+};
+
 }  // namespace
 
 std::span<const EventKind> eventKinds() { return kEventKinds; }
@@ -38,6 +46,13 @@ const EventKind* eventKindNamed(const std::string& commandWord) {
     if (commandWord == kind.commandWord) return &kind;
   }
   return nullptr;
+}
+
+const EventTypeWords& eventTypeWords(EventType type) {
+  for (const EventTypeWords& words : kEventTypeWords) {
+    if (words.type == type) return words;
+  }
+  return kEventTypeWords[0];
 }
 
 void applyEventKind(RunSettings& settings, const EventKind& kind) {

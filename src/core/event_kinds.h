@@ -36,6 +36,19 @@ const EventKind* eventKindNamed(const std::string& commandWord);
 // Sets what the kind stands for: the event type and the living-only flag.
 void applyEventKind(RunSettings& settings, const EventKind& kind);
 
+// The words of an event type in the files and screens that name it. The
+// singular is the Kind of the CSV file and the spreadsheet and a part of
+// every iCalendar UID: changed, it would change every UID.
+struct EventTypeWords {
+  EventType type;
+  const char* singular;  // "birth"
+  const char* plural;    // "birthdays": the kinds of calendar.conf
+  const char* title;     // "Birthdays": the Events of the Calendar Settings
+};
+
+// The row of an event type; the birthdays' for a type without one.
+const EventTypeWords& eventTypeWords(EventType type);
+
 // The bit of an event type in settings.calendarKinds.
 constexpr uint8_t calendarKindBit(EventType type) {
   return static_cast<uint8_t>(1u << static_cast<int>(type));

@@ -14,6 +14,7 @@
 
 #include "gedcom/gedcom_import.h"
 #include "paf/paf_files.h"
+#include "platform/cache_root.h"
 #include "platform/directory_lock.h"
 #include "platform/files.h"
 
@@ -34,54 +35,18 @@ constexpr size_t kMaxStamp = 16384;
 // as it is found the last time.
 constexpr int kMostAttempts = 4;
 
-// FNV-1a, so that two GEDCOM files of the same name in different folders
-// get different cache entries.
-std::string pathHash(const std::string& path) {
-  uint64_t hash = 14695981039346656037ull;
-  for (unsigned char c : path) {
-    hash ^= c;
-    hash *= 1099511628211ull;
-  }
-  char text[32];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-  return text;
-}
-
-// The file name with everything but letters, digits, '.', '-' and '_'
-// replaced, for a readable entry name.
-std::string plainName(const std::string& path) {
-  std::string name = fs::path(path).filename().string();
-  for (char& c : name) {
-    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                 c == '.' || c == '-' || c == '_';
-    if (!plain) c = '_';
-  }
-  return name.substr(0, 64);
-}
-
-std::string timeText(const struct stat& st) {
-  return std::to_string(static_cast<long long>(st.st_mtim.tv_sec)) + "." +
-         std::to_string(static_cast<long long>(st.st_mtim.tv_nsec));
-}
-
-// Only what the user alone owns and may change is trusted: another user's
-// directory, or one that others may write in, could hold anything.
-bool ownedAndPrivate(const struct stat& st) {
-  return st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
 // What identifies one state of the GEDCOM file and of the files converted
 // from it: a cut or emptied database file no longer matches.
 std::string stampOf(const std::string& gedcomPath, const struct stat& gedcom,
                     const std::string& directory) {
   std::string stamp = std::string(kConversionRules) + gedcomPath + "\n" +
                       std::to_string(static_cast<long long>(gedcom.st_size)) + "\n" +
-                      timeText(gedcom) + "\n";
+                      modificationTimeText(gedcom) + "\n";
   for (const char* name : kPafFiles) {
     struct stat st {};
     if (::lstat((directory + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
     stamp += std::string(name) + " " + std::to_string(static_cast<long long>(st.st_size)) + " " +
-             timeText(st) + "\n";
+             modificationTimeText(st) + "\n";
   }
   return stamp;
 }
@@ -108,37 +73,6 @@ bool writeStamp(const std::string& directory, const std::string& stamp) {
   if (fd < 0) return false;
   bool ok = ::write(fd, stamp.data(), stamp.size()) == static_cast<ssize_t>(stamp.size());
   return ::close(fd) == 0 && ok;
-}
-
-// Creates the root and any missing parent with mode 0700 (whatever the
-// umask), then checks that it is a directory of the user's own that nobody
-// else may write in. A root that cannot be made is told with the reason of
-// the first mkdir that failed (a read-only file system, say), not with
-// what the later ones and the check then meet (no such directory).
-Status prepareRoot(const std::string& root) {
-  std::string path;
-  int firstFailure = 0;
-  for (const fs::path& part : fs::path(root)) {
-    if (part.empty()) continue;
-    path = (fs::path(path) / part).string();
-    if (::mkdir(path.c_str(), 0700) == 0) {
-      ::chmod(path.c_str(), 0700);
-    } else if (errno != EEXIST && firstFailure == 0) {
-      firstFailure = errno;
-    }
-  }
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) {
-    const int reason = firstFailure != 0 ? firstFailure : errno;
-    return Status::ioError("the cache directory " + root +
-                           " cannot be made: " + std::strerror(reason) + ".");
-  }
-  if (!S_ISDIR(st.st_mode) || !ownedAndPrivate(st)) {
-    return Status::invalidArgument(
-        "the cache directory " + root +
-        " is not used, because it is not a directory of your own that only you can write in.");
-  }
-  return Status::ok();
 }
 
 // The directory (ending in '/') that the entry points to, when the entry is
@@ -266,16 +200,15 @@ StatusOr<std::string> convertInto(const std::string& absolute, const struct stat
 StatusOr<std::string> openGedcomCached(const std::string& gedcomPath, const std::string& cacheRoot,
                                        FileLock* hold, std::vector<std::string>* losses) {
   if (losses != nullptr) losses->clear();
-  std::error_code ec;
-  std::string absolute = fs::canonical(gedcomPath, ec).string();
-  struct stat st {};
-  if (ec || ::stat(absolute.c_str(), &st) != 0) return Status::ioError("it cannot be read.");
-  if (!S_ISREG(st.st_mode)) return Status::invalidArgument("it is not a regular file.");
+  StatusOr<CacheSource> source = cacheSource(gedcomPath);
+  if (!source) return source.status();
+  const std::string& absolute = source.value().path;
+  const struct stat& st = source.value().status;
   std::string root = cacheRoot.empty() ? "./" : cacheRoot;
   if (root.back() != '/') root += '/';
-  Status prepared = prepareRoot(root);
+  Status prepared = prepareCacheRoot(root);
   if (!prepared) return prepared;
-  const std::string entryName = plainName(absolute) + "-" + pathHash(absolute);
+  const std::string entryName = cacheEntryName(absolute);
   FileLock ownHold;
   FileLock& held = hold != nullptr ? *hold : ownHold;
   for (int attempt = 0; attempt < kMostAttempts; ++attempt) {

@@ -188,35 +188,37 @@ std::string with(Words words, int number, const Wording& wording) {
   return withNumber(count == 1 ? phrase.one : phrase.many, number);
 }
 
-// The pattern of the years reached by the living, in the long form.
-Words livingWords(EventType kind) {
-  switch (kind) {
-    case EventType::Marriages:
-      return Words::YearsMarried;
-    case EventType::Deaths:
-      return Words::DiedYearsAgo;
-    case EventType::Burials:
-      return Words::BuriedYearsAgo;
-    case EventType::Birthdays:
-      break;
+// The patterns of an event type: of the years reached by the living (or
+// since a death or burial) in the long form, and of the event's year, for
+// the dead and for deaths and burials, in the long form and in a day box.
+struct KindPatterns {
+  EventType kind;
+  Words living;
+  Words year;
+  Words boxYear;
+};
+
+constexpr KindPatterns kKindPatterns[] = {
+    {EventType::Birthdays, Words::Turns, Words::Born, Words::BoxBorn},
+    {EventType::Marriages, Words::YearsMarried, Words::Married, Words::BoxMarried},
+    {EventType::Deaths, Words::DiedYearsAgo, Words::Died, Words::BoxDied},
+    {EventType::Burials, Words::BuriedYearsAgo, Words::Buried, Words::BoxBuried},
+};
+
+// The birthdays' row for a type without one.
+const KindPatterns& patternsOf(EventType kind) {
+  for (const KindPatterns& row : kKindPatterns) {
+    if (row.kind == kind) return row;
   }
-  return Words::Turns;
+  return kKindPatterns[0];
 }
 
-// The pattern of the event's year, for the dead and for deaths and burials.
+Words livingWords(EventType kind) { return patternsOf(kind).living; }
+
 Words yearWords(const EventFacts& facts, bool dayBox) {
   if (facts.christening) return Words::Christened;
-  switch (facts.kind) {
-    case EventType::Marriages:
-      return dayBox ? Words::BoxMarried : Words::Married;
-    case EventType::Deaths:
-      return dayBox ? Words::BoxDied : Words::Died;
-    case EventType::Burials:
-      return dayBox ? Words::BoxBuried : Words::Buried;
-    case EventType::Birthdays:
-      break;
-  }
-  return dayBox ? Words::BoxBorn : Words::Born;
+  const KindPatterns& row = patternsOf(facts.kind);
+  return dayBox ? row.boxYear : row.year;
 }
 
 bool showsYears(const EventFacts& facts) {

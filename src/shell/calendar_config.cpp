@@ -33,26 +33,12 @@ std::optional<int> numberIn(const std::string& text, int low, int high) {
   return value;
 }
 
-const char* kindWord(EventType type) {
-  switch (type) {
-    case EventType::Marriages:
-      return "marriages";
-    case EventType::Deaths:
-      return "deaths";
-    case EventType::Burials:
-      return "burials";
-    case EventType::Birthdays:
-      break;
-  }
-  return "birthdays";
-}
-
 std::string kindsText(const RunSettings& s) {
   std::string words;
   for (EventType type : calendarEventTypes()) {
     if ((s.calendarKinds & calendarKindBit(type)) == 0) continue;
     if (!words.empty()) words += ",";
-    words += kindWord(type);
+    words += eventTypeWords(type).plural;
   }
   return words;
 }
@@ -63,7 +49,7 @@ bool readKinds(const std::string& value, RunSettings& s) {
   for (std::string word; std::getline(words, word, ',');) {
     bool known = false;
     for (EventType type : calendarEventTypes()) {
-      if (word == kindWord(type)) {
+      if (word == eventTypeWords(type).plural) {
         bits |= calendarKindBit(type);
         known = true;
       }

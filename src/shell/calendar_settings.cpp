@@ -72,26 +72,12 @@ std::string numberText(int value) {
   return text;
 }
 
-const char* typeWord(EventType type) {
-  switch (type) {
-    case EventType::Marriages:
-      return "Marriages";
-    case EventType::Deaths:
-      return "Deaths";
-    case EventType::Burials:
-      return "Burials";
-    case EventType::Birthdays:
-      break;
-  }
-  return "Birthdays";
-}
-
 std::string kindsText(const RunSettings& s) {
   std::string words;
   for (EventType type : calendarEventTypes()) {
     if ((effectiveCalendarKinds(s) & calendarKindBit(type)) == 0) continue;
     if (!words.empty()) words += ", ";
-    words += typeWord(type);
+    words += eventTypeWords(type).title;
   }
   return words;
 }
@@ -184,7 +170,8 @@ Menu<std::optional<EventType>> calendarEventsMenu(const RunSettings& s) {
       "Calendar Events", {}, {"Return to Calendar Settings", std::nullopt}};
   for (EventType type : calendarEventTypes()) {
     const bool chosen = (effectiveCalendarKinds(s) & calendarKindBit(type)) != 0;
-    menu.items.push_back({std::string(typeWord(type)) + ": " + yesNoWord(chosen), type});
+    menu.items.push_back(
+        {std::string(eventTypeWords(type).title) + ": " + yesNoWord(chosen), type});
   }
   return menu;
 }

@@ -26,5 +26,10 @@ Status writeTreeFile(const Tree& tree, uint64_t stamp, const std::string& path);
 // NotFound when there is no file; Corruption when it is damaged, of another
 // layout, or written for another stamp.
 StatusOr<Tree> readTreeFile(const std::string& path, uint64_t stamp);
+// The same of a file the caller has opened (and checked who may write it);
+// `path` names it in the reasons. The file is mapped, so it must not be cut
+// while it is read (a signal would end the program): it is to be replaced
+// by a rename, as writeTreeFile does, never rewritten in place.
+StatusOr<Tree> readTreeFile(int fd, const std::string& path, uint64_t stamp);
 
 }  // namespace kelvor::tree

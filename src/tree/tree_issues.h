@@ -47,11 +47,14 @@ class TreeIssues {
   // Counts one and names it.
   void add(TreeIssue issue, int64_t line, std::string what);
   int64_t count(TreeIssue issue) const { return counts_[static_cast<size_t>(issue)]; }
+  // The lowest line of the ones of its kind, 0 if none has a line.
+  int64_t firstLine(TreeIssue issue) const { return firstLines_[static_cast<size_t>(issue)]; }
   const std::vector<TreeIssueDetail>& details() const { return details_; }
   int64_t detailsLeftOut() const { return detailsLeftOut_; }
 
  private:
   std::array<int64_t, kTreeIssueCount> counts_{};
+  std::array<int64_t, kTreeIssueCount> firstLines_{};
   std::vector<TreeIssueDetail> details_;
   int64_t detailsLeftOut_ = 0;
 };

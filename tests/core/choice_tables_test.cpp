@@ -37,6 +37,19 @@ TEST(EventKinds, KindsWithoutALivingRowIgnoreTheFlag) {
   EXPECT_EQ(eventLabel(s), "Deaths          ");
 }
 
+// A calendar type without a row of words would be written as birthdays in
+// calendar.conf, the CSV file and the iCalendar UIDs.
+TEST(EventKinds, EachCalendarEventTypeHasWordsOfItsOwn) {
+  std::set<std::string> words;
+  for (EventType type : calendarEventTypes()) {
+    const EventTypeWords& row = eventTypeWords(type);
+    EXPECT_EQ(row.type, type);
+    EXPECT_TRUE(words.insert(row.singular).second) << row.singular << " used twice";
+    EXPECT_TRUE(words.insert(row.plural).second) << row.plural << " used twice";
+    EXPECT_TRUE(words.insert(row.title).second) << row.title << " used twice";
+  }
+}
+
 TEST(Destinations, EachRowIsFoundFromTheSettingsItSets) {
   std::set<std::string> words;
   for (const Destination& destination : destinations()) {

@@ -10,25 +10,14 @@
 
 #include "support/ics_check.h"
 #include "support/journey.h"
+#include "support/outside_tool.h"
+#include "support/shared_data.h"
 
 namespace kelvor::testing {
 namespace {
 
 const std::string kRoyal = std::string(KELVOR_SHARED_DATA) + "/royal92.ged";
 const char* const kAllKinds = "--events=all-birthdays,all-marriages,deaths,burials";
-
-bool inCi() {
-  const char* ci = std::getenv("CI");
-  return ci != nullptr && std::string_view(ci) == "true";
-}
-
-#define KELVOR_REQUIRE_ROYAL()                             \
-  do {                                                     \
-    if (!std::filesystem::exists(kRoyal)) {                \
-      if (inCi()) FAIL() << kRoyal << " is missing in CI"; \
-      GTEST_SKIP() << kRoyal << " is not there";           \
-    }                                                      \
-  } while (false)
 
 // A copy of the royal tree at `path` (directories made as needed).
 void copyRoyal(const std::string& path) {
@@ -54,7 +43,7 @@ const IcsEvent* eventWithUid(const IcsCheck& check, const std::string& suffix) {
 }
 
 TEST(RoyalIcs, EveryEventParsesAndFallsOnItsDay) {
-  KELVOR_REQUIRE_ROYAL();
+  KELVOR_REQUIRE_SHARED_FILE(kRoyal);
   JourneyHome home;
   const std::string gedcom = home.file("trees/royal92.ged");
   copyRoyal(gedcom);
@@ -84,11 +73,8 @@ TEST(RoyalIcs, EveryEventParsesAndFallsOnItsDay) {
 }
 
 TEST(RoyalIcs, CalcurseShowsTheKnownAnniversariesOnTheirDays) {
-  KELVOR_REQUIRE_ROYAL();
-  if (runCommand("calcurse --version >/dev/null 2>&1").status != 0) {
-    if (inCi()) FAIL() << "calcurse is missing in CI";
-    GTEST_SKIP() << "calcurse is not installed";
-  }
+  KELVOR_REQUIRE_SHARED_FILE(kRoyal);
+  KELVOR_REQUIRE_TOOL("calcurse");
   JourneyHome home;
   const std::string gedcom = home.file("trees/royal92.ged");
   copyRoyal(gedcom);
@@ -126,7 +112,7 @@ std::set<std::string> uidsOf(const std::string& text) {
 }
 
 TEST(RoyalIcs, UidsStayWhenTheGedcomFileIsMovedAndRenamed) {
-  KELVOR_REQUIRE_ROYAL();
+  KELVOR_REQUIRE_SHARED_FILE(kRoyal);
   JourneyHome home;
   const std::string first = home.file("trees/royal92.ged");
   copyRoyal(first);

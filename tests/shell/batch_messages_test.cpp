@@ -1,38 +1,21 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/directory_lock.h"
-#include "shell/batch_mode.h"
 #include "shell/shell_test_support.h"
-#include "support/captured_stream.h"
+#include "support/batch_run.h"
 
 namespace kelvor {
 namespace {
 
 // A batch run of the command line, with what it wrote to standard output
 // and to the error stream.
-struct BatchResult {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
+using BatchResult = testing::BatchRun;
 
-BatchResult runBatchOf(std::vector<std::string> words) {
-  words.insert(words.begin(), {"kelvor", "--batch"});
-  std::vector<const char*> argv;
-  for (const std::string& word : words) argv.push_back(word.c_str());
-  const CommandLine line = parseCommandLine(static_cast<int>(argv.size()), argv.data(), 1997);
-  FixedTime time(LocalTime{1997, 3, 5, 14, 30, 0});
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  BatchResult result;
-  result.code = runBatch(line, BatchEnvironment{time, out, err});
-  result.out = testing::readAndClose(out);
-  result.err = testing::readAndClose(err);
-  return result;
+BatchResult runBatchOf(const std::vector<std::string>& words) {
+  return testing::batchRun(words, LocalTime{1997, 3, 5, 14, 30, 0});
 }
 
 TEST(BatchMessages, WritesTheListToStandardOutput) {

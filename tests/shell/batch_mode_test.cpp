@@ -4,35 +4,20 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <vector>
 
 #include "platform/files.h"
 #include "shell/program.h"
 #include "shell_test_support.h"
-#include "support/captured_stream.h"
+#include "support/batch_run.h"
 
 namespace kelvor::testing {
 namespace {
 
-struct BatchResult {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
+using BatchResult = BatchRun;
 
 BatchResult runBatchWith(std::vector<const char*> args, const TimeSource& time) {
-  args.insert(args.begin(), "kelvor");
-  args.insert(args.begin() + 1, "--batch");
-  CommandLine line = parseCommandLine(static_cast<int>(args.size()), args.data(), 1997);
-  EXPECT_EQ(line.mode, CommandLine::Mode::Batch) << line.error;
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  BatchResult result;
-  result.code = runBatch(line, BatchEnvironment{time, out, err});
-  result.out = testing::readAndClose(out);
-  result.err = testing::readAndClose(err);
-  return result;
+  return batchRun({args.begin(), args.end()}, time, 1997);
 }
 
 // A family with every kind of event.

@@ -23,15 +23,6 @@
 namespace kelvor::testing {
 namespace {
 
-pafwriter::Person born(const std::string& given, const std::string& surname,
-                       const std::string& date) {
-  pafwriter::Person p;
-  p.given1 = given;
-  p.surname = surname;
-  p.birthDate = date;
-  return p;
-}
-
 // Five hundred people born on 24 May, more than its box and its page's
 // foot hold, one on 30 April and one on 1 May.
 pafwriter::PafDatabase crowdedMay() {

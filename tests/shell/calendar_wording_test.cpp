@@ -6,17 +6,16 @@
 // couple of whom a spouse has died, the year of the event, never an age.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "shell/batch_mode.h"
 #include "shell_test_support.h"
-#include "support/captured_stream.h"
+#include "support/batch_run.h"
 #include "support/ics_check.h"
 #include "support/outside_tool.h"
+#include "support/paf_fixture.h"
 #include "support/poppler.h"
 
 namespace kelvor::testing {
@@ -64,15 +63,8 @@ const WordingCase kCases[] = {
 // the birthdays of the spouses, in January.
 pafwriter::PafDatabase wordingDatabase() {
   pafwriter::PafDatabase db;
-  auto person = [&](const std::string& given, const std::string& surname, const std::string& born,
-                    char sex = 'M') {
-    pafwriter::Person p;
-    p.given1 = given;
-    p.surname = surname;
-    p.birthDate = born;
-    p.sex = sex;
-    return db.addPerson(p);
-  };
+  auto person = [&](const std::string& given, const std::string& surname, const std::string& date,
+                    char sex = 'M') { return db.addPerson(born(given, surname, date, sex)); };
   person("Ada", "LIVING", "10 JUN 1979", 'F');
   db.person(person("Bea", "BURIED", "11 JUN 1950", 'F')).burialDate = "3 MAR 2001";
   const int died = person("Cal", "DIED", "12 JUN 1940");
@@ -93,26 +85,9 @@ pafwriter::PafDatabase wordingDatabase() {
   return db;
 }
 
-struct BatchRun {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
-
-BatchRun runBatchOf(std::vector<std::string> words) {
-  words.insert(words.begin(), {"kelvor", "--batch"});
-  std::vector<const char*> args;
-  for (const std::string& w : words) args.push_back(w.c_str());
-  const CommandLine line = parseCommandLine(static_cast<int>(args.size()), args.data(), kYear);
-  EXPECT_EQ(line.mode, CommandLine::Mode::Batch) << line.error;
-  FixedTime time(LocalTime{kYear, 6, 1, 9, 0, 0});
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  BatchRun run;
-  run.code = runBatch(line, BatchEnvironment{time, out, err});
-  run.out = readAndClose(out);
-  run.err = readAndClose(err);
-  return run;
+// A batch run on 1 June of the year of every run.
+BatchRun runBatchOf(const std::vector<std::string>& words) {
+  return batchRun(words, LocalTime{kYear, 6, 1, 9, 0, 0});
 }
 
 class CalendarWording : public ::testing::Test {

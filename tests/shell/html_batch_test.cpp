@@ -16,8 +16,8 @@
 #include "calendar/event_occurrence.h"
 #include "calendar/html_calendar.h"
 #include "gedcom/gedcom_import.h"
-#include "shell/batch_mode.h"
 #include "shell/command_line.h"
+#include "support/batch_run.h"
 #include "support/chromium.h"
 #include "support/locales.h"
 #include "support/outside_tool.h"
@@ -32,11 +32,6 @@ namespace {
 // 20 May 2027, 00:00 UTC: the page is made on that day.
 constexpr const char* kMay20 = "1810771200";
 
-struct BatchRun {
-  int code = -1;
-  std::string err;
-};
-
 std::string fileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream bytes;
@@ -47,21 +42,10 @@ std::string fileBytes(const std::string& path) {
 // A batch run on `target` in the year 2026, made on 20 May 2027.
 BatchRun runBatchOn(const std::string& target, std::vector<const char*> options) {
   ScopedEnv epoch("SOURCE_DATE_EPOCH", kMay20);
-  std::vector<const char*> args{"kelvor", "--batch", "--force"};
-  args.insert(args.end(), options.begin(), options.end());
-  args.push_back(target.c_str());
-  const CommandLine line = parseCommandLine(static_cast<int>(args.size()), args.data(), 2026);
-  EXPECT_EQ(line.mode, CommandLine::Mode::Batch) << line.error;
-  FixedTime time(LocalTime{2026, 12, 24, 9, 0, 0});
-  std::FILE* err = std::tmpfile();
-  BatchRun run;
-  run.code = runBatch(line, BatchEnvironment{time, stdout, err});
-  std::rewind(err);
-  char buffer[4096];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, err)) > 0) run.err.append(buffer, n);
-  std::fclose(err);
-  return run;
+  std::vector<std::string> words{"--force"};
+  words.insert(words.end(), options.begin(), options.end());
+  words.push_back(target);
+  return batchRun(words, LocalTime{2026, 12, 24, 9, 0, 0});
 }
 
 std::map<std::string, const DomDay*> byDate(const std::vector<DomDay>& days) {
@@ -370,6 +354,9 @@ TEST(HtmlBatch, SameInputSameBytesAndTheCalendarOptions) {
   EXPECT_NE(bytes.find("Erstellt am <time datetime=\"2027-05-20\">20. Mai 2027</time>"),
             std::string::npos);
   EXPECT_NE(bytes.find("<label for=\"q\">Suchen</label>"), std::string::npos);
+  // The marks of the day boxes are told under the kinds, as on the PDF.
+  EXPECT_NE(bytes.find("<p class=\"kinds\">(48) Alter im Jahr 2027 \u00b7 geb. geboren"),
+            std::string::npos);
   EXPECT_NE(bytes.find("<title>"), std::string::npos);
   EXPECT_NE(bytes.find("Alle Geburtstage, Todestage"), std::string::npos);
 }

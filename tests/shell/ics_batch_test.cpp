@@ -3,40 +3,26 @@
 // with UIDs that survive a moved database.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <vector>
 
 #include "platform/files.h"
-#include "shell/batch_mode.h"
 #include "shell_test_support.h"
-#include "support/captured_stream.h"
+#include "support/batch_run.h"
 #include "support/ics_check.h"
+#include "support/paf_fixture.h"
 
 namespace kelvor::testing {
 namespace {
 
-struct IcsRun {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
+using IcsRun = BatchRun;
 
-IcsRun runIcs(std::vector<const char*> args, const std::string& dir,
+IcsRun runIcs(std::vector<std::string> words, const std::string& dir,
               LocalTime when = LocalTime{2026, 12, 24, 10, 0, 0}) {
-  args.insert(args.begin(), {"kelvor", "--batch", "--to=ics"});
-  args.push_back(dir.c_str());
-  CommandLine line = parseCommandLine(static_cast<int>(args.size()), args.data(), 2026);
-  EXPECT_EQ(line.mode, CommandLine::Mode::Batch) << line.error;
-  FixedTime time(when);
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  IcsRun run;
-  run.code = runBatch(line, BatchEnvironment{time, out, err});
-  run.out = testing::readAndClose(out);
-  run.err = testing::readAndClose(err);
-  return run;
+  words.insert(words.begin(), "--to=ics");
+  words.push_back(dir);
+  return batchRun(words, FixedTime(when), 2026);
 }
 
 void expectClean(const IcsCheck& check) {
@@ -50,15 +36,8 @@ void expectClean(const IcsCheck& check) {
 // wife, 29 February, a date without a year and the last year PAF holds.
 pafwriter::PafDatabase awkwardDatabase() {
   pafwriter::PafDatabase db;
-  auto person = [&](const std::string& given, const std::string& surname, const std::string& born,
-                    char sex = 'M') {
-    pafwriter::Person p;
-    p.given1 = given;
-    p.surname = surname;
-    p.birthDate = born;
-    p.sex = sex;
-    return db.addPerson(p);
-  };
+  auto person = [&](const std::string& given, const std::string& surname, const std::string& date,
+                    char sex = 'M') { return db.addPerson(born(given, surname, date, sex)); };
   const int quoted = person("Ann \"Nan\"", "O'BRIEN", "29 FEB 1820", 'F');
   const int comma = person("John, Jr; II", "BACK\\SLASH", "1 JAN 0");
   person("\x01\x02\x1b[2J\x7f", "CTRL\x1f", "31 DEC 4095");

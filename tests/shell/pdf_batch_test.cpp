@@ -4,26 +4,22 @@
 // input told in words.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
 
 #include "gedcom/gedcom_import.h"
-#include "platform/files.h"
-#include "shell/batch_mode.h"
 #include "shell/command_line.h"
+#include "support/batch_run.h"
 #include "support/paf_fixture.h"
 #include "support/poppler.h"
+#include "support/shared_data.h"
 #include "support/temp_dir.h"
 
 namespace kelvor::testing {
 namespace {
 
-struct PdfRun {
-  int code = -1;
-  std::string err;
+struct PdfRun : BatchRun {
   std::string bytes;  // of the PDF written
 };
 
@@ -37,24 +33,11 @@ std::string fileBytes(const std::string& path) {
 // A batch run on `target` writing `output`, in the year 2026.
 PdfRun runPdf(const std::string& target, const std::string& output,
               std::vector<const char*> options) {
-  std::vector<const char*> args{"kelvor", "--batch", "--to=pdf", "--force"};
-  const std::string outputOption = "--output=" + output;
-  args.push_back(outputOption.c_str());
-  args.insert(args.end(), options.begin(), options.end());
-  args.push_back(target.c_str());
-  const CommandLine line = parseCommandLine(static_cast<int>(args.size()), args.data(), 2026);
-  EXPECT_EQ(line.mode, CommandLine::Mode::Batch) << line.error;
-  FixedTime time(LocalTime{2026, 12, 24, 9, 0, 0});
-  std::FILE* err = std::tmpfile();
-  PdfRun run;
-  run.code = runBatch(line, BatchEnvironment{time, stdout, err});
-  std::rewind(err);
-  char buffer[4096];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, err)) > 0) run.err.append(buffer, n);
-  std::fclose(err);
-  run.bytes = fileBytes(output);
-  return run;
+  std::vector<std::string> words{"--to=pdf", "--force", "--output=" + output};
+  words.insert(words.end(), options.begin(), options.end());
+  words.push_back(target);
+  const BatchRun run = batchRun(words, LocalTime{2026, 12, 24, 9, 0, 0});
+  return PdfRun{run, fileBytes(output)};
 }
 
 std::string commandLineError(std::vector<const char*> options) {
@@ -77,15 +60,6 @@ std::map<std::string, std::map<size_t, int>> wordPages(const std::vector<PdfPage
     }
   }
   return where;
-}
-
-pafwriter::Person born(const std::string& given, const std::string& surname,
-                       const std::string& date) {
-  pafwriter::Person p;
-  p.given1 = given;
-  p.surname = surname;
-  p.birthDate = date;
-  return p;
 }
 
 // Sixty people born on 24 May, a date no calendar has, a name of 17-byte
@@ -262,12 +236,7 @@ TEST(PdfCommandLine, BadCalendarOptionsRefused) {
 const std::string kRoyalFile = std::string(KELVOR_SHARED_DATA) + "/royal92.ged";
 
 TEST(RoyalCalendar, KnownEventsInTheBoxesOfTheirDays) {
-  if (!fileExists(kRoyalFile)) {
-    if (const char* ci = std::getenv("CI"); ci != nullptr && std::string(ci) == "true") {
-      FAIL() << kRoyalFile << " is missing";
-    }
-    GTEST_SKIP() << kRoyalFile << " is not here";
-  }
+  KELVOR_REQUIRE_SHARED_FILE(kRoyalFile);
   TempDir dir;
   ASSERT_TRUE(gedcom::importGedcom(kRoyalFile, dir.subdir("royal"), {}).ok());
   const PdfRun result = runPdf(dir.file("royal"), dir.file("royal.pdf"),

@@ -10,6 +10,18 @@
 
 namespace kelvor::testing {
 
+// A person of the fixture databases: the names, the birth date as PAF
+// writes it ("" for none) and the sex.
+inline pafwriter::Person born(const std::string& given, const std::string& surname,
+                              const std::string& date, char sex = 'M') {
+  pafwriter::Person p;
+  p.given1 = given;
+  p.surname = surname;
+  p.birthDate = date;
+  p.sex = sex;
+  return p;
+}
+
 class PafFixture {
  public:
   // `files` may have been damaged by the test before it is written.
