@@ -168,6 +168,10 @@ class TextPool {
   void prefetch(size_t hash) const {
     if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
   }
+  // The distinct texts are numbered in the order they were first added:
+  // the number of the text the last add returned, and how many there are.
+  uint32_t lastEntry() const { return lastEntry_; }
+  size_t entries() const { return used_; }
 
  private:
   void grow();
@@ -175,11 +179,13 @@ class TextPool {
   struct Slot {
     Text text;  // length 0: a free slot
     uint32_t hash = 0;
+    uint32_t entry = 0;
   };
 
   std::string& texts_;
   std::vector<Slot> slots_;  // open addressing
   size_t used_ = 0;
+  uint32_t lastEntry_ = 0;
 };
 
 }  // namespace kelvor::tree
