@@ -69,7 +69,6 @@ enum class Tag : uint8_t {
   Cont,
 };
 
-// The most frequent first.
 constexpr std::pair<std::string_view, Tag> kTags[] = {
     {"DATE", Tag::Date}, {"PLAC", Tag::Plac}, {"INDI", Tag::Indi}, {"NAME", Tag::Name},
     {"SEX", Tag::Sex},   {"BIRT", Tag::Birt}, {"DEAT", Tag::Deat}, {"FAMS", Tag::Fams},
@@ -91,19 +90,28 @@ constexpr uint32_t keyOf(std::string_view tag) {
   return key;
 }
 
+// The known tags by their keys, open addressing: a line's tag is found in
+// a probe or two, and a tag not known stops at the first free slot.
+constexpr size_t kTagSlots = 128;
+
+constexpr size_t tagSlotOf(uint32_t key) { return (key * 2654435761u) >> 25; }
+
 Tag tagOf(std::string_view raw) {
   if (raw.size() > 4 || raw.empty()) return Tag::Other;
-  static constexpr auto kKeys = [] {
-    std::array<std::pair<uint32_t, Tag>, std::size(kTags)> keys{};
-    for (size_t i = 0; i < std::size(kTags); ++i)
-      keys[i] = {keyOf(kTags[i].first), kTags[i].second};
-    return keys;
+  static constexpr auto kSlots = [] {
+    std::array<std::pair<uint32_t, Tag>, kTagSlots> slots{};
+    for (const auto& [name, tag] : kTags) {
+      size_t at = tagSlotOf(keyOf(name));
+      while (slots[at].first != 0) at = (at + 1) % kTagSlots;
+      slots[at] = {keyOf(name), tag};
+    }
+    return slots;
   }();
   const uint32_t key = keyOf(raw);
-  for (const auto& [k, t] : kKeys) {
-    if (k == key) return t;
+  for (size_t at = tagSlotOf(key);; at = (at + 1) % kTagSlots) {
+    if (kSlots[at].first == key) return kSlots[at].second;
+    if (kSlots[at].first == 0) return Tag::Other;
   }
-  return Tag::Other;
 }
 
 std::string_view trimmed(std::string_view s) {
@@ -749,6 +757,12 @@ class TreeBuilder {
 
   // The value as UTF-8, in the text pool.
   Text keep(std::string_view raw) {
+    // A text of the pool is UTF-8: in a UTF-8 file, the same bytes again
+    // need no check.
+    if (pendingHash_ && raw.data() == pending_.data() && raw.size() == pending_.size() &&
+        converter_->charset() == Charset::Utf8) {
+      if (const std::optional<Text> known = pool_.find(raw, *pendingHash_)) return byEntry(*known);
+    }
     std::string_view text = raw;
     if (!converter_->isPlain(raw)) {
       decoded_.clear();

@@ -89,6 +89,23 @@ Text TextPool::add(std::string_view text, size_t hash, bool& fits) {
   }
 }
 
+std::optional<Text> TextPool::find(std::string_view text, size_t hash) {
+  text = trimmed(text);
+  if (text.empty()) return Text{};
+  if (slots_.empty()) return std::nullopt;
+  const auto tag = static_cast<uint32_t>(hash >> 32);
+  const size_t mask = slots_.size() - 1;
+  for (size_t at = hash & mask;; at = (at + 1) & mask) {
+    const Slot& slot = slots_[at];
+    if (slot.text.empty()) return std::nullopt;
+    if (slot.hash == tag && slot.text.length == text.size() &&
+        std::string_view(texts_).substr(slot.text.offset, slot.text.length) == text) {
+      lastEntry_ = slot.entry;
+      return slot.text;
+    }
+  }
+}
+
 void TextPool::grow() {
   std::vector<Slot> old(slots_.empty() ? 1024 : slots_.size() * 2);
   old.swap(slots_);

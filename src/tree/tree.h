@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -162,6 +163,8 @@ class TextPool {
   Text add(std::string_view text, bool& fits) { return add(text, hashOf(text), fits); }
   // The same with the text's hashOf, known before.
   Text add(std::string_view text, size_t hash, bool& fits);
+  // What add would return for a text the pool has already, else nothing.
+  std::optional<Text> find(std::string_view text, size_t hash);
   // The hash of the text as add keeps it; its slot is fetched into the
   // cache ahead of the add that follows, which no longer waits for it.
   size_t hashOf(std::string_view text) const;
