@@ -1374,7 +1374,11 @@ StatusOr<GedcomTree> readTree(std::string_view bytes, const std::string& sourceN
     const size_t from = first.readLines(0, text.size(), step, releaseStep, true);
     if (first.charsetKnown() && first.headerSeen()) {
       const std::vector<size_t> starts = partStarts(text, from, parts);
-      if (!starts.empty() && readInParts(first, text, from, starts, released, releaseStep)) {
+      // Each part lets its pages go in smaller steps: the parts are read
+      // at once, and hold as much of the file between their steps as one
+      // reading of the whole would.
+      const size_t partStep = std::max<size_t>(releaseStep / parts, 1);
+      if (!starts.empty() && readInParts(first, text, from, starts, released, partStep)) {
         return out;
       }
     }

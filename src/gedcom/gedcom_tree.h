@@ -47,7 +47,7 @@ inline constexpr size_t kMostTreeValueBytes = size_t{1} << 20;
 inline constexpr uint64_t kMostTreeFileBytes = uint64_t{1} << 30;
 
 inline constexpr size_t kMostTreeThreads = 4;
-inline constexpr size_t kLeastTreePartBytes = size_t{8} << 20;
+inline constexpr size_t kLeastTreePartBytes = size_t{32} << 20;
 
 // How many threads share the reading. A file is cut into parts at the
 // starts of individuals' records, at most `most` of them (0: one for each
