@@ -1368,7 +1368,10 @@ StatusOr<GedcomTree> readTree(std::string_view bytes, const std::string& sourceN
       released ? ReleaseStep([&](size_t a, size_t b) { released(text, a, b); }) : nullptr;
   const size_t parts =
       std::min(threadsOf(threads), text.size() / std::max<size_t>(threads.leastPartBytes, 1));
-  if (parts > 1) {
+  // Up to 1 GiB, the texts (at most three bytes of UTF-8 for a byte of
+  // the file) cannot pass 4 GiB, so a part's pool never drops one that the
+  // whole would keep.
+  if (parts > 1 && text.size() <= kMostTreeFileBytes) {
     GedcomTree out;
     TreeBuilder first(text, bom != Bom::None, out);
     const size_t from = first.readLines(0, text.size(), step, releaseStep, true);
