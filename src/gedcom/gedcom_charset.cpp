@@ -500,25 +500,46 @@ bool isAscii(std::string_view s) {
   return (high & 0x8080808080808080ull) == 0;
 }
 
-// isValidUtf8, passing over runs of ASCII eight bytes at a time.
+// isValidUtf8, passing over runs of ASCII sixteen bytes at a time and
+// checking a sequence by the ranges its lead byte allows for the byte
+// after it (which keeps out overlong forms, surrogates and code points
+// past U+10FFFF) rather than by decoding it.
 bool isUtf8Quickly(std::string_view s) {
-  for (size_t at = 0; at < s.size();) {
-    if (at + 8 <= s.size()) {
-      uint64_t word;
-      std::memcpy(&word, s.data() + at, 8);
-      if ((word & 0x8080808080808080ull) == 0) {
-        at += 8;
+  const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+  const size_t size = s.size();
+  const auto continues = [&](size_t at) { return at < size && (p[at] & 0xC0) == 0x80; };
+  for (size_t at = 0; at < size;) {
+    if (at + 16 <= size) {
+      uint64_t words[2];
+      std::memcpy(words, p + at, 16);
+      if (((words[0] | words[1]) & 0x8080808080808080ull) == 0) {
+        at += 16;
         continue;
       }
     }
-    if (static_cast<uint8_t>(s[at]) < 0x80) {
+    const uint8_t b0 = p[at];
+    if (b0 < 0x80) {
       ++at;
       continue;
     }
-    char32_t c = 0;
-    const size_t n = decodeUtf8At(s, at, c);
-    if (n == 0) return false;
-    at += n;
+    if (at + 1 >= size) return false;
+    const uint8_t b1 = p[at + 1];
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+      if ((b1 & 0xC0) != 0x80) return false;
+      at += 2;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+      const uint8_t low = b0 == 0xE0 ? 0xA0 : 0x80;
+      const uint8_t high = b0 == 0xED ? 0x9F : 0xBF;
+      if (b1 < low || b1 > high || !continues(at + 2)) return false;
+      at += 3;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+      const uint8_t low = b0 == 0xF0 ? 0x90 : 0x80;
+      const uint8_t high = b0 == 0xF4 ? 0x8F : 0xBF;
+      if (b1 < low || b1 > high || !continues(at + 2) || !continues(at + 3)) return false;
+      at += 4;
+    } else {
+      return false;
+    }
   }
   return true;
 }

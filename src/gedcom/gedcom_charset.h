@@ -90,6 +90,7 @@ class Cp437Converter {
 
   std::string convert(std::string_view raw);
   int64_t replacedCharacters() const { return replaced_; }
+  Charset charset() const { return charset_; }
 
  private:
   std::vector<char32_t> decode(std::string_view raw);
@@ -113,6 +114,7 @@ class Utf8Converter {
   // True when `raw` is its own UTF-8, as append would write it.
   bool isPlain(std::string_view raw) const;
   int64_t replacedCharacters() const { return replaced_; }
+  Charset charset() const { return charset_; }
 
  private:
   Charset charset_;

@@ -1,6 +1,7 @@
 #include "gedcom/gedcom_tree.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,9 +10,12 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
+#include <tuple>
 
 #include "gedcom/gedcom_charset.h"
 #include "gedcom/gedcom_date.h"
@@ -65,7 +69,6 @@ enum class Tag : uint8_t {
   Cont,
 };
 
-// The most frequent first.
 constexpr std::pair<std::string_view, Tag> kTags[] = {
     {"DATE", Tag::Date}, {"PLAC", Tag::Plac}, {"INDI", Tag::Indi}, {"NAME", Tag::Name},
     {"SEX", Tag::Sex},   {"BIRT", Tag::Birt}, {"DEAT", Tag::Deat}, {"FAMS", Tag::Fams},
@@ -87,19 +90,28 @@ constexpr uint32_t keyOf(std::string_view tag) {
   return key;
 }
 
+// The known tags by their keys, open addressing: a line's tag is found in
+// a probe or two, and a tag not known stops at the first free slot.
+constexpr size_t kTagSlots = 128;
+
+constexpr size_t tagSlotOf(uint32_t key) { return (key * 2654435761u) >> 25; }
+
 Tag tagOf(std::string_view raw) {
   if (raw.size() > 4 || raw.empty()) return Tag::Other;
-  static constexpr auto kKeys = [] {
-    std::array<std::pair<uint32_t, Tag>, std::size(kTags)> keys{};
-    for (size_t i = 0; i < std::size(kTags); ++i)
-      keys[i] = {keyOf(kTags[i].first), kTags[i].second};
-    return keys;
+  static constexpr auto kSlots = [] {
+    std::array<std::pair<uint32_t, Tag>, kTagSlots> slots{};
+    for (const auto& [name, tag] : kTags) {
+      size_t at = tagSlotOf(keyOf(name));
+      while (slots[at].first != 0) at = (at + 1) % kTagSlots;
+      slots[at] = {keyOf(name), tag};
+    }
+    return slots;
   }();
   const uint32_t key = keyOf(raw);
-  for (const auto& [k, t] : kKeys) {
-    if (k == key) return t;
+  for (size_t at = tagSlotOf(key);; at = (at + 1) % kTagSlots) {
+    if (kSlots[at].first == key) return kSlots[at].second;
+    if (kSlots[at].first == 0) return Tag::Other;
   }
-  return Tag::Other;
 }
 
 std::string_view trimmed(std::string_view s) {
@@ -175,15 +187,29 @@ class XrefNumbers {
     std::string_view prefix;
     uint64_t n = 0;
     if (numbered(xref, prefix, n)) {
-      if (std::vector<uint32_t>* table = tableOf(prefix)) {
-        if (table->size() <= n) table->resize(std::max<size_t>(n + 1, table->size() * 2), 0);
-        uint32_t& slot = (*table)[n];
-        if (slot == 0) slot = fresh() + 1;
-        return slot - 1;
-      }
+      if (Table* table = tableOf(prefix)) return inTable(*table, n);
     }
     return hashed(xref);
   }
+
+  size_t count() const { return individuals.size(); }
+
+  // The number here of the identifier that has number `n` in `part`, an
+  // instance that kept its keys: as if the identifiers of `part` had been
+  // met here, in their order there.
+  uint32_t numberOf(const XrefNumbers& part, uint32_t n) {
+    const Key key = part.keys_[n];
+    if (key.table == kHashedKey) return number(part.textOf(key.n));
+    const Table& from = part.tables_[key.table];
+    const std::string_view prefix(from.prefix, from.length);
+    if (key.n <= mostNumbered_) {
+      if (Table* table = tableOf(prefix)) return inTable(*table, key.n);
+    }
+    return hashed("@" + std::string(prefix) + std::to_string(key.n) + "@");
+  }
+
+  // Keeps what each number stands for, for numberOf.
+  void keepKeys() { keepKeys_ = true; }
 
   // The number of a pointer value ("@F1@", blanks around it allowed);
   // kNoNumber when the value is no pointer.
@@ -203,8 +229,28 @@ class XrefNumbers {
   struct Table {
     char prefix[3] = {};
     size_t length = 0;
+    uint32_t at = 0;                // in tables_
     std::vector<uint32_t> numbers;  // by the identifier's number: its number here, plus 1
   };
+
+  // What a number stands for: an identifier's number in a table, or an
+  // entry of those kept by hash.
+  static constexpr uint32_t kHashedKey = UINT32_MAX;
+  struct Key {
+    uint32_t table;
+    uint32_t n;
+  };
+
+  uint32_t inTable(Table& table, uint64_t n) {
+    std::vector<uint32_t>& numbers = table.numbers;
+    if (numbers.size() <= n) numbers.resize(std::max<size_t>(n + 1, numbers.size() * 2), 0);
+    uint32_t& slot = numbers[n];
+    if (slot == 0) {
+      slot = fresh() + 1;
+      if (keepKeys_) keys_.push_back({table.at, static_cast<uint32_t>(n)});
+    }
+    return slot - 1;
+  }
 
   uint32_t fresh() {
     individuals.push_back(kNone);
@@ -232,15 +278,16 @@ class XrefNumbers {
     return n <= mostNumbered_;
   }
 
-  std::vector<uint32_t>* tableOf(std::string_view prefix) {
+  Table* tableOf(std::string_view prefix) {
     for (Table& t : tables_) {
-      if (std::string_view(t.prefix, t.length) == prefix) return &t.numbers;
+      if (std::string_view(t.prefix, t.length) == prefix) return &t;
     }
     if (tables_.size() == kMostPrefixes) return nullptr;
     Table& t = tables_.emplace_back();
     std::memcpy(t.prefix, prefix.data(), prefix.size());
     t.length = prefix.size();
-    return &t.numbers;
+    t.at = static_cast<uint32_t>(tables_.size() - 1);
+    return &t;
   }
 
   uint32_t hashed(std::string_view xref) {
@@ -254,6 +301,7 @@ class XrefNumbers {
              fresh()});
         bytes_.append(xref);
         slot = static_cast<uint32_t>(entries_.size());
+        if (keepKeys_) keys_.push_back({kHashedKey, slot - 1});
         return entries_.back().number;
       }
       if (textOf(slot - 1) == xref) return entries_[slot - 1].number;
@@ -283,6 +331,8 @@ class XrefNumbers {
   };
 
   size_t mostNumbered_;
+  bool keepKeys_ = false;
+  std::vector<Key> keys_;  // by number, when kept
   std::vector<Table> tables_;
   std::string bytes_;
   std::vector<Entry> entries_;
@@ -335,56 +385,113 @@ std::string_view lowerCasePrefix(std::string_view s) {
   return s.substr(0, end);
 }
 
+// Told how far the reading of a part has come: the bytes [from, to) of the
+// text are read.
+using ReleaseStep = std::function<void(size_t from, size_t to)>;
+
 class TreeBuilder {
  public:
+  // The reader of the whole text, or of its first part.
   TreeBuilder(std::string_view text, bool forcedUtf8, GedcomTree& out)
-      : text_(text),
-        forcedUtf8_(forcedUtf8),
-        out_(out),
-        tree_(out.tree),
-        pool_(out.tree.texts),
-        xrefs_(text.size()) {
-    // Room for a tree as large as the file could hold: pages never
-    // written are never taken.
-    tree_.individuals.reserve(text.size() / 64 + 16);
-    tree_.families.reserve(text.size() / 128 + 16);
-    tree_.events.reserve(text.size() / 48 + 16);
-    tree_.texts.reserve(text.size() + 64);
-    rawLinks_.reserve(text.size() / 64 + 16);
+      : TreeBuilder(text, text.size(), out) {
+    forcedUtf8_ = forcedUtf8;
   }
 
-  // Every line of the text; `release(upTo)` is told how far the reading
-  // has come, in steps. A line ends at CR, LF or CR LF. The next LF is
-  // looked for once however many CR-ended lines come before it, so that a
-  // file of CR line ends is read in one pass too.
-  void readLines(const std::function<void(size_t)>& release, size_t releaseStep) {
+  // The reader of a later part of `text`, `partBytes` long, that begins
+  // with an individual's record: the header was read before it, which
+  // chose `charset`. Its texts are numbered by their entry in its own
+  // pool, for absorb.
+  TreeBuilder(std::string_view text, size_t partBytes, Charset charset, GedcomTree& out)
+      : TreeBuilder(text, partBytes, out) {
+    converter_.emplace(charset);
+    headerSeen_ = true;
+    previousLevel_ = 0;
+    textsByEntry_ = true;
+    xrefs_.keepKeys();
+  }
+
+  bool charsetKnown() const { return converter_.has_value(); }
+  bool headerSeen() const { return headerSeen_; }
+  Charset charset() const { return converter_->charset(); }
+  int64_t lines() const { return number_; }
+
+  // The lines of the text that begin in [begin, end), `end` being the
+  // text's end or the start of a line; `release` is told how far the
+  // reading has come, in steps. A line ends at CR, LF or CR LF. The next
+  // LF and the next CR are each looked for once however many lines come
+  // before them, so that a file of one kind of line end is read in one
+  // pass for it; CR is looked for a window at a time, so that the search
+  // does not run ahead through the pages of a file without one. With
+  // `untilCharset`, stops after the line that chose the character set;
+  // returns where the next line begins.
+  size_t readLines(size_t begin, size_t end, const ReleaseStep& release, size_t releaseStep,
+                   bool untilCharset = false) {
+    constexpr size_t kCrWindow = size_t{64} << 10;
     const char* const base = text_.data();
-    const size_t size = text_.size();
-    size_t at = 0;
-    size_t released = 0;
-    size_t lfAt = 0;  // the next LF at or after `at`, or the end
-    bool lfKnown = false;
+    const size_t size = end;
+    const auto nextOf = [&](char c, size_t from, size_t to) {
+      const void* found = std::memchr(base + from, c, to - from);
+      return found == nullptr ? to : static_cast<size_t>(static_cast<const char*>(found) - base);
+    };
+    size_t at = begin;
+    size_t released = begin;
+    size_t lfAt = nextOf('\n', at, size);            // the next LF at or after `at`, or the end
+    size_t crSeen = std::min(size, at + kCrWindow);  // no CR in [at, crSeen) but at crAt
+    size_t crAt = nextOf('\r', at, crSeen);
     while (at < size) {
-      if (!lfKnown || lfAt < at) {
-        const void* lf = std::memchr(base + at, '\n', size - at);
-        lfAt = lf == nullptr ? size : static_cast<size_t>(static_cast<const char*>(lf) - base);
-        lfKnown = true;
+      if (lfAt < at) lfAt = nextOf('\n', at, size);
+      while (crAt < at || (crAt == crSeen && crSeen < lfAt && crSeen < size)) {
+        const size_t from = crAt < crSeen ? at : std::max(at, crSeen);
+        crSeen = std::min(size, std::max(from, lfAt) + kCrWindow);
+        crAt = nextOf('\r', from, crSeen);
       }
-      const void* cr = std::memchr(base + at, '\r', lfAt - at);
       size_t end = lfAt;
       size_t next = lfAt + 1;
-      if (cr != nullptr) {
-        end = static_cast<size_t>(static_cast<const char*>(cr) - base);
+      if (crAt < lfAt) {
+        end = crAt;
         next = end + 1 == lfAt ? lfAt + 1 : end + 1;
       }
       line(text_.substr(at, end - at));
       at = std::min(next, size);
       if (release && at - released >= releaseStep) {
+        release(released, at);
         released = at;
-        release(at);
       }
+      if (untilCharset && converter_) break;
     }
-    finish();
+    return at;
+  }
+
+  // What a line that opens a record would close, at the end of a part.
+  void endPart() {
+    commitValue();
+    closeBlock();
+    closeRecord();
+  }
+
+  void finish() {
+    endPart();
+    finishTree();
+  }
+
+  // Takes the tree of `part`, the part of the file that follows those read
+  // or absorbed here, its lines counted from `lineShift` + 1: the records
+  // and events are added after these, their texts and identifiers shared
+  // as one reading of the whole would have shared them. False when that
+  // cannot be known from the parts (a record has the identifier of one in
+  // an earlier part, or the texts pass 4 GiB): the whole is to be read in
+  // one then.
+  bool absorb(TreeBuilder& part, int64_t lineShift);
+
+  // The end of the reading, once every part is absorbed.
+  void finishTree() {
+    chooseCharset();
+    out_.issues.add(TreeIssue::CharacterReplaced, 0,
+                    converter_->replacedCharacters() + replacedInParts_);
+    if (!trailerSeen_) {
+      out_.notes.push_back("The file ends without its closing TRLR line; it may be cut short.");
+    }
+    linkFamilies();
   }
 
  private:
@@ -650,6 +757,12 @@ class TreeBuilder {
 
   // The value as UTF-8, in the text pool.
   Text keep(std::string_view raw) {
+    // A text of the pool is UTF-8: in a UTF-8 file, the same bytes again
+    // need no check.
+    if (pendingHash_ && raw.data() == pending_.data() && raw.size() == pending_.size() &&
+        converter_->charset() == Charset::Utf8) {
+      if (const std::optional<Text> known = pool_.find(raw, *pendingHash_)) return byEntry(*known);
+    }
     std::string_view text = raw;
     if (!converter_->isPlain(raw)) {
       decoded_.clear();
@@ -661,7 +774,20 @@ class TreeBuilder {
     const Text t = pool_.add(text, hashed ? *pendingHash_ : pool_.hashOf(text), fits);
     if (!fits)
       out_.issues.add(TreeIssue::FileTooLarge, fieldLine_, "texts beyond 4 GiB were left out");
-    return t;
+    return byEntry(t);
+  }
+
+  // In a later part, a text is named by its entry in the part's pool until
+  // absorb gives it its place in the whole.
+  Text byEntry(Text t) {
+    if (!textsByEntry_ || t.empty()) return t;
+    const uint32_t entry = pool_.lastEntry();
+    if (entry == entries_.size()) entries_.push_back(t);
+    return Text{entry, t.length};
+  }
+
+  std::string_view textOf(Text t) const {
+    return tree_.text(textsByEntry_ && !t.empty() ? entries_[t.offset] : t);
   }
 
   // Decoded, for the name, whose pieces are cut from it.
@@ -777,7 +903,7 @@ class TreeBuilder {
     tree::Date& d = event_.date;
     d.text = keep(raw);
     if (r.status == DateStatus::Empty) return;
-    const std::string_view written = tree_.text(d.text);
+    const std::string_view written = textOf(d.text);
     if (r.status == DateStatus::OtherCalendar) {
       d.state = tree::DateState::Unreadable;
       d.calendar = tree::Calendar::Other;
@@ -866,11 +992,13 @@ class TreeBuilder {
       surname.remove_prefix(prefix.size());
     }
     bool fits = true;
-    n.given = pool_.add(name_.hasGiven ? std::string_view(name_.given) : beforeSlash, fits);
-    n.surname = pool_.add(surname, fits);
-    n.surnamePrefix = pool_.add(prefix, fits);
-    n.prefix = pool_.add(name_.prefix, fits);
-    n.suffix = pool_.add(name_.hasSuffix ? std::string_view(name_.suffix) : afterSlash, fits);
+    n.given =
+        byEntry(pool_.add(name_.hasGiven ? std::string_view(name_.given) : beforeSlash, fits));
+    n.surname = byEntry(pool_.add(surname, fits));
+    n.surnamePrefix = byEntry(pool_.add(prefix, fits));
+    n.prefix = byEntry(pool_.add(name_.prefix, fits));
+    n.suffix =
+        byEntry(pool_.add(name_.hasSuffix ? std::string_view(name_.suffix) : afterSlash, fits));
   }
 
   // --- the character set ---------------------------------------------------
@@ -889,18 +1017,6 @@ class TreeBuilder {
   }
 
   // --- the end -------------------------------------------------------------
-
-  void finish() {
-    commitValue();
-    closeBlock();
-    closeRecord();
-    chooseCharset();
-    out_.issues.add(TreeIssue::CharacterReplaced, 0, converter_->replacedCharacters());
-    if (!trailerSeen_) {
-      out_.notes.push_back("The file ends without its closing TRLR line; it may be cut short.");
-    }
-    linkFamilies();
-  }
 
   Index individualOf(uint32_t number, uint32_t line) {
     if (number == XrefNumbers::kNoNumber) return kNone;
@@ -921,8 +1037,26 @@ class TreeBuilder {
   // the families that list them unasked.
   void linkFamilies();
 
+  // The shared construction: room for a tree as large as `bytes` of the
+  // file could hold (pages never written are never taken).
+  TreeBuilder(std::string_view text, size_t bytes, GedcomTree& out)
+      : text_(text), out_(out), tree_(out.tree), pool_(out.tree.texts), xrefs_(text.size()) {
+    tree_.individuals.reserve(bytes / 64 + 16);
+    tree_.families.reserve(bytes / 128 + 16);
+    tree_.events.reserve(bytes / 48 + 16);
+    tree_.texts.reserve(bytes + 64);
+    rawLinks_.reserve(bytes / 64 + 16);
+  }
+
+  Text placed(Text t, const std::vector<Text>& byEntry) const {
+    return t.empty() ? t : byEntry[t.offset];
+  }
+
   std::string_view text_;
-  bool forcedUtf8_;
+  bool forcedUtf8_ = false;
+  bool textsByEntry_ = false;
+  std::vector<Text> entries_;  // of the pool, by entry, when texts are named by entry
+  int64_t replacedInParts_ = 0;
   GedcomTree& out_;
   tree::Tree& tree_;
   tree::TextPool pool_;
@@ -1048,6 +1182,104 @@ void TreeBuilder::linkFamilies() {
   rawLinks_ = {};
 }
 
+bool TreeBuilder::absorb(TreeBuilder& part, int64_t lineShift) {
+  tree::Tree& from = part.tree_;
+  const tree::TreeIssues& issues = part.out_.issues;
+  if (issues.count(TreeIssue::FileTooLarge) > 0 || out_.issues.count(TreeIssue::FileTooLarge) > 0) {
+    return false;
+  }
+  // The part's texts, in the order it met them, are met here after ours.
+  std::vector<Text> texts(part.entries_.size());
+  for (size_t e = 0; e < texts.size(); ++e) {
+    bool fits = true;
+    texts[e] = pool_.add(from.text(part.entries_[e]), fits);
+    if (!fits) return false;
+  }
+  // So are its identifiers; a record may not own one an earlier part's owns.
+  const auto individualBase = static_cast<Index>(tree_.individuals.size());
+  const auto familyBase = static_cast<Index>(tree_.families.size());
+  std::vector<uint32_t> numbers(part.xrefs_.count());
+  for (size_t n = 0; n < numbers.size(); ++n) {
+    const uint32_t number = numbers[n] = xrefs_.numberOf(part.xrefs_, static_cast<uint32_t>(n));
+    for (auto [owners, partOwners, base] :
+         {std::tuple{&xrefs_.individuals, &part.xrefs_.individuals, individualBase},
+          std::tuple{&xrefs_.families, &part.xrefs_.families, familyBase}}) {
+      const Index owner = (*partOwners)[n];
+      if (owner == kNone) continue;
+      if ((*owners)[number] != kNone) return false;
+      (*owners)[number] = owner + base;
+    }
+  }
+  const auto numberOf = [&](uint32_t n) { return n == XrefNumbers::kNoNumber ? n : numbers[n]; };
+  const auto eventBase = static_cast<Index>(tree_.events.size());
+  const auto linkBase = static_cast<uint32_t>(rawLinks_.size());
+  const auto event = [&](Index e) { return e == kNone ? e : e + eventBase; };
+  for (tree::Event e : from.events) {
+    e.date.text = placed(e.date.text, texts);
+    e.place = placed(e.place, texts);
+    tree_.events.push_back(e);
+  }
+  // Each of the part's lists goes once taken, so that the whole and the
+  // part are not held twice.
+  std::vector<tree::Event>().swap(from.events);
+  for (tree::Individual p : from.individuals) {
+    for (Text* t : {&p.name.given, &p.name.surname, &p.name.surnamePrefix, &p.name.prefix,
+                    &p.name.suffix, &p.name.title, &p.reference}) {
+      *t = placed(*t, texts);
+    }
+    for (Index& e : p.events) e = event(e);
+    p.linksAt += linkBase;
+    p.line += static_cast<uint32_t>(lineShift);
+    tree_.individuals.push_back(p);
+  }
+  std::vector<tree::Individual>().swap(from.individuals);
+  for (tree::Family f : from.families) {
+    f.husband = numberOf(f.husband);
+    f.wife = numberOf(f.wife);
+    f.childrenAt += linkBase;
+    f.marriage = event(f.marriage);
+    f.reference = placed(f.reference, texts);
+    f.line += static_cast<uint32_t>(lineShift);
+    tree_.families.push_back(f);
+  }
+  std::vector<tree::Family>().swap(from.families);
+  for (uint32_t n : part.rawLinks_) rawLinks_.push_back(numberOf(n));
+  out_.issues.append(issues, lineShift);
+  out_.notes.insert(out_.notes.end(), part.out_.notes.begin(), part.out_.notes.end());
+  trailerSeen_ = trailerSeen_ || part.trailerSeen_;
+  replacedInParts_ += part.converter_->replacedCharacters();
+  return true;
+}
+
+// Where the later parts begin: the starts of individuals' records, about
+// evenly apart after `from`. At such a line, every reading state but the
+// header's is new (the record before it closed, the individual's own lists
+// cleared), so a part read from there reads as the whole would.
+std::vector<size_t> partStarts(std::string_view text, size_t from, size_t parts) {
+  std::vector<size_t> starts;
+  const char* const base = text.data();
+  size_t at = from;
+  for (size_t k = 1; k < parts; ++k) {
+    at = std::max(at, from + (text.size() - from) / parts * k);
+    while (at < text.size()) {
+      const void* lf = std::memchr(base + at, '\n', text.size() - at);
+      if (lf == nullptr) return starts;
+      at = static_cast<size_t>(static_cast<const char*>(lf) - base) + 1;
+      const std::string_view rest = text.substr(at, 256);
+      const std::string_view first = rest.substr(0, rest.find_first_of("\r\n"));
+      GedcomLine l;
+      if (rest.substr(0, 3) != "0 @" || first.size() == rest.size() ||
+          first.find('\0') != std::string_view::npos || !splitGedcomLine(first, l) ||
+          l.level != 0 || tagOf(l.tag) != Tag::Indi) {
+        continue;
+      }
+      starts.push_back(at);
+      break;
+    }
+  }
+  return starts;
+}
+
 enum class Bom { None, Utf8, Utf16Little, Utf16Big };
 
 Bom bomOf(std::string_view bytes) {
@@ -1057,9 +1289,71 @@ Bom bomOf(std::string_view bytes) {
   return Bom::None;
 }
 
+// Told that the bytes [from, to) of `text` are read.
+using Release = std::function<void(std::string_view text, size_t from, size_t to)>;
+
+size_t threadsOf(const TreeThreads& threads) {
+  if (threads.most != 0) return threads.most;
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  const int usable = ::sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
+  return std::clamp<size_t>(static_cast<size_t>(usable), 1, kMostTreeThreads);
+}
+
+// The text read in parts on threads of their own, the first part on this
+// one, and their trees absorbed in the order of the file; false when the
+// parts do not tell the whole (see absorb).
+bool readInParts(TreeBuilder& first, std::string_view text, size_t from,
+                 const std::vector<size_t>& starts, const Release& release, size_t releaseStep) {
+  const size_t parts = starts.size() + 1;
+  const auto beginOf = [&](size_t k) { return k == 0 ? from : starts[k - 1]; };
+  const auto endOf = [&](size_t k) { return k + 1 == parts ? text.size() : starts[k]; };
+  const auto stepOf = [&]() -> ReleaseStep {
+    if (!release) return nullptr;
+    return [&](size_t a, size_t b) { release(text, a, b); };
+  };
+  std::vector<GedcomTree> outs(parts - 1);
+  std::vector<std::unique_ptr<TreeBuilder>> later;
+  for (size_t k = 1; k < parts; ++k) {
+    later.push_back(
+        std::make_unique<TreeBuilder>(text, endOf(k) - beginOf(k), first.charset(), outs[k - 1]));
+  }
+  std::vector<std::exception_ptr> failures(parts);
+  std::vector<std::thread> threads;
+  for (size_t k = 1; k < parts; ++k) {
+    threads.emplace_back([&, k] {
+      try {
+        later[k - 1]->readLines(beginOf(k), endOf(k), stepOf(), releaseStep);
+        later[k - 1]->endPart();
+      } catch (...) {
+        failures[k] = std::current_exception();
+      }
+    });
+  }
+  try {
+    first.readLines(beginOf(0), endOf(0), stepOf(), releaseStep);
+    first.endPart();
+  } catch (...) {
+    failures[0] = std::current_exception();
+  }
+  for (std::thread& t : threads) t.join();
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
+  int64_t lineShift = first.lines();
+  for (size_t k = 1; k < parts; ++k) {
+    if (!first.absorb(*later[k - 1], lineShift)) return false;
+    lineShift += later[k - 1]->lines();
+    later[k - 1].reset();
+    outs[k - 1] = GedcomTree{};
+  }
+  first.finishTree();
+  return true;
+}
+
 StatusOr<GedcomTree> readTree(std::string_view bytes, const std::string& sourceName,
-                              const std::function<void(std::string_view, size_t)>& release,
-                              size_t releaseStep) {
+                              const Release& release, size_t releaseStep,
+                              const TreeThreads& threads) {
   const Bom bom = bomOf(bytes);
   std::string decoded;
   std::string_view text = bytes;
@@ -1069,21 +1363,45 @@ StatusOr<GedcomTree> readTree(std::string_view bytes, const std::string& sourceN
     text = decoded;
   }
   if (!looksLikeGedcom(text)) return Status::corruption(sourceName + " is not a GEDCOM file.");
+  const Release released = decoded.empty() ? release : nullptr;
+  const ReleaseStep step =
+      released ? ReleaseStep([&](size_t a, size_t b) { released(text, a, b); }) : nullptr;
+  const size_t parts =
+      std::min(threadsOf(threads), text.size() / std::max<size_t>(threads.leastPartBytes, 1));
+  // Up to 1 GiB, the texts (at most three bytes of UTF-8 for a byte of
+  // the file) cannot pass 4 GiB, so a part's pool never drops one that the
+  // whole would keep.
+  if (parts > 1 && text.size() <= kMostTreeFileBytes) {
+    GedcomTree out;
+    TreeBuilder first(text, bom != Bom::None, out);
+    const size_t from = first.readLines(0, text.size(), step, releaseStep, true);
+    if (first.charsetKnown() && first.headerSeen()) {
+      const std::vector<size_t> starts = partStarts(text, from, parts);
+      // Each part lets its pages go in smaller steps: the parts are read
+      // at once, and hold as much of the file between their steps as one
+      // reading of the whole would.
+      const size_t partStep = std::max<size_t>(releaseStep / parts, 1);
+      if (!starts.empty() && readInParts(first, text, from, starts, released, partStep)) {
+        return out;
+      }
+    }
+  }
   GedcomTree out;
   TreeBuilder builder(text, bom != Bom::None, out);
-  std::function<void(size_t)> step;
-  if (release && decoded.empty()) step = [&](size_t upTo) { release(text, upTo); };
-  builder.readLines(step, releaseStep);
+  builder.readLines(0, text.size(), step, releaseStep);
+  builder.finish();
   return out;
 }
 
 }  // namespace
 
-StatusOr<GedcomTree> readGedcomTree(std::string_view bytes, const std::string& sourceName) {
-  return readTree(bytes, sourceName, nullptr, 0);
+StatusOr<GedcomTree> readGedcomTree(std::string_view bytes, const std::string& sourceName,
+                                    const TreeThreads& threads) {
+  return readTree(bytes, sourceName, nullptr, 0, threads);
 }
 
-StatusOr<GedcomTree> readGedcomTreeFile(const std::string& path, size_t releaseStep) {
+StatusOr<GedcomTree> readGedcomTreeFile(const std::string& path, size_t releaseStep,
+                                        const TreeThreads& threads) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return Status::ioError("Cannot read " + path + ": " + std::strerror(errno) + ".");
   struct stat st {};
@@ -1109,12 +1427,17 @@ StatusOr<GedcomTree> readGedcomTreeFile(const std::string& path, size_t releaseS
   const char* base = static_cast<const char*>(map);
   const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
   // A page read is let go; the file's bytes are still there to read again.
-  auto release = [&](std::string_view text, size_t upTo) {
-    const size_t end = (static_cast<size_t>(text.data() - base) + upTo) / page * page;
-    if (end > 0) ::madvise(map, end, MADV_DONTNEED);
+  // Only whole pages of [from, to) go, but for the file's first page: the
+  // pages at the edges of a part may still be read by the next or the
+  // last part.
+  auto release = [&](std::string_view text, size_t from, size_t to) {
+    const auto offset = static_cast<size_t>(text.data() - base);
+    const size_t begin = from == 0 ? 0 : (offset + from + page - 1) / page * page;
+    const size_t end = (offset + to) / page * page;
+    if (end > begin) ::madvise(const_cast<char*>(base) + begin, end - begin, MADV_DONTNEED);
   };
-  StatusOr<GedcomTree> result =
-      readTree(std::string_view(base, size), path, release, std::max<size_t>(releaseStep, 1));
+  StatusOr<GedcomTree> result = readTree(std::string_view(base, size), path, release,
+                                         std::max<size_t>(releaseStep, 1), threads);
   ::munmap(map, size);
   return result;
 }

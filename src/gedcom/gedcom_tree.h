@@ -46,9 +46,25 @@ struct GedcomTree {
 inline constexpr size_t kMostTreeValueBytes = size_t{1} << 20;
 inline constexpr uint64_t kMostTreeFileBytes = uint64_t{1} << 30;
 
+inline constexpr size_t kMostTreeThreads = 4;
+inline constexpr size_t kLeastTreePartBytes = size_t{32} << 20;
+
+// How many threads share the reading. A file is cut into parts at the
+// starts of individuals' records, at most `most` of them (0: one for each
+// processor this process may run on, up to kMostTreeThreads), each at
+// least `leastPartBytes` long, read at once and joined in the order of the
+// file: the tree, its report and its notes are the very same as from one
+// reading of the whole, which is what a file gets whose parts cannot tell
+// the whole (a record with the identifier of one in an earlier part).
+struct TreeThreads {
+  size_t most = 0;
+  size_t leastPartBytes = kLeastTreePartBytes;
+};
+
 // `bytes` is the whole file. Corruption when it is not a GEDCOM file,
 // naming it by `sourceName`.
-StatusOr<GedcomTree> readGedcomTree(std::string_view bytes, const std::string& sourceName);
+StatusOr<GedcomTree> readGedcomTree(std::string_view bytes, const std::string& sourceName,
+                                    const TreeThreads& threads = {});
 
 inline constexpr size_t kTreeReleaseStep = size_t{16} << 20;
 
@@ -56,6 +72,7 @@ inline constexpr size_t kTreeReleaseStep = size_t{16} << 20;
 // passes them, every `releaseStep` bytes, so that memory holds the tree and
 // little of the file.
 StatusOr<GedcomTree> readGedcomTreeFile(const std::string& path,
-                                        size_t releaseStep = kTreeReleaseStep);
+                                        size_t releaseStep = kTreeReleaseStep,
+                                        const TreeThreads& threads = {});
 
 }  // namespace kelvor::gedcom

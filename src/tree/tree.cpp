@@ -1,6 +1,6 @@
 #include "tree/tree.h"
 
-#include <functional>
+#include <cstring>
 #include <type_traits>
 
 namespace kelvor::tree {
@@ -29,6 +29,29 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
+// Eight bytes a step, then mixed so that both the low bits (the slot) and
+// the high bits (the tag kept in the slot) depend on every byte.
+size_t hashBytes(std::string_view s) {
+  constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+  uint64_t h = s.size() * kMultiplier;
+  size_t at = 0;
+  for (; at + 8 <= s.size(); at += 8) {
+    uint64_t word;
+    std::memcpy(&word, s.data() + at, 8);
+    h = (h ^ word) * kMultiplier;
+    h ^= h >> 29;
+  }
+  if (at < s.size()) {
+    uint64_t word = 0;
+    std::memcpy(&word, s.data() + at, s.size() - at);
+    h = (h ^ word) * kMultiplier;
+  }
+  h ^= h >> 32;
+  h *= 0xD6E8FEB86659FD93ull;
+  h ^= h >> 32;
+  return static_cast<size_t>(h);
+}
+
 }  // namespace
 
 bool isDayOfCalendar(int day, int month, int32_t year, Calendar calendar) {
@@ -38,19 +61,17 @@ bool isDayOfCalendar(int day, int month, int32_t year, Calendar calendar) {
   return day <= kDaysInMonth[month - 1];
 }
 
-size_t TextPool::hashOf(std::string_view text) const {
-  return std::hash<std::string_view>{}(trimmed(text));
-}
+size_t TextPool::hashOf(std::string_view text) const { return hashBytes(trimmed(text)); }
 
 Text TextPool::add(std::string_view text, size_t hash, bool& fits) {
   return insert(trimmed(text), hash, fits);
 }
 
 Text TextPool::addUntrimmed(std::string_view text, bool& fits) {
-  return insert(text, std::hash<std::string_view>{}(text), fits);
+  return insert(text, hashBytes(text), fits);
 }
 
-// `hash` is std::hash of `text`, as grow() makes it again.
+// `hash` is hashBytes of `text`, as grow() makes it again.
 Text TextPool::insert(std::string_view text, size_t hash, bool& fits) {
   fits = true;
   if (text.empty()) return {};
@@ -66,12 +87,32 @@ Text TextPool::insert(std::string_view text, size_t hash, bool& fits) {
       }
       slot.text = Text{static_cast<uint32_t>(texts_.size()), static_cast<uint32_t>(text.size())};
       slot.hash = tag;
+      slot.entry = static_cast<uint32_t>(used_);
       texts_.append(text);
+      lastEntry_ = slot.entry;
       ++used_;
       return slot.text;
     }
     if (slot.hash == tag && slot.text.length == text.size() &&
         std::string_view(texts_).substr(slot.text.offset, slot.text.length) == text) {
+      lastEntry_ = slot.entry;
+      return slot.text;
+    }
+  }
+}
+
+std::optional<Text> TextPool::find(std::string_view text, size_t hash) {
+  text = trimmed(text);
+  if (text.empty()) return Text{};
+  if (slots_.empty()) return std::nullopt;
+  const auto tag = static_cast<uint32_t>(hash >> 32);
+  const size_t mask = slots_.size() - 1;
+  for (size_t at = hash & mask;; at = (at + 1) & mask) {
+    const Slot& slot = slots_[at];
+    if (slot.text.empty()) return std::nullopt;
+    if (slot.hash == tag && slot.text.length == text.size() &&
+        std::string_view(texts_).substr(slot.text.offset, slot.text.length) == text) {
+      lastEntry_ = slot.entry;
       return slot.text;
     }
   }
@@ -83,8 +124,7 @@ void TextPool::grow() {
   const size_t mask = slots_.size() - 1;
   for (const Slot& s : old) {
     if (s.text.empty()) continue;
-    size_t at = std::hash<std::string_view>{}(
-        std::string_view(texts_).substr(s.text.offset, s.text.length));
+    size_t at = hashBytes(std::string_view(texts_).substr(s.text.offset, s.text.length));
     while (!slots_[at & mask].text.empty()) ++at;
     slots_[at & mask] = s;
   }

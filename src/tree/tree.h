@@ -25,6 +25,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -242,12 +243,18 @@ class TextPool {
   Text add(std::string_view text, size_t hash, bool& fits);
   // The text with its blanks, as a PAF name keeps its leading ones.
   Text addUntrimmed(std::string_view text, bool& fits);
+  // What add would return for a text the pool has already, else nothing.
+  std::optional<Text> find(std::string_view text, size_t hash);
   // The hash of the text as add keeps it; its slot is fetched into the
   // cache ahead of the add that follows, which no longer waits for it.
   size_t hashOf(std::string_view text) const;
   void prefetch(size_t hash) const {
     if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
   }
+  // The distinct texts are numbered in the order they were first added:
+  // the number of the text the last add returned, and how many there are.
+  uint32_t lastEntry() const { return lastEntry_; }
+  size_t entries() const { return used_; }
 
  private:
   void grow();
@@ -256,11 +263,13 @@ class TextPool {
   struct Slot {
     Text text;  // length 0: a free slot
     uint32_t hash = 0;
+    uint32_t entry = 0;
   };
 
   std::string& texts_;
   std::vector<Slot> slots_;  // open addressing
   size_t used_ = 0;
+  uint32_t lastEntry_ = 0;
 };
 
 }  // namespace kelvor::tree

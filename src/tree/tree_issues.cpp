@@ -18,4 +18,16 @@ void TreeIssues::add(TreeIssue issue, int64_t line, std::string what) {
   }
 }
 
+void TreeIssues::append(const TreeIssues& later, int64_t lineShift) {
+  for (size_t i = 0; i < kTreeIssueCount; ++i) counts_[i] += later.counts_[i];
+  for (const TreeIssueDetail& d : later.details_) {
+    if (details_.size() < kMostDetails) {
+      details_.push_back({d.line + lineShift, d.issue, d.text});
+    } else {
+      ++detailsLeftOut_;
+    }
+  }
+  detailsLeftOut_ += later.detailsLeftOut_;
+}
+
 }  // namespace kelvor::tree

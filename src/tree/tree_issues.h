@@ -51,6 +51,10 @@ class TreeIssues {
   int64_t firstLine(TreeIssue issue) const { return firstLines_[static_cast<size_t>(issue)]; }
   const std::vector<TreeIssueDetail>& details() const { return details_; }
   int64_t detailsLeftOut() const { return detailsLeftOut_; }
+  // Adds the issues of a later part of the same file, read on its own,
+  // whose lines were counted from `lineShift` + 1: the same issues as had
+  // the part been read after the earlier ones.
+  void append(const TreeIssues& later, int64_t lineShift);
 
  private:
   std::array<int64_t, kTreeIssueCount> counts_{};
