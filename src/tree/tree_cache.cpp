@@ -211,8 +211,7 @@ const char* headerFault(const Header& header, uint64_t size, uint64_t stamp) {
 }
 
 // Copies a section out of the mapped file a piece at a time and sums each
-// piece while it is still in the processor's cache; the vector is filled
-// by appending, so its memory is written once, not cleared first.
+// piece while it is still in the processor's cache.
 constexpr size_t kPieceElements = 4096;
 
 template <typename Container>
@@ -220,10 +219,12 @@ const unsigned char* takeSection(Container& into, const unsigned char* at, size_
                                  Checksum& sum) {
   using T = typename Container::value_type;
   into.reserve(count);
-  const T* from = reinterpret_cast<const T*>(at);
+  // A section lies at any byte of the file: it is copied as bytes, never
+  // read through a pointer of its type, which may not be aligned for it.
   for (size_t done = 0; done < count;) {
     const size_t n = std::min(kPieceElements, count - done);
-    into.insert(into.end(), from + done, from + done + n);
+    into.resize(done + n);
+    std::memcpy(static_cast<void*>(into.data() + done), at + done * sizeof(T), n * sizeof(T));
     const auto* piece = reinterpret_cast<const unsigned char*>(into.data() + done);
     done += n;
     // Pieces before the last are whole blocks (kPieceElements is a multiple of 32).
