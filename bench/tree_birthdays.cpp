@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gedcom/gedcom_tree.h"
@@ -44,6 +45,29 @@ void appendNumber(std::string& out, uint32_t n) {
   while (count > 0) out += digits[--count];
 }
 
+// Sorts by the key's bits from kSortedFrom up, keeping the order of equal
+// ones: below them lies the index, in order already. Radix passes of 12
+// bits, a pass left out where every key has the same digit.
+constexpr unsigned kSortedFrom = 29;
+constexpr unsigned kDigitBits = 12;
+
+template <typename Line>
+void sortByKey(std::vector<Line>& lines) {
+  std::vector<Line> spare(lines.size());
+  for (unsigned shift = kSortedFrom; shift < 64; shift += kDigitBits) {
+    std::vector<size_t> at(size_t{1} << kDigitBits, 0);
+    const auto digit = [shift](const Line& l) {
+      return static_cast<size_t>(l.key >> shift & ((1u << kDigitBits) - 1));
+    };
+    for (const Line& l : lines) ++at[digit(l)];
+    if (!lines.empty() && at[digit(lines.front())] == lines.size()) continue;
+    size_t sum = 0;
+    for (size_t& n : at) sum += std::exchange(n, sum);
+    for (const Line& l : lines) spare[at[digit(l)]++] = l;
+    lines.swap(spare);
+  }
+}
+
 // Each birth with what its line needs, gathered in the order of the file
 // (which reads the tree straight through) and sorted by one key: month,
 // day, year, then the order of the file.
@@ -63,7 +87,7 @@ std::string birthdays(const tree::Tree& t) {
     lines.push_back({uint64_t{d.month} << 60 | uint64_t{d.day} << 55 | year << 29 | i,
                      p.name.surnamePrefix, p.name.surname, p.name.given});
   }
-  std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.key < b.key; });
+  sortByKey(lines);
   std::string out;
   out.reserve(lines.size() * 48);
   for (const Line& l : lines) {
