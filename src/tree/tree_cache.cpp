@@ -215,25 +215,11 @@ const char* headerFault(const Header& header, uint64_t size, uint64_t stamp) {
 // by appending, so its memory is written once, not cleared first.
 constexpr size_t kPieceElements = 4096;
 
-// The vectors of a large tree are fresh memory that the copy faults in;
-// in pages of 2 MiB that is a few hundred faults instead of tens of
-// thousands, most of a later run's time. Only the whole huge pages inside
-// the block are asked for, so no byte outside it changes its pages.
-constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
-
-void adviseHugePages(const void* data, size_t size) {
-  const auto begin = reinterpret_cast<uintptr_t>(data);
-  const uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
-  const uintptr_t last = (begin + size) & ~(kHugePage - 1);
-  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-}
-
 template <typename Container>
 const unsigned char* takeSection(Container& into, const unsigned char* at, size_t count,
                                  Checksum& sum) {
   using T = typename Container::value_type;
   into.reserve(count);
-  adviseHugePages(into.data(), count * sizeof(T));
   const T* from = reinterpret_cast<const T*>(at);
   for (size_t done = 0; done < count;) {
     const size_t n = std::min(kPieceElements, count - done);
