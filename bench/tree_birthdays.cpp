@@ -7,7 +7,11 @@
 // Python script.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "gedcom/gedcom_tree.h"
@@ -34,20 +38,59 @@ StatusOr<tree::Tree> load(const char* path, const char* cacheRoot) {
   return std::move(opened.value().tree);
 }
 
-void appendNumber(std::string& out, uint32_t n) {
+char* putNumber(char* at, uint32_t n) {
   char digits[10];
   size_t count = 0;
   do {
     digits[count++] = static_cast<char>('0' + n % 10);
     n /= 10;
   } while (n != 0);
-  while (count > 0) out += digits[--count];
+  while (count > 0) *at++ = digits[--count];
+  return at;
+}
+
+char* put(char* at, std::string_view text) {
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
+}
+
+// The list's bytes, in a buffer that is written once, never cleared first.
+struct List {
+  std::unique_ptr<char[]> bytes;
+  size_t size = 0;
+};
+
+// A line's bytes besides its three texts: "31 DEC 67108863", a tab, a
+// blank, ", " and the newline.
+constexpr size_t kLineBeyondTexts = 24;
+
+// Sorts by the key's bits from kSortedFrom up, keeping the order of equal
+// ones: below them lies the index, in order already. Radix passes of 12
+// bits, a pass left out where every key has the same digit.
+constexpr unsigned kSortedFrom = 29;
+constexpr unsigned kDigitBits = 12;
+
+template <typename Line>
+void sortByKey(std::vector<Line>& lines) {
+  std::vector<Line> spare(lines.size());
+  for (unsigned shift = kSortedFrom; shift < 64; shift += kDigitBits) {
+    std::vector<size_t> at(size_t{1} << kDigitBits, 0);
+    const auto digit = [shift](const Line& l) {
+      return static_cast<size_t>(l.key >> shift & ((1u << kDigitBits) - 1));
+    };
+    for (const Line& l : lines) ++at[digit(l)];
+    if (!lines.empty() && at[digit(lines.front())] == lines.size()) continue;
+    size_t sum = 0;
+    for (size_t& n : at) sum += std::exchange(n, sum);
+    for (const Line& l : lines) spare[at[digit(l)]++] = l;
+    lines.swap(spare);
+  }
 }
 
 // Each birth with what its line needs, gathered in the order of the file
 // (which reads the tree straight through) and sorted by one key: month,
 // day, year, then the order of the file.
-std::string birthdays(const tree::Tree& t) {
+List birthdays(const tree::Tree& t) {
   struct Line {
     uint64_t key;
     tree::Text surnamePrefix, surname, given;
@@ -63,20 +106,28 @@ std::string birthdays(const tree::Tree& t) {
     lines.push_back({uint64_t{d.month} << 60 | uint64_t{d.day} << 55 | year << 29 | i,
                      p.name.surnamePrefix, p.name.surname, p.name.given});
   }
-  std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.key < b.key; });
-  std::string out;
-  out.reserve(lines.size() * 48);
+  sortByKey(lines);
+  size_t bound = 0;
+  for (const Line& l : lines) {
+    bound += kLineBeyondTexts + l.surnamePrefix.length + l.surname.length + l.given.length;
+  }
+  List list{std::unique_ptr<char[]>(new char[bound]), 0};
+  char* at = list.bytes.get();
   for (const Line& l : lines) {
     const auto day = static_cast<uint32_t>(l.key >> 55 & 31);
     const auto month = static_cast<uint32_t>(l.key >> 60);
-    if (day != 0) appendNumber(out, day), out += ' ';
-    if (month != 0) out.append(kMonths[month - 1], 3), out += ' ';
-    appendNumber(out, static_cast<uint32_t>(l.key >> 29 & 0x3FFFFFFu));
-    out += '\t';
-    if (!l.surnamePrefix.empty()) out.append(t.text(l.surnamePrefix)) += ' ';
-    out.append(t.text(l.surname)).append(", ").append(t.text(l.given)) += '\n';
+    if (day != 0) at = putNumber(at, day), *at++ = ' ';
+    if (month != 0) at = put(at, std::string_view(kMonths[month - 1], 3)), *at++ = ' ';
+    at = putNumber(at, static_cast<uint32_t>(l.key >> 29 & 0x3FFFFFFu));
+    *at++ = '\t';
+    if (!l.surnamePrefix.empty()) at = put(at, t.text(l.surnamePrefix)), *at++ = ' ';
+    at = put(at, t.text(l.surname));
+    at = put(at, ", ");
+    at = put(at, t.text(l.given));
+    *at++ = '\n';
   }
-  return out;
+  list.size = static_cast<size_t>(at - list.bytes.get());
+  return list;
 }
 
 }  // namespace
@@ -91,9 +142,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", t.status().message().c_str());
     return 1;
   }
-  const std::string list = birthdays(t.value());
+  const List list = birthdays(t.value());
   std::FILE* out = std::fopen(argv[2], "wb");
-  if (out == nullptr || std::fwrite(list.data(), 1, list.size(), out) != list.size() ||
+  if (out == nullptr || std::fwrite(list.bytes.get(), 1, list.size, out) != list.size ||
       std::fclose(out) != 0) {
     std::fprintf(stderr, "Cannot write %s\n", argv[2]);
     return 1;

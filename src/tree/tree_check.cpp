@@ -1,5 +1,6 @@
 #include "tree/tree_check.h"
 
+#include <cstring>
 #include <string>
 
 namespace kelvor::tree {
@@ -16,10 +17,22 @@ bool soundDate(const Tree& tree, const Date& d) {
          d.state <= DateState::Impossible;
 }
 
+// The first byte from `i` on that is not in a run of eight ASCII bytes:
+// most of a pool is ASCII, passed over a word at a time.
+size_t pastAscii(std::string_view s, size_t i) {
+  for (uint64_t word; i + 8 <= s.size(); i += 8) {
+    std::memcpy(&word, s.data() + i, 8);
+    if ((word & 0x8080808080808080ull) != 0) break;
+  }
+  return i;
+}
+
 // Well-formed UTF-8, by the lead and continuation bytes alone (the pool
 // is made by decoders that write no overlong forms).
 bool isUtf8(std::string_view s) {
   for (size_t i = 0; i < s.size();) {
+    i = pastAscii(s, i);
+    if (i == s.size()) break;
     const auto b = static_cast<uint8_t>(s[i]);
     const size_t n = b < 0x80                 ? 1
                      : b >= 0xC2 && b <= 0xDF ? 2

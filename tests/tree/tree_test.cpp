@@ -93,6 +93,10 @@ TEST(TreeCheck, FindsEveryIndexOutOfRange) {
       [](Tree& t) { t.individuals[1].name.surname.length = 1000; },
       [](Tree& t) { t.events[0].date.month = 13; },
       [](Tree& t) { t.texts[0] = '\xFF'; },
+      // Past runs of eight ASCII bytes, which are passed over a word at a time.
+      [](Tree& t) { t.texts[12] = '\x80'; },
+      [](Tree& t) { t.texts[20] = '\xC3'; },
+      [](Tree& t) { t.texts.back() = '\xE2'; },
   };
   for (const auto& damage : damages) {
     Tree t = smallTree();
