@@ -1486,12 +1486,19 @@ namespace {
 // it is read makes the read fail, where a mapped page past the new end
 // would kill the process.
 class FileMemory {
+#ifdef MADV_POPULATE_WRITE
+  static constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
+#else
+  static constexpr int kPopulateWrite = 23;  // Linux 5.14
+#endif
+
  public:
   FileMemory(int fd, size_t size, const TreeFileWatch& watch)
       : fd_(fd), size_(size), watch_(watch) {
     void* memory = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     base_ = memory == MAP_FAILED ? nullptr : static_cast<char*>(memory);
+    page_ = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
   }
   ~FileMemory() {
     if (base_ != nullptr) ::munmap(base_, size_);
@@ -1505,6 +1512,11 @@ class FileMemory {
   void load(const char* from, const char* to) const {
     const auto begin = static_cast<size_t>(from - base_);
     const auto end = static_cast<size_t>(to - base_);
+    // The piece's pages taken at once rather than a fault at each; a
+    // kernel that cannot takes them as they are written.
+    const size_t firstPage = (begin + page_ - 1) / page_ * page_;
+    const size_t endPage = end / page_ * page_;
+    if (endPage > firstPage) ::madvise(base_ + firstPage, endPage - firstPage, kPopulateWrite);
     for (size_t at = begin; at < end;) {
       const ssize_t got = ::pread(fd_, base_ + at, end - at, static_cast<off_t>(at));
       if (got < 0 && errno == EINTR) continue;
@@ -1519,6 +1531,7 @@ class FileMemory {
   size_t size_;
   const TreeFileWatch& watch_;
   char* base_ = nullptr;
+  size_t page_ = 4096;
 };
 
 bool sameFile(const struct stat& a, const struct stat& b) {
