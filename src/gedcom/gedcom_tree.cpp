@@ -389,6 +389,17 @@ std::string_view lowerCasePrefix(std::string_view s) {
 // text are read.
 using ReleaseStep = std::function<void(size_t from, size_t to)>;
 
+// Makes the bytes [from, to) of the file's memory hold the file's bytes;
+// throws FileChanged when the file no longer has them. Empty when the
+// whole text is in memory already.
+using Load = std::function<void(const char* from, const char* to)>;
+
+struct FileChanged {};
+
+// How much of the file a reading loads at a time, ahead of its lines: small
+// enough that the bytes are still in the processor's cache when read.
+constexpr size_t kLoadChunk = size_t{256} << 10;
+
 class TreeBuilder {
  public:
   // The reader of the whole text, or of its first part.
@@ -410,6 +421,9 @@ class TreeBuilder {
     xrefs_.keepKeys();
   }
 
+  // The file's bytes are loaded by `load` as the reading comes to them.
+  void loadWith(const Load* load) { load_ = load != nullptr && *load ? load : nullptr; }
+
   bool charsetKnown() const { return converter_.has_value(); }
   bool headerSeen() const { return headerSeen_; }
   Charset charset() const { return converter_->charset(); }
@@ -430,8 +444,13 @@ class TreeBuilder {
     const char* const base = text_.data();
     const size_t size = end;
     const auto nextOf = [&](char c, size_t from, size_t to) {
-      const void* found = std::memchr(base + from, c, to - from);
-      return found == nullptr ? to : static_cast<size_t>(static_cast<const char*>(found) - base);
+      while (from < to) {
+        const size_t upTo = loaded(from, to);
+        const void* found = std::memchr(base + from, c, upTo - from);
+        if (found != nullptr) return static_cast<size_t>(static_cast<const char*>(found) - base);
+        from = upTo;
+      }
+      return to;
     };
     size_t at = begin;
     size_t released = begin;
@@ -452,11 +471,13 @@ class TreeBuilder {
         next = end + 1 == lfAt ? lfAt + 1 : end + 1;
       }
       line(text_.substr(at, end - at));
-      at = std::min(next, size);
+      // The last line's value may still be read where it stands: only the
+      // lines before it are let go.
       if (release && at - released >= releaseStep) {
         release(released, at);
         released = at;
       }
+      at = std::min(next, size);
       if (untilCharset && converter_) break;
     }
     return at;
@@ -1001,12 +1022,34 @@ class TreeBuilder {
         byEntry(pool_.add(name_.hasSuffix ? std::string_view(name_.suffix) : afterSlash, fits));
   }
 
+  // --- the file's bytes ----------------------------------------------------
+
+  // Loads from `from`, a chunk ahead when it passes what is loaded, and
+  // returns how far the bytes are loaded, at most `to` and more than
+  // `from`. What is loaded is one run of bytes, the last one asked for:
+  // a reading only goes forward.
+  size_t loaded(size_t from, size_t to) {
+    if (load_ == nullptr) return to;
+    if (from < loadedFrom_ || from > loadedTo_) loadedFrom_ = loadedTo_ = from;
+    if (loadedTo_ == from) {
+      const size_t end = std::min(to, from + kLoadChunk);
+      (*load_)(text_.data() + from, text_.data() + end);
+      loadedTo_ = end;
+    }
+    return std::min(to, loadedTo_);
+  }
+
   // --- the character set ---------------------------------------------------
 
   void chooseCharset() {
     if (converter_) return;
     CharsetChoice choice{Charset::Utf8, ""};
     if (!forcedUtf8_) {
+      if (guessNeedsBody(declaredCharset_) && load_ != nullptr) {
+        (*load_)(text_.data(), text_.data() + text_.size());
+        loadedFrom_ = 0;
+        loadedTo_ = text_.size();
+      }
       choice = gedcom::chooseCharset(declaredCharset_,
                                      guessNeedsBody(declaredCharset_)
                                          ? BodyFacts{isValidUtf8(text_), hasHighBytes(text_)}
@@ -1053,6 +1096,8 @@ class TreeBuilder {
   }
 
   std::string_view text_;
+  const Load* load_ = nullptr;
+  size_t loadedFrom_ = 0, loadedTo_ = 0;  // the bytes of text_ loaded by load_
   bool forcedUtf8_ = false;
   bool textsByEntry_ = false;
   std::vector<Text> entries_;  // of the pool, by entry, when texts are named by entry
@@ -1255,16 +1300,26 @@ bool TreeBuilder::absorb(TreeBuilder& part, int64_t lineShift) {
 // evenly apart after `from`. At such a line, every reading state but the
 // header's is new (the record before it closed, the individual's own lists
 // cleared), so a part read from there reads as the whole would.
-std::vector<size_t> partStarts(std::string_view text, size_t from, size_t parts) {
+std::vector<size_t> partStarts(std::string_view text, size_t from, size_t parts, const Load& load) {
   std::vector<size_t> starts;
   const char* const base = text.data();
+  const auto loaded = [&](size_t a, size_t b) {
+    b = std::min(b, text.size());
+    if (load && a < b) load(base + a, base + b);
+    return b;
+  };
   size_t at = from;
   for (size_t k = 1; k < parts; ++k) {
     at = std::max(at, from + (text.size() - from) / parts * k);
     while (at < text.size()) {
-      const void* lf = std::memchr(base + at, '\n', text.size() - at);
-      if (lf == nullptr) return starts;
+      const size_t upTo = loaded(at, at + kLoadChunk);
+      const void* lf = std::memchr(base + at, '\n', upTo - at);
+      if (lf == nullptr) {
+        at = upTo;
+        continue;
+      }
       at = static_cast<size_t>(static_cast<const char*>(lf) - base) + 1;
+      loaded(at, at + 256);
       const std::string_view rest = text.substr(at, 256);
       const std::string_view first = rest.substr(0, rest.find_first_of("\r\n"));
       GedcomLine l;
@@ -1304,7 +1359,8 @@ size_t threadsOf(const TreeThreads& threads) {
 // one, and their trees absorbed in the order of the file; false when the
 // parts do not tell the whole (see absorb).
 bool readInParts(TreeBuilder& first, std::string_view text, size_t from,
-                 const std::vector<size_t>& starts, const Release& release, size_t releaseStep) {
+                 const std::vector<size_t>& starts, const Release& release, size_t releaseStep,
+                 const Load& load) {
   const size_t parts = starts.size() + 1;
   const auto beginOf = [&](size_t k) { return k == 0 ? from : starts[k - 1]; };
   const auto endOf = [&](size_t k) { return k + 1 == parts ? text.size() : starts[k]; };
@@ -1317,6 +1373,7 @@ bool readInParts(TreeBuilder& first, std::string_view text, size_t from,
   for (size_t k = 1; k < parts; ++k) {
     later.push_back(
         std::make_unique<TreeBuilder>(text, endOf(k) - beginOf(k), first.charset(), outs[k - 1]));
+    later.back()->loadWith(&load);
   }
   std::vector<std::exception_ptr> failures(parts);
   std::vector<std::thread> threads;
@@ -1351,18 +1408,38 @@ bool readInParts(TreeBuilder& first, std::string_view text, size_t from,
   return true;
 }
 
+// Loads the start of `bytes` far enough to tell its byte order mark and its
+// first line: past the blank bytes it begins with, or whole.
+void loadStart(std::string_view bytes, const Load& load) {
+  if (!load) return;
+  constexpr size_t kPastBlanks = 16;
+  size_t loaded = 0;
+  for (size_t want = std::min(bytes.size(), kLoadChunk);; want = std::min(bytes.size(), want * 2)) {
+    load(bytes.data() + loaded, bytes.data() + want);
+    loaded = want;
+    const size_t first = bytes.substr(0, loaded).find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+    if (loaded == bytes.size() ||
+        (first != std::string_view::npos && first + kPastBlanks < loaded)) {
+      return;
+    }
+  }
+}
+
 StatusOr<GedcomTree> readTree(std::string_view bytes, const std::string& sourceName,
                               const Release& release, size_t releaseStep,
-                              const TreeThreads& threads) {
+                              const TreeThreads& threads, const Load& fileLoad = nullptr) {
+  loadStart(bytes, fileLoad);
   const Bom bom = bomOf(bytes);
   std::string decoded;
   std::string_view text = bytes;
   if (bom == Bom::Utf8) text.remove_prefix(3);
   if (bom == Bom::Utf16Little || bom == Bom::Utf16Big) {
+    if (fileLoad) fileLoad(bytes.data(), bytes.data() + bytes.size());
     decoded = utf16ToUtf8(bytes.substr(2), bom == Bom::Utf16Big);
     text = decoded;
   }
   if (!looksLikeGedcom(text)) return Status::corruption(sourceName + " is not a GEDCOM file.");
+  const Load load = decoded.empty() ? fileLoad : nullptr;
   const Release released = decoded.empty() ? release : nullptr;
   const ReleaseStep step =
       released ? ReleaseStep([&](size_t a, size_t b) { released(text, a, b); }) : nullptr;
@@ -1374,20 +1451,22 @@ StatusOr<GedcomTree> readTree(std::string_view bytes, const std::string& sourceN
   if (parts > 1 && text.size() <= kMostTreeFileBytes) {
     GedcomTree out;
     TreeBuilder first(text, bom != Bom::None, out);
+    first.loadWith(&load);
     const size_t from = first.readLines(0, text.size(), step, releaseStep, true);
     if (first.charsetKnown() && first.headerSeen()) {
-      const std::vector<size_t> starts = partStarts(text, from, parts);
+      const std::vector<size_t> starts = partStarts(text, from, parts, load);
       // Each part lets its pages go in smaller steps: the parts are read
       // at once, and hold as much of the file between their steps as one
       // reading of the whole would.
       const size_t partStep = std::max<size_t>(releaseStep / parts, 1);
-      if (!starts.empty() && readInParts(first, text, from, starts, released, partStep)) {
+      if (!starts.empty() && readInParts(first, text, from, starts, released, partStep, load)) {
         return out;
       }
     }
   }
   GedcomTree out;
   TreeBuilder builder(text, bom != Bom::None, out);
+  builder.loadWith(&load);
   builder.readLines(0, text.size(), step, releaseStep);
   builder.finish();
   return out;
@@ -1400,8 +1479,70 @@ StatusOr<GedcomTree> readGedcomTree(std::string_view bytes, const std::string& s
   return readTree(bytes, sourceName, nullptr, 0, threads);
 }
 
+namespace {
+
+// The file's bytes in memory of this program's own, read into it as the
+// reading comes to them: another program that cuts the file short while
+// it is read makes the read fail, where a mapped page past the new end
+// would kill the process.
+class FileMemory {
+#ifdef MADV_POPULATE_WRITE
+  static constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
+#else
+  static constexpr int kPopulateWrite = 23;  // Linux 5.14
+#endif
+
+ public:
+  FileMemory(int fd, size_t size, const TreeFileWatch& watch)
+      : fd_(fd), size_(size), watch_(watch) {
+    void* memory = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    base_ = memory == MAP_FAILED ? nullptr : static_cast<char*>(memory);
+    page_ = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  }
+  ~FileMemory() {
+    if (base_ != nullptr) ::munmap(base_, size_);
+  }
+  FileMemory(const FileMemory&) = delete;
+  FileMemory& operator=(const FileMemory&) = delete;
+
+  char* base() const { return base_; }
+
+  // Called from every thread that reads a part, each for bytes of its own.
+  void load(const char* from, const char* to) const {
+    const auto begin = static_cast<size_t>(from - base_);
+    const auto end = static_cast<size_t>(to - base_);
+    // The piece's pages taken at once rather than a fault at each; a
+    // kernel that cannot takes them as they are written.
+    const size_t firstPage = (begin + page_ - 1) / page_ * page_;
+    const size_t endPage = end / page_ * page_;
+    if (endPage > firstPage) ::madvise(base_ + firstPage, endPage - firstPage, kPopulateWrite);
+    for (size_t at = begin; at < end;) {
+      const ssize_t got = ::pread(fd_, base_ + at, end - at, static_cast<off_t>(at));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) throw FileChanged{};
+      at += static_cast<size_t>(got);
+    }
+    if (watch_) watch_(begin, end);
+  }
+
+ private:
+  int fd_;
+  size_t size_;
+  const TreeFileWatch& watch_;
+  char* base_ = nullptr;
+  size_t page_ = 4096;
+};
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+  return a.st_size == b.st_size && a.st_ino == b.st_ino && a.st_dev == b.st_dev &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+}  // namespace
+
 StatusOr<GedcomTree> readGedcomTreeFile(const std::string& path, size_t releaseStep,
-                                        const TreeThreads& threads) {
+                                        const TreeThreads& threads, const TreeFileWatch& watch) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return Status::ioError("Cannot read " + path + ": " + std::strerror(errno) + ".");
   struct stat st {};
@@ -1418,28 +1559,40 @@ StatusOr<GedcomTree> readGedcomTreeFile(const std::string& path, size_t releaseS
     ::close(fd);
     return Status::corruption(path + " is not a GEDCOM file.");
   }
-  void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-  ::close(fd);
-  if (map == MAP_FAILED) {
-    return Status::ioError("Cannot read " + path + ": " + std::strerror(errno) + ".");
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  std::optional<StatusOr<GedcomTree>> result;
+  {
+    const FileMemory memory(fd, size, watch);
+    if (memory.base() == nullptr) {
+      const int error = errno;
+      ::close(fd);
+      return Status::ioError("Cannot read " + path + ": " + std::strerror(error) + ".");
+    }
+    char* const base = memory.base();
+    const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    // A page read is let go. Only whole pages of [from, to) go, but for
+    // the file's first page: the pages at the edges of a part are still
+    // read by the next or the last part.
+    auto release = [&](std::string_view text, size_t from, size_t to) {
+      const auto offset = static_cast<size_t>(text.data() - base);
+      const size_t begin = from == 0 ? 0 : (offset + from + page - 1) / page * page;
+      const size_t end = (offset + to) / page * page;
+      if (end > begin) ::madvise(base + begin, end - begin, MADV_DONTNEED);
+    };
+    const Load load = [&memory](const char* from, const char* to) { memory.load(from, to); };
+    try {
+      result.emplace(readTree(std::string_view(base, size), path, release,
+                              std::max<size_t>(releaseStep, 1), threads, load));
+    } catch (const FileChanged&) {
+    }
   }
-  ::madvise(map, size, MADV_SEQUENTIAL);
-  const char* base = static_cast<const char*>(map);
-  const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-  // A page read is let go; the file's bytes are still there to read again.
-  // Only whole pages of [from, to) go, but for the file's first page: the
-  // pages at the edges of a part may still be read by the next or the
-  // last part.
-  auto release = [&](std::string_view text, size_t from, size_t to) {
-    const auto offset = static_cast<size_t>(text.data() - base);
-    const size_t begin = from == 0 ? 0 : (offset + from + page - 1) / page * page;
-    const size_t end = (offset + to) / page * page;
-    if (end > begin) ::madvise(const_cast<char*>(base) + begin, end - begin, MADV_DONTNEED);
-  };
-  StatusOr<GedcomTree> result = readTree(std::string_view(base, size), path, release,
-                                         std::max<size_t>(releaseStep, 1), threads);
-  ::munmap(map, size);
-  return result;
+  struct stat after {};
+  const bool unchanged = ::fstat(fd, &after) == 0 && sameFile(st, after);
+  ::close(fd);
+  if (!result || !unchanged) {
+    return Status::ioError(path + " changed while it was read; read it again.");
+  }
+  return std::move(*result);
 }
 
 }  // namespace kelvor::gedcom

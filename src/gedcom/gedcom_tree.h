@@ -2,7 +2,8 @@
 // PAF record in between and none of PAF's limits: every individual and
 // family, texts of any length in UTF-8, 32-bit numbers.
 //
-// The file is held whole (mapped, or read once) and its lines are taken
+// The file is held whole (read once, or read in pieces ahead of the lines
+// into memory the reading lets go behind it) and its lines are taken
 // apart in place; only what the tree keeps is copied, into its pool. The
 // lines are read as the conversion to PAF reads them (gedcom_line.h), the
 // texts decoded from the file's character set (gedcom_charset.h) and the
@@ -27,6 +28,7 @@
 // a person has at most 65535 families of each kind, the file at most 1 GiB.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,11 +70,20 @@ StatusOr<GedcomTree> readGedcomTree(std::string_view bytes, const std::string& s
 
 inline constexpr size_t kTreeReleaseStep = size_t{16} << 20;
 
-// The file at `path`, mapped; the pages read are let go as the reading
-// passes them, every `releaseStep` bytes, so that memory holds the tree and
-// little of the file.
+// Told of each piece [from, to) of the file read into memory, on the thread
+// that reads it, before any of it is parsed: a seam for changing the file
+// in the middle of a reading.
+using TreeFileWatch = std::function<void(size_t from, size_t to)>;
+
+// The file at `path`, read into memory of this program's own a piece at a
+// time ahead of the lines; the pieces read are let go as the reading passes
+// them, every `releaseStep` bytes, so that memory holds the tree and little
+// of the file. A file that another program cuts short or changes while it
+// is read (its size, inode or time of change are others at the end) gives
+// an IOError that says so.
 StatusOr<GedcomTree> readGedcomTreeFile(const std::string& path,
                                         size_t releaseStep = kTreeReleaseStep,
-                                        const TreeThreads& threads = {});
+                                        const TreeThreads& threads = {},
+                                        const TreeFileWatch& watch = nullptr);
 
 }  // namespace kelvor::gedcom

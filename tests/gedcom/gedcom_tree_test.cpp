@@ -383,7 +383,7 @@ TEST(GedcomTree, ReadsAMappedFileAsTheSameBytes) {
   const std::string bytes = generatedFile(2000);
   kelvor::testing::writeText(path, bytes);
   const GedcomTree inMemory = read(bytes);
-  // Pages let go every few lines are read again where a value needs them.
+  // Pages let go every few lines never take a value not yet kept with them.
   for (size_t step : {kTreeReleaseStep, size_t{1}, size_t{4096}, size_t{10000}}) {
     StatusOr<GedcomTree> mapped = readGedcomTreeFile(path, step);
     ASSERT_TRUE(mapped.isOk()) << mapped.status().message();
