@@ -29,40 +29,7 @@ extern char** environ;
 namespace kelvor {
 namespace {
 
-// The database, written once into a directory of its own.
-class LimitDatabase {
- public:
-  LimitDatabase() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "kelvor-batch-bench-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (mkdtemp(name.data()) == nullptr) return;
-    root_ = std::string(name.data()) + "/";
-    data_ = root_ + "paf/";
-    std::filesystem::create_directories(data_);
-    written_ = build().write(data_);
-  }
-  ~LimitDatabase() {
-    std::error_code ignored;
-    if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
-  }
-  const std::string& directory() const { return data_; }
-  std::string file(const std::string& name) const { return root_ + name; }
-  bool ready() const { return written_; }
-
- private:
-  static pafwriter::PafDatabase build() { return bench::limitDatabase(); }
-
-  std::string root_;
-  std::string data_;
-  bool written_ = false;
-};
-
-const LimitDatabase& limitDatabase() {
-  static LimitDatabase database;
-  return database;
-}
+const bench::LimitDirectory& limitDatabase() { return bench::limitDirectory(); }
 
 std::vector<std::string> batchArguments(const std::vector<std::string>& options,
                                         const std::string& output) {

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -92,6 +94,43 @@ inline pafwriter::PafDatabase limitDatabase(int records = kLimitRecords) {
     db.addMarriage(m);
   }
   return db;
+}
+
+// limitDatabase() written once into a directory of its own (its paf/),
+// removed when the benchmarks end; file() names a file beside it.
+class LimitDirectory {
+ public:
+  LimitDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kelvor-bench-XXXXXX").string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (mkdtemp(name.data()) == nullptr) return;
+    root_ = std::string(name.data()) + "/";
+    data_ = root_ + "paf/";
+    std::error_code error;
+    std::filesystem::create_directories(data_, error);
+    written_ = !error && limitDatabase().write(data_);
+  }
+  ~LimitDirectory() {
+    std::error_code ignored;
+    if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
+  }
+  LimitDirectory(const LimitDirectory&) = delete;
+  LimitDirectory& operator=(const LimitDirectory&) = delete;
+  const std::string& directory() const { return data_; }
+  std::string file(const std::string& name) const { return root_ + name; }
+  bool ready() const { return written_; }
+
+ private:
+  std::string root_;
+  std::string data_;
+  bool written_ = false;
+};
+
+// The one directory of the benchmarks of a process.
+inline const LimitDirectory& limitDirectory() {
+  static const LimitDirectory directory;
+  return directory;
 }
 
 // A GEDCOM file of `people` individuals in families of a husband, a wife

@@ -17,33 +17,7 @@
 namespace kelvor {
 namespace {
 
-// The database, written once into a directory of its own.
-class LimitFiles {
- public:
-  LimitFiles() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kelvor-bench-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (mkdtemp(name.data()) == nullptr) return;
-    directory_ = std::string(name.data()) + "/";
-    written_ = bench::limitDatabase().write(directory_);
-  }
-  ~LimitFiles() {
-    std::error_code ignored;
-    if (!directory_.empty()) std::filesystem::remove_all(directory_, ignored);
-  }
-  const std::string& directory() const { return directory_; }
-  bool ready() const { return !directory_.empty() && written_; }
-
- private:
-  std::string directory_;
-  bool written_ = false;
-};
-
-const LimitFiles& limitFiles() {
-  static LimitFiles files;
-  return files;
-}
+const bench::LimitDirectory& limitFiles() { return bench::limitDirectory(); }
 
 void BM_PafTreeOfLimitDatabase(benchmark::State& state) {
   if (!limitFiles().ready()) {
