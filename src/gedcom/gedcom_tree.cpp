@@ -371,6 +371,21 @@ struct NameLines {
   }
 };
 
+// The lines of a NAME's pieces (GIVN, SURN, SPFX, NPFX, NSFX): where each
+// is decoded, and the mark that it was given.
+struct NamePiece {
+  Field field;
+  std::string NameLines::*text;
+  bool NameLines::*given;
+};
+constexpr NamePiece kNamePieces[] = {
+    {Field::Given, &NameLines::given, &NameLines::hasGiven},
+    {Field::Surname, &NameLines::surname, &NameLines::hasSurname},
+    {Field::SurnamePrefix, &NameLines::surnamePrefix, &NameLines::hasSurnamePrefix},
+    {Field::NamePrefix, &NameLines::prefix, &NameLines::hasPrefix},
+    {Field::NameSuffix, &NameLines::suffix, &NameLines::hasSuffix},
+};
+
 // The words of `s` at its start that begin in lower case, when a word
 // follows them: "de la" of "de la Cruz".
 std::string_view lowerCasePrefix(std::string_view s) {
@@ -837,19 +852,15 @@ class TreeBuilder {
         decodeInto(name_.whole, v);
         break;
       case Field::Given:
-        decodeInto(name_.given, v), name_.hasGiven = true;
-        break;
       case Field::Surname:
-        decodeInto(name_.surname, v), name_.hasSurname = true;
-        break;
       case Field::SurnamePrefix:
-        decodeInto(name_.surnamePrefix, v), name_.hasSurnamePrefix = true;
-        break;
       case Field::NamePrefix:
-        decodeInto(name_.prefix, v), name_.hasPrefix = true;
-        break;
       case Field::NameSuffix:
-        decodeInto(name_.suffix, v), name_.hasSuffix = true;
+        for (const NamePiece& piece : kNamePieces) {
+          if (piece.field != field) continue;
+          decodeInto(name_.*piece.text, v);
+          name_.*piece.given = true;
+        }
         break;
       case Field::Title:
         p.name.title = keep(v);
