@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "gedcom/gedcom_issues.h"
+#include "tree/tree.h"
 
 namespace kelvor::gedcom {
 
@@ -41,19 +42,9 @@ struct GedcomDate {
 GedcomDate parseGedcomDate(std::string_view value);
 
 // The word a date value starts with, as written: ABT, EST, CAL (and their
-// long forms), BEF, AFT, BET x AND y, FROM x TO y, TO x, INT x (text).
-enum class DateWord {
-  None,
-  About,
-  Estimated,
-  Calculated,
-  Before,
-  After,
-  Between,
-  From,
-  To,
-  Interpreted
-};
+// long forms), BEF, AFT, BET x AND y, FROM x TO y, TO x, INT x (text); the
+// qualifier the tree keeps.
+using DateWord = tree::Qualifier;
 
 // What a date value says, read without any limit of PAF: the first date
 // of a range or period, any year from 1, the later year of a dual year,

@@ -147,19 +147,6 @@ std::optional<tree::EventKind> eventOf(Tag tag) {
   }
 }
 
-constexpr std::pair<DateWord, tree::Qualifier> kQualifiers[] = {
-    {DateWord::None, tree::Qualifier::None},
-    {DateWord::About, tree::Qualifier::About},
-    {DateWord::Estimated, tree::Qualifier::Estimated},
-    {DateWord::Calculated, tree::Qualifier::Calculated},
-    {DateWord::Before, tree::Qualifier::Before},
-    {DateWord::After, tree::Qualifier::After},
-    {DateWord::Between, tree::Qualifier::Between},
-    {DateWord::From, tree::Qualifier::From},
-    {DateWord::To, tree::Qualifier::To},
-    {DateWord::Interpreted, tree::Qualifier::Interpreted},
-};
-
 uint32_t numberOf(std::string_view value) {
   value = trimmed(value);
   if (value.empty() || value.size() > 10) return 0;
@@ -954,9 +941,7 @@ class TreeBuilder {
     d.year = r.year;
     d.laterYear = r.laterYear;
     d.calendar = r.julian ? tree::Calendar::Julian : tree::Calendar::Gregorian;
-    for (const auto& [word, qualifier] : kQualifiers) {
-      if (word == r.word) d.qualifier = qualifier;
-    }
+    d.qualifier = r.word;
     const int32_t year = r.laterYear != 0 ? r.laterYear : r.year;
     if (tree::isDayOfCalendar(r.day, r.month, year, d.calendar)) {
       d.state = tree::DateState::Ok;
