@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """birthdays_baseline.py FILE.ged OUTPUT: what a user could write in a few
 lines of Python: read a GEDCOM file, take each individual's first dated
-birth, and write them sorted by month, day and year as tree_birthdays does
-("12 JAN 1712<TAB>Surname, Given"). The baseline of the tree's benchmarks;
-it reads plain "D MON YYYY" dates only, as the generated files have."""
+birth within kelvor's default years (100 to this year), and write them
+sorted by month, day and year, one line each ("12 JAN 1712<TAB>Surname,
+Given"): the same people as kelvor's list of all birthdays. The baseline of
+the tree's benchmarks; it reads plain "D MON YYYY" dates only, as the
+generated files have."""
 import sys
+import time
 
 MONTHS = ["JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"]
 
@@ -36,6 +39,8 @@ def main():
                 birth = (MONTHS.index(month) + 1, int(day), int(year))
                 in_birth = False
         close()
+    this_year = time.localtime().tm_year
+    births = [b for b in births if 100 <= b[0][2] <= this_year]
     births.sort(key=lambda b: b[0])
     with open(sys.argv[2], "w", encoding="utf-8") as out:
         for (month, day, year), (surname, given) in births:

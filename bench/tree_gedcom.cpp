@@ -1,8 +1,11 @@
-// tree_gedcom PEOPLE FILE: writes a UTF-8 GEDCOM file of PEOPLE individuals
-// for the benchmarks of the family tree: names in six scripts, places of
-// five parts, births for all, deaths for most, and a family for every two
-// couples' worth of people (the first half are couples, each with two
-// children among the second half). A fixed seed: the same bytes each time.
+// tree_gedcom PEOPLE FILE [AFTER BEFORE]: writes a UTF-8 GEDCOM file of
+// PEOPLE individuals for the benchmarks of the family tree: names in six
+// scripts, places of five parts, births for all, deaths for most, and a
+// family for every two couples' worth of people (the first half are
+// couples, each with two children among the second half). A fixed seed:
+// the same bytes each time. With AFTER and BEFORE it prints the number of
+// births dated to the day in the years AFTER to BEFORE, the rows a list of
+// all birthdays within those years must have.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -67,20 +70,30 @@ void place(Random& r, std::string& out) {
   out += '\n';
 }
 
-void date(Random& r, std::string& out, int fromYear, const char* qualifier) {
+// Every date has its day and month; returns its year. The year, month and
+// day are drawn in that order, one statement each, so that the file is the
+// same whatever order a compiler evaluates an expression's operands in.
+int date(Random& r, std::string& out, int fromYear, const char* qualifier) {
+  const int year = fromYear + static_cast<int>(r.below(60));
+  const char* month = kMonths[r.below(12)];
+  const uint32_t day = 1 + r.below(28);
   out += "2 DATE ";
   out += qualifier;
-  out += std::to_string(1 + r.below(28)) + " " + kMonths[r.below(12)] + " " +
-         std::to_string(fromYear + static_cast<int>(r.below(60))) + "\n";
+  out += std::to_string(day) + " " + month + " " + std::to_string(year) + "\n";
+  return year;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 || std::atol(argv[1]) < 4) {
-    std::fputs("Usage: tree_gedcom PEOPLE FILE\n", stderr);
+  if ((argc != 3 && argc != 5) || std::atol(argv[1]) < 4) {
+    std::fputs("Usage: tree_gedcom PEOPLE FILE [AFTER BEFORE]\n", stderr);
     return 2;
   }
+  const bool counted = argc == 5;
+  const long after = counted ? std::atol(argv[3]) : 0;
+  const long before = counted ? std::atol(argv[4]) : 0;
+  long births = 0;
   const long people = std::atol(argv[1]);
   const long couples = people / 4;  // people 2c and 2c+1 marry; family c
   std::FILE* file = std::fopen(argv[2], "wb");
@@ -93,10 +106,13 @@ int main(int argc, char** argv) {
   };
   for (long i = 0; i < people; ++i) {
     const bool male = i % 2 == 0;
-    out += "0 @I" + std::to_string(i + 1) + "@ INDI\n1 NAME " + pick(r, kGiven) + " /" +
-           pick(r, kSurnames) + "/\n1 SEX " + (male ? "M" : "F") + "\n1 BIRT\n";
+    const char* surname = pick(r, kSurnames);
+    const char* given = pick(r, kGiven);
+    out += "0 @I" + std::to_string(i + 1) + "@ INDI\n1 NAME " + given + " /" + surname +
+           "/\n1 SEX " + (male ? "M" : "F") + "\n1 BIRT\n";
     const int born = i < 2 * couples ? 1700 : 1780;
-    date(r, out, born, "");
+    const int year = date(r, out, born, "");
+    if (year >= after && year <= before) ++births;
     place(r, out);
     if (r.below(10) < 7) {
       out += "1 DEAT\n";
@@ -123,5 +139,7 @@ int main(int argc, char** argv) {
   }
   out += "0 TRLR\n";
   flush();
-  return std::fclose(file) == 0 ? 0 : 1;
+  if (std::fclose(file) != 0) return 1;
+  if (counted) std::printf("%ld\n", births);
+  return 0;
 }
