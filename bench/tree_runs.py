@@ -168,8 +168,8 @@ def wrong_counts(rows, expected):
 
 
 def measure(build, env, gedcom, work, rounds, python_rounds, expected):
-    """The medians and peaks of one file, or (None, what is wrong) when its
-    lists do not have the people they must. python_rounds 0 leaves Python
+    """(the medians and peaks of one file, None), or (the lists' counts,
+    what is wrong) when its lists do not have the people they must. python_rounds 0 leaves Python
     out (royal92 is ANSEL, which the baseline does not read)."""
     runs = Runs(build, work, gedcom)
     rows = counted(runs, env, work, python_rounds > 0)
