@@ -199,7 +199,8 @@ std::string treeKeyOf(NameFile& names, RunState& run) {
 }
 
 Status gatherEventRecords(RunContext& context, RunState& run, GatheredEvents& out) {
-  NameFile names(runFilePath(context.state, ""));
+  NameFile names;
+  openNames(context.state, names);
   if (out.treeKey.empty()) out.treeKey = treeKeyOf(names, run);
   out.records.reserve(out.records.size() + static_cast<size_t>(std::max(run.eventCount, 0)));
   for (int32_t i = 1; i <= run.eventCount; ++i) {
