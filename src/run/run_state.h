@@ -13,6 +13,7 @@
 #include "platform/private_directory.h"
 #include "recordarray/record_array.h"
 #include "run/work_file.h"
+#include "tree/tree.h"
 
 namespace kelvor {
 
@@ -59,6 +60,7 @@ struct RunState {
   // against these before it is followed.
   int32_t indivCount = 0;
   int32_t marrCount = 0;
+  const tree::Tree* tree = nullptr;  // the family tree a GEDCOM run reads; null for a PAF database
   // Set by the first entry that could not be written to the work file; the
   // scans and walks stop as soon as they see it.
   bool workFileFailed = false;
