@@ -75,6 +75,7 @@ NameParts splitName(std::string_view value) {
 struct TitlePart {
   const char* what;
   std::string_view value;
+  int64_t line;
 };
 
 // True when `surname` (in capitals) starts with the word `prefix` (in
@@ -169,21 +170,27 @@ void PersonBuilder::readName(const GedcomNode* name, const GedcomNode& individua
   const GedcomNode* npfx = name != nullptr ? name->child("NPFX") : nullptr;
   const GedcomNode* nsfx = name != nullptr ? name->child("NSFX") : nullptr;
   const GedcomNode* titl = individual.child("TITL");
+  const auto valueOf = [](const GedcomNode* n) {
+    return n != nullptr ? std::string_view(n->value) : std::string_view();
+  };
+  const auto lineOf = [line](const GedcomNode* n) { return n != nullptr ? n->line : line; };
   const TitlePart candidates[] = {
-      {"name prefix", npfx != nullptr ? std::string_view(npfx->value) : std::string_view()},
-      {"name suffix", nsfx != nullptr ? std::string_view(nsfx->value) : parts.suffix},
-      {"title", titl != nullptr ? std::string_view(titl->value) : std::string_view()}};
+      {"name prefix", valueOf(npfx), lineOf(npfx)},
+      {"name suffix", nsfx != nullptr ? valueOf(nsfx) : parts.suffix, lineOf(nsfx)},
+      {"title", valueOf(titl), lineOf(titl)}};
+  bool chosen = false;
   std::string kept;
   for (const TitlePart& c : candidates) {
     if (trimmed(c.value).empty()) continue;
-    if (kept.empty()) {
+    if (!chosen) {
+      chosen = true;
       kept = std::string(trimmed(converter_.convert(trimmed(c.value))));
       encodeUint16(record + kTitleAt, fieldFromCp437(kept, line));
       continue;
     }
     const std::string text(trimmed(converter_.convertUncounted(trimmed(c.value))));
     if (!text.empty() && upperCaseCp437(text) != upperCaseCp437(kept)) {
-      issues_.add(Issue::TitleDropped, line,
+      issues_.add(Issue::TitleDropped, c.line,
                   std::string(c.what) + " " + quotedText(text) + " was dropped; the title is " +
                       quotedText(kept));
     }
@@ -199,6 +206,7 @@ void PersonBuilder::noteSurnamePrefix(const GedcomNode* name, std::string_view s
   std::string prefix;
   if (const GedcomNode* spfx = name->child("SPFX")) {
     prefix = converter_.convertUncounted(trimmed(spfx->value));
+    line = spfx->line;
   } else if (name->child("SURN") != nullptr) {
     // "/de Medici/" with SURN Medici: the words before it are the prefix.
     const std::string whole = converter_.convertUncounted(trimmed(slashed));
