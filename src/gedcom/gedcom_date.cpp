@@ -285,6 +285,8 @@ GedcomDate parseGedcomDate(std::string_view value) {
     default:
       break;
   }
+  d.rangeCut = r.word == DateWord::Between || r.word == DateWord::From || r.word == DateWord::To ||
+               r.word == DateWord::Interpreted;
   return d;
 }
 
@@ -312,6 +314,9 @@ void noteDateLosses(IssueCounts& issues, const GedcomDate& date, std::string_vie
   const std::string kept = quotedText(date.pafText());
   if (date.laterYear != 0) {
     issues.add(Issue::DualYearCut, line, "date " + quoted + " was kept as " + kept);
+  }
+  if (date.rangeCut) {
+    issues.add(Issue::DateRangeCut, line, "date " + quoted + " was kept as " + kept);
   }
   if (date.julian) {
     issues.add(Issue::JulianMarkDropped, line,

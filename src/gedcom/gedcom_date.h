@@ -7,7 +7,8 @@
 // year (1700/01) keeps its first year. Julian and Gregorian dates are kept
 // with no mark of their calendar; dates in other calendars, date phrases,
 // dates before Christ, days no calendar has (30 FEB) and anything
-// unreadable are dropped. Each of these losses is told.
+// unreadable are dropped. Each of these losses is told; EST and CAL read
+// as about are not counted among them.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +39,7 @@ struct GedcomDate {
   // What the value said that PAF's date cannot hold.
   int32_t laterYear = 0;  // 1713 of "1712/13", 0 when the year is not dual
   bool julian = false;
+  bool rangeCut = false;  // BET x AND y, FROM x TO y, TO x, INT x (text): x kept alone
 
   // The date as PAF's date entry reads it ("ABT 12 JAN 1900", "AFT 1900",
   // "12 JAN"); empty unless the status is Ok.
@@ -71,7 +73,8 @@ DateReading readGedcomDate(std::string_view value);
 
 // Counts and names under the line it stood on what PAF lost of the date
 // `value` read as `date`: the whole date (unreadable, of another calendar,
-// a day no calendar has), or the later year of a dual year and the mark of
+// a day no calendar has), or the later year of a dual year, what a range,
+// period or interpreted date said beside its first date, and the mark of
 // the Julian calendar.
 void noteDateLosses(IssueCounts& issues, const GedcomDate& date, std::string_view value,
                     int64_t line);

@@ -28,6 +28,8 @@ constexpr IssueText kTexts[kIssueCount] = {
      "dates in a calendar other than the Gregorian or Julian were dropped"},
     {"date that no calendar has was dropped", "dates that no calendar has were dropped"},
     {"dual year was kept as its first year", "dual years were kept as their first year"},
+    {"date range, period or interpreted date was kept as its first date alone",
+     "date ranges, periods or interpreted dates were kept as their first date alone"},
     {"Julian date lost its calendar mark", "Julian dates lost their calendar mark"},
     {"death or burial without a date or place was dropped",
      "deaths or burials without a date or place were dropped"},

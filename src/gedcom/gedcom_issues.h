@@ -28,6 +28,7 @@ enum class Issue {
   DateOtherCalendar,
   DateImpossible,
   DualYearCut,
+  DateRangeCut,
   JulianMarkDropped,
   UndatedDeathDropped,
   CharacterReplaced,

@@ -229,9 +229,9 @@ void PersonBuilder::readPlaces(const GedcomNode& place, uint8_t* links) {
   if (parts.size() > 4) {
     std::string lost;
     for (size_t k = 4; k < parts.size(); ++k) lost += (k > 4 ? ", " : "") + parts[k];
-    issues_.add(
-        Issue::PlaceCut, place.line,
-        "place " + quotedText(converter_.convert(place.value)) + " lost " + quotedText(lost));
+    issues_.add(Issue::PlaceCut, place.line,
+                "place " + quotedText(converter_.convertUncounted(place.value)) + " lost " +
+                    quotedText(lost));
   }
   for (size_t k = 0; k < parts.size() && k < 4; ++k)
     encodeUint16(links + 2 * k, fieldFromCp437(parts[k], place.line));

@@ -70,6 +70,15 @@ const LossCase kLosses[] = {
     {"a dual year of a marriage", "1 NAME Ann /Lee/\n", "1 MARR\n2 DATE ABT 1699/00\n",
      "1 dual year was kept as its first year.",
      "line 8: date \"ABT 1699/00\" was kept as \"ABT 1699\""},
+    {"a range", "1 NAME Ann /Lee/\n", "1 MARR\n2 DATE BET 1920 AND 1921\n",
+     "1 date range, period or interpreted date was kept as its first date alone.",
+     "line 8: date \"BET 1920 AND 1921\" was kept as \"AFT 1920\""},
+    {"a period", "1 NAME Ann /Lee/\n1 BIRT\n2 DATE FROM 3 MAR 1950 TO 1951\n", "",
+     "1 date range, period or interpreted date was kept as its first date alone.",
+     "line 6: date \"FROM 3 MAR 1950 TO 1951\" was kept as \"3 MAR 1950\""},
+    {"an interpreted date", "1 NAME Ann /Lee/\n1 BIRT\n2 DATE INT 1950 (the year of the flood)\n",
+     "", "1 date range, period or interpreted date was kept as its first date alone.",
+     "line 6: date \"INT 1950 (the year of the flood)\" was kept as \"1950\""},
     {"a Julian date", "1 NAME Ann /Lee/\n1 CHR\n2 DATE @#DJULIAN@ 12 AUG 1401\n", "",
      "1 Julian date lost its calendar mark.",
      "line 6: date \"@#DJULIAN@ 12 AUG 1401\" was kept as \"12 AUG 1401\" without its Julian "
@@ -109,6 +118,8 @@ TEST(GedcomConvertLosses, WhatTheRecordKeepsIsNotTold) {
       {"a title as the prefix", "1 NAME John /Smith/\n2 NPFX Sir\n1 TITL sir\n", ""},
       {"a death told by its place", "1 NAME Ann /Lee/\n1 DEAT\n2 PLAC Rye\n", ""},
       {"a death with a date", "1 NAME Ann /Lee/\n1 DEAT\n2 DATE 1950\n", ""},
+      {"an estimated date", "1 NAME Ann /Lee/\n1 BIRT\n2 DATE EST 1950\n", ""},
+      {"a date before another", "1 NAME Ann /Lee/\n1 BIRT\n2 DATE BEF 3 MAR 1950\n", ""},
       {"29 February of a leap year", "1 NAME Ann /Lee/\n1 BIRT\n2 DATE 29 FEB 2000\n", ""},
       {"a marriage without a place", "1 NAME Ann /Lee/\n", "1 MARR\n2 DATE 1 JUN 1900\n"},
   };
@@ -182,6 +193,19 @@ TEST(GedcomConvertLosses, ALineThatLosesTwoThingsTellsBoth) {
                 "its Julian mark",
                 "line 10: death without a date or place was dropped",
                 "line 14: marriage place \"Rye\" was dropped",
+            }));
+}
+
+// Naming a cut place does not count its characters a second time.
+TEST(GedcomConvertLosses, ACutPlaceCountsItsReplacedCharactersOnce) {
+  const ImportReport report =
+      reportOf(gedcomOf("1 NAME Ann /Lee/\n1 BIRT\n2 PLAC \xC5\x81\xC3\xB3"
+                        "d\xC5\xBA, Ost, Mitte, West, Rand\n"));
+  EXPECT_EQ(report.lossLines(),
+            (std::vector<std::string>{
+                "Cut or dropped:",
+                "  1 place with more than four parts lost the parts after the fourth.",
+                "  2 characters that code page 437 lacks were replaced by a plain letter or \"?\".",
             }));
 }
 
