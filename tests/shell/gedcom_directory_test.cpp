@@ -11,6 +11,7 @@
 #include "shell/program.h"
 #include "shell_test_support.h"
 #include "support/scoped_env.h"
+#include "support/shared_data.h"
 
 namespace kelvor::testing {
 namespace {
@@ -139,6 +140,25 @@ TEST(GedcomDirectory, WhatTheConversionLostIsShownBeforeTheMainMenu) {
   EXPECT_EQ(next.screen().rowTrimmed(8).find("Main Menu") != std::string::npos, true)
       << next.screen().rowTrimmed(8);
   EXPECT_TRUE(next.state.gedcomLosses.empty());
+}
+
+// The royal tree's marriage places and dual years, which PAF cannot hold,
+// are told before its main menu.
+TEST(GedcomDirectory, TheRoyalTreeTellsItsMarriagePlacesAndDualYears) {
+  const std::string royal = std::string(KELVOR_SHARED_DATA) + "/royal92.ged";
+  KELVOR_REQUIRE_SHARED_FILE(royal);
+  GedcomHarness h(readText(royal));
+  EXPECT_THROW(runProgram(h.vc.console, h.state, h.gedcom), KeysExhausted);
+  std::vector<std::string> expected(kScreenRows, "");
+  expected[0] = "The GEDCOM file Family.GED was converted into a PAF database.";
+  expected[1] = "PAF cannot hold all of it; cut or dropped:";
+  expected[2] = "  202 marriage places were dropped.";
+  expected[3] = "  18 dual years were kept as their first year.";
+  expected[5] = "kelvor-import --details names each one with its line number.";
+  expected[7] = "Hit any key to continue.";
+  for (int row = 1; row <= kScreenRows; ++row) {
+    EXPECT_EQ(h.screen().rowTrimmed(row), expected[static_cast<size_t>(row - 1)]) << row;
+  }
 }
 
 TEST(GedcomDirectory, NothingLostGoesStraightToTheMainMenu) {
