@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/directory_lock.h"
 #include "platform/status.h"
+#include "tree/tree_records.h"
 
 namespace kelvor {
 
@@ -54,6 +55,9 @@ struct ProgramState {
   // The GEDCOM file the database was converted from, as it was given; empty
   // for a PAF database. An input of every run, like the PAF files.
   std::string gedcomPath;
+  // The family tree of the GEDCOM file, read as the runs read a PAF
+  // database's records (tree/tree_records.h); null for a PAF database.
+  std::shared_ptr<const tree::RecordedTree> tree;
   // What the last conversion of a GEDCOM file cut or dropped, until it has
   // been told (before the main menu, or on the error stream of a batch run).
   std::vector<std::string> gedcomLosses;

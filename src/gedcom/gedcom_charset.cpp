@@ -481,6 +481,13 @@ std::string Cp437Converter::convert(std::string_view raw) {
   return out;
 }
 
+std::string Cp437Converter::convertUncounted(std::string_view raw) {
+  const int64_t counted = replaced_;
+  std::string out = convert(raw);
+  replaced_ = counted;
+  return out;
+}
+
 }  // namespace kelvor::gedcom
 
 namespace kelvor::gedcom {

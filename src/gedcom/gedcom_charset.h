@@ -89,6 +89,8 @@ class Cp437Converter {
   explicit Cp437Converter(Charset charset) : charset_(charset) {}
 
   std::string convert(std::string_view raw);
+  // As convert(), but not counted: for naming a text that is not written.
+  std::string convertUncounted(std::string_view raw);
   int64_t replacedCharacters() const { return replaced_; }
   Charset charset() const { return charset_; }
 

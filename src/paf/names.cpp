@@ -9,6 +9,7 @@
 
 #include "paf/bytes.h"
 #include "platform/cp437.h"
+#include "platform/unicode_text.h"
 
 namespace kelvor {
 
@@ -184,7 +185,52 @@ bool NameFile::open(const std::string& directory) {
   return true;
 }
 
+void NameFile::link(const LinkedTexts* texts) {
+  close();
+  linked_ = texts;
+}
+
+NameFile::SlotText* NameFile::linkedSlot(int32_t link) const {
+  if (link <= 0) return nullptr;
+  auto found = linkedSlots_.find(link);
+  if (found == linkedSlots_.end()) {
+    std::string utf8(linked_->text(link));
+    if (joinsAsBlanks_) std::replace(utf8.begin(), utf8.end(), '_', ' ');
+    const std::string text = linkedNameText(utf8);
+    const std::string capitals = linkedCapitals(utf8);
+    SlotText slot{};
+    std::memcpy(slot.text.data(), text.data(), text.size());
+    std::memcpy(slot.capitals.data(), capitals.data(), capitals.size());
+    slot.length = static_cast<uint8_t>(text.size());
+    slot.capitalsKnown = true;
+    found = linkedSlots_.emplace(link, slot).first;
+  }
+  return found->second.length == 0 ? nullptr : &found->second;
+}
+
+std::string linkedNameText(std::string_view utf8) {
+  std::string text = cp437FromUtf8Plain(utf8);
+  for (char& c : text) {
+    // A control character of a damaged file would reach the lines as it is.
+    if (static_cast<uint8_t>(c) < 0x20) c = ' ';
+  }
+  if (text.size() > kNameTextLength) text.resize(kNameTextLength);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+  return text;
+}
+
+std::string linkedCapitals(std::string_view utf8) {
+  const std::string text = linkedNameText(utf8);
+  std::string capitals = linkedNameText(upperCaseText(utf8));
+  // A capital of another length (ß is SS) would not line up with its text.
+  if (capitals.size() != text.size()) capitals = upperCaseCp437(text);
+  return capitals;
+}
+
 void NameFile::close() {
+  linked_ = nullptr;
+  linkedSlots_.clear();
   file_.close();
   recordCount_ = 0;
   textLinks_ = 0;
@@ -199,6 +245,8 @@ const NameRecord& NameFile::record(int32_t number) {
 }
 
 void NameFile::showJoinsAsBlanks() {
+  joinsAsBlanks_ = true;
+  linkedSlots_.clear();
   for (SlotText& slot : texts_) {
     for (size_t i = 0; i < slot.length; ++i) {
       if (slot.text[i] == '_') slot.text[i] = ' ';
@@ -311,6 +359,10 @@ char* writeGivenFirst(char* out, NameFile& names, const NameFields& fields, int1
 }
 
 int32_t findNameRecord(NameFile& names, std::string_view text) {
+  if (const LinkedTexts* linked = names.linked()) {
+    const std::string wanted = upperCaseCp437(text);
+    return wanted.empty() ? 0 : linked->find(wanted);
+  }
   return findNameRecord([&names](int32_t number) { return names.record(number); },
                         names.recordCount(), names.slotsInFile(), text);
 }

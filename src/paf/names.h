@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "paf/paf_files.h"
@@ -43,6 +44,24 @@ std::string storedText(const NameRecord& record);
 // in capitals use upperCaseCp437.
 std::string upperCaseAscii(std::string_view text);
 
+// Texts that stand in for NAME2.DAT: those of a family tree read from
+// another kind of file, in UTF-8 and of any length, by link.
+class LinkedTexts {
+ public:
+  virtual ~LinkedTexts() = default;
+  // The text of a link as written; the empty text for a link it has none for.
+  virtual std::string_view text(int32_t link) const = 0;
+  // The link of a text whose capitals (linkedCapitals) are `capitals`, or 0.
+  virtual int32_t find(std::string_view capitals) const = 0;
+};
+
+// A linked text as the name file would hold it: in code page 437, a plain
+// letter or "?" for a character the code page lacks, cut to the 17 bytes
+// of a name record; and its capitals by Unicode's rules (LEFÈVRE, whose È
+// the code page lacks, is "LEFEVRE"), of the same length.
+std::string linkedNameText(std::string_view utf8);
+std::string linkedCapitals(std::string_view utf8);
+
 // NAME2.DAT held open for a run. The file never changes while the program
 // reads it, so records are read once and kept. A NameFile that is not open
 // (the file is missing) has recordCount 0 and gives the empty text for every
@@ -54,6 +73,10 @@ class NameFile {
   // Opens `directory` + NAME2.DAT (found without regard to case) for reading
   // and reads its recordCount; false when the file cannot be opened.
   bool open(const std::string& directory);
+  // Reads every text from `texts` (which outlive it) instead of a file, as
+  // linkedNameText gives it.
+  void link(const LinkedTexts* texts);
+  const LinkedTexts* linked() const { return linked_; }
   void close();
   bool isOpen() const { return file_.isOpen(); }
   int32_t recordCount() const { return recordCount_; }
@@ -69,9 +92,9 @@ class NameFile {
   // file does not hold give the empty text, so callers may pass every link
   // of a record unchecked.
   std::string_view text(int32_t link) const {
-    if (!holdsText(link)) return {};
-    const SlotText& slot = texts_[static_cast<size_t>(link)];
-    return {slot.text.data(), slot.length};
+    const SlotText* slot = slotOf(link);
+    if (slot == nullptr) return {};
+    return {slot->text.data(), slot->length};
   }
   // From now on every text reads with a blank for each "_", the mark PAF
   // puts between the words of one name part ("Frederick_II" reads
@@ -83,10 +106,10 @@ class NameFile {
   // report shows the same few surnames again and again, and most records
   // are given names and places that are never shown in capitals.
   std::string_view capitals(int32_t link) {
-    if (!holdsText(link)) return {};
-    SlotText& slot = texts_[static_cast<size_t>(link)];
-    if (!slot.capitalsKnown) keepCapitals(slot);
-    return {slot.capitals.data(), slot.length};
+    SlotText* slot = slotOf(link);
+    if (slot == nullptr) return {};
+    if (!slot->capitalsKnown) keepCapitals(*slot);
+    return {slot->capitals.data(), slot->length};
   }
   // text(link) and capitals(link) where kNameTextLength bytes may be read
   // from `at` whatever the length: the name forms copy every text in one
@@ -96,15 +119,15 @@ class NameFile {
     size_t length;
   };
   Piece textPiece(int32_t link) const {
-    if (!holdsText(link)) return {kNoText, 0};
-    const SlotText& slot = texts_[static_cast<size_t>(link)];
-    return {slot.text.data(), slot.length};
+    const SlotText* slot = slotOf(link);
+    if (slot == nullptr) return {kNoText, 0};
+    return {slot->text.data(), slot->length};
   }
   Piece capitalsPiece(int32_t link) {
-    if (!holdsText(link)) return {kNoText, 0};
-    SlotText& slot = texts_[static_cast<size_t>(link)];
-    if (!slot.capitalsKnown) keepCapitals(slot);
-    return {slot.capitals.data(), slot.length};
+    SlotText* slot = slotOf(link);
+    if (slot == nullptr) return {kNoText, 0};
+    if (!slot->capitalsKnown) keepCapitals(*slot);
+    return {slot->capitals.data(), slot->length};
   }
 
  private:
@@ -121,6 +144,16 @@ class NameFile {
     return static_cast<uint32_t>(link) - 1u < static_cast<uint32_t>(textLinks_);
   }
   static void keepCapitals(SlotText& slot);
+  // The slot of a link that leads to a text, or nullptr.
+  SlotText* slotOf(int32_t link) const {
+    if (holdsText(link)) return &texts_[static_cast<size_t>(link)];
+    if (linked_ != nullptr) [[unlikely]]
+      return linkedSlot(link);
+    return nullptr;
+  }
+  // The slot of a linked text, made when first asked for and kept (its
+  // place never moves); nullptr for the empty text.
+  SlotText* linkedSlot(int32_t link) const;
   static constexpr char kNoText[kNameTextLength] = {};
 
   PafFile file_;
@@ -130,7 +163,10 @@ class NameFile {
   // By slot number, decoded when the file is opened: the file is in memory
   // already, and a report asks for each text many times.
   std::vector<NameRecord> records_;
-  std::vector<SlotText> texts_;
+  mutable std::vector<SlotText> texts_;
+  const LinkedTexts* linked_ = nullptr;
+  bool joinsAsBlanks_ = false;
+  mutable std::unordered_map<int32_t, SlotText> linkedSlots_;
 };
 
 // NameFile::text as a string of its own.

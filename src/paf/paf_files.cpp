@@ -85,14 +85,26 @@ bool PafFile::open(const std::string& directory, const char* fileName, int recor
   return true;
 }
 
+void PafFile::link(const LinkedRecords* records, int recordLength) {
+  close();
+  linked_ = records;
+  recordLength_ = recordLength;
+  open_ = records != nullptr;
+}
+
 void PafFile::close() {
   open_ = false;
+  linked_ = nullptr;
   bytes_.reset();
   held_ = 0;
   size_ = 0;
 }
 
 int64_t PafFile::recordsInFile() const {
+  if (linked_ != nullptr) {
+    return 1 + (recordLength_ == kMarriageRecordLength ? linked_->marriageCount()
+                                                       : linked_->individualCount());
+  }
   if (recordLength_ <= 0) return 0;
   return (size_ + recordLength_ - 1) / recordLength_;
 }
@@ -178,14 +190,23 @@ void readDecoded(PafFile& file, int32_t number, Record& out, Decode decode) {
 }  // namespace
 
 void readIndividual(PafFile& file, int32_t rin, IndividualRecord& out) {
+  if (const LinkedRecords* linked = file.linked()) return linked->individual(rin, out);
   readDecoded<kIndividualRecordLength>(file, rin, out, decodeIndividual);
 }
 
 void readMarriage(PafFile& file, int32_t mrin, MarriageRecord& out) {
+  if (const LinkedRecords* linked = file.linked()) return linked->marriage(mrin, out);
   readDecoded<kMarriageRecordLength>(file, mrin, out, decodeMarriage);
 }
 
 void readIndividualNames(PafFile& file, int32_t rin, IndividualNames& out) {
+  if (const LinkedRecords* linked = file.linked()) {
+    IndividualRecord individual;
+    linked->individual(rin, individual);
+    out = IndividualNames{individual.surnameLink, individual.given1Link, individual.given2Link,
+                          individual.given3Link,  individual.titleLink,  individual.idNumber};
+    return;
+  }
   readDecoded<kIndividualRecordLength>(file, rin, out, decodeIndividualNames);
 }
 

@@ -28,6 +28,29 @@ inline constexpr const char* kNameFileName = "NAME2.DAT";
 inline constexpr const char* kIndividualFileName = "INDIV2.DAT";
 inline constexpr const char* kMarriageFileName = "MARR2.DAT";
 
+struct IndividualRecord;
+struct MarriageRecord;
+
+// Records that stand in for INDIV2.DAT or MARR2.DAT: a family tree read
+// from another kind of file, whose record numbers and links are 32-bit.
+// A PafFile linked to them reads its records from them; the chains of a
+// PAF record (the next sibling, a spouse's next marriage) are asked of
+// them instead, as a tree keeps a person's families and a family's
+// children in lists of their own.
+class LinkedRecords {
+ public:
+  virtual ~LinkedRecords() = default;
+  virtual int32_t individualCount() const = 0;
+  virtual int32_t marriageCount() const = 0;
+  // A number outside 1..count reads as a record of zero bytes.
+  virtual void individual(int32_t rin, IndividualRecord& out) const = 0;
+  virtual void marriage(int32_t mrin, MarriageRecord& out) const = 0;
+  // The marriage after `mrin` among those of individual `rin`, or 0.
+  virtual int32_t nextMarriage(int32_t rin, int32_t mrin) const = 0;
+  // The child after `child` among the children of marriage `mrin`, or 0.
+  virtual int32_t nextChild(int32_t mrin, int32_t child) const = 0;
+};
+
 struct PafFileHeader {
   int32_t recordCount = 0;         // highest record number; 1..recordCount exist
   int32_t firstDeletedRecord = 0;  // head of the deleted chain, 0 = none
@@ -57,6 +80,9 @@ class PafFile {
   // Opens `directory` + `fileName` (found without regard to case) for
   // reading; false when it cannot be opened.
   bool open(const std::string& directory, const char* fileName, int recordLength);
+  // Reads its records from `records` (which outlive it) instead of a file.
+  void link(const LinkedRecords* records, int recordLength);
+  const LinkedRecords* linked() const { return linked_; }
   void close();
   bool isOpen() const { return open_; }
   int recordLength() const { return recordLength_; }
@@ -77,6 +103,7 @@ class PafFile {
 
  private:
   bool open_ = false;
+  const LinkedRecords* linked_ = nullptr;
   // The reachable slots, read in one piece.
   LargeBuffer bytes_;
   size_t held_ = 0;
@@ -110,6 +137,9 @@ struct IndividualRecord {
   int32_t parentsMarriageLink = 0;
   std::array<uint8_t, 10> idNumber{};
   int32_t unused90 = 0;
+  // Dead without a date: a death or burial a tree knows of ("DEAT Y"),
+  // which a PAF record cannot hold, so always false there.
+  bool died = false;
 
   char sexChar() const { return static_cast<char>(sex[0]); }
   std::string idNumberText() const { return std::string(idNumber.begin(), idNumber.end()); }
@@ -126,6 +156,8 @@ struct MarriageRecord {
   int32_t husbandNextMarriageLink = 0;
   int32_t wifeNextMarriageLink = 0;
   std::array<uint8_t, 1> statusFlag{};  // 'Y' divorced, 'D' deleted
+  // The place of the marriage, a name link; a PAF record has none (0).
+  int32_t placeLink = 0;
 
   char status() const { return static_cast<char>(statusFlag[0]); }
 };

@@ -106,7 +106,8 @@ class OutputPass {
   }
 
   Status buildLines(OutputSink* indexFile) {
-    NameFile names(runFilePath(context_.state, ""));
+    NameFile names;
+    openNames(context_.state, names);
     if (writesUtf8File()) names.showJoinsAsBlanks();
     LineSources sources{names, run_.indivFile, run_.indivCount, currentYearText(context_.time), {},
                         {}};

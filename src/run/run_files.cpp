@@ -58,10 +58,15 @@ Status openRunFiles(RunContext& context, RunState& run) {
   const RunSettings& settings = context.settings();
   const PafFileHeader& scanned =
       settings.eventType == EventType::Marriages ? settings.marrHeader : settings.indivHeader;
-  run.scannedCount = reachableRecordCount(scanned.recordCount);
+  const ProgramState& state = context.state;
+  // A tree's records are 32-bit, and all of them can be reached.
+  const auto reachable = [&state](int32_t count) {
+    return state.tree ? std::max(count, 0) : reachableRecordCount(count);
+  };
+  run.scannedCount = reachable(scanned.recordCount);
   run.deletedHead = scanned.firstDeletedRecord;
-  run.indivCount = reachableRecordCount(settings.indivHeader.recordCount);
-  run.marrCount = reachableRecordCount(settings.marrHeader.recordCount);
+  run.indivCount = reachable(settings.indivHeader.recordCount);
+  run.marrCount = reachable(settings.marrHeader.recordCount);
   run.recordFlags.assign(static_cast<size_t>(run.scannedCount) + 1, 0);
   run.eventCount = 0;
   run.walkCount = 0;
@@ -71,9 +76,16 @@ Status openRunFiles(RunContext& context, RunState& run) {
   run.endedWithEsc = false;
   run.keyboard = context.keyboard;
 
-  const ProgramState& state = context.state;
-  Status status = openPafFile(state, run.indivFile, kIndividualFileName, kIndividualRecordLength);
-  if (status) status = openPafFile(state, run.marrFile, kMarriageFileName, kMarriageRecordLength);
+  Status status;
+  if (state.tree) {
+    run.treeHeld = state.tree;
+    run.tree = &state.tree->tree;
+    run.indivFile.link(&state.tree->records, kIndividualRecordLength);
+    run.marrFile.link(&state.tree->records, kMarriageRecordLength);
+  } else {
+    status = openPafFile(state, run.indivFile, kIndividualFileName, kIndividualRecordLength);
+    if (status) status = openPafFile(state, run.marrFile, kMarriageFileName, kMarriageRecordLength);
+  }
   if (!status) {
     closeRunFiles(run);
     return status;
@@ -92,7 +104,17 @@ void appendEntry(RunState& run, const EventEntry& entry) {
   if (!run.workFile.write(run.eventCount, entry)) run.workFileFailed = true;
 }
 
+void openNames(const ProgramState& state, NameFile& names) {
+  if (state.tree) {
+    names.link(&state.tree->records);
+  } else {
+    names.open(directoryOf(state));
+  }
+}
+
 void closeRunFiles(RunState& run) {
+  run.tree = nullptr;
+  run.treeHeld.reset();
   run.indivFile.close();
   run.marrFile.close();
   run.workFile.remove();

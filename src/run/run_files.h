@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/run_context.h"
+#include "paf/names.h"
 #include "platform/status.h"
 #include "run/run_state.h"
 
@@ -51,6 +52,10 @@ Status openRunFiles(RunContext& context, RunState& run);
 // Appends one entry to TEMP.FIL at record eventCount + 1. A failed write
 // sets run.workFileFailed.
 void appendEntry(RunState& run, const EventEntry& entry);
+
+// The name file of the data directory, or the texts of the family tree of
+// a GEDCOM file, into `names`.
+void openNames(const ProgramState& state, NameFile& names);
 
 // Ends a run before the output phase: closes the PAF files and closes and
 // deletes the work file.

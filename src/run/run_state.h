@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/private_directory.h"
 #include "recordarray/record_array.h"
 #include "run/work_file.h"
+#include "tree/tree_records.h"
 
 namespace kelvor {
 
@@ -80,6 +82,10 @@ struct RunState {
   // The run's own work directory when its work files cannot, or must not,
   // stand in the data directory; removed with what is in it at the run's end.
   PrivateDirectory privateWork;
+  // The family tree a GEDCOM run reads; null for a PAF database.
+  const tree::Tree* tree = nullptr;
+  // Kept while the run reads it, should the program open another file.
+  std::shared_ptr<const tree::RecordedTree> treeHeld;
   PafFile indivFile;
   PafFile marrFile;
   WorkFile workFile;  // TEMP.FIL during selection, TEMP.DAT afterwards

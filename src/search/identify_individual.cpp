@@ -7,6 +7,7 @@
 #include "core/yes_no.h"
 #include "paf/names.h"
 #include "platform/line_input.h"
+#include "run/run_files.h"
 #include "search/form_individual.h"
 #include "search/search_form.h"
 #include "search/search_individual.h"
@@ -56,7 +57,8 @@ int64_t readRinNumber(Context& context) {
 bool confirmIndividual(Context& context, RunState& run, int32_t rin) {
   drawSearchForm(context);
   readIndividual(run.indivFile, rin, run.individual);
-  NameFile names(context.state.dataDirectory);
+  NameFile names;
+  openNames(context.state, names);
   showIndividualOnForm(context, names, run.individual);
   writeEmphasised(context, kQuestionRow,
                   "RIN = " + std::to_string(rin) + "  Is this the individual? (Y/N)");

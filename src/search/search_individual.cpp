@@ -7,6 +7,7 @@
 #include "core/edit_field.h"
 #include "core/yes_no.h"
 #include "paf/names.h"
+#include "run/run_files.h"
 #include "search/form_individual.h"
 #include "search/search_criteria.h"
 #include "search/search_form.h"
@@ -155,7 +156,8 @@ int32_t runSearch(Context& context, NameFile& names, RunState& run,
 }  // namespace
 
 int32_t searchIndividual(Context& context, RunState& run) {
-  NameFile names(context.state.dataDirectory);
+  NameFile names;
+  openNames(context.state, names);
   FormState form;
   drawEmptyForm(context);
   Screen& screen = context.screen();

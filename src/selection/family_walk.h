@@ -24,14 +24,48 @@ inline int32_t nextMarriageOfSex(char sex, const MarriageRecord& marriage) {
   return 0;
 }
 
+// The marriage after `mrin` of individual `rin`: along the chain of the
+// individual's sex in a PAF database, the next in the individual's own
+// list in a tree, where a person of no known sex, or one who is the wife in
+// one family and the husband in another, has all their marriages.
+inline int32_t nextMarriageOf(const RunState& run, int32_t rin, char sex, int32_t mrin,
+                              const MarriageRecord& marriage) {
+  if (const LinkedRecords* linked = run.marrFile.linked()) return linked->nextMarriage(rin, mrin);
+  return nextMarriageOfSex(sex, marriage);
+}
+
+// The spouse of individual `rin` in `marriage`: by the individual's sex in
+// a PAF database (none for a sex that is neither "M" nor "F"), the other
+// partner in a tree.
+inline int32_t spouseOf(const RunState& run, int32_t rin, char sex,
+                        const MarriageRecord& marriage) {
+  if (run.marrFile.linked() != nullptr) {
+    return marriage.husbandLink == rin ? marriage.wifeLink : marriage.husbandLink;
+  }
+  if (sex == 'M') return marriage.wifeLink;
+  if (sex == 'F') return marriage.husbandLink;
+  return 0;
+}
+
+// The child after `child` of marriage `mrin`: the child's next-sibling link
+// in a PAF database (read into run.individual), the next in the family's
+// list in a tree.
+inline int32_t nextChildOf(RunState& run, int32_t mrin, int32_t child) {
+  if (const LinkedRecords* linked = run.indivFile.linked()) return linked->nextChild(mrin, child);
+  readIndividual(run.indivFile, child, run.individual);
+  return run.individual.nextSiblingLink;
+}
+
 // One individual of a descendant walk whose marriages are being walked:
 // the marriage to take next and, inside a marriage, the child whose
 // descendants are walked next (0 when the marriage has no child left).
 struct DescendantFrame {
+  int32_t rin = 0;
   int32_t id = 0;     // this individual's marriage chain
   int32_t chain = 0;  // the child chain of the marriage being walked
   char sex = 0;
   int32_t nextMarriage = 0;
+  int32_t marriage = 0;  // the marriage whose children are walked
   int32_t child = 0;
   bool childWalked = false;
   int32_t marriageSteps = 0;
@@ -81,6 +115,7 @@ class DescendantWalk {
   void enter(int32_t rin) {
     takeStep(run_);  // a stop is seen by the walk's loop
     DescendantFrame frame;
+    frame.rin = rin;
     frame.id = ++lastChain_;
     if (rules_.enter(rin, frame)) frames_.push_back(frame);
   }
@@ -93,17 +128,18 @@ class DescendantWalk {
         enter(frame.child);  // may add a frame: `frame` is not used after this
         return;
       }
-      // The record buffer was overwritten by the child's walk: read the
-      // child again for its sibling link.
-      readIndividual(run_.indivFile, frame.child, run_.individual);
-      frame.child = nextChild(frame, run_.individual.nextSiblingLink);
+      // The record buffer was overwritten by the child's walk: the child is
+      // read again for its sibling link.
+      frame.child = nextChild(frame, nextChildOf(run_, frame.marriage, frame.child));
       return;
     }
     int32_t firstChild = 0;
+    const int32_t taken = frame.nextMarriage;
     if (!marriageTakable(frame) || !rules_.takeMarriage(frame, firstChild)) {
       frames_.pop_back();
       return;
     }
+    frame.marriage = taken;
     frame.childSteps = 0;
     frame.chain = ++lastChain_;
     frame.child = nextChild(frame, firstChild);

@@ -45,10 +45,8 @@ class DescendantRules {
     }
     readMarriage(run_.marrFile, frame.nextMarriage, run_.marriage);
     const MarriageRecord& marriage = run_.marriage;
-    int32_t spouse = 0;
-    if (frame.sex == 'M') spouse = marriage.wifeLink;
-    if (frame.sex == 'F') spouse = marriage.husbandLink;
-    frame.nextMarriage = nextMarriageOfSex(frame.sex, marriage);
+    const int32_t spouse = spouseOf(run_, frame.rin, frame.sex, marriage);
+    frame.nextMarriage = nextMarriageOf(run_, frame.rin, frame.sex, frame.nextMarriage, marriage);
     firstChild = marriage.firstChildLink;
     if (context_.settings().includeSpouses && linkInRange(spouse, people_)) {
       testIndividualEvent(context_, run_, spouse);

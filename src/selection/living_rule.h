@@ -22,10 +22,11 @@ inline constexpr int kIndividualLivingYears = 106;
 // A couple married this many years ago is taken to be no longer living.
 inline constexpr int kMarriageLivingYears = 85;
 
-// True when the record says the person died. The one place that decides
-// it: a death without a date, once the tree keeps one, belongs here.
+// True when the record says the person died: any part of a death or
+// burial date, or a death or burial a tree knows of without a date
+// ("DEAT Y", a date that could not be read).
 inline bool diedByRecord(const IndividualRecord& individual) {
-  return !decodePafDate(individual.deathDate).empty() ||
+  return individual.died || !decodePafDate(individual.deathDate).empty() ||
          !decodePafDate(individual.burialDate).empty();
 }
 

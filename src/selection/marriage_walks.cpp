@@ -46,7 +46,7 @@ class DescendantMarriageRules {
   bool takeMarriage(DescendantFrame& frame, int32_t& firstChild) {
     const int32_t mrin = frame.nextMarriage;
     if (!linkInRange(mrin, marriages_) || !visitMarriage(context_, run_, mrin)) return false;
-    frame.nextMarriage = nextMarriageOfSex(frame.sex, run_.marriage);
+    frame.nextMarriage = nextMarriageOf(run_, frame.rin, frame.sex, mrin, run_.marriage);
     firstChild = run_.marriage.firstChildLink;
     return true;
   }

@@ -71,7 +71,8 @@ Status chooseWorkDirectory(RunContext& context, RunState& run) {
     state.workDirectory = temporaryRoot() + "kelvor-" + std::to_string(::getpid()) + "/";
     return Status::ok();
   }
-  if (!writableDirectory(data)) {
+  // A tree's runs have no database directory of their own to work in.
+  if (state.tree || !writableDirectory(data)) {
     Status made = run.privateWork.create();
     if (made) state.workDirectory = run.privateWork.path();
     return made;

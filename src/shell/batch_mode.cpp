@@ -26,11 +26,11 @@ namespace kelvor {
 
 namespace {
 
-// A batch run has no screen to spare for what converting its GEDCOM file
-// lost; it goes to the error stream, and the run goes on.
+// A batch run has no screen to spare for what reading its GEDCOM file
+// left out or repaired; it goes to the error stream, and the run goes on.
 void tellGedcomLosses(ProgramState& state, std::FILE* err) {
   if (state.gedcomLosses.empty()) return;
-  std::fprintf(err, "kelvor: converting %s cut or dropped:\n", state.databaseLabel.c_str());
+  std::fprintf(err, "kelvor: reading %s:\n", state.databaseLabel.c_str());
   for (const std::string& loss : state.gedcomLosses) std::fprintf(err, "  %s\n", loss.c_str());
   state.gedcomLosses.clear();
 }

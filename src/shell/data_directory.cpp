@@ -13,11 +13,13 @@
 #include "core/menu.h"
 #include "core/message_screen.h"
 #include "core/screen_frame.h"
-#include "gedcom/gedcom_cache.h"
+#include "gedcom/gedcom_tree_cache.h"
 #include "paf/paf_files.h"
+#include "platform/cache_root.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/line_input.h"
+#include "tree/tree_report.h"
 
 namespace kelvor {
 
@@ -295,42 +297,38 @@ Status readHeaders(ProgramState& state, const std::string& directory) {
   return Status::ok();
 }
 
-// Converts the GEDCOM file named by the candidate and makes its database
-// the data directory; the file's name stands on the status line and its
-// path in the recent list.
+// Reads the family tree of the GEDCOM file named by the candidate (from
+// the cache when it holds the file as it is) for the runs to read; the
+// file's name stands on the status line and its path in the recent list.
+// The runs' work files stand in a private directory of their own.
 Status openGedcomFile(ProgramState& state) {
   const std::string gedcomPath = state.dataDirectory;
-  const bool missing = !fileExists(gedcomPath);
-  std::vector<std::string> losses;
-  StatusOr<std::string> converted = std::string();
-  Status held;
-  // The conversion last opened stays held until another is opened, so that
-  // no other program's conversion removes it before it is validated.
-  static FileLock lastConversion;
-  // A conversion that another program has just replaced (and removed,
-  // since nobody held it yet) is looked up again.
-  for (int attempt = 0; attempt < 3 && !missing; ++attempt) {
-    std::vector<std::string> lost;
-    converted = gedcom::openGedcomCached(gedcomPath, cacheDirectory(), &lastConversion, &lost);
-    if (!lost.empty()) losses = std::move(lost);  // a retry reuses what was converted
-    if (!converted) break;
-    held = holdDatabase(state, converted.value());
-    if (held.code() != Status::Code::NotFound) break;
-  }
-  if (missing || !converted) {
+  if (!fileExists(gedcomPath)) {
     state.dataDirectory.clear();
-    if (missing) return Status::notFound("The GEDCOM file " + gedcomPath + " does not exist.");
-    return Status::invalidArgument("The GEDCOM file " + gedcomPath + " could not be opened.\n" +
-                                   converted.status().message());
+    return Status::notFound("The GEDCOM file " + gedcomPath + " does not exist.");
   }
-  const std::string directory = converted.value();
-  Status headers = readHeaders(state, directory);
-  if (!headers) return headers;
-  if (!held) return refusal(state, notHeldReason(held));
-  state.dataDirectory = directory;
-  state.databaseLabel = gedcomPath.substr(gedcomPath.find_last_of('/') + 1);
+  StatusOr<gedcom::OpenedTree> opened = gedcom::openTreeCached(gedcomPath, cacheDirectory());
+  if (!opened) {
+    state.dataDirectory.clear();
+    return Status::invalidArgument("The GEDCOM file " + gedcomPath + " could not be opened.\n" +
+                                   opened.status().message());
+  }
+  gedcom::OpenedTree& read = opened.value();
+  std::vector<std::string> report;
+  // Only a file read now has a report, so it is told once; a file read
+  // whole and sound has nothing to tell.
+  if (read.parsed) report = tree::treeReportLines(read.issues, read.notes, true);
+  if (report == std::vector<std::string>{"Nothing had to be cut or dropped."}) report.clear();
+  auto recorded = std::make_shared<const tree::RecordedTree>(std::move(read.tree));
+  state.settings.indivHeader = {recorded->records.individualCount(), 0};
+  state.settings.marrHeader = {recorded->records.marriageCount(), 0};
+  state.tree = std::move(recorded);
+  state.databaseLock.reset();
+  const size_t slash = gedcomPath.find_last_of('/');
+  state.dataDirectory = slash == std::string::npos ? "./" : gedcomPath.substr(0, slash + 1);
+  state.databaseLabel = gedcomPath.substr(slash + 1);
   state.gedcomPath = gedcomPath;
-  state.gedcomLosses = std::move(losses);
+  state.gedcomLosses = std::move(report);
   return Status::ok();
 }
 
@@ -363,6 +361,7 @@ StatusOr<std::string> openDatabase(ProgramState& state) {
   if (Status held = holdDatabase(state, dir); !held) return refusal(state, notHeldReason(held));
   Status headers = readHeaders(state, dir);
   if (!headers) return headers;
+  state.tree.reset();
   state.databaseLabel.clear();
   state.gedcomPath.clear();
   return dir;
@@ -389,12 +388,18 @@ bool validateDataDirectory(Context& context) {
 void showGedcomLosses(Context& context) {
   ProgramState& state = context.state;
   if (state.gedcomLosses.empty()) return;
-  std::vector<std::string> lines{
-      "The GEDCOM file " + state.databaseLabel + " was converted into a PAF database.",
-      "PAF cannot hold all of it; cut or dropped:"};
-  for (const std::string& loss : state.gedcomLosses) lines.push_back("  " + loss);
-  lines.insert(lines.end(), {"", "kelvor-import --details names each one with its line number.", "",
-                             "Hit any key to continue."});
+  std::vector<std::string> lines{"The GEDCOM file " + state.databaseLabel +
+                                 " was read; not all of it can be listed."};
+  // The message and its key fit one screen; the rest stays on the error
+  // stream of a batch run that reads the file.
+  constexpr size_t room = 16;
+  const std::vector<std::string>& report = state.gedcomLosses;
+  const size_t shown = report.size() <= room ? report.size() : room - 1;
+  lines.insert(lines.end(), report.begin(), report.begin() + static_cast<std::ptrdiff_t>(shown));
+  if (shown < report.size()) {
+    lines.push_back("  and " + std::to_string(report.size() - shown) + " lines more");
+  }
+  lines.insert(lines.end(), {"", "Hit any key to continue."});
   state.gedcomLosses.clear();
   showMessageLines(context.screen(), context.settings().normalColors, lines);
   context.waitKey();

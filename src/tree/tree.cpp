@@ -81,7 +81,7 @@ Text TextPool::insert(std::string_view text, size_t hash, bool& fits) {
   for (size_t at = hash & mask;; at = (at + 1) & mask) {
     Slot& slot = slots_[at];
     if (slot.text.empty()) {
-      if (texts_.size() + text.size() > UINT32_MAX) {
+      if (texts_.size() + text.size() + 1 > UINT32_MAX) {
         fits = false;
         return {};
       }
@@ -89,6 +89,9 @@ Text TextPool::insert(std::string_view text, size_t hash, bool& fits) {
       slot.hash = tag;
       slot.entry = static_cast<uint32_t>(used_);
       texts_.append(text);
+      // Each text ends with a zero byte, so that its offset alone names it
+      // (tree_records.h).
+      texts_.push_back('\0');
       lastEntry_ = slot.entry;
       ++used_;
       return slot.text;

@@ -188,7 +188,7 @@ struct Tree {
   std::vector<Family> families;
   std::vector<Event> events;
   std::vector<Index> links;  // family indexes of individuals, individual indexes of families
-  std::string texts;         // the pool, UTF-8
+  std::string texts;         // the pool, UTF-8, each distinct text followed by a zero byte
   // Of a tree read from PAF, by index as individuals and families (RIN and
   // MRIN less one); empty otherwise.
   std::vector<PafIndividual> pafIndividuals;

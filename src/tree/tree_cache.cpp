@@ -22,8 +22,9 @@ namespace {
 
 constexpr char kMagic[8] = {'K', 'V', 'T', 'R', 'E', 'E', '\r', '\n'};
 // 2: the PAF records, the name texts and their search tree, and the header
-// numbers of a tree read from PAF; the deleted marks.
-constexpr uint32_t kLayout = 2;
+// numbers of a tree read from PAF; the deleted marks. 3: a zero byte after
+// each text of the pool.
+constexpr uint32_t kLayout = 3;
 constexpr uint32_t kByteOrder = 0x01020304;
 
 struct Header {

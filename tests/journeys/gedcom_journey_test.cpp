@@ -1,5 +1,5 @@
-// A user opens a GEDCOM file instead of a PAF database: kelvor converts it
-// once into its cache and reuses the conversion while the file is unchanged,
+// A user opens a GEDCOM file instead of a PAF database: kelvor reads its
+// family tree once into its cache and reuses it while the file is unchanged,
 // in the menus and in batch runs alike.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -43,36 +43,24 @@ const std::vector<std::string> kBirthdays{
     "30 Sep 1931     3 Cecil Arthur PENROSE",
 };
 
-// The one directory the cache holds, ending in '/'; empty when there is
-// not exactly one.
-std::string cachedDatabase(const JourneyHome& home) {
+// The one tree the cache holds; empty when there is not exactly one.
+std::string cachedTree(const JourneyHome& home) {
   std::vector<std::string> found;
-  const std::string root = home.cacheHome() + "kelvor";
+  const std::string root = home.cacheHome() + "kelvor/trees";
   if (!std::filesystem::is_directory(root)) return {};
   for (const auto& entry : std::filesystem::directory_iterator(root)) {
-    if (entry.is_directory() && !entry.is_symlink()) found.push_back(entry.path().string() + "/");
+    if (entry.is_regular_file() && entry.path().extension() == ".tree") {
+      found.push_back(entry.path().string());
+    }
   }
   return found.size() == 1 ? found.front() : std::string();
 }
 
-// The modification times of the converted database, to the nanosecond.
-struct Stamps {
-  std::vector<long long> times;
-  bool operator==(const Stamps&) const = default;
-};
-
-Stamps stampsOf(const std::string& directory) {
-  Stamps stamps;
-  for (const std::string name : {"", "NAME2.DAT", "INDIV2.DAT", "MARR2.DAT"}) {
-    struct stat st {};
-    if (::stat((directory + name).c_str(), &st) != 0) {
-      stamps.times.push_back(-1);
-      continue;
-    }
-    stamps.times.push_back(static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL +
-                           st.st_mtim.tv_nsec);
-  }
-  return stamps;
+// The modification time of a file, to the nanosecond.
+long long stampOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return -1;
+  return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
 }
 
 // The list lines of a plain list on standard output.
@@ -89,20 +77,21 @@ std::vector<std::string> listedLines(const std::string& plain) {
                          : std::vector<std::string>{};
 }
 
-TEST(GedcomJourney, TheFileIsConvertedOnceAndItsPeopleAreListed) {
+TEST(GedcomJourney, TheFileIsReadOnceAndItsPeopleAreListed) {
   KELVOR_REQUIRE_TMUX();
   JourneyHome home;
   const std::string gedcom = home.file("FAMILY.ged");
+  const std::string folder = std::filesystem::path(gedcom).parent_path().string() + "/";
   testing::writeText(gedcom, kFamily);
 
-  std::string database;
+  std::string kept;
   {
     TmuxSession tmux;
     ASSERT_TRUE(tmux.start(home.command({"FAMILY.ged"})));
     ASSERT_TRUE(tmux.waitForText(kMainMenu));
     EXPECT_EQ(screenText(tmux.capture(), 25, 1, 30), testing::statusDirectory("FAMILY.ged"));
-    database = cachedDatabase(home);
-    ASSERT_FALSE(database.empty()) << "one converted database in $XDG_CACHE_HOME/kelvor/";
+    kept = cachedTree(home);
+    ASSERT_FALSE(kept.empty()) << "one tree in $XDG_CACHE_HOME/kelvor/trees/";
     tmux.type("E");
     ASSERT_TRUE(tmux.waitForText("<Esc> to exit"));
     const std::string shown = tmux.capture();
@@ -117,11 +106,11 @@ TEST(GedcomJourney, TheFileIsConvertedOnceAndItsPeopleAreListed) {
     ASSERT_EQ(tmux.waitForExit(), 0);
     KELVOR_EXPECT_TERMINAL_RESTORED(tmux);
   }
-  EXPECT_TRUE(testing::workFilesLeftIn(database).empty());
+  // The work files stood in a directory of the run's own.
+  EXPECT_TRUE(testing::workFilesLeftIn(folder).empty());
   // The recent list names the GEDCOM file wherever the program starts next.
   EXPECT_EQ(testing::readText(home.recentFile()), gedcom + "\r\n");
-  const Stamps converted = stampsOf(database);
-  const testing::PafSnapshot files = testing::PafSnapshot::of(database);
+  const long long read = stampOf(kept);
 
   {
     TmuxSession tmux;
@@ -131,25 +120,22 @@ TEST(GedcomJourney, TheFileIsConvertedOnceAndItsPeopleAreListed) {
     tmux.type("0");
     ASSERT_EQ(tmux.waitForExit(), 0);
   }
-  EXPECT_TRUE(stampsOf(database) == converted) << "the second start converted again";
-  EXPECT_EQ(cachedDatabase(home), database);
+  EXPECT_EQ(stampOf(kept), read) << "the second start read the file again";
+  EXPECT_EQ(cachedTree(home), kept);
 
   // A batch run, from another working directory, reuses it too.
   const JourneyHome::Run run = home.batch({"--batch", gedcom}, home.subdir("elsewhere"));
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(listedLines(run.out), kBirthdays);
-  EXPECT_EQ(stampsOf(database).times.at(1), converted.times.at(1)) << "NAME2.DAT rewritten";
-  EXPECT_EQ(stampsOf(database).times.at(2), converted.times.at(2)) << "INDIV2.DAT rewritten";
-  EXPECT_EQ(stampsOf(database).times.at(3), converted.times.at(3)) << "MARR2.DAT rewritten";
-  EXPECT_TRUE(testing::PafSnapshot::of(database) == files);
-  EXPECT_TRUE(testing::workFilesLeftIn(database).empty());
+  EXPECT_EQ(stampOf(kept), read) << "the tree was written again";
+  EXPECT_TRUE(testing::workFilesLeftIn(folder).empty());
 
   const JourneyHome::Run marriages = home.batch({"--batch", "--events=all-marriages", gedcom});
   ASSERT_EQ(marriages.status, 0) << marriages.err;
   EXPECT_EQ(listedLines(marriages.out),
             std::vector<std::string>{" 7 Jul 1928     1 Arthur PENROSE and Beatrice LOWTHER"});
 
-  // A changed file is converted again: the new person is listed.
+  // A changed file is read again: the new person is listed.
   std::string changed = kFamily;
   changed.insert(changed.find("0 @F1@"),
                  "0 @I5@ INDI\r\n1 NAME Edith /Penrose/\r\n1 SEX F\r\n1 BIRT\r\n"
@@ -162,21 +148,28 @@ TEST(GedcomJourney, TheFileIsConvertedOnceAndItsPeopleAreListed) {
   EXPECT_EQ(listedLines(again.out), withEdith);
 }
 
-// A batch run tells on its error stream what the first conversion cut or
-// dropped, and still makes its list; a run that reuses the conversion says
-// nothing.
-TEST(GedcomJourney, BatchRunsTellWhatTheFirstConversionLost) {
+// A batch run tells on its error stream what the first reading of the file
+// left out, with its line, and still makes its list; a run that reuses the
+// tree says nothing. A long name is no loss: it is kept whole.
+TEST(GedcomJourney, BatchRunsTellWhatTheFirstReadingLeftOut) {
   JourneyHome home;
   const std::string gedcom = home.file("lossy.ged");
   testing::writeText(gedcom,
                      "0 HEAD\n1 CHAR ASCII\n0 @I1@ INDI\n1 NAME Anna /Wintercombe-Haley-Smith/\n"
-                     "1 BIRT\n2 DATE 3 MAR 1950\n0 TRLR\n");
+                     "1 BIRT\n2 DATE 3 MAR 1950\n0 @I2@ INDI\n1 NAME Bert /Nowhen/\n1 BIRT\n"
+                     "2 DATE 30 FEB 1950\n0 TRLR\n");
   const JourneyHome::Run first = home.batch({"--batch", gedcom});
   ASSERT_EQ(first.status, 0) << first.err;
   EXPECT_EQ(first.err,
-            "kelvor: converting lossy.ged cut or dropped:\n"
-            "  1 text longer than 17 bytes was cut to 17.\n");
+            "kelvor: reading lossy.ged:\n"
+            "  Cut or dropped:\n"
+            "    1 event whose date is no day of its calendar (such as 30 FEB) was left out of "
+            "the lists (first on line 10).\n"
+            "  Details:\n"
+            "    line 10: date \"30 FEB 1950\" is not a day of its calendar; the event is left "
+            "out of the lists\n");
   EXPECT_NE(first.out.find("Anna WINTERCOMBE-HALEY"), std::string::npos) << first.out;
+  EXPECT_EQ(first.out.find("Bert"), std::string::npos) << first.out;
   const JourneyHome::Run second = home.batch({"--batch", gedcom});
   ASSERT_EQ(second.status, 0) << second.err;
   EXPECT_EQ(second.err, "");

@@ -144,11 +144,11 @@ TEST(BatchFailures, TheGedcomFileReadIsNeverTheOutput) {
       EXPECT_EQ(readText(gedcom), family) << output << " " << to;
     }
   }
-  // Its database in the cache, and the cache around it, are inputs too.
+  // Its tree in the cache, and the cache around it, are inputs too.
   const std::string root = tmp.subdir("cache") + "kelvor/";
   std::vector<std::string> inCache{root + "new.txt"};
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    if (entry.path().filename() == "NAME2.DAT") inCache.push_back(entry.path().string());
+    if (entry.path().extension() == ".tree") inCache.push_back(entry.path().string());
   }
   ASSERT_EQ(inCache.size(), 2u);
   const std::vector<uint8_t> names = readBytes(inCache[1]);

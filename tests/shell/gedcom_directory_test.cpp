@@ -11,6 +11,7 @@
 #include "shell/program.h"
 #include "shell_test_support.h"
 #include "support/scoped_env.h"
+#include "support/shared_data.h"
 
 namespace kelvor::testing {
 namespace {
@@ -45,12 +46,12 @@ struct GedcomHarness : ShellHarness {
     gedcom = tmp.file("Family.GED");
     writeText(gedcom, text);
   }
-  // The conversions in the cache (directories, not the entries' links).
+  // The trees kept in the cache.
   size_t conversions() const {
     size_t count = 0;
     std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(cacheRoot, ignored)) {
-      if (entry.is_directory() && !entry.is_symlink()) ++count;
+    for (const auto& entry : std::filesystem::directory_iterator(cacheRoot + "trees/", ignored)) {
+      if (entry.is_regular_file() && entry.path().extension() == ".tree") ++count;
     }
     return count;
   }
@@ -59,11 +60,13 @@ struct GedcomHarness : ShellHarness {
   std::string gedcom;
 };
 
-TEST(GedcomDirectory, AGedcomFileOpensItsConvertedDatabase) {
+TEST(GedcomDirectory, AGedcomFileOpensItsFamilyTree) {
   GedcomHarness h;
   h.state.dataDirectory = h.gedcom;
   ASSERT_TRUE(validateDataDirectory(h.context));
-  EXPECT_EQ(h.state.dataDirectory.rfind(h.cacheRoot, 0), 0u) << h.state.dataDirectory;
+  ASSERT_NE(h.state.tree, nullptr);
+  EXPECT_EQ(h.state.tree->tree.individuals.size(), 2u);
+  EXPECT_EQ(h.state.dataDirectory, h.tmp.path());
   EXPECT_EQ(h.conversions(), 1u);
   EXPECT_EQ(h.state.settings.indivHeader.recordCount, 2);
   EXPECT_EQ(h.state.settings.marrHeader.recordCount, 1);
@@ -117,13 +120,16 @@ TEST(GedcomDirectory, AnOrdinaryDirectoryClearsTheLabel) {
 TEST(GedcomDirectory, WhatTheConversionLostIsShownBeforeTheMainMenu) {
   GedcomHarness h(kLossyCouple);
   EXPECT_THROW(runProgram(h.vc.console, h.state, h.gedcom), KeysExhausted);
+  // The long places are kept whole; the date is left out and named.
   std::vector<std::string> expected(kScreenRows, "");
-  expected[0] = "The GEDCOM file Family.GED was converted into a PAF database.";
-  expected[1] = "PAF cannot hold all of it; cut or dropped:";
-  expected[2] = "  2 texts longer than 17 bytes were cut to 17.";
-  expected[3] = "  1 date that could not be read was dropped.";
-  expected[5] = "kelvor-import --details names each one with its line number.";
-  expected[7] = "Hit any key to continue.";
+  expected[0] = "The GEDCOM file Family.GED was read; not all of it can be listed.";
+  expected[1] = "Cut or dropped:";
+  expected[2] = "  1 event whose date could not be read was left out of the lists (first on line";
+  expected[3] = "10).";
+  expected[4] = "Details:";
+  expected[5] = "  line 10: date \"sometime in the autumn\" could not be read; the event is left";
+  expected[6] = "out of the lists";
+  expected[8] = "Hit any key to continue.";
   for (int row = 1; row <= kScreenRows; ++row) {
     EXPECT_EQ(h.screen().rowTrimmed(row), expected[static_cast<size_t>(row - 1)]) << row;
   }
@@ -134,6 +140,25 @@ TEST(GedcomDirectory, WhatTheConversionLostIsShownBeforeTheMainMenu) {
   EXPECT_EQ(next.screen().rowTrimmed(8).find("Main Menu") != std::string::npos, true)
       << next.screen().rowTrimmed(8);
   EXPECT_TRUE(next.state.gedcomLosses.empty());
+}
+
+// The royal tree's marriage places and dual years, which PAF cannot hold,
+// are told before its main menu.
+TEST(GedcomDirectory, TheRoyalTreeTellsItsMarriagePlacesAndDualYears) {
+  const std::string royal = std::string(KELVOR_SHARED_DATA) + "/royal92.ged";
+  KELVOR_REQUIRE_SHARED_FILE(royal);
+  GedcomHarness h(readText(royal));
+  EXPECT_THROW(runProgram(h.vc.console, h.state, h.gedcom), KeysExhausted);
+  std::vector<std::string> expected(kScreenRows, "");
+  expected[0] = "The GEDCOM file Family.GED was converted into a PAF database.";
+  expected[1] = "PAF cannot hold all of it; cut or dropped:";
+  expected[2] = "  202 marriage places were dropped.";
+  expected[3] = "  18 dual years were kept as their first year.";
+  expected[5] = "kelvor-import --details names each one with its line number.";
+  expected[7] = "Hit any key to continue.";
+  for (int row = 1; row <= kScreenRows; ++row) {
+    EXPECT_EQ(h.screen().rowTrimmed(row), expected[static_cast<size_t>(row - 1)]) << row;
+  }
 }
 
 TEST(GedcomDirectory, NothingLostGoesStraightToTheMainMenu) {

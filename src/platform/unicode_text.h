@@ -1,0 +1,23 @@
+// Texts of any script, in UTF-8: capitals by Unicode's rules, and the
+// code page 437 form the lists show.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kelvor {
+
+// The capitals of a UTF-8 text by Unicode's rules (ICU's root locale):
+// "Lefèvre" gives "LEFÈVRE", "Wałęsa" "WAŁĘSA", "Straße" "STRASSE"; a text
+// of ASCII only is done without loading ICU. A byte that is not UTF-8 is
+// kept as it is. When ICU cannot be loaded, ASCII letters are capitalised
+// and the rest is kept.
+std::string upperCaseText(std::string_view utf8);
+
+// The code page 437 bytes of a UTF-8 text, as the lists of code page 437
+// show it: each character its glyph of the code page, else its letter
+// without its marks ("Ł" gives "L", "È" gives "E"), else "?"; a byte that
+// is not UTF-8 gives "?".
+std::string cp437FromUtf8Plain(std::string_view utf8);
+
+}  // namespace kelvor
