@@ -90,6 +90,8 @@ const TreeCase kCases[] = {
      "1970-03-19", "1970", "yes", "19 Mar 1970", "José NÚÑEZ (57)"},
     {"an undated birth, then a dated one", "birth", "Otto ZWEIMAL", "ZWEIMAL, Otto", "Graz",
      "1960-05-05", "1960", "yes", "5 May 1960", "Otto ZWEIMAL (67)"},
+    {"a spouse's Polish surname", "birth", "Danuta GOŁOŚ", "GOŁOŚ, Danuta", "", "1949-02-17",
+     "1949", "yes", "17 Feb 1949", "Danuta GOŁOŚ (78)"},
     {"a dual year", "birth", "Thomas DUAL", "DUAL, Thomas", "", "1713-01-12", "1713", "no",
      "12 Jan 1712/13", "Thomas DUAL b. 1713"},
     {"a Julian date, GEDCOM 7", "birth", "Jan JULIUS", "JULIUS, Jan", "", "", "1401", "no",
@@ -116,7 +118,7 @@ int lineOf(const std::string& file, const std::string& text) {
 // The CSV file read by Python's csv module, each row by its headings.
 std::vector<std::map<std::string, std::string>> csvRecords(const TempDir& dir,
                                                            const std::string& file) {
-  const Rows rows = csvRowsByPython(dir, file, "utf-8");
+  const Rows rows = csvRowsByPython(dir, file, "utf-8-sig");
   std::vector<std::map<std::string, std::string>> records;
   for (size_t r = 1; r < rows.size(); ++r) {
     std::map<std::string, std::string> record;
@@ -388,7 +390,7 @@ TEST_F(BigGedcomTree, EveryDatedBirthIsARowOfTheCsvFile) {
   const std::string csv = tmp_.file("births.csv");
   const JourneyHome::Run made = run({"--events=all-birthdays", "--to=csv", "--output=" + csv});
   ASSERT_EQ(made.status, 0) << made.err;
-  const Rows rows = csvRowsByPython(tmp_, csv, "utf-8");
+  const Rows rows = csvRowsByPython(tmp_, csv, "utf-8-sig");
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows.size() - 1, tree_->datedRins.size());
   const size_t rin =
@@ -414,7 +416,7 @@ TEST_F(BigGedcomTree, EveryCoupleTheFileNamesIsNamedInTheCsvFile) {
   const std::string csv = tmp_.file("marriages.csv");
   const JourneyHome::Run made = run({"--events=all-marriages", "--to=csv", "--output=" + csv});
   ASSERT_EQ(made.status, 0) << made.err;
-  const Rows rows = csvRowsByPython(tmp_, csv, "utf-8");
+  const Rows rows = csvRowsByPython(tmp_, csv, "utf-8-sig");
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows.size() - 1, tree_->couples.size());
   const size_t mrin =
