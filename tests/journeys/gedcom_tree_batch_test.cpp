@@ -26,8 +26,8 @@ namespace {
 // The year of the PDF calendar and the last year of every run.
 constexpr int kYear = 2027;
 
-// One line a person's name, one line a birth: each case below is an
-// individual of its own, on a day of its own, and one family.
+// Each case of kCases is an individual of its own with an event on a day
+// of its own, or the one family; Erik's birth on 30 February is none.
 const char* const kTree =
     "0 HEAD\n1 CHAR UTF-8\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n"
     "0 @I1@ INDI\n1 NAME 小明 /王/\n1 SEX M\n"
