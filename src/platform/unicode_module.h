@@ -25,9 +25,9 @@ using UnicodeModuleEntry = const UnicodeModule* (*)();
 }
 inline constexpr const char* kUnicodeModuleEntry = "kelvor_unicode_module";
 
-// The module's table, loaded on each call that finds it not yet loaded
-// (upperCaseText keeps the first answer). A module that cannot be loaded
-// fails in words that name it: "Unicode's capitals need
+// The module's table, through the loader (platform/loadable_module.h);
+// upperCaseText asks once and keeps the answer. A module that cannot be
+// loaded fails in words that name it: "Unicode case mapping needs
 // libkelvor-unicode.so: <the loader's reason>".
 StatusOr<const UnicodeModule*> unicodeModule();
 

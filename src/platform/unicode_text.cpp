@@ -11,7 +11,7 @@ namespace kelvor {
 
 namespace {
 
-constexpr ModuleName kUnicode{"libkelvor-unicode.so", kUnicodeModuleEntry, "Unicode's capitals"};
+constexpr ModuleName kUnicode{"libkelvor-unicode.so", kUnicodeModuleEntry, "Unicode case mapping"};
 
 // Looked for once in the life of the process, by whichever thread first
 // needs it (a static's initialisation runs once, the others wait); a

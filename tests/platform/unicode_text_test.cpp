@@ -14,6 +14,7 @@
 
 #include "platform/cp437.h"
 #include "platform/loadable_module.h"
+#include "platform/unicode_module.h"
 #include "support/temp_dir.h"
 
 namespace kelvor {
@@ -118,6 +119,23 @@ TEST(UpperCaseText, WithoutItsModuleOnlyAsciiLettersAreCapitalised) {
     if (mapped("libkelvor-unicode.so")) failure += "the module is loaded\n";
     return failure;
   });
+}
+
+TEST(UnicodeModule, AMissingModuleIsNamedWithTheLoadersReason) {
+  {
+    testing::TempDir empty;
+    ModuleDirectoryForTests directory(empty.path());
+    const StatusOr<const UnicodeModule*> missing = unicodeModule();
+    ASSERT_FALSE(missing.isOk());
+    const std::string& words = missing.status().message();
+    EXPECT_EQ(words.rfind("Unicode case mapping needs libkelvor-unicode.so: ", 0), 0u) << words;
+    EXPECT_NE(words.find("cannot open shared object file"), std::string::npos) << words;
+  }
+  const StatusOr<const UnicodeModule*> found = unicodeModule();
+  ASSERT_TRUE(found.isOk()) << found.status().message();
+  std::string capitals = "x";
+  EXPECT_TRUE(found.value()->appendUpperCase("Łódź", capitals));
+  EXPECT_EQ(capitals, "xŁÓDŹ");
 }
 
 const TextCase kCp437Cases[] = {
