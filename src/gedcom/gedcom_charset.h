@@ -96,8 +96,6 @@ class Cp437Converter {
 
  private:
   std::vector<char32_t> decode(std::string_view raw);
-  void encode(const std::vector<char32_t>& text, std::string& out);
-  void encodeLetter(char32_t base, const std::vector<char32_t>& marks, std::string& out);
 
   Charset charset_;
   int64_t replaced_ = 0;

@@ -237,7 +237,6 @@ TEST_F(TreeEventRecord, DualYearCountsAsItsLaterYear) {
 // Needs upperCaseText of every script (ICU); the stand-in of ASCII alone
 // does not pass it.
 TEST_F(TreeEventRecord, SurnamesAreInCapitalsOfTheirScript) {
-  if (upperCaseText("ł") != "Ł") GTEST_SKIP() << "upperCaseText knows ASCII capitals only";
   const EventRecord r = individual(2, EventType::Birthdays, EventKind::Birth);
   EXPECT_EQ(r.name, "Lech WAŁĘSA");
   EXPECT_EQ(r.people.at(0).indexName, "WAŁĘSA, Lech");

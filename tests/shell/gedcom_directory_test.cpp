@@ -144,21 +144,22 @@ TEST(GedcomDirectory, WhatTheConversionLostIsShownBeforeTheMainMenu) {
 
 // The royal tree's marriage places and dual years, which PAF cannot hold,
 // are told before its main menu.
-TEST(GedcomDirectory, TheRoyalTreeTellsItsMarriagePlacesAndDualYears) {
+// The tree keeps what a PAF database could not (marriage places, dual
+// years): the royal tree has nothing to tell and opens at the main menu.
+TEST(GedcomDirectory, TheRoyalTreeIsReadWhole) {
   const std::string royal = std::string(KELVOR_SHARED_DATA) + "/royal92.ged";
   KELVOR_REQUIRE_SHARED_FILE(royal);
   GedcomHarness h(readText(royal));
   EXPECT_THROW(runProgram(h.vc.console, h.state, h.gedcom), KeysExhausted);
-  std::vector<std::string> expected(kScreenRows, "");
-  expected[0] = "The GEDCOM file Family.GED was converted into a PAF database.";
-  expected[1] = "PAF cannot hold all of it; cut or dropped:";
-  expected[2] = "  202 marriage places were dropped.";
-  expected[3] = "  18 dual years were kept as their first year.";
-  expected[5] = "kelvor-import --details names each one with its line number.";
-  expected[7] = "Hit any key to continue.";
-  for (int row = 1; row <= kScreenRows; ++row) {
-    EXPECT_EQ(h.screen().rowTrimmed(row), expected[static_cast<size_t>(row - 1)]) << row;
+  EXPECT_NE(h.screen().rowTrimmed(8).find("Main Menu"), std::string::npos)
+      << h.screen().rowTrimmed(1);
+  ASSERT_NE(h.state.tree, nullptr);
+  size_t marriagePlaces = 0;
+  for (const tree::Family& family : h.state.tree->tree.families) {
+    const tree::Event* marriage = h.state.tree->tree.marriage(family);
+    if (marriage != nullptr && !marriage->place.empty()) ++marriagePlaces;
   }
+  EXPECT_EQ(marriagePlaces, 202u);
 }
 
 TEST(GedcomDirectory, NothingLostGoesStraightToTheMainMenu) {
