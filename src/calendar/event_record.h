@@ -74,6 +74,9 @@ struct EventRecord {
   // when the record has none. Marriage records of PAF hold no place; those
   // of a family tree hold the place of the marriage.
   std::string place;
+  // The place is the one the family's file writes, whole (a tree's): the
+  // iCalendar file gives it as the event's LOCATION too.
+  bool wholePlace = false;
   int32_t recordNumber = 0;  // the RIN, or the MRIN of a marriage
   std::string idNumber;      // trimmed; empty for marriages
   bool divorced = false;     // a marriage with the divorce mark

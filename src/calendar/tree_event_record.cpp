@@ -230,6 +230,7 @@ void fillIndividual(EventRecord& record, const tree::Tree& tree, const RunSettin
   const tree::Event* event =
       tree.event(*person, eventKindOf(settings.eventType, record.christening));
   if (event != nullptr) record.place = std::string(tree.text(event->place));
+  record.wholePlace = true;
   setTreeDate(record, tree, entry.dateKey(), event == nullptr ? nullptr : &event->date);
 }
 
@@ -254,6 +255,7 @@ void fillMarriage(EventRecord& record, const tree::Tree& tree, const RunSettings
   record.living = eventFactsWith(settings, entry, died).living;
   const tree::Event* marriage = family == nullptr ? nullptr : tree.marriage(*family);
   if (marriage != nullptr) record.place = std::string(tree.text(marriage->place));
+  record.wholePlace = true;
   setTreeDate(record, tree, entry.dateKey(), marriage == nullptr ? nullptr : &marriage->date);
 }
 

@@ -237,7 +237,9 @@ TEST_F(GedcomTreeBatch, LibicalReadsEveryNameDateAndPlaceWholeFromEachEvent) {
     ASSERT_FALSE(lines.empty()) << c.what;
     const std::string first = lines.front();
     EXPECT_EQ(first.substr(first.find(' ') + 1), c.dateText) << c.what;
-    // The place is a line of the description of its own.
+    // The place is the event's location, and a line of the description of
+    // its own.
+    EXPECT_EQ(found.front()->location, c.place) << c.what;
     if (*c.place != '\0') {
       EXPECT_NE(std::find(lines.begin(), lines.end(), c.place), lines.end())
           << c.what << "\n"
