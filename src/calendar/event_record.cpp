@@ -1,5 +1,6 @@
 #include "calendar/event_record.h"
 
+#include "calendar/tree_event_record.h"
 #include "paf/names.h"
 #include "platform/cp437.h"
 #include "report/entry_facts.h"
@@ -131,6 +132,18 @@ void fillMarriage(EventRecord& record, NameFile& names, RunState& run, const Run
   setDate(record, entry.dateKey(), qualifier);
 }
 
+// Appends the record `build` makes of each entry of TEMP.DAT, in order.
+template <class Build>
+Status gatherEntries(RunState& run, GatheredEvents& out, const Build& build) {
+  out.records.reserve(out.records.size() + static_cast<size_t>(std::max(run.eventCount, 0)));
+  for (int32_t i = 1; i <= run.eventCount; ++i) {
+    EventEntry entry;
+    if (!run.workFile.read(i, entry)) return fileReadFailed(run.workFile.path());
+    out.records.push_back(build(entry));
+  }
+  return Status::ok();
+}
+
 }  // namespace
 
 const char* qualifierWord(DateQualifier qualifier) {
@@ -169,6 +182,7 @@ bool EventRecord::onCalendarDay() const {
 
 EventRecord buildEventRecord(NameFile& names, RunState& run, const RunSettings& settings,
                              const EventEntry& entry) {
+  if (run.tree != nullptr) return treeEventRecord(*run.tree, settings, entry);
   EventRecord record;
   record.kind = settings.eventType;
   record.livingList = settings.livingOnly;
@@ -182,6 +196,7 @@ EventRecord buildEventRecord(NameFile& names, RunState& run, const RunSettings& 
 }
 
 std::string treeKeyOf(NameFile& names, RunState& run) {
+  if (run.tree != nullptr) return treeKeyOfTree(*run.tree);
   const int32_t last = std::min(run.indivCount, kTreeKeyLookahead);
   for (int32_t rin = 1; rin <= last; ++rin) {
     IndividualRecord individual;
@@ -199,16 +214,19 @@ std::string treeKeyOf(NameFile& names, RunState& run) {
 }
 
 Status gatherEventRecords(RunContext& context, RunState& run, GatheredEvents& out) {
+  if (run.tree != nullptr) {
+    // A family tree holds every text itself: no name file to open.
+    if (out.treeKey.empty()) out.treeKey = treeKeyOfTree(*run.tree);
+    return gatherEntries(run, out, [&](const EventEntry& entry) {
+      return treeEventRecord(*run.tree, context.settings(), entry);
+    });
+  }
   NameFile names;
   openNames(context.state, names);
   if (out.treeKey.empty()) out.treeKey = treeKeyOf(names, run);
-  out.records.reserve(out.records.size() + static_cast<size_t>(std::max(run.eventCount, 0)));
-  for (int32_t i = 1; i <= run.eventCount; ++i) {
-    EventEntry entry;
-    if (!run.workFile.read(i, entry)) return fileReadFailed(run.workFile.path());
-    out.records.push_back(buildEventRecord(names, run, context.settings(), entry));
-  }
-  return Status::ok();
+  return gatherEntries(run, out, [&](const EventEntry& entry) {
+    return buildEventRecord(names, run, context.settings(), entry);
+  });
 }
 
 }  // namespace kelvor

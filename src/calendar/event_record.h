@@ -5,7 +5,8 @@
 // with its qualifier, the name given first in full, the index names, the
 // spouses of a marriage, the place of the event and the identifiers. The
 // records come from TEMP.DAT of a run, so the same settings select the same
-// events in the same calendar order as the lists.
+// events in the same calendar order as the lists. A run on a family tree
+// (RunState::tree) builds them from the tree instead (tree_event_record.h).
 #pragma once
 
 #include <cstdint>
@@ -50,9 +51,10 @@ struct EventRecord {
   // A christening date stands in for the unknown birth (--christenings).
   bool christening = false;
   // The date as the list line has it. PAF keeps the first year of a dual
-  // year (1700 for 1700/01), and so do the lists and these records. The
-  // selection only keeps dates with a day and a month; the year is 0 when
-  // the record has none.
+  // year (1700 for 1700/01), and so do the lists and these records; a
+  // family tree gives the later one (1701), its dateText the year as
+  // written. The selection only keeps dates with a day and a month; the
+  // year is 0 when the record has none.
   int16_t day = 0;
   int16_t month = 0;
   int16_t year = 0;
@@ -69,8 +71,12 @@ struct EventRecord {
   // The individual, or the husband then the wife.
   std::vector<RecordPerson> people;
   // The place of a birth, death or burial, its parts joined by ", "; empty
-  // when the record has none. Marriage records hold no place.
+  // when the record has none. Marriage records of PAF hold no place; those
+  // of a family tree hold the place of the marriage.
   std::string place;
+  // The place is the one the family's file writes, whole (a tree's): the
+  // iCalendar file gives it as the event's LOCATION too.
+  bool wholePlace = false;
   int32_t recordNumber = 0;  // the RIN, or the MRIN of a marriage
   std::string idNumber;      // trimmed; empty for marriages
   bool divorced = false;     // a marriage with the divorce mark
@@ -92,18 +98,20 @@ struct GatheredEvents {
 
 // The record of entry `entry` of TEMP.DAT. `names` is NAME2.DAT of the
 // data directory; run.indivFile and run.marrFile are read for the
-// qualifier, the place and the spouses.
+// qualifier, the place and the spouses. With run.tree, treeEventRecord.
 EventRecord buildEventRecord(NameFile& names, RunState& run, const RunSettings& settings,
                              const EventEntry& entry);
 
 // REQUIRES: a selection that ended Ready: TEMP.DAT open in run.workFile
-// with run.eventCount entries, INDIV2.DAT and MARR2.DAT open. Appends one
+// with run.eventCount entries, INDIV2.DAT and MARR2.DAT open (or run.tree
+// set, when no PAF file is read). Appends one
 // record per entry to `out` (several runs gather into one) and sets the
 // tree key. An IOError naming TEMP.DAT when it cannot be read; the records
 // read so far stay.
 Status gatherEventRecords(RunContext& context, RunState& run, GatheredEvents& out);
 
-// The tree key of the open INDIV2.DAT (see GatheredEvents::treeKey).
+// The tree key of the open INDIV2.DAT (see GatheredEvents::treeKey); with
+// run.tree, treeKeyOfTree.
 std::string treeKeyOf(NameFile& names, RunState& run);
 
 }  // namespace kelvor

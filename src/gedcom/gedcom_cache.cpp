@@ -27,8 +27,9 @@ namespace fs = std::filesystem;
 constexpr const char* kStampName = "SOURCE.TXT";
 constexpr const char* kPafFiles[] = {kNameFileName, kIndividualFileName, kMarriageFileName};
 // The first line of a stamp: a conversion made by other rules (before a
-// BAPM filled the christening date) is made again.
-constexpr const char* kConversionRules = "rules 2\n";
+// BAPM filled the christening date, or while days no calendar has were
+// written) is made again.
+constexpr const char* kConversionRules = "rules 3\n";
 // A stamp is a few lines; anything longer is not one.
 constexpr size_t kMaxStamp = 16384;
 // An entry switched by other programs this often while it is read is taken

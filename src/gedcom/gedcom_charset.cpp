@@ -7,26 +7,14 @@
 #include <optional>
 
 #include "platform/cp437.h"
+#include "platform/cp437_plain.h"
+#include "platform/utf8.h"
 
 namespace kelvor::gedcom {
 
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
-
-// Unicode of CP437 bytes 0x80..0xFF.
-constexpr std::array<char32_t, 128> kCp437High = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
-    0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
-    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
-    0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557,
-    0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559,
-    0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
-    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4,
-    0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
-    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
 
 // Unicode of CP1252 bytes 0x80..0x9F; 0 where the code page has no character.
 // 0xA0..0xFF are the Latin-1 characters of the same number.
@@ -48,96 +36,6 @@ constexpr std::array<char32_t, 31> kAnselCombining = {
     0x0309, 0x0300, 0x0301, 0x0302, 0x0303, 0x0304, 0x0306, 0x0307, 0x0308, 0x030C, 0x030A,
     0xFE20, 0xFE21, 0x0315, 0x030B, 0x0310, 0x0327, 0x0328, 0x0323, 0x0324, 0x0325, 0x0333,
     0x0332, 0x0326, 0x031C, 0x032E, 0xFE22, 0xFE23, 0,      0,      0x0313};
-
-// A letter and one combining mark that CP437 has as one character.
-struct Composition {
-  char base;
-  char32_t mark;
-  uint8_t cp437;
-};
-constexpr Composition kCompositions[] = {
-    {'C', 0x0327, 0x80}, {'u', 0x0308, 0x81}, {'e', 0x0301, 0x82}, {'a', 0x0302, 0x83},
-    {'a', 0x0308, 0x84}, {'a', 0x0300, 0x85}, {'a', 0x030A, 0x86}, {'c', 0x0327, 0x87},
-    {'e', 0x0302, 0x88}, {'e', 0x0308, 0x89}, {'e', 0x0300, 0x8A}, {'i', 0x0308, 0x8B},
-    {'i', 0x0302, 0x8C}, {'i', 0x0300, 0x8D}, {'A', 0x0308, 0x8E}, {'A', 0x030A, 0x8F},
-    {'E', 0x0301, 0x90}, {'o', 0x0302, 0x93}, {'o', 0x0308, 0x94}, {'o', 0x0300, 0x95},
-    {'u', 0x0302, 0x96}, {'u', 0x0300, 0x97}, {'y', 0x0308, 0x98}, {'O', 0x0308, 0x99},
-    {'U', 0x0308, 0x9A}, {'a', 0x0301, 0xA0}, {'i', 0x0301, 0xA1}, {'o', 0x0301, 0xA2},
-    {'u', 0x0301, 0xA3}, {'n', 0x0303, 0xA4}, {'N', 0x0303, 0xA5}};
-
-// The plain letter of each Latin letter U+00C0..U+024F and U+1E00..U+1EFF,
-// "?" where there is no single one (see kLongFallbacks).
-constexpr std::string_view kLatinBase =
-    "AAAAAA?CEEEEIIIIDNOOOOO?OUUUUY??aaaaaa?ceeeeiiiidnooooo?ouuuuy?y"  // U+00C0
-    "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIi??JjKkkLlLlLlL"  // U+0100
-    "lLlNnNnNnnNnOoOoOo??RrRrRrSsSsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs"  // U+0140
-    "bB?????Cc?D??????FfG???IKkl??N??Oo??Pp??????TtTUu?VYyZz?????????"  // U+0180
-    "?????????????AaIiOoUuUuUuUuUu?AaAa????GgKkOoOo??j???Gg??NnAa????"  // U+01C0
-    "AaAaEeEeIiIiOoOoRrRrUuUuSsTt??Hh??????AaEeOoOoOoOoYy????????????"  // U+0200
-    "????????????????";                                                 // U+0240
-constexpr std::string_view kLatinExtendedBase =
-    "AaBbBbBbCcDdDdDdDdDdEeEeEeEeEeFfGgHhHhHhHhHhIiIiKkKkKkLlLlLlLlMm"   // U+1E00
-    "MmMmNnNnNnNnOoOoOoOoPpPpRrRrRrRrSsSsSsSsSsTtTtTtTtUuUuUuUuUuVvVv"   // U+1E40
-    "WwWwWwWwWwXxXxYyZzZzZzhtwyas??S?AaAaAaAaAaAaAaAaAaAaAaAaEeEeEeEe"   // U+1E80
-    "EeEeEeEeIiIiOoOoOoOoOoOoOoOoOoOoOoOoUuUuUuUuUuUuUuYyYyYyYy??????";  // U+1EC0
-
-struct Fallback {
-  char32_t code;
-  const char* text;
-};
-// Letters written as two plain letters, and punctuation CP437 lacks.
-constexpr Fallback kLongFallbacks[] = {
-    {0x00DE, "Th"},  {0x00FE, "th"},  {0x0132, "IJ"},  {0x0133, "ij"},  {0x0152, "OE"},
-    {0x0153, "oe"},  {0x01C4, "DZ"},  {0x01C5, "Dz"},  {0x01C6, "dz"},  {0x01C7, "LJ"},
-    {0x01C8, "Lj"},  {0x01C9, "lj"},  {0x01CA, "NJ"},  {0x01CB, "Nj"},  {0x01CC, "nj"},
-    {0x01F1, "DZ"},  {0x01F2, "Dz"},  {0x01F3, "dz"},  {0x00D7, "x"},   {0x00A6, "|"},
-    {0x00A8, "\""},  {0x00A9, "(c)"}, {0x00AE, "(R)"}, {0x00AF, "-"},   {0x00B3, "3"},
-    {0x00B4, "'"},   {0x00B8, ","},   {0x00B9, "1"},   {0x00BE, "3/4"}, {0x02B9, "'"},
-    {0x02BA, "\""},  {0x02BB, "'"},   {0x02BC, "'"},   {0x02C6, "^"},   {0x02DC, "~"},
-    {0x2010, "-"},   {0x2011, "-"},   {0x2012, "-"},   {0x2013, "-"},   {0x2014, "-"},
-    {0x2015, "-"},   {0x2018, "'"},   {0x2019, "'"},   {0x201A, ","},   {0x201B, "'"},
-    {0x201C, "\""},  {0x201D, "\""},  {0x201E, "\""},  {0x201F, "\""},  {0x2020, "+"},
-    {0x2026, "..."}, {0x2030, "%"},   {0x2032, "'"},   {0x2033, "\""},  {0x2039, "<"},
-    {0x203A, ">"},   {0x20AC, "EUR"}, {0x2113, "l"},   {0x2117, "(P)"}, {0x2122, "TM"},
-    {0x25A1, "?"},   {0x266D, "b"},   {0x266F, "#"}};
-
-// Characters CP437 shows with the glyph of another of its characters.
-constexpr Fallback kSameGlyph[] = {
-    {0x00A0, " "}, {0x03B2, "\xE1"}, {0x03BC, "\xE6"}, {0x2126, "\xEA"}, {0x2022, "\xF9"}};
-
-bool isCombiningMark(char32_t c) {
-  return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) ||
-         (c >= 0x1DC0 && c <= 0x1DFF) || (c >= 0x20D0 && c <= 0x20FF) ||
-         (c >= 0xFE20 && c <= 0xFE2F);
-}
-
-// Decodes one UTF-8 sequence at `at`; returns its length, 0 when invalid.
-size_t decodeUtf8At(std::string_view s, size_t at, char32_t& out) {
-  const auto byte = [&](size_t i) { return static_cast<uint8_t>(s[i]); };
-  uint8_t b0 = byte(at);
-  size_t length = 0;
-  char32_t min = 0;
-  if (b0 < 0x80) {
-    out = b0;
-    return 1;
-  } else if (b0 >= 0xC2 && b0 <= 0xDF) {
-    length = 2, out = b0 & 0x1F, min = 0x80;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    length = 3, out = b0 & 0x0F, min = 0x800;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    length = 4, out = b0 & 0x07, min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (at + length > s.size()) return 0;
-  for (size_t i = 1; i < length; ++i) {
-    uint8_t b = byte(at + i);
-    if ((b & 0xC0) != 0x80) return 0;
-    out = (out << 6) | (b & 0x3F);
-  }
-  if (out < min || out > 0x10FFFF || (out >= 0xD800 && out <= 0xDFFF)) return 0;
-  return length;
-}
 
 // The length of the UTF-8 sequence a byte starts; 0 when it starts none.
 size_t sequenceLength(char lead) {
@@ -185,30 +83,6 @@ std::optional<Charset> namedCharset(const std::string& name) {
     return Charset::Cp437;
   }
   return std::nullopt;
-}
-
-// The plain letters of a character CP437 lacks; empty when there are none.
-std::string_view fallbackOf(char32_t c) {
-  for (const Fallback& f : kLongFallbacks) {
-    if (f.code == c) return f.text;
-  }
-  auto single = [](std::string_view table, size_t index) -> std::string_view {
-    if (index >= table.size() || table[index] == '?') return {};
-    return table.substr(index, 1);
-  };
-  if (c >= 0x00C0 && c < 0x0250) return single(kLatinBase, c - 0x00C0);
-  if (c >= 0x1E00 && c < 0x1F00) return single(kLatinExtendedBase, c - 0x1E00);
-  return {};
-}
-
-int cp437ByteOf(char32_t c) {
-  for (const Fallback& f : kSameGlyph) {
-    if (f.code == c) return static_cast<uint8_t>(f.text[0]);
-  }
-  for (size_t i = 0; i < kCp437High.size(); ++i) {
-    if (kCp437High[i] == c && c != 0x00A0) return static_cast<int>(0x80 + i);
-  }
-  return -1;
 }
 
 }  // namespace
@@ -395,7 +269,7 @@ void decodeText(Charset charset_, std::string_view raw, std::vector<char32_t>& o
     }
     switch (charset_) {
       case Charset::Cp437:
-        out.push_back(kCp437High[b - 0x80]);
+        out.push_back(cp437ToUnicode(b));
         break;
       case Charset::Cp1252: {
         char32_t c = b >= 0xA0 ? char32_t{b} : kCp1252Low[b - 0x80];
@@ -431,53 +305,27 @@ std::vector<char32_t> Cp437Converter::decode(std::string_view raw) {
   return out;
 }
 
-void Cp437Converter::encodeLetter(char32_t base, const std::vector<char32_t>& marks,
-                                  std::string& out) {
-  if (marks.size() == 1) {
-    for (const Composition& k : kCompositions) {
-      if (char32_t(k.base) == base && k.mark == marks[0]) {
-        out += static_cast<char>(k.cp437);
-        return;
-      }
+std::string Cp437Converter::convert(std::string_view raw) {
+  std::vector<char32_t> text = decode(raw);
+  // A text of the name file has no control character: a tab is a blank,
+  // any other one a character the code page lacks.
+  for (char32_t& c : text) {
+    if (c == '\t') {
+      c = ' ';
+    } else if (c < 0x20 || c == 0x7F) {
+      c = kReplacement;
     }
   }
-  bool replaced = !marks.empty();
-  if (base == '\t') {
-    out += ' ';
-  } else if (base >= 0x20 && base < 0x7F) {
-    out += static_cast<char>(base);
-  } else if (int b = cp437ByteOf(base); b >= 0) {
-    out += static_cast<char>(b);
-  } else if (std::string_view plain = fallbackOf(base); !plain.empty()) {
-    out += plain;
-    replaced = true;
-  } else {
-    out += '?';
-    replaced = true;
-  }
-  if (replaced) ++replaced_;
-}
-
-void Cp437Converter::encode(const std::vector<char32_t>& text, std::string& out) {
-  std::vector<char32_t> marks;
-  size_t i = 0;
-  // Marks with no letter before them cannot be shown; they are dropped.
-  while (i < text.size() && isCombiningMark(text[i])) {
-    ++replaced_;
-    ++i;
-  }
-  while (i < text.size()) {
-    char32_t base = text[i++];
-    marks.clear();
-    while (i < text.size() && isCombiningMark(text[i])) marks.push_back(text[i++]);
-    encodeLetter(base, marks, out);
-  }
-}
-
-std::string Cp437Converter::convert(std::string_view raw) {
   std::string out;
   out.reserve(raw.size());
-  encode(decode(raw), out);
+  replaced_ += appendCp437Plain(text, out);
+  return out;
+}
+
+std::string Cp437Converter::convertUncounted(std::string_view raw) {
+  const int64_t counted = replaced_;
+  std::string out = convert(raw);
+  replaced_ = counted;
   return out;
 }
 
@@ -486,19 +334,6 @@ std::string Cp437Converter::convert(std::string_view raw) {
 namespace kelvor::gedcom {
 
 namespace {
-
-// No byte above 127, looked at eight at a time.
-bool isAscii(std::string_view s) {
-  uint64_t high = 0;
-  size_t at = 0;
-  for (; at + 8 <= s.size(); at += 8) {
-    uint64_t word;
-    std::memcpy(&word, s.data() + at, 8);
-    high |= word;
-  }
-  for (; at < s.size(); ++at) high |= static_cast<uint8_t>(s[at]);
-  return (high & 0x8080808080808080ull) == 0;
-}
 
 // isValidUtf8, passing over runs of ASCII sixteen bytes at a time and
 // checking a sequence by the ranges its lead byte allows for the byte
@@ -547,7 +382,7 @@ bool isUtf8Quickly(std::string_view s) {
 }  // namespace
 
 bool Utf8Converter::isPlain(std::string_view raw) const {
-  return charset_ == Charset::Utf8 ? isUtf8Quickly(raw) : isAscii(raw);
+  return charset_ == Charset::Utf8 ? isUtf8Quickly(raw) : isAsciiText(raw);
 }
 
 void Utf8Converter::append(std::string_view raw, std::string& out) {

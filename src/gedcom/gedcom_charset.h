@@ -89,13 +89,13 @@ class Cp437Converter {
   explicit Cp437Converter(Charset charset) : charset_(charset) {}
 
   std::string convert(std::string_view raw);
+  // As convert(), but not counted: for naming a text that is not written.
+  std::string convertUncounted(std::string_view raw);
   int64_t replacedCharacters() const { return replaced_; }
   Charset charset() const { return charset_; }
 
  private:
   std::vector<char32_t> decode(std::string_view raw);
-  void encode(const std::vector<char32_t>& text, std::string& out);
-  void encodeLetter(char32_t base, const std::vector<char32_t>& marks, std::string& out);
 
   Charset charset_;
   int64_t replaced_ = 0;

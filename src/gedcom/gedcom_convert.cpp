@@ -41,11 +41,24 @@ PafDate marriageDate(const GedcomNode& family, IssueCounts& issues) {
     const GedcomNode* date = line.child("DATE");
     if (date == nullptr) continue;
     GedcomDate d = parseGedcomDate(date->value);
-    noteDroppedDate(issues, d.status, date->value, date->line);
+    noteDateLosses(issues, d, date->value, date->line);
     const std::string text = d.pafText();
     return text.empty() ? PafDate{} : encodePafDate(text);
   }
   return PafDate{};
+}
+
+// A PAF marriage has no place: each MARR line's place is told as dropped.
+void noteMarriagePlaces(const GedcomNode& family, Cp437Converter& converter, IssueCounts& issues) {
+  for (const GedcomNode& line : family.children) {
+    if (line.tag != "MARR") continue;
+    const GedcomNode* place = line.child("PLAC");
+    if (place == nullptr) continue;
+    const std::string text = trimmedCopy(converter.convertUncounted(place->value));
+    if (text.empty()) continue;
+    issues.add(Issue::MarriagePlaceDropped, place->line,
+               "marriage place " + quotedText(text) + " was dropped");
+  }
 }
 
 // PAF 2.x itself exports "DIV N" for a marriage that did not end in
@@ -115,7 +128,9 @@ class Conversion : public GedcomSink {
   }
 
   void family(const GedcomRecord& record, int) override {
+    if (!converter_) header({});
     marriageDates_.push_back(marriageDate(record.node, marriageIssues_));
+    noteMarriagePlaces(record.node, *converter_, marriageIssues_);
     divorced_.push_back(isDivorced(record.node));
     familyLinks_.startRecord(record.node.line);
     addLinks(record.node, familyLinks_);

@@ -258,10 +258,17 @@ GedcomDate parseGedcomDate(std::string_view value) {
     d.status = DateStatus::Unreadable;
   }
   if (d.status == DateStatus::OtherCalendar && r.calendarWord) d.status = DateStatus::Unreadable;
+  const tree::Calendar calendar = r.julian ? tree::Calendar::Julian : tree::Calendar::Gregorian;
+  if (d.status == DateStatus::Ok &&
+      !tree::isDayOfCalendar(r.day, r.month, r.laterYear != 0 ? r.laterYear : r.year, calendar)) {
+    d.status = DateStatus::Impossible;
+  }
   if (d.status != DateStatus::Ok) return d;
   d.day = r.day;
   d.month = r.month;
   d.year = r.year;
+  d.laterYear = r.laterYear;
+  d.julian = r.julian;
   switch (r.word) {
     case DateWord::About:
     case DateWord::Estimated:
@@ -278,16 +285,42 @@ GedcomDate parseGedcomDate(std::string_view value) {
     default:
       break;
   }
+  d.rangeCut = r.word == DateWord::Between || r.word == DateWord::From || r.word == DateWord::To ||
+               r.word == DateWord::Interpreted;
   return d;
 }
 
-void noteDroppedDate(IssueCounts& issues, DateStatus status, std::string_view value, int64_t line) {
-  if (status == DateStatus::Unreadable) {
-    issues.add(Issue::DateUnreadable, line,
-               "date " + quotedText(value) + " could not be read and was dropped");
-  } else if (status == DateStatus::OtherCalendar) {
-    issues.add(Issue::DateOtherCalendar, line,
-               "date " + quotedText(value) + " is of another calendar and was dropped");
+void noteDateLosses(IssueCounts& issues, const GedcomDate& date, std::string_view value,
+                    int64_t line) {
+  const std::string quoted = quotedText(value);
+  switch (date.status) {
+    case DateStatus::Empty:
+      return;
+    case DateStatus::Unreadable:
+      issues.add(Issue::DateUnreadable, line,
+                 "date " + quoted + " could not be read and was dropped");
+      return;
+    case DateStatus::OtherCalendar:
+      issues.add(Issue::DateOtherCalendar, line,
+                 "date " + quoted + " is of another calendar and was dropped");
+      return;
+    case DateStatus::Impossible:
+      issues.add(Issue::DateImpossible, line,
+                 "date " + quoted + " is a day that no calendar has and was dropped");
+      return;
+    case DateStatus::Ok:
+      break;
+  }
+  const std::string kept = quotedText(date.pafText());
+  if (date.laterYear != 0) {
+    issues.add(Issue::DualYearCut, line, "date " + quoted + " was kept as " + kept);
+  }
+  if (date.rangeCut) {
+    issues.add(Issue::DateRangeCut, line, "date " + quoted + " was kept as " + kept);
+  }
+  if (date.julian) {
+    issues.add(Issue::JulianMarkDropped, line,
+               "date " + quoted + " was kept as " + kept + " without its Julian mark");
   }
 }
 

@@ -5,8 +5,10 @@
 // ABT, EST and CAL give "about", BEF "before", AFT "after"; BET x AND y
 // keeps x as "after" x, FROM x TO y keeps x; INT x (text) keeps x; a dual
 // year (1700/01) keeps its first year. Julian and Gregorian dates are kept
-// as written; dates in other calendars, date phrases, dates before Christ
-// and anything unreadable are dropped.
+// with no mark of their calendar; dates in other calendars, date phrases,
+// dates before Christ, days no calendar has (30 FEB) and anything
+// unreadable are dropped. Each of these losses is told; EST and CAL read
+// as about are not counted among them.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +27,7 @@ enum class DateStatus {
   Ok,             // read; see the fields
   Unreadable,     // given but not a date PAF can hold
   OtherCalendar,  // Hebrew, French republican, Roman or unknown calendar
+  Impossible,     // read, but no calendar has that day: 30 FEB 1950
 };
 
 struct GedcomDate {
@@ -33,6 +36,10 @@ struct GedcomDate {
   int day = 0;    // 0 or 1..31
   int month = 0;  // 0 or 1..12
   int year = 0;   // 0 or 1..4095
+  // What the value said that PAF's date cannot hold.
+  int32_t laterYear = 0;  // 1713 of "1712/13", 0 when the year is not dual
+  bool julian = false;
+  bool rangeCut = false;  // BET x AND y, FROM x TO y, TO x, INT x (text): x kept alone
 
   // The date as PAF's date entry reads it ("ABT 12 JAN 1900", "AFT 1900",
   // "12 JAN"); empty unless the status is Ok.
@@ -64,8 +71,12 @@ struct DateReading {
 
 DateReading readGedcomDate(std::string_view value);
 
-// Counts and names a date that was dropped (unreadable or of another
-// calendar) under the line it stood on; other dates are not losses.
-void noteDroppedDate(IssueCounts& issues, DateStatus status, std::string_view value, int64_t line);
+// Counts and names under the line it stood on what PAF lost of the date
+// `value` read as `date`: the whole date (unreadable, of another calendar,
+// a day no calendar has), or the later year of a dual year, what a range,
+// period or interpreted date said beside its first date, and the mark of
+// the Julian calendar.
+void noteDateLosses(IssueCounts& issues, const GedcomDate& date, std::string_view value,
+                    int64_t line);
 
 }  // namespace kelvor::gedcom

@@ -53,9 +53,10 @@ bool keptUnderRecord(RecordKind kind, std::string_view tag) {
 }
 
 bool keptUnderLine(std::string_view parent, std::string_view tag) {
-  if (parent == "NAME") return oneOf(tag, {"GIVN", "SURN", "NPFX", "NSFX"});
+  if (parent == "NAME") return oneOf(tag, {"GIVN", "SURN", "SPFX", "NPFX", "NSFX"});
   if (oneOf(parent, {"BIRT", "CHR", "BAPM", "DEAT", "BURI"})) return oneOf(tag, {"DATE", "PLAC"});
-  if (parent == "MARR") return tag == "DATE";
+  // A marriage's place is kept only to be told as dropped.
+  if (parent == "MARR") return oneOf(tag, {"DATE", "PLAC"});
   return false;
 }
 

@@ -4,7 +4,8 @@
 // as its last line is read, so that memory holds one record, never the
 // file. Only what PAF stores is kept: the character set of the header, and
 // of individuals and families the lines their conversion reads (names,
-// sex, the four events, ID numbers, family links, marriage and divorce).
+// sex, the four events, ID numbers, family links, marriage and divorce),
+// and the surname prefixes and marriage places it tells as dropped.
 // CONC and CONT lines are folded into the value they continue. Everything
 // else is skipped as it is read: at most 32767 records of each kind, 1000
 // lines per record, 1024 bytes per value, and a budget for the whole.

@@ -1,5 +1,7 @@
 #include "gedcom/gedcom_person.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -67,6 +69,24 @@ NameParts splitName(std::string_view value) {
       first + 1, second == std::string_view::npos ? std::string_view::npos : second - first - 1);
   if (second != std::string_view::npos) parts.suffix = value.substr(second + 1);
   return parts;
+}
+
+// A candidate for the record's one title: what it is called, and its value.
+struct TitlePart {
+  const char* what;
+  std::string_view value;
+  int64_t line;
+};
+
+// True when `surname` (in capitals) starts with the word `prefix` (in
+// capitals): "DE MEDICI" with "DE", "D'ESTE" with "D'", not "VANDENBERG"
+// with "VAN".
+bool startsWithPrefix(std::string_view surname, std::string_view prefix) {
+  if (surname.substr(0, prefix.size()) != prefix) return false;
+  if (surname.size() == prefix.size()) return true;
+  const auto letter = [](unsigned char c) { return std::isalpha(c) != 0 || c >= 0x80; };
+  return !letter(static_cast<unsigned char>(prefix.back())) ||
+         !letter(static_cast<unsigned char>(surname[prefix.size()]));
 }
 
 char sexOf(const GedcomNode* sex) {
@@ -142,23 +162,65 @@ void PersonBuilder::readName(const GedcomNode* name, const GedcomNode& individua
     issues_.add(Issue::GivenNameDropped, line,
                 "given name " + quotedText(givenNames[k]) + " was dropped (after the third)");
   }
-  encodeUint16(record + kSurnameAt,
-               field(surn != nullptr ? std::string_view(surn->value) : parts.surname, line));
+  const std::string_view surname = surn != nullptr ? std::string_view(surn->value) : parts.surname;
+  encodeUint16(record + kSurnameAt, field(surname, line));
+  noteSurnamePrefix(name, parts.surname, surname, line);
 
   // The title: the first of name prefix, name suffix and title present.
   const GedcomNode* npfx = name != nullptr ? name->child("NPFX") : nullptr;
   const GedcomNode* nsfx = name != nullptr ? name->child("NSFX") : nullptr;
   const GedcomNode* titl = individual.child("TITL");
-  const std::string_view candidates[] = {
-      npfx != nullptr ? std::string_view(npfx->value) : std::string_view(),
-      nsfx != nullptr ? std::string_view(nsfx->value) : parts.suffix,
-      titl != nullptr ? std::string_view(titl->value) : std::string_view()};
-  for (std::string_view c : candidates) {
-    if (!trimmed(c).empty()) {
-      encodeUint16(record + kTitleAt, field(c, line));
-      break;
+  const auto valueOf = [](const GedcomNode* n) {
+    return n != nullptr ? std::string_view(n->value) : std::string_view();
+  };
+  const auto lineOf = [line](const GedcomNode* n) { return n != nullptr ? n->line : line; };
+  const TitlePart candidates[] = {
+      {"name prefix", valueOf(npfx), lineOf(npfx)},
+      {"name suffix", nsfx != nullptr ? valueOf(nsfx) : parts.suffix, lineOf(nsfx)},
+      {"title", valueOf(titl), lineOf(titl)}};
+  bool chosen = false;
+  std::string kept;
+  for (const TitlePart& c : candidates) {
+    if (trimmed(c.value).empty()) continue;
+    if (!chosen) {
+      chosen = true;
+      kept = std::string(trimmed(converter_.convert(trimmed(c.value))));
+      encodeUint16(record + kTitleAt, fieldFromCp437(kept, line));
+      continue;
+    }
+    const std::string text(trimmed(converter_.convertUncounted(trimmed(c.value))));
+    if (!text.empty() && upperCaseCp437(text) != upperCaseCp437(kept)) {
+      issues_.add(Issue::TitleDropped, c.line,
+                  std::string(c.what) + " " + quotedText(text) + " was dropped; the title is " +
+                      quotedText(kept));
     }
   }
+}
+
+// A surname prefix is kept only as the start of the surname written: SPFX
+// (or the words that NAME's slashes hold before SURN) dropped otherwise.
+void PersonBuilder::noteSurnamePrefix(const GedcomNode* name, std::string_view slashed,
+                                      std::string_view surname, int64_t line) {
+  if (name == nullptr) return;
+  const std::string written = converter_.convertUncounted(trimmed(surname));
+  std::string prefix;
+  if (const GedcomNode* spfx = name->child("SPFX")) {
+    prefix = converter_.convertUncounted(trimmed(spfx->value));
+    line = spfx->line;
+  } else if (name->child("SURN") != nullptr) {
+    // "/de Medici/" with SURN Medici: the words before it are the prefix.
+    const std::string whole = converter_.convertUncounted(trimmed(slashed));
+    const size_t at = whole.size() - std::min(whole.size(), written.size());
+    if (written.empty() || at < 2 || whole[at - 1] != ' ' ||
+        upperCaseCp437(std::string_view(whole).substr(at)) != upperCaseCp437(written)) {
+      return;
+    }
+    prefix = whole.substr(0, at);
+  }
+  prefix = std::string(trimmed(prefix));
+  if (prefix.empty() || startsWithPrefix(upperCaseCp437(written), upperCaseCp437(prefix))) return;
+  issues_.add(Issue::SurnamePrefixDropped, line,
+              "surname prefix " + quotedText(prefix) + " was dropped");
 }
 
 void PersonBuilder::readPlaces(const GedcomNode& place, uint8_t* links) {
@@ -167,20 +229,23 @@ void PersonBuilder::readPlaces(const GedcomNode& place, uint8_t* links) {
   if (parts.size() > 4) {
     std::string lost;
     for (size_t k = 4; k < parts.size(); ++k) lost += (k > 4 ? ", " : "") + parts[k];
-    issues_.add(
-        Issue::PlaceCut, place.line,
-        "place " + quotedText(converter_.convert(place.value)) + " lost " + quotedText(lost));
+    issues_.add(Issue::PlaceCut, place.line,
+                "place " + quotedText(converter_.convertUncounted(place.value)) + " lost " +
+                    quotedText(lost));
   }
   for (size_t k = 0; k < parts.size() && k < 4; ++k)
     encodeUint16(links + 2 * k, fieldFromCp437(parts[k], place.line));
 }
 
 // The event's date (four bytes, zero when none) and places at `field`.
-void PersonBuilder::readEvent(const GedcomNode* event, uint8_t* field) {
-  if (event == nullptr) return;
+// Returns whether the event gave a date, even one that was dropped.
+bool PersonBuilder::readEvent(const GedcomNode* event, uint8_t* field) {
+  if (event == nullptr) return false;
+  bool dated = false;
   if (const GedcomNode* d = event->child("DATE")) {
     GedcomDate date = parseGedcomDate(d->value);
-    noteDroppedDate(issues_, date.status, d->value, d->line);
+    noteDateLosses(issues_, date, d->value, d->line);
+    dated = date.status != DateStatus::Empty;
     const std::string text = date.pafText();
     if (!text.empty()) {
       const PafDate packed = encodePafDate(text);
@@ -188,6 +253,7 @@ void PersonBuilder::readEvent(const GedcomNode* event, uint8_t* field) {
     }
   }
   if (const GedcomNode* p = event->child("PLAC")) readPlaces(*p, field + 4);
+  return dated;
 }
 
 std::string PersonBuilder::readIdNumber(const GedcomNode& individual) {
@@ -208,13 +274,26 @@ char PersonBuilder::build(const GedcomNode& individual, uint8_t* record) {
   readName(individual.child("NAME"), individual, record);
   const char sex = sexOf(individual.child("SEX"));
   record[kSexAt] = static_cast<uint8_t>(sex);
-  const char* const events[] = {"BIRT", "CHR", "DEAT", "BURI"};
+  struct EventField {
+    const char* tag;
+    const char* undated;  // how a death told only by its tag is named when dropped
+  };
+  static constexpr EventField kEvents[] = {
+      {"BIRT", nullptr}, {"CHR", nullptr}, {"DEAT", "death"}, {"BURI", "burial"}};
   for (size_t k = 0; k < 4; ++k) {
-    const GedcomNode* event = individual.child(events[k]);
+    const GedcomNode* event = individual.child(kEvents[k].tag);
     // PAF keeps one christening field; a tree that records a baptism
     // instead fills it with that.
     if (event == nullptr && k == 1) event = individual.child("BAPM");
-    readEvent(event, record + kEventsAt + kEventLength * k);
+    uint8_t* field = record + kEventsAt + kEventLength * k;
+    const bool dated = readEvent(event, field);
+    // A death has no mark of its own: with neither date nor place the
+    // record cannot tell it ("1 DEAT Y"). A dropped date is told already.
+    if (event != nullptr && kEvents[k].undated != nullptr && !dated &&
+        std::all_of(field, field + kEventLength, [](uint8_t b) { return b == 0; })) {
+      issues_.add(Issue::UndatedDeathDropped, event->line,
+                  std::string(kEvents[k].undated) + " without a date or place was dropped");
+    }
   }
   std::string id = readIdNumber(individual);
   id.resize(kIdLength, ' ');

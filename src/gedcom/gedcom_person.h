@@ -68,7 +68,9 @@ class PersonBuilder {
   uint16_t field(std::string_view raw, int64_t line);
   uint16_t fieldFromCp437(std::string_view text, int64_t line);
   void readName(const GedcomNode* name, const GedcomNode& individual, uint8_t* record);
-  void readEvent(const GedcomNode* event, uint8_t* field);
+  void noteSurnamePrefix(const GedcomNode* name, std::string_view slashed, std::string_view surname,
+                         int64_t line);
+  bool readEvent(const GedcomNode* event, uint8_t* field);
   void readPlaces(const GedcomNode& place, uint8_t* links);
   std::string readIdNumber(const GedcomNode& individual);
 

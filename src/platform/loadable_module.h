@@ -1,5 +1,5 @@
 // Parts of the program that need large libraries (Cairo and Pango, libical,
-// libcups) are shared objects of their own, loaded only by the runs that
+// libcups, ICU) are shared objects of their own, loaded only by the runs that
 // use them, so that every other run starts without those libraries.
 //
 // A module is looked for beside the program's own file and nowhere else:

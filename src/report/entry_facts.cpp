@@ -5,9 +5,7 @@
 
 namespace kelvor {
 
-namespace {
-
-EventFacts factsOf(const RunSettings& settings, const EventEntry& entry, bool died) {
+EventFacts eventFactsWith(const RunSettings& settings, const EventEntry& entry, bool died) {
   EventFacts facts;
   facts.kind = settings.eventType;
   facts.year = static_cast<int>(entry.dateKey() % 10000);
@@ -19,11 +17,9 @@ EventFacts factsOf(const RunSettings& settings, const EventEntry& entry, bool di
   return facts;
 }
 
-}  // namespace
-
 EventFacts individualFacts(const RunSettings& settings, const EventEntry& entry,
                            const IndividualRecord& individual) {
-  EventFacts facts = factsOf(settings, entry, diedByRecord(individual));
+  EventFacts facts = eventFactsWith(settings, entry, diedByRecord(individual));
   facts.christening = christeningStandsIn(settings, individual);
   return facts;
 }
@@ -34,9 +30,9 @@ EventFacts entryFacts(PafFile& indivFile, int32_t indivCount, const RunSettings&
   if (settings.eventType == EventType::Marriages) {
     const bool died = spouseDied(indivFile, indivCount, entry.husbandLink(), person) ||
                       spouseDied(indivFile, indivCount, entry.wifeLink(), person);
-    return factsOf(settings, entry, died);
+    return eventFactsWith(settings, entry, died);
   }
-  if (!linkInRange(entry.recordNumber(), indivCount)) return factsOf(settings, entry, false);
+  if (!linkInRange(entry.recordNumber(), indivCount)) return eventFactsWith(settings, entry, false);
   readIndividual(indivFile, entry.recordNumber(), person);
   return individualFacts(settings, entry, person);
 }

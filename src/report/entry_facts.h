@@ -13,6 +13,11 @@
 
 namespace kelvor {
 
+// The facts of an event whose person, or one of whose spouses, `died` or
+// not: the living rule applied to the entry's year, in settings.currentYear.
+// Whoever knows the deaths (INDIV2.DAT, a family tree) asks this one rule.
+EventFacts eventFactsWith(const RunSettings& settings, const EventEntry& entry, bool died);
+
 // Reads the individual, or both spouses, of `entry` from INDIV2.DAT of
 // `indivCount` records; a link out of range is a person without dates.
 // The living rule is taken in settings.currentYear, as the lists take it.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/unicode_text.h"
+
 namespace kelvor::gedcom {
 namespace {
 
@@ -39,6 +41,8 @@ TEST(GedcomCharset, ConvertsToCodePage437) {
        "a b", 0},
       {"UTF-8 Greek beta as eszett", Charset::Utf8, "\xCE\xB2", "\xE1", 0},
       {"tab and control", Charset::Ascii, "a\tb\x01", "a b?", 1},
+      {"UTF-8 tab, DEL and a control, with marks", Charset::Utf8, "\t\xCC\x81x\x7F\x01\xCC\x88",
+       " x??", 3},
       {"ANSEL mark before letter", Charset::Ansel,
        "\xE8u\xE1"
        "a\xEA"
@@ -63,6 +67,19 @@ TEST(GedcomCharset, ConvertsToCodePage437) {
     Cp437Converter converter(c.charset);
     EXPECT_EQ(converter.convert(c.input), c.expected);
     EXPECT_EQ(converter.replacedCharacters(), c.replaced);
+  }
+}
+
+// A list of code page 437 writes a UTF-8 text of the family tree as the
+// conversion into a PAF database wrote it, control characters aside.
+TEST(GedcomCharset, AListWritesAUtf8TextAsTheConversionDoes) {
+  for (const char* text : {"Łódź, Województwo łódzkie, Polska", "Lefe\u0300vre È Ś", "小明 王",
+                           "Œuvre Þór “Jr.” – Sir…", "Straße Σίσυφος β μ\u00A0x",
+                           "\u0301a\xFF"
+                           "b\xC3",
+                           "u\u0308\u0304 \u263A"}) {
+    Cp437Converter converter(Charset::Utf8);
+    EXPECT_EQ(cp437FromUtf8Plain(text), converter.convert(text)) << text;
   }
 }
 

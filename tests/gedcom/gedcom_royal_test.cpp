@@ -1,9 +1,11 @@
 // The royal family tree exported by PAF 2.2 (ANSEL, 3010 individuals).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "gedcom/gedcom_import.h"
 #include "gedcom/paf_readback.h"
@@ -25,6 +27,46 @@ int familyRecords(const std::string& text) {
     if (line.rfind("0 @", 0) == 0 && line.find("@ FAM") != std::string::npos) ++count;
   }
   return count;
+}
+
+// The PLAC lines of MARR events, counted in the file's own text.
+int marriagePlaces(const std::string& text) {
+  std::istringstream in(text);
+  int count = 0;
+  bool inMarriage = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("1 ", 0) == 0 || line.rfind("0 ", 0) == 0)
+      inMarriage = line.rfind("1 MARR", 0) == 0;
+    if (inMarriage && line.rfind("2 PLAC ", 0) == 0) ++count;
+  }
+  return count;
+}
+
+// PAF's marriage record has no place, and its date no second year: the
+// report tells each, once, and nothing else was lost.
+TEST(GedcomRoyal, TheReportTellsTheMarriagePlacesAndDualYears) {
+  KELVOR_REQUIRE_SHARED_FILE(kRoyal);
+  TempDir dir;
+  ImportReport report = importGedcom(kRoyal, dir.path() + "royal", ImportOptions{});
+  ASSERT_TRUE(report.ok()) << report.message;
+  EXPECT_EQ(marriagePlaces(kelvor::testing::readText(kRoyal)), 202);
+  EXPECT_EQ(report.lossLines(), (std::vector<std::string>{
+                                    "Cut or dropped:",
+                                    "  202 marriage places were dropped.",
+                                    "  18 dual years were kept as their first year.",
+                                }));
+  const std::vector<std::string> details = report.detailLines();
+  EXPECT_EQ(details.size(), 220u);
+  int places = 0;
+  for (const std::string& d : details) places += d.find(": marriage place \"") != std::string::npos;
+  EXPECT_EQ(places, 202);
+  EXPECT_NE(std::find(details.begin(), details.end(),
+                      "line 6335: date \"12 MAR 1637/1638\" was kept as \"12 MAR 1637\""),
+            details.end());
+  EXPECT_NE(std::find(details.begin(), details.end(),
+                      "line 23300: marriage place \"Chapel Royal,St. James Palace,England\" was "
+                      "dropped"),
+            details.end());
 }
 
 TEST(GedcomRoyal, ConvertsTheWholeTree) {

@@ -160,7 +160,14 @@ TEST(GedcomJourney, BatchRunsTellWhatTheFirstReadingLeftOut) {
                      "2 DATE 30 FEB 1950\n0 TRLR\n");
   const JourneyHome::Run first = home.batch({"--batch", gedcom});
   ASSERT_EQ(first.status, 0) << first.err;
-  EXPECT_EQ(first.err, "@@\n");
+  EXPECT_EQ(first.err,
+            "kelvor: reading lossy.ged:\n"
+            "  Cut or dropped:\n"
+            "    1 event whose date is no day of its calendar (such as 30 FEB) was left out of "
+            "the lists (first on line 10).\n"
+            "  Details:\n"
+            "    line 10: date \"30 FEB 1950\" is not a day of its calendar; the event is left "
+            "out of the lists\n");
   EXPECT_NE(first.out.find("Anna WINTERCOMBE-HALEY"), std::string::npos) << first.out;
   EXPECT_EQ(first.out.find("Bert"), std::string::npos) << first.out;
   const JourneyHome::Run second = home.batch({"--batch", gedcom});

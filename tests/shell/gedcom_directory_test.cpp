@@ -11,6 +11,7 @@
 #include "shell/program.h"
 #include "shell_test_support.h"
 #include "support/scoped_env.h"
+#include "support/shared_data.h"
 
 namespace kelvor::testing {
 namespace {
@@ -139,6 +140,26 @@ TEST(GedcomDirectory, WhatTheConversionLostIsShownBeforeTheMainMenu) {
   EXPECT_EQ(next.screen().rowTrimmed(8).find("Main Menu") != std::string::npos, true)
       << next.screen().rowTrimmed(8);
   EXPECT_TRUE(next.state.gedcomLosses.empty());
+}
+
+// The royal tree's marriage places and dual years, which PAF cannot hold,
+// are told before its main menu.
+// The tree keeps what a PAF database could not (marriage places, dual
+// years): the royal tree has nothing to tell and opens at the main menu.
+TEST(GedcomDirectory, TheRoyalTreeIsReadWhole) {
+  const std::string royal = std::string(KELVOR_SHARED_DATA) + "/royal92.ged";
+  KELVOR_REQUIRE_SHARED_FILE(royal);
+  GedcomHarness h(readText(royal));
+  EXPECT_THROW(runProgram(h.vc.console, h.state, h.gedcom), KeysExhausted);
+  EXPECT_NE(h.screen().rowTrimmed(8).find("Main Menu"), std::string::npos)
+      << h.screen().rowTrimmed(1);
+  ASSERT_NE(h.state.tree, nullptr);
+  size_t marriagePlaces = 0;
+  for (const tree::Family& family : h.state.tree->tree.families) {
+    const tree::Event* marriage = h.state.tree->tree.marriage(family);
+    if (marriage != nullptr && !marriage->place.empty()) ++marriagePlaces;
+  }
+  EXPECT_EQ(marriagePlaces, 202u);
 }
 
 TEST(GedcomDirectory, NothingLostGoesStraightToTheMainMenu) {

@@ -1,4 +1,4 @@
-// The large libraries (Cairo and Pango, libical, libcups) are loaded only
+// The large libraries (Cairo and Pango, libical, libcups, ICU) are loaded only
 // by the runs that use them: the real program, started with the dynamic
 // loader's trace, loads none of them for --version, --help or a list, and
 // loads its module for a PDF or an iCalendar file. A module that cannot be
@@ -53,6 +53,33 @@ TEST(ModuleLoading, RunsWithoutAModuleLoadNoneOfTheLargeLibraries) {
     EXPECT_NE(trace.find("libc.so"), std::string::npos) << "no trace for " << arguments;
     for (const std::string& library : kModuleLibraries) {
       EXPECT_EQ(trace.find(library), std::string::npos) << arguments << " loads " << library;
+    }
+  }
+}
+
+// Unicode's capitals are for the texts of GEDCOM files: a PAF database's
+// run, to any output, loads neither their module nor ICU (which only
+// libical brings in, for an iCalendar file).
+TEST(ModuleLoading, APafRunToAnyOutputLoadsNoUnicodeModule) {
+  struct Output {
+    const char* file;
+    const char* options;
+  };
+  const Output outputs[] = {
+      {"births.txt", "--to=plain"},      {"births-utf8.txt", "--to=plain --encoding=utf-8"},
+      {"births.cq", "--to=comma-quote"}, {"births.cal", "--to=calendar"},
+      {"births.csv", "--to=csv"},        {"births.html", "--to=html"},
+      {"births.ics", "--to=ics"},        {"births.pdf", "--to=pdf"},
+      {"births.xlsx", "--to=xlsx"},      {"upcoming.txt", "--upcoming=30"},
+  };
+  TempDir dir;
+  for (const Output& output : outputs) {
+    const std::string options = output.options;
+    const std::string trace = loaderTrace(batch(dir, output.file, options));
+    EXPECT_NE(trace.find("libc.so"), std::string::npos) << "no trace for " << options;
+    EXPECT_EQ(trace.find("libkelvor-unicode"), std::string::npos) << options;
+    if (options != "--to=ics") {
+      EXPECT_EQ(trace.find("libicu"), std::string::npos) << options;
     }
   }
 }

@@ -15,6 +15,7 @@ struct IcsEvent {
   std::string uid;
   std::string summary;
   std::string description;
+  std::string location;  // empty when the event has none
   std::string categories;
   std::string dtstart;  // YYYYMMDD
   std::string rrule;
@@ -141,6 +142,7 @@ inline IcsCheck checkIcs(const std::string& text, int firstYear = 2027, int last
     event.uid = propertyText(e, ICAL_UID_PROPERTY);
     event.summary = textValue(e, ICAL_SUMMARY_PROPERTY);
     event.description = textValue(e, ICAL_DESCRIPTION_PROPERTY);
+    event.location = textValue(e, ICAL_LOCATION_PROPERTY);
     event.categories = propertyText(e, ICAL_CATEGORIES_PROPERTY);
     icaltimetype start = icalcomponent_get_dtstart(e);
     event.dtstart = dateText(start);

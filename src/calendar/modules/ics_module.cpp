@@ -124,6 +124,10 @@ class EventWriter {
     text_ += categoryOf(record.kind);
     append(summary_.get());
     append(description_.get());
+    if (record.wholePlace && !record.place.empty()) {
+      icalproperty_set_location(location_.get(), icsCleanText(record.place).c_str());
+      append(location_.get());
+    }
     text_ += end_;
     return text_;
   }
@@ -151,6 +155,7 @@ class EventWriter {
   Property dtstart_ = property(icalproperty_new_dtstart(icaltime_null_date()));
   Property summary_ = property(icalproperty_new_summary(""));
   Property description_ = property(icalproperty_new_description(""));
+  Property location_ = property(icalproperty_new_location(""));
 };
 
 // The calendar without events, cut before its END line: the head goes

@@ -1,0 +1,293 @@
+#include "calendar/tree_event_record.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string_view>
+
+#include "paf/paf_date.h"
+#include "platform/unicode_text.h"
+#include "report/entry_facts.h"
+
+namespace kelvor {
+
+namespace {
+
+using tree::Calendar;
+using tree::EventKind;
+using tree::Qualifier;
+
+// The tree key looks this far for an individual with a name, as on PAF.
+constexpr size_t kTreeKeyLookahead = 1000;
+constexpr const char* kUnknownSpouse = "Unknown";
+
+// The qualifier word a list writes for each word a date may start with:
+// EST and CAL are guesses like ABT; BET x AND y is after x; the first date
+// of FROM x TO y, TO x and INT x stand as they are.
+struct QualifierWord {
+  Qualifier written;
+  DateQualifier shown;
+};
+constexpr std::array<QualifierWord, 10> kQualifierWords = {{
+    {Qualifier::None, DateQualifier::None},
+    {Qualifier::About, DateQualifier::About},
+    {Qualifier::Estimated, DateQualifier::About},
+    {Qualifier::Calculated, DateQualifier::About},
+    {Qualifier::Before, DateQualifier::Before},
+    {Qualifier::After, DateQualifier::After},
+    {Qualifier::Between, DateQualifier::After},
+    {Qualifier::From, DateQualifier::None},
+    {Qualifier::To, DateQualifier::None},
+    {Qualifier::Interpreted, DateQualifier::None},
+}};
+
+DateQualifier shownQualifier(Qualifier written) {
+  for (const QualifierWord& word : kQualifierWords) {
+    if (word.written == written) return word.shown;
+  }
+  return DateQualifier::None;
+}
+
+// A name as a calendar reads it: "Frederick_II" is "Frederick II".
+std::string plainWords(std::string_view text) {
+  std::string words(text);
+  std::replace(words.begin(), words.end(), '_', ' ');
+  return words;
+}
+
+void appendWord(std::string& out, std::string_view word) {
+  if (word.empty()) return;
+  if (!out.empty()) out += ' ';
+  out += word;
+}
+
+// The text of a pool link (Text.offset + 1) up to the zero byte that ends
+// it; empty for link 0 and any link past the pool.
+std::string_view linkedText(const tree::Tree& tree, int32_t link) {
+  if (link <= 0 || static_cast<size_t>(link) > tree.texts.size()) return {};
+  const std::string_view rest = std::string_view(tree.texts).substr(static_cast<size_t>(link) - 1);
+  return rest.substr(0, rest.find('\0'));
+}
+
+struct TreeNames {
+  std::string givenFirst;
+  std::string indexName;
+  std::string firstName;
+};
+
+// The words of a name given first, in order; the index name puts the
+// surname part first and keeps the others in this order.
+enum class NameWord { Prefix, Given, Surname, Suffix, Title };
+constexpr std::array<NameWord, 5> kGivenFirstOrder = {
+    NameWord::Prefix, NameWord::Given, NameWord::Surname, NameWord::Suffix, NameWord::Title};
+
+std::string_view wordOf(const tree::Tree& tree, const tree::Name& name, NameWord word) {
+  switch (word) {
+    case NameWord::Prefix:
+      return tree.text(name.prefix);
+    case NameWord::Given:
+      return tree.text(name.given);
+    case NameWord::Suffix:
+      return tree.text(name.suffix);
+    case NameWord::Title:
+      return tree.text(name.title);
+    case NameWord::Surname:
+      break;
+  }
+  return {};
+}
+
+// The names of an individual; `married` is the married surname, or empty.
+TreeNames namesOf(const tree::Tree& tree, const tree::Individual& person,
+                  std::string_view married) {
+  const tree::Name& n = person.name;
+  std::string surnamePart(tree.text(n.surnamePrefix));
+  appendWord(surnamePart, upperCaseText(tree.text(n.surname)));
+  std::string shownSurname = surnamePart;
+  std::string indexSurname = surnamePart;
+  if (!married.empty()) {
+    // "Mary (SMITH) JONES", indexed "JONES, Mary (SMITH)".
+    indexSurname = upperCaseText(married);
+    shownSurname = "(" + surnamePart + ") " + indexSurname;
+  }
+  TreeNames names;
+  std::string others;
+  for (const NameWord word : kGivenFirstOrder) {
+    if (word == NameWord::Surname) {
+      appendWord(names.givenFirst, shownSurname);
+      continue;
+    }
+    appendWord(names.givenFirst, wordOf(tree, n, word));
+    appendWord(others, wordOf(tree, n, word));
+  }
+  if (!married.empty()) appendWord(others, "(" + surnamePart + ")");
+  names.indexName = indexSurname + ",";
+  if (!others.empty()) names.indexName += " " + others;
+  const std::string_view given = tree.text(n.given);
+  names.givenFirst = plainWords(names.givenFirst);
+  names.indexName = plainWords(names.indexName);
+  names.firstName = plainWords(given.substr(0, given.find(' ')));
+  return names;
+}
+
+const tree::Individual* individualAt(const tree::Tree& tree, int64_t number) {
+  if (number < 1 || static_cast<size_t>(number) > tree.individuals.size()) return nullptr;
+  return &tree.individuals[static_cast<size_t>(number - 1)];
+}
+
+const tree::Individual* spouseAt(const tree::Tree& tree, tree::Index index) {
+  return index == tree::kNone ? nullptr : individualAt(tree, int64_t{index} + 1);
+}
+
+// With --christenings a birthday run takes the christening of a person whose
+// birth has no day or month, as selection/individual_event.h decides it for
+// a PAF record.
+bool christeningStandsIn(const RunSettings& settings, const tree::Tree& tree,
+                         const tree::Individual& person) {
+  if (!settings.christenings || settings.eventType != EventType::Birthdays) return false;
+  const tree::Event* birth = tree.event(person, EventKind::Birth);
+  return birth == nullptr || birth->date.day == 0 || birth->date.month == 0;
+}
+
+EventKind eventKindOf(EventType type, bool christening) {
+  if (christening) return EventKind::Christening;
+  switch (type) {
+    case EventType::Deaths:
+      return EventKind::Death;
+    case EventType::Burials:
+      return EventKind::Burial;
+    case EventType::Birthdays:
+    case EventType::Marriages:
+      break;
+  }
+  return EventKind::Birth;
+}
+
+// The year as written: "1712/13" for a dual year, whatever digits follow
+// its slash; the later year's last two when the text has none.
+std::string yearText(const tree::Tree& tree, const tree::Date& date) {
+  const std::string first = std::to_string(date.year);
+  if (date.laterYear == 0) return first;
+  const std::string_view written = tree.text(date.text);
+  const size_t at = written.find(first + "/");
+  if (at != std::string_view::npos) {
+    const size_t from = at + first.size() + 1;
+    size_t to = from;
+    while (to < written.size() && written[to] >= '0' && written[to] <= '9') ++to;
+    if (to > from) return first + "/" + std::string(written.substr(from, to - from));
+  }
+  char later[4];
+  std::snprintf(later, sizeof later, "%02d", static_cast<int>(date.laterYear % 100));
+  return first + "/" + later;
+}
+
+// The fields and text of the record's date: day, month and year of the
+// entry's key, the year being the later of a dual year (the key holds the
+// first, as the lists show it), the text as the lists write it, with the
+// qualifier, the dual year and the calendar of `date`.
+void setTreeDate(EventRecord& record, const tree::Tree& tree, DateKey key, const tree::Date* date) {
+  record.dateKey = key;
+  record.month = static_cast<int16_t>(key / 1000000);
+  record.day = static_cast<int16_t>(key / 10000 % 100);
+  record.year = static_cast<int16_t>(key % 10000);
+  if (date != nullptr && date->laterYear != 0 && date->year == record.year) {
+    record.year = static_cast<int16_t>(date->laterYear);
+  }
+  record.qualifier = date == nullptr ? DateQualifier::None : shownQualifier(date->qualifier);
+  std::string text = std::to_string(record.day) + " " + monthAbbreviation(record.month) + " ";
+  text += date == nullptr || date->year == 0 ? std::to_string(record.year) : yearText(tree, *date);
+  if (date != nullptr && date->calendar == Calendar::Julian) text += " (Julian)";
+  if (record.qualifier != DateQualifier::None) {
+    text = std::string(qualifierWord(record.qualifier)) + " " + text;
+  }
+  record.dateText = std::move(text);
+}
+
+RecordPerson personOf(const tree::Tree& tree, const tree::Individual& person, int32_t rin,
+                      std::string_view married) {
+  TreeNames names = namesOf(tree, person, married);
+  return RecordPerson{rin, true, std::move(names.givenFirst), std::move(names.indexName),
+                      std::move(names.firstName)};
+}
+
+RecordPerson unknownSpouse() { return RecordPerson{0, false, kUnknownSpouse, kUnknownSpouse, {}}; }
+
+void fillIndividual(EventRecord& record, const tree::Tree& tree, const RunSettings& settings,
+                    const EventEntry& entry) {
+  const tree::Individual* person = individualAt(tree, entry.recordNumber());
+  if (person == nullptr) {
+    record.living = eventFactsWith(settings, entry, false).living;
+    setTreeDate(record, tree, entry.dateKey(), nullptr);
+    return;
+  }
+  const std::string_view married =
+      settings.marriedNames ? linkedText(tree, entry.sexMarkOrMarriedSurname()) : "";
+  record.people.push_back(personOf(tree, *person, entry.recordNumber(), married));
+  record.name = record.people.back().givenFirst;
+  record.idNumber = std::string(tree.text(person->reference));
+  record.christening = christeningStandsIn(settings, tree, *person);
+  record.living = eventFactsWith(settings, entry, person->died).living;
+  const tree::Event* event =
+      tree.event(*person, eventKindOf(settings.eventType, record.christening));
+  if (event != nullptr) record.place = std::string(tree.text(event->place));
+  record.wholePlace = true;
+  setTreeDate(record, tree, entry.dateKey(), event == nullptr ? nullptr : &event->date);
+}
+
+void fillMarriage(EventRecord& record, const tree::Tree& tree, const RunSettings& settings,
+                  const EventEntry& entry) {
+  const int32_t mrin = entry.recordNumber();
+  const bool inTree = mrin >= 1 && static_cast<size_t>(mrin) <= tree.families.size();
+  const tree::Family* family = inTree ? &tree.families[static_cast<size_t>(mrin - 1)] : nullptr;
+  bool died = false;
+  for (const tree::Index index :
+       {family ? family->husband : tree::kNone, family ? family->wife : tree::kNone}) {
+    const tree::Individual* spouse = spouseAt(tree, index);
+    if (spouse == nullptr) {
+      record.people.push_back(unknownSpouse());
+      continue;
+    }
+    record.people.push_back(personOf(tree, *spouse, static_cast<int32_t>(index + 1), {}));
+    died = died || spouse->died;
+  }
+  record.name = record.people[0].givenFirst + " and " + record.people[1].givenFirst;
+  record.divorced = entry.divorceMark() > 0;
+  record.living = eventFactsWith(settings, entry, died).living;
+  const tree::Event* marriage = family == nullptr ? nullptr : tree.marriage(*family);
+  if (marriage != nullptr) record.place = std::string(tree.text(marriage->place));
+  record.wholePlace = true;
+  setTreeDate(record, tree, entry.dateKey(), marriage == nullptr ? nullptr : &marriage->date);
+}
+
+}  // namespace
+
+EventRecord treeEventRecord(const tree::Tree& tree, const RunSettings& settings,
+                            const EventEntry& entry) {
+  EventRecord record;
+  record.kind = settings.eventType;
+  record.livingList = settings.livingOnly;
+  record.recordNumber = entry.recordNumber();
+  if (settings.eventType == EventType::Marriages) {
+    fillMarriage(record, tree, settings, entry);
+  } else {
+    fillIndividual(record, tree, settings, entry);
+  }
+  return record;
+}
+
+std::string treeKeyOfTree(const tree::Tree& tree) {
+  const size_t last = std::min(tree.individuals.size(), kTreeKeyLookahead);
+  for (size_t i = 0; i < last; ++i) {
+    const tree::Individual& person = tree.individuals[i];
+    if (person.deleted) continue;
+    const std::string indexName = namesOf(tree, person, {}).indexName;
+    if (indexName == ",") continue;  // no name at all
+    const tree::Event* birth = tree.event(person, EventKind::Birth);
+    const tree::Date date = birth == nullptr ? tree::Date{} : birth->date;
+    return indexName + "|" + std::to_string(i + 1) + "|" + std::to_string(date.day) + "." +
+           std::to_string(date.month) + "." + std::to_string(date.yearForAges());
+  }
+  return {};
+}
+
+}  // namespace kelvor
