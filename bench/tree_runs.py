@@ -15,7 +15,8 @@ bench's own:
           --force GEDCOM, the cache emptied before each run: the file read
           and its tree kept
   later   the same again, the cache kept: a later run
-  plain   the plain list (--to=plain), the cache kept
+  plain   the plain list (--to=plain), the cache emptied (plain 1st) and
+          kept (plain): what opening the file costs without the CSV file
   python  birthdays_baseline.py, what a user could write: the same people
           sorted
 
@@ -179,6 +180,7 @@ def measure(build, env, gedcom, work, rounds, python_rounds, expected):
     result = medians([("floor", runs.floor_argv(os.path.getsize(runs.csv)), None, rounds),
                       ("first", runs.kelvor, remove(runs.cache), rounds),
                       ("later", runs.kelvor, None, rounds),
+                      ("plain_first", runs.plain, remove(runs.cache), rounds),
                       ("plain", runs.plain, None, rounds),
                       ("python", runs.python, None, python_rounds)], rounds, env)
     remove(runs.cache)()
@@ -229,17 +231,18 @@ def generated(build, env, work, largest):
     return files
 
 
-HEADER = ("%-8s %7s %8s %8s %8s %8s %8s %9s %7s %7s %6s %8s %6s %8s %6s" %
-          ("people", "file MB", "rows", "floor ms", "first ms", "later ms", "plain ms",
-           "python ms", "1/floor", "later/1", "py/1", "1st MB", "x file", "later MB", "x file"))
+HEADER = ("%-8s %7s %8s %8s %8s %8s %9s %8s %9s %7s %7s %6s %8s %6s %8s %6s" %
+          ("people", "file MB", "rows", "floor ms", "first ms", "later ms", "plain 1st",
+           "plain ms", "python ms", "1/floor", "later/1", "py/1", "1st MB", "x file", "later MB", "x file"))
 
 
 def row(label, r):
     python = "%9.1f" % (r["python"] * 1e3) if "python" in r else "%9s" % "-"
     over_python = "%5.0fx" % (r["python"] / r["first"]) if "python" in r else "%6s" % "-"
-    return ("%-8s %7.1f %8d %8.2f %8.2f %8.2f %8.2f %s %7.2f %7.2f %s %8.1f %6.2f %8.1f %6.2f" %
+    return ("%-8s %7.1f %8d %8.2f %8.2f %8.2f %9.2f %8.2f %s %7.2f %7.2f %s %8.1f %6.2f %8.1f "
+            "%6.2f" %
             (label, r["bytes"] / 1e6, r["rows"], r["floor"] * 1e3, r["first"] * 1e3,
-             r["later"] * 1e3, r["plain"] * 1e3, python, r["first"] / r["floor"],
+             r["later"] * 1e3, r["plain_first"] * 1e3, r["plain"] * 1e3, python, r["first"] / r["floor"],
              r["later"] / r["first"], over_python, r["first_kib"] / 1024,
              r["first_kib"] * 1024 / r["bytes"], r["later_kib"] / 1024,
              r["later_kib"] * 1024 / r["bytes"]))
