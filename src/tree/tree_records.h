@@ -48,6 +48,7 @@ class TreeRecords final : public LinkedRecords, public LinkedTexts {
 
   std::string_view text(int32_t link) const override;
   int32_t find(std::string_view capitals) const override;
+  int32_t sameText(int32_t link) const override;
 
   // The link of a tree's text; 0 for the empty text.
   int32_t linkOf(Text text) const;
@@ -71,6 +72,7 @@ class TreeRecords final : public LinkedRecords, public LinkedTexts {
   // Every text by its capitals, made at the first search.
   mutable std::unordered_map<std::string, int32_t> byCapitals_;
   mutable bool byCapitalsMade_ = false;
+  mutable std::unordered_map<int32_t, int32_t> sameTexts_;
   // Where the last child asked for stood, so that a walk through a family's
   // children takes one step for each.
   mutable int32_t lastChildFamily_ = 0;
