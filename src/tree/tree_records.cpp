@@ -149,6 +149,15 @@ const std::array<int32_t, 3>& TreeRecords::givenWords(Text given) const {
   return at->second;
 }
 
+const std::string& TreeRecords::capitalsOf(Text surname) const {
+  static const std::string kNone;
+  // The empty text has the offset of whichever text is first.
+  if (surname.empty()) return kNone;
+  auto [at, added] = capitals_.emplace(surname.offset, std::string());
+  if (added) at->second = upperCaseText(tree_.text(surname));
+  return at->second;
+}
+
 int32_t TreeRecords::sameText(int32_t link) const {
   if (link <= 0) return 0;
   auto [at, added] = sameTexts_.emplace(link, 0);
