@@ -13,7 +13,7 @@ ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_TIME ?= 60
-FUZZ_TARGETS ?= records names batch gedcom links month_layout tree
+FUZZ_TARGETS ?= records names batch gedcom links month_layout tree tree_runs
 SAMPLE ?= samples/family
 KELVOR_WERROR ?= OFF
 FORMAT_SOURCES = find src tests tools bench fuzz -type f \( -name '*.cpp' -o -name '*.h' \)
@@ -89,7 +89,7 @@ fuzz-build:
 fuzz: fuzz-build
 	mkdir -p $(FUZZ_BUILD)/crashes
 	for t in $(FUZZ_TARGETS); do \
-	  case $$t in batch|gedcom|tree) len=1048576 ;; *) len=65536 ;; esac; \
+	  case $$t in batch|gedcom|tree|tree_runs) len=1048576 ;; *) len=65536 ;; esac; \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
 	  ( ASAN_OPTIONS=detect_leaks=1 ./$(FUZZ_BUILD)/fuzz/fuzz_$$t $(FUZZ_BUILD)/corpus/$$t fuzz/corpus/$$t \
 	      -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -timeout=2 -max_len=$$len \

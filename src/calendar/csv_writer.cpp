@@ -15,14 +15,24 @@ const std::vector<std::string>& csvHeader() {
   return header;
 }
 
-std::string csvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
+// csvField of `text`, appended to `out`.
+void appendCsvField(std::string& out, const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) {
+    out += text;
+    return;
   }
-  return quoted + "\"";
+  out += '"';
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+std::string csvField(const std::string& text) {
+  std::string field;
+  appendCsvField(field, text);
+  return field;
 }
 
 std::string spreadsheetText(const std::string& text) {
@@ -44,13 +54,16 @@ std::vector<std::string> csvFields(const EventRecord& record, std::optional<int>
 
 bool writeCsv(OutputSink& sink, const std::vector<EventRecord>& records,
               std::optional<int> agesYear, bool byteOrderMark) {
-  auto writeRow = [&sink](const std::vector<std::string>& fields) {
-    std::string row;
+  // One row buffer for all: a file of a million rows.
+  std::string row;
+  auto writeRow = [&sink, &row](const std::vector<std::string>& fields) {
+    row.clear();
     for (size_t i = 0; i < fields.size(); ++i) {
       if (i > 0) row += ',';
-      row += csvField(fields[i]);
+      appendCsvField(row, fields[i]);
     }
-    return sink.write(row + "\r\n");
+    row += "\r\n";
+    return sink.write(row);
   };
   if (byteOrderMark) sink.write(kUtf8ByteOrderMark);
   writeRow(csvHeader());

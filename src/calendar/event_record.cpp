@@ -182,7 +182,10 @@ bool EventRecord::onCalendarDay() const {
 
 EventRecord buildEventRecord(NameFile& names, RunState& run, const RunSettings& settings,
                              const EventEntry& entry) {
-  if (run.tree != nullptr) return treeEventRecord(*run.tree, settings, entry);
+  if (run.tree != nullptr) {
+    return treeEventRecord(*run.tree, settings, entry,
+                           run.treeHeld ? &run.treeHeld->records : nullptr);
+  }
   EventRecord record;
   record.kind = settings.eventType;
   record.livingList = settings.livingOnly;
@@ -218,7 +221,8 @@ Status gatherEventRecords(RunContext& context, RunState& run, GatheredEvents& ou
     // A family tree holds every text itself: no name file to open.
     if (out.treeKey.empty()) out.treeKey = treeKeyOfTree(*run.tree);
     return gatherEntries(run, out, [&](const EventEntry& entry) {
-      return treeEventRecord(*run.tree, context.settings(), entry);
+      return treeEventRecord(*run.tree, context.settings(), entry,
+                             run.treeHeld ? &run.treeHeld->records : nullptr);
     });
   }
   NameFile names;

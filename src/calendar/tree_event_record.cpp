@@ -98,11 +98,15 @@ std::string_view wordOf(const tree::Tree& tree, const tree::Name& name, NameWord
 }
 
 // The names of an individual; `married` is the married surname, or empty.
-TreeNames namesOf(const tree::Tree& tree, const tree::Individual& person,
-                  std::string_view married) {
+TreeNames namesOf(const tree::Tree& tree, const tree::Individual& person, std::string_view married,
+                  const tree::TreeRecords* records) {
   const tree::Name& n = person.name;
   std::string surnamePart(tree.text(n.surnamePrefix));
-  appendWord(surnamePart, upperCaseText(tree.text(n.surname)));
+  if (records != nullptr) {
+    appendWord(surnamePart, records->capitalsOf(n.surname));
+  } else {
+    appendWord(surnamePart, upperCaseText(tree.text(n.surname)));
+  }
   std::string shownSurname = surnamePart;
   std::string indexSurname = surnamePart;
   if (!married.empty()) {
@@ -204,8 +208,8 @@ void setTreeDate(EventRecord& record, const tree::Tree& tree, DateKey key, const
 }
 
 RecordPerson personOf(const tree::Tree& tree, const tree::Individual& person, int32_t rin,
-                      std::string_view married) {
-  TreeNames names = namesOf(tree, person, married);
+                      std::string_view married, const tree::TreeRecords* records) {
+  TreeNames names = namesOf(tree, person, married, records);
   return RecordPerson{rin, true, std::move(names.givenFirst), std::move(names.indexName),
                       std::move(names.firstName)};
 }
@@ -213,16 +217,17 @@ RecordPerson personOf(const tree::Tree& tree, const tree::Individual& person, in
 RecordPerson unknownSpouse() { return RecordPerson{0, false, kUnknownSpouse, kUnknownSpouse, {}}; }
 
 void fillIndividual(EventRecord& record, const tree::Tree& tree, const RunSettings& settings,
-                    const EventEntry& entry) {
+                    const EventEntry& entry, const tree::TreeRecords* records) {
   const tree::Individual* person = individualAt(tree, entry.recordNumber());
   if (person == nullptr) {
     record.living = eventFactsWith(settings, entry, false).living;
     setTreeDate(record, tree, entry.dateKey(), nullptr);
     return;
   }
+  const int32_t marriedLink = settings.marriedNames ? entry.sexMarkOrMarriedSurname() : 0;
   const std::string_view married =
-      settings.marriedNames ? linkedText(tree, entry.sexMarkOrMarriedSurname()) : "";
-  record.people.push_back(personOf(tree, *person, entry.recordNumber(), married));
+      records != nullptr ? records->text(marriedLink) : linkedText(tree, marriedLink);
+  record.people.push_back(personOf(tree, *person, entry.recordNumber(), married, records));
   record.name = record.people.back().givenFirst;
   record.idNumber = std::string(tree.text(person->reference));
   record.christening = christeningStandsIn(settings, tree, *person);
@@ -235,7 +240,7 @@ void fillIndividual(EventRecord& record, const tree::Tree& tree, const RunSettin
 }
 
 void fillMarriage(EventRecord& record, const tree::Tree& tree, const RunSettings& settings,
-                  const EventEntry& entry) {
+                  const EventEntry& entry, const tree::TreeRecords* records) {
   const int32_t mrin = entry.recordNumber();
   const bool inTree = mrin >= 1 && static_cast<size_t>(mrin) <= tree.families.size();
   const tree::Family* family = inTree ? &tree.families[static_cast<size_t>(mrin - 1)] : nullptr;
@@ -247,7 +252,7 @@ void fillMarriage(EventRecord& record, const tree::Tree& tree, const RunSettings
       record.people.push_back(unknownSpouse());
       continue;
     }
-    record.people.push_back(personOf(tree, *spouse, static_cast<int32_t>(index + 1), {}));
+    record.people.push_back(personOf(tree, *spouse, static_cast<int32_t>(index + 1), {}, records));
     died = died || spouse->died;
   }
   record.name = record.people[0].givenFirst + " and " + record.people[1].givenFirst;
@@ -262,15 +267,15 @@ void fillMarriage(EventRecord& record, const tree::Tree& tree, const RunSettings
 }  // namespace
 
 EventRecord treeEventRecord(const tree::Tree& tree, const RunSettings& settings,
-                            const EventEntry& entry) {
+                            const EventEntry& entry, const tree::TreeRecords* records) {
   EventRecord record;
   record.kind = settings.eventType;
   record.livingList = settings.livingOnly;
   record.recordNumber = entry.recordNumber();
   if (settings.eventType == EventType::Marriages) {
-    fillMarriage(record, tree, settings, entry);
+    fillMarriage(record, tree, settings, entry, records);
   } else {
-    fillIndividual(record, tree, settings, entry);
+    fillIndividual(record, tree, settings, entry, records);
   }
   return record;
 }
@@ -280,7 +285,7 @@ std::string treeKeyOfTree(const tree::Tree& tree) {
   for (size_t i = 0; i < last; ++i) {
     const tree::Individual& person = tree.individuals[i];
     if (person.deleted) continue;
-    const std::string indexName = namesOf(tree, person, {}).indexName;
+    const std::string indexName = namesOf(tree, person, {}, nullptr).indexName;
     if (indexName == ",") continue;  // no name at all
     const tree::Event* birth = tree.event(person, EventKind::Birth);
     const tree::Date date = birth == nullptr ? tree::Date{} : birth->date;

@@ -26,6 +26,7 @@
 #include "core/run_settings.h"
 #include "run/event_entry.h"
 #include "tree/tree.h"
+#include "tree/tree_records.h"
 
 namespace kelvor {
 
@@ -33,10 +34,13 @@ namespace kelvor {
 // number names no record of the tree gives a record without names, place
 // or ID number, as one of a damaged PAF link does. A woman's entry that
 // carries a married-surname link (with --married-names) is shown with that
-// surname: the link is Text.offset + 1 of the pool, whose texts end in a
-// zero byte.
+// surname: the link is one of the tree's records (tree/tree_records.h).
+// `records`, the records of `tree` when the run has them, keeps the
+// capitals of each surname once made, and knows the links of surnames with
+// their prefix; without them a married-surname link is Text.offset + 1 of
+// the pool.
 EventRecord treeEventRecord(const tree::Tree& tree, const RunSettings& settings,
-                            const EventEntry& entry);
+                            const EventEntry& entry, const tree::TreeRecords* records = nullptr);
 
 // The tree key (GatheredEvents::treeKey) of a family tree: the index name,
 // RIN and birth date of the first individual with a name among the first

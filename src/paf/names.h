@@ -53,6 +53,10 @@ class LinkedTexts {
   virtual std::string_view text(int32_t link) const = 0;
   // The link of a text whose capitals (linkedCapitals) are `capitals`, or 0.
   virtual int32_t find(std::string_view capitals) const = 0;
+  // The link find gives for the capitals of the text of `link`: one link
+  // for all texts that a search takes for the same, as the name file has
+  // one record for them. 0 for the empty text.
+  virtual int32_t sameText(int32_t link) const = 0;
 };
 
 // A linked text as the name file would hold it: in code page 437, a plain

@@ -21,10 +21,12 @@ void putEvent(SearchCriteria& values, int dateField, const PafDate& date,
   }
 }
 
-bool agrees(FieldKind kind, const FieldCriterion& wanted, const FieldCriterion& value) {
+bool agrees(FieldKind kind, const FieldCriterion& wanted, const FieldCriterion& value,
+            const LinkedTexts* linked) {
   switch (kind) {
     case FieldKind::Name:
-      return wanted.link == 0 || wanted.link == value.link;
+      if (wanted.link == 0) return true;
+      return wanted.link == (linked != nullptr ? linked->sameText(value.link) : value.link);
     case FieldKind::Sex:
       return wanted.sex == 0 || wanted.sex == value.sex;
     case FieldKind::Date:
@@ -50,11 +52,12 @@ SearchCriteria recordValues(const IndividualRecord& r) {
   return values;
 }
 
-bool matchesCriteria(const SearchCriteria& criteria, const IndividualRecord& individual) {
+bool matchesCriteria(const SearchCriteria& criteria, const IndividualRecord& individual,
+                     const LinkedTexts* linked) {
   const SearchCriteria values = recordValues(individual);
   for (int field = 1; field <= kSearchFieldCount; ++field) {
     const size_t i = static_cast<size_t>(field - 1);
-    if (!agrees(searchField(field).kind, criteria[i], values[i])) return false;
+    if (!agrees(searchField(field).kind, criteria[i], values[i], linked)) return false;
   }
   return true;
 }

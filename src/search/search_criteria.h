@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "paf/names.h"
 #include "paf/paf_date.h"
 #include "paf/paf_files.h"
 #include "search/search_form.h"
@@ -33,7 +34,11 @@ SearchCriteria recordValues(const IndividualRecord& individual);
 
 // True when every criterion that is set agrees with the record. Criteria
 // with nothing set match every record, deleted ones included.
-bool matchesCriteria(const SearchCriteria& criteria, const IndividualRecord& individual);
+// `linked`: the texts of a family tree, whose links are compared as the
+// texts a search takes for the same (LinkedTexts::sameText); none for a
+// PAF database, whose name file has one record for them.
+bool matchesCriteria(const SearchCriteria& criteria, const IndividualRecord& individual,
+                     const LinkedTexts* linked = nullptr);
 
 struct SexEntry {
   bool accepted = false;

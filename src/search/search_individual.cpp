@@ -140,7 +140,7 @@ int32_t runSearch(Context& context, NameFile& names, RunState& run,
   const int64_t last = std::min<int64_t>(context.settings().indivHeader.recordCount, inFile);
   for (int32_t rin = 1; rin <= last; ++rin) {
     readIndividual(run.indivFile, rin, run.individual);
-    if (!matchesCriteria(criteria, run.individual)) continue;
+    if (!matchesCriteria(criteria, run.individual, names.linked())) continue;
     switch (offerMatch(context, names, run, rin)) {
       case Offer::Accepted:
         return rin;

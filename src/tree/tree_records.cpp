@@ -119,6 +119,14 @@ int32_t TreeRecords::find(std::string_view capitals) const {
     };
     keep(tree_.texts, 0);
     keep(joined_, tree_.texts.size());
+    // The given names of a text of several, which are texts of the records
+    // of their own (givenWords).
+    for (const Individual& person : tree_.individuals) {
+      if (tree_.text(person.name.given).find(' ') == std::string_view::npos) continue;
+      for (const int32_t word : givenWords(person.name.given)) {
+        if (word != 0) byCapitals_.emplace(linkedCapitals(text(word)), word);
+      }
+    }
   }
   const auto found = byCapitals_.find(std::string(capitals));
   return found == byCapitals_.end() ? 0 : found->second;
@@ -138,6 +146,22 @@ const std::array<int32_t, 3>& TreeRecords::givenWords(Text given) const {
     words_.emplace_back(word);
     at->second[k] = static_cast<int32_t>(link);
   }
+  return at->second;
+}
+
+const std::string& TreeRecords::capitalsOf(Text surname) const {
+  static const std::string kNone;
+  // The empty text has the offset of whichever text is first.
+  if (surname.empty()) return kNone;
+  auto [at, added] = capitals_.emplace(surname.offset, std::string());
+  if (added) at->second = upperCaseText(tree_.text(surname));
+  return at->second;
+}
+
+int32_t TreeRecords::sameText(int32_t link) const {
+  if (link <= 0) return 0;
+  auto [at, added] = sameTexts_.emplace(link, 0);
+  if (added) at->second = find(linkedCapitals(text(link)));
   return at->second;
 }
 

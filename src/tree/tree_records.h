@@ -48,6 +48,12 @@ class TreeRecords final : public LinkedRecords, public LinkedTexts {
 
   std::string_view text(int32_t link) const override;
   int32_t find(std::string_view capitals) const override;
+  int32_t sameText(int32_t link) const override;
+
+  // The capitals of a surname by Unicode's rules (upperCaseText), made
+  // once for each distinct surname: a calendar shows the same few again
+  // and again.
+  const std::string& capitalsOf(Text surname) const;
 
   // The link of a tree's text; 0 for the empty text.
   int32_t linkOf(Text text) const;
@@ -71,6 +77,8 @@ class TreeRecords final : public LinkedRecords, public LinkedTexts {
   // Every text by its capitals, made at the first search.
   mutable std::unordered_map<std::string, int32_t> byCapitals_;
   mutable bool byCapitalsMade_ = false;
+  mutable std::unordered_map<int32_t, int32_t> sameTexts_;
+  mutable std::unordered_map<uint32_t, std::string> capitals_;
   // Where the last child asked for stood, so that a walk through a family's
   // children takes one step for each.
   mutable int32_t lastChildFamily_ = 0;

@@ -327,6 +327,26 @@ TEST_F(TreeEventRecord, MarriedSurnameComesFromTheEntrysLink) {
   EXPECT_EQ(treeEventRecord(tree_, settings, entry).name, "Anna NOWAK");
 }
 
+// Through the tree's records, as a run reads it: the married surname of a
+// husband with a surname prefix keeps it ("de Medici" is no text of the
+// pool on its own), and the selection's link for it leads to it.
+TEST_F(TreeEventRecord, AMarriedSurnameKeepsItsPrefix) {
+  const tree::TreeRecords records(tree_);
+  EventEntry entry = individualEntry(tree_, 3, EventKind::Birth);
+  entry.fields[7] = records.surnameLinkOf(3);  // Maria de Medici's surname
+  RunSettings settings = settingsFor(EventType::Birthdays);
+  settings.marriedNames = true;
+  const EventRecord r = treeEventRecord(tree_, settings, entry, &records);
+  // A married surname is one text, all of it in capitals.
+  EXPECT_EQ(r.name, "Anna (NOWAK) DE MEDICI");
+  EXPECT_EQ(r.people.at(0).indexName, "DE MEDICI, Anna (NOWAK)");
+  // The capitals of a surname are made once and kept.
+  EXPECT_EQ(treeEventRecord(tree_, settingsFor(EventType::Birthdays),
+                            individualEntry(tree_, 2, EventKind::Birth), &records)
+                .name,
+            "Lech WAŁĘSA");
+}
+
 TEST_F(TreeEventRecord, NumbersOutsideTheTreeGiveRecordsWithoutNames) {
   EventEntry entry;
   entry.fields[0] = 5 * 1000000 + 1 * 10000 + 1990;

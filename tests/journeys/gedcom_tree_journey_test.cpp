@@ -468,5 +468,31 @@ TEST_F(BigGedcomTree, ThePlainListHasEveryRinWhole) {
   EXPECT_TRUE(listed.count(kBigPeople - 1)) << "RIN " << kBigPeople - 1 << " not listed";
 }
 
+// The descendants of someone of no recorded sex who is the husband of one
+// family and the wife of another: every family, spouse and child, where a
+// PAF record's chains of marriages, tied to the sex, would stop at the
+// first family and name no spouse.
+TEST(GedcomTreeWalks, DescendantsTakeEveryFamilyWhateverTheSex) {
+  JourneyHome home;
+  const std::string gedcom = home.file("walk.ged");
+  writeText(gedcom,
+            "0 HEAD\n1 CHAR UTF-8\n"
+            "0 @I1@ INDI\n1 NAME Pat /Lee/\n1 BIRT\n2 DATE 1 JAN 1950\n1 FAMS @F1@\n1 FAMS @F2@\n"
+            "0 @I2@ INDI\n1 NAME Ann /Roe/\n1 SEX F\n1 BIRT\n2 DATE 2 FEB 1951\n1 FAMS @F1@\n"
+            "0 @I3@ INDI\n1 NAME Kim /Lee/\n1 BIRT\n2 DATE 3 MAR 1975\n1 FAMC @F1@\n"
+            "0 @I4@ INDI\n1 NAME Max /Orr/\n1 SEX M\n1 BIRT\n2 DATE 4 APR 1952\n1 FAMS @F2@\n"
+            "0 @I5@ INDI\n1 NAME Sam /Orr/\n1 BIRT\n2 DATE 5 MAY 1990\n1 FAMC @F2@\n"
+            "0 @I6@ INDI\n1 NAME Zoe /Far/\n1 BIRT\n2 DATE 6 JUN 1960\n"
+            "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n"
+            "0 @F2@ FAM\n1 HUSB @I4@\n1 WIFE @I1@\n1 CHIL @I5@\n"
+            "0 TRLR\n");
+  const JourneyHome::Run run = home.batch({"--batch", "--descendants=1", gedcom});
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const char* name : {"Pat LEE", "Ann ROE", "Kim LEE", "Max ORR", "Sam ORR"}) {
+    EXPECT_NE(run.out.find(name), std::string::npos) << name << "\n" << run.out;
+  }
+  EXPECT_EQ(run.out.find("Zoe FAR"), std::string::npos) << run.out;
+}
+
 }  // namespace
 }  // namespace kelvor::testing
