@@ -123,6 +123,107 @@ char* writeJoined(char* at, const std::string_view* parts, const NameForm& form)
   return putText(out, parts[kSurname]);
 }
 
+// Pieces written from `at` and cut at kLongestLinkedName: the texts of a
+// tree may be of any length, and no list shows more.
+class CutWriter {
+ public:
+  explicit CutWriter(char* at) : at_(at), end_(at + kLongestLinkedName) {}
+  void put(std::string_view piece) {
+    const size_t n = std::min(piece.size(), static_cast<size_t>(end_ - at_));
+    if (n == 0) return;
+    std::memcpy(at_, piece.data(), n);
+    at_ += n;
+  }
+  char* end() const { return at_; }
+
+ private:
+  char* at_;
+  char* const end_;
+};
+
+// A part of a name of linked texts, in pieces: the surname part of a
+// married woman is "(", SMITH, ") ", JONES.
+struct LinkedPart {
+  std::array<std::string_view, 4> pieces{};
+  size_t size() const {
+    size_t n = 0;
+    for (const std::string_view piece : pieces) n += piece.size();
+    return n;
+  }
+  void write(CutWriter& out) const {
+    for (const std::string_view piece : pieces) out.put(piece);
+  }
+};
+
+// The first of the forms whose non-empty parts, joined by one blank, fit
+// `width`, or the surname part alone; measured by the texts whole.
+[[gnu::noinline]] char* writeLinkedGivenFirst(char* out, const NameFile& names,
+                                              const NameFields& fields, int16_t width,
+                                              bool marriedNames) {
+  const std::string_view surname = names.listText(fields.surnameLink).capitals;
+  const std::string_view married =
+      marriedNames ? std::string_view(names.listText(fields.marriedSurnameLink).capitals)
+                   : std::string_view();
+  const std::string_view g1 = names.listText(fields.given1Link).text;
+  const std::string_view g2 = names.listText(fields.given2Link).text;
+  const std::string_view g3 = names.listText(fields.given3Link).text;
+  std::array<LinkedPart, 8> parts{};
+  parts[kGiven1].pieces[0] = g1;
+  parts[kGiven2].pieces[0] = g2;
+  parts[kGiven3].pieces[0] = g3;
+  parts[kInitial1].pieces[0] = firstCharacter(g1);
+  parts[kInitial2].pieces[0] = firstCharacter(g2);
+  parts[kInitial3].pieces[0] = firstCharacter(g3);
+  parts[kSurname].pieces = married.empty()
+                               ? std::array<std::string_view, 4>{surname}
+                               : std::array<std::string_view, 4>{"(", surname, ") ", married};
+  parts[kTitle].pieces[0] = names.listText(fields.titleLink).text;
+  CutWriter written(out);
+  for (const NameForm& form : kNameForms) {
+    size_t length = 0;
+    size_t words = 0;
+    for (int k = 0; k < form.count; ++k) {
+      const size_t size = parts[form.parts[k]].size();
+      length += size;
+      words += size != 0;
+    }
+    if (words != 0) length += words - 1;
+    if (width < 0 || length > static_cast<size_t>(width)) continue;
+    bool first = true;
+    for (int k = 0; k < form.count; ++k) {
+      const LinkedPart& part = parts[form.parts[k]];
+      if (part.size() == 0) continue;
+      if (!first) written.put(" ");
+      part.write(written);
+      first = false;
+    }
+    return written.end();
+  }
+  parts[kSurname].write(written);
+  return written.end();
+}
+
+[[gnu::noinline]] char* writeLinkedSurnameFirst(char* out, const NameFile& names,
+                                                const NameFields& fields) {
+  const bool married = fields.marriedSurnameLink != 0;
+  CutWriter written(out);
+  written.put(names.listText(married ? fields.marriedSurnameLink : fields.surnameLink).capitals);
+  written.put(",");
+  for (const int32_t link :
+       {fields.given1Link, fields.given2Link, fields.given3Link, fields.titleLink}) {
+    const std::string& text = names.listText(link).text;
+    if (text.empty()) continue;
+    written.put(" ");
+    written.put(text);
+  }
+  if (married) {
+    written.put(" (");
+    written.put(names.listText(fields.surnameLink).capitals);
+    written.put(")");
+  }
+  return written.end();
+}
+
 // The buffer of the std::string forms: one name written in place, then
 // appended.
 template <size_t kLongest, typename Write>
@@ -208,6 +309,38 @@ NameFile::SlotText* NameFile::linkedSlot(int32_t link) const {
   return found->second.length == 0 ? nullptr : &found->second;
 }
 
+const NameFile::ListText& NameFile::listText(int32_t link) const {
+  static const ListText kNone;
+  if (linked_ == nullptr || link <= 0) return kNone;
+  auto [found, added] = listTexts_.try_emplace(link);
+  if (added) {
+    std::string utf8(linked_->text(link));
+    if (joinsAsBlanks_) std::replace(utf8.begin(), utf8.end(), '_', ' ');
+    found->second.text = linkedListText(utf8);
+    found->second.capitals = linkedListCapitals(utf8);
+  }
+  return found->second;
+}
+
+std::string linkedListText(std::string_view utf8) {
+  std::string text = cp437FromUtf8Plain(utf8);
+  for (char& c : text) {
+    // A control character of a damaged file would reach the lines as it is.
+    if (static_cast<uint8_t>(c) < 0x20) c = ' ';
+  }
+  text.erase(text.find_last_not_of(' ') + 1);
+  text.erase(0, text.find_first_not_of(' '));
+  return text;
+}
+
+std::string linkedListCapitals(std::string_view utf8) {
+  const std::string text = linkedListText(utf8);
+  std::string capitals = linkedListText(upperCaseText(utf8));
+  // A capital of another length (ß is SS) would not line up with its text.
+  if (capitals.size() != text.size()) capitals = upperCaseCp437(text);
+  return capitals;
+}
+
 std::string linkedNameText(std::string_view utf8) {
   std::string text = cp437FromUtf8Plain(utf8);
   for (char& c : text) {
@@ -231,6 +364,7 @@ std::string linkedCapitals(std::string_view utf8) {
 void NameFile::close() {
   linked_ = nullptr;
   linkedSlots_.clear();
+  listTexts_.clear();
   file_.close();
   recordCount_ = 0;
   textLinks_ = 0;
@@ -247,6 +381,7 @@ const NameRecord& NameFile::record(int32_t number) {
 void NameFile::showJoinsAsBlanks() {
   joinsAsBlanks_ = true;
   linkedSlots_.clear();
+  listTexts_.clear();
   for (SlotText& slot : texts_) {
     for (size_t i = 0; i < slot.length; ++i) {
       if (slot.text[i] == '_') slot.text[i] = ' ';
@@ -288,6 +423,8 @@ void appendSurnameFirst(std::string& out, NameFile& names, const NameFields& fie
 }
 
 char* writeSurnameFirst(char* out, NameFile& names, const NameFields& fields) {
+  if (names.linked() != nullptr) [[unlikely]]
+    return writeLinkedSurnameFirst(out, names, fields);
   const bool married = fields.marriedSurnameLink != 0;
   char* at =
       putPiece(out, names.capitalsPiece(married ? fields.marriedSurnameLink : fields.surnameLink));
@@ -321,6 +458,10 @@ void appendGivenFirst(std::string& out, NameFile& names, const NameFields& field
 
 char* writeGivenFirst(char* out, NameFile& names, const NameFields& fields, int16_t width,
                       IdentifierOption identifier, bool marriedNames) {
+  if (names.linked() != nullptr) [[unlikely]] {
+    return writeLinkedGivenFirst(writeIdentifierPrefix(out, fields, identifier), names, fields,
+                                 width, marriedNames);
+  }
   const NameFile::Piece surname = names.capitalsPiece(fields.surnameLink);
   const bool married = marriedNames && names.textPiece(fields.marriedSurnameLink).length != 0;
   const NameFile::Piece g1 = names.textPiece(fields.given1Link);

@@ -8,6 +8,7 @@
 // text by its record number (a name link).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -65,6 +66,15 @@ class LinkedTexts {
 // the code page lacks, is "LEFEVRE"), of the same length.
 std::string linkedNameText(std::string_view utf8);
 std::string linkedCapitals(std::string_view utf8);
+// The same whole, as the lists show a linked text: they cut a name only at
+// the widths of their lines.
+std::string linkedListText(std::string_view utf8);
+std::string linkedListCapitals(std::string_view utf8);
+
+// The most of a name form made of linked texts that any list can show: its
+// lines (the report line, the index line) hold 120 characters, and a form
+// is cut there, whatever the lengths of its texts.
+inline constexpr size_t kLongestLinkedName = 120;
 
 // NAME2.DAT held open for a run. The file never changes while the program
 // reads it, so records are read once and kept. A NameFile that is not open
@@ -133,6 +143,16 @@ class NameFile {
     if (!slot->capitalsKnown) keepCapitals(*slot);
     return {slot->capitals.data(), slot->length};
   }
+  // A linked text whole and its capitals, as linkedListText and
+  // linkedListCapitals give them (with joins as blanks once asked for), made
+  // when first asked for and kept; both empty for a link that leads to no
+  // text. For the name forms of a linked NameFile: text(link) is the text
+  // as the name file would hold it.
+  struct ListText {
+    std::string text;
+    std::string capitals;
+  };
+  const ListText& listText(int32_t link) const;
 
  private:
   // The text of a record and its capitals side by side, apart from the
@@ -171,6 +191,7 @@ class NameFile {
   const LinkedTexts* linked_ = nullptr;
   bool joinsAsBlanks_ = false;
   mutable std::unordered_map<int32_t, SlotText> linkedSlots_;
+  mutable std::unordered_map<int32_t, ListText> listTexts_;
 };
 
 // NameFile::text as a string of its own.
@@ -250,14 +271,16 @@ NameFields nameFieldsOf(int32_t rin, const Individual& individual) {
 }
 
 // "SMITH, John Henry Jr"; a married woman "JONES, Mary Ann (SMITH)", where
-// the married surname comes first whenever its link is not 0. No width limit.
+// the married surname comes first whenever its link is not 0. No width limit
+// but that of the lists for linked texts (kLongestLinkedName).
 std::string formatSurnameFirst(NameFile& names, const NameFields& fields);
 // The same appended to `out`, for callers that keep one buffer for many.
 void appendSurnameFirst(std::string& out, NameFile& names, const NameFields& fields);
 // The same written from `out`, which has room for kLongestSurnameFirst
-// characters; returns where the text ends. For lines built in place.
-inline constexpr size_t kLongestSurnameFirst =
-    kNameTextLength + 1 + 4 * (1 + kNameTextLength) + 2 + kNameTextLength + 1;
+// characters (five texts of the name file, or kLongestLinkedName of linked
+// texts); returns where the text ends. For lines built in place.
+inline constexpr size_t kLongestSurnameFirst = std::max<size_t>(
+    kNameTextLength + 1 + 4 * (1 + kNameTextLength) + 2 + kNameTextLength + 1, kLongestLinkedName);
 char* writeSurnameFirst(char* out, NameFile& names, const NameFields& fields);
 
 // Given names first and the surname in capitals, fitted to `width` by the
@@ -273,12 +296,15 @@ std::string formatGivenFirst(NameFile& names, const NameFields& fields, int16_t 
 void appendGivenFirst(std::string& out, NameFile& names, const NameFields& fields, int16_t width,
                       IdentifierOption identifier, bool marriedNames);
 // The same written from `out`, which has room for kLongestGivenFirst
-// characters (the longest prefix, "-2147483648 ", all five parts with the
-// married surname, and a blank after each while they are written); returns
-// where the text ends.
-inline constexpr size_t kLongestGivenFirst = 12 + 3 * (kNameTextLength + 1) +
-                                             (1 + kNameTextLength + 2 + kNameTextLength + 1) +
-                                             kNameTextLength + 1;
+// characters (the longest prefix, "-2147483648 ", then all five parts of
+// the name file with the married surname, and a blank after each while they
+// are written, or kLongestLinkedName of linked texts); returns where the
+// text ends. A name of linked texts is fitted by the lengths of its texts
+// whole and then cut at kLongestLinkedName: no list shows more of it.
+inline constexpr size_t kLongestGivenFirst =
+    12 + std::max<size_t>(3 * (kNameTextLength + 1) +
+                              (1 + kNameTextLength + 2 + kNameTextLength + 1) + kNameTextLength + 1,
+                          kLongestLinkedName);
 char* writeGivenFirst(char* out, NameFile& names, const NameFields& fields, int16_t width,
                       IdentifierOption identifier, bool marriedNames);
 

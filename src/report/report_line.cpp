@@ -66,6 +66,9 @@ char* nameRoom(SpouseTable& table, size_t length, size_t firstBlock = 1024) {
 // The lengths of both names and the names themselves, at a place.
 constexpr size_t kLongestSpouseNames = 2 + kLongestGivenFirst + kLongestSurnameFirst;
 static_assert(kLongestGivenFirst <= UINT8_MAX && kLongestSurnameFirst <= UINT8_MAX);
+// A name of linked texts cut at kLongestLinkedName shows in every line as it
+// would whole.
+static_assert(kReportLineLength <= kLongestLinkedName);
 
 // Formats the spouse whose link lies within INDIV2.DAT into the table's
 // blocks and returns the place. Without an identifier: the line carries

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pafwrite/paf_writer.h"
@@ -471,6 +473,55 @@ TEST(FindNameRecord, DamagedTreeEndsTheWalkAsNotFound) {
     EXPECT_EQ(findNameRecord(names, c.searched), 0) << c.label;
     // Texts on sound paths are still found.
     EXPECT_EQ(findNameRecord(names, "Oakes"), fx.nameLink("Oakes")) << c.label;
+  }
+}
+
+// ------------------------------------------------ name forms of linked texts
+
+// Texts by link, as a family tree gives them: link n is texts[n - 1].
+class LinkedList final : public LinkedTexts {
+ public:
+  explicit LinkedList(std::vector<std::string> texts) : texts_(std::move(texts)) {}
+  std::string_view text(int32_t link) const override {
+    return link >= 1 && static_cast<size_t>(link) <= texts_.size()
+               ? std::string_view(texts_[link - 1])
+               : std::string_view();
+  }
+  int32_t find(std::string_view) const override { return 0; }
+  int32_t sameText(int32_t) const override { return 0; }
+
+ private:
+  std::vector<std::string> texts_;
+};
+
+// Every part of 1 MiB: each form is written into a buffer of exactly the
+// room its contract gives, and cut at kLongestLinkedName.
+TEST(LinkedNameForms, TextsOfAnyLengthAreCutAtTheLongestNameAListShows) {
+  const std::string huge(size_t{1} << 20, 'x');
+  const LinkedList texts({huge, huge + "y", huge + "z", huge + "w", huge + "v", huge + "u"});
+  NameFile names;
+  names.link(&texts);
+  NameFields fields;
+  fields.rin = -2147483647 - 1;
+  fields.given1Link = 1;
+  fields.given2Link = 2;
+  fields.given3Link = 3;
+  fields.surnameLink = 4;
+  fields.titleLink = 5;
+  fields.marriedSurnameLink = 6;
+  const std::string capitals(kLongestLinkedName, 'X');
+  for (const bool married : {false, true}) {
+    // On the heap, so that a byte written past the room is caught.
+    std::vector<char> givenFirst(kLongestGivenFirst);
+    char* end =
+        writeGivenFirst(givenFirst.data(), names, fields, 100, IdentifierOption::RinMrin, married);
+    // The surname part alone: no shorter form fits.
+    const std::string surnamePart = married ? "(" + capitals : capitals;
+    EXPECT_EQ(std::string(givenFirst.data(), end),
+              "-2147483648 " + surnamePart.substr(0, kLongestLinkedName));
+    std::vector<char> surnameFirst(kLongestSurnameFirst);
+    end = writeSurnameFirst(surnameFirst.data(), names, fields);
+    EXPECT_EQ(std::string(surnameFirst.data(), end), capitals);
   }
 }
 

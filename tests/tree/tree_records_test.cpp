@@ -131,6 +131,20 @@ TEST_F(TreeRecordsTest, TheNameFileOfATreeShowsItsTextsAsTheCodePageCan) {
   EXPECT_EQ(names.text(ann.surnameLink), "Lef\x8avre");
 }
 
+TEST_F(TreeRecordsTest, TheListsReadEachTextWholeAsTheCodePageCan) {
+  NameFile names;
+  names.link(&recorded_.records);
+  const IndividualRecord ann = individual(2);
+  const NameFile::ListText& place = names.listText(ann.birthPlaceLinks[0]);
+  EXPECT_EQ(utf8FromCp437(place.text), "Lódz, Województwo lódzkie, Polska");
+  EXPECT_EQ(place.capitals.size(), place.text.size());
+  EXPECT_EQ(names.listText(ann.surnameLink).capitals, "LEFEVRE");
+  EXPECT_EQ(names.listText(ann.given3Link).text, "Jane Rose");
+  EXPECT_TRUE(names.listText(0).text.empty());
+  // A control character of a damaged file is a blank; blanks at either end go.
+  EXPECT_EQ(linkedListText(" Anna\tMaria\x01 "), "Anna Maria");
+}
+
 TEST_F(TreeRecordsTest, ASearchFindsAGivenNameWhereverItStands) {
   NameFile names;
   names.link(&recorded_.records);
