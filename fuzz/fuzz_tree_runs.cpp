@@ -21,8 +21,7 @@ const char* const kEvents[] = {"all-birthdays",    "living-birthdays", "all-marr
                                "living-marriages", "deaths",           "burials"};
 const char* const kDestinations[] = {"plain", "comma-quote", "calendar", "csv"};
 
-std::vector<std::string> modifiers(uint8_t bits, bool marriages, bool birthdays,
-                                   bool descendants) {
+std::vector<std::string> modifiers(uint8_t bits, bool marriages, bool birthdays, bool descendants) {
   std::vector<std::string> out;
   if ((bits & 1) && birthdays) out.push_back("--identifier=id");
   if ((bits & 4) && !marriages) out.push_back("--married-names");
