@@ -52,8 +52,8 @@ std::vector<std::string> csvFields(const EventRecord& record, std::optional<int>
   return fields;
 }
 
-bool writeCsv(OutputSink& sink, const std::vector<EventRecord>& records,
-              std::optional<int> agesYear, bool byteOrderMark) {
+Status writeCsvRows(OutputSink& sink, const RecordSource& records, std::optional<int> agesYear,
+                    bool byteOrderMark) {
   // One row buffer for all: a file of a million rows.
   std::string row;
   auto writeRow = [&sink, &row](const std::vector<std::string>& fields) {
@@ -67,15 +67,24 @@ bool writeCsv(OutputSink& sink, const std::vector<EventRecord>& records,
   };
   if (byteOrderMark) sink.write(kUtf8ByteOrderMark);
   writeRow(csvHeader());
-  for (const EventRecord& record : records) {
-    if (!writeRow(csvFields(record, agesYear))) break;
-  }
+  return records([&](const EventRecord& record) { return writeRow(csvFields(record, agesYear)); });
+}
+
+bool writeCsv(OutputSink& sink, const std::vector<EventRecord>& records,
+              std::optional<int> agesYear, bool byteOrderMark) {
+  writeCsvRows(sink, recordsOf(records), agesYear, byteOrderMark);
   return !sink.failed();
 }
 
 Status writeCsvFile(OutputSink& sink, const std::string& fileName, const RunSettings& settings,
-                    const std::vector<EventRecord>& records) {
-  writeCsv(sink, records, tableOptionsOf(settings).agesYear, settings.csvByteOrderMark);
+                    const RecordSource& records) {
+  const Status read =
+      writeCsvRows(sink, records, tableOptionsOf(settings).agesYear, settings.csvByteOrderMark);
+  if (!read) {
+    sink.abandon();
+    sink.close();
+    return read;
+  }
   if (!sink.close()) return fileWriteFailure(fileName, sink.status().message());
   return Status::ok();
 }

@@ -132,16 +132,38 @@ void fillMarriage(EventRecord& record, NameFile& names, RunState& run, const Run
   setDate(record, entry.dateKey(), qualifier);
 }
 
-// Appends the record `build` makes of each entry of TEMP.DAT, in order.
-template <class Build>
-Status gatherEntries(RunState& run, GatheredEvents& out, const Build& build) {
-  out.records.reserve(out.records.size() + static_cast<size_t>(std::max(run.eventCount, 0)));
+// Hands the record `build` makes of each entry of TEMP.DAT to `visit`, in
+// order, until it returns false.
+template <class Build, class Visit>
+Status forEachEntry(RunState& run, const Build& build, const Visit& visit) {
   for (int32_t i = 1; i <= run.eventCount; ++i) {
     EventEntry entry;
     if (!run.workFile.read(i, entry)) return fileReadFailed(run.workFile.path());
-    out.records.push_back(build(entry));
+    if (!visit(build(entry))) break;
   }
   return Status::ok();
+}
+
+// Calls `each` with the builder of the run's records: the tree's, or those
+// of the PAF files with their name file open meanwhile. An empty `treeKey`
+// (when given) is set first.
+template <class Each>
+Status withRecordBuilder(RunContext& context, RunState& run, std::string* treeKey,
+                         const Each& each) {
+  if (run.tree != nullptr) {
+    // A family tree holds every text itself: no name file to open.
+    if (treeKey != nullptr && treeKey->empty()) *treeKey = treeKeyOfTree(*run.tree);
+    return each([&](const EventEntry& entry) {
+      return treeEventRecord(*run.tree, context.settings(), entry,
+                             run.treeHeld ? &run.treeHeld->records : nullptr);
+    });
+  }
+  NameFile names;
+  openNames(context.state, names);
+  if (treeKey != nullptr && treeKey->empty()) *treeKey = treeKeyOf(names, run);
+  return each([&](const EventEntry& entry) {
+    return buildEventRecord(names, run, context.settings(), entry);
+  });
 }
 
 }  // namespace
@@ -217,20 +239,35 @@ std::string treeKeyOf(NameFile& names, RunState& run) {
 }
 
 Status gatherEventRecords(RunContext& context, RunState& run, GatheredEvents& out) {
-  if (run.tree != nullptr) {
-    // A family tree holds every text itself: no name file to open.
-    if (out.treeKey.empty()) out.treeKey = treeKeyOfTree(*run.tree);
-    return gatherEntries(run, out, [&](const EventEntry& entry) {
-      return treeEventRecord(*run.tree, context.settings(), entry,
-                             run.treeHeld ? &run.treeHeld->records : nullptr);
+  out.records.reserve(out.records.size() + static_cast<size_t>(std::max(run.eventCount, 0)));
+  return withRecordBuilder(context, run, &out.treeKey, [&](const auto& build) {
+    return forEachEntry(run, build, [&](EventRecord&& record) {
+      out.records.push_back(std::move(record));
+      return true;
     });
-  }
+  });
+}
+
+Status visitEventRecords(RunContext& context, RunState& run, const RecordVisitor& visit) {
+  return withRecordBuilder(context, run, nullptr, [&](const auto& build) {
+    return forEachEntry(run, build, [&](const EventRecord& record) { return visit(record); });
+  });
+}
+
+std::string treeKeyOfRun(RunContext& context, RunState& run) {
+  if (run.tree != nullptr) return treeKeyOfTree(*run.tree);
   NameFile names;
   openNames(context.state, names);
-  if (out.treeKey.empty()) out.treeKey = treeKeyOf(names, run);
-  return gatherEntries(run, out, [&](const EventEntry& entry) {
-    return buildEventRecord(names, run, context.settings(), entry);
-  });
+  return treeKeyOf(names, run);
+}
+
+RecordSource recordsOf(const std::vector<EventRecord>& records) {
+  return [&records](const RecordVisitor& visit) {
+    for (const EventRecord& record : records) {
+      if (!visit(record)) break;
+    }
+    return Status::ok();
+  };
 }
 
 }  // namespace kelvor

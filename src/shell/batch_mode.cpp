@@ -121,12 +121,17 @@ Status writeOutput(const BatchOptions& options, const BatchEnvironment& env, Run
 // (iCalendar, PDF, CSV or the web page). The dates no calendar has are
 // named on the error stream and do not fail the run. A selection without
 // any events still gives a PDF or web calendar, with empty grids and "No
-// events found." on the error stream; the other files need events.
+// events found." on the error stream; the other files need events. Every
+// kind is selected before the file is opened; the records are built as
+// the file is written.
 Status runCalendarFile(const CommandLine& line, const BatchEnvironment& env, RunContext& context) {
   Status status = calendarModuleReady(context.settings());  // before the file replaces another
   if (!status) return status;
-  GatheredEvents events;
-  status = gatherEvents(line, env, context, events);
+  SelectedRuns runs;
+  status = checkBeforeRun(line, context, env.err);
+  if (status) {
+    status = selectRunsOfKinds(context, line.batch.kinds, presetStart(line.batch.startRin), runs);
+  }
   const Destination::Writer writer = destinationOf(context.settings()).writer;
   const bool grids =
       writer == Destination::Writer::PdfFile || writer == Destination::Writer::HtmlFile;
@@ -136,7 +141,7 @@ Status runCalendarFile(const CommandLine& line, const BatchEnvironment& env, Run
     return status;
   }
   return writeOutput(line.batch, env, context, [&](OutputSink& sink, const std::string& name) {
-    CalendarOutcome outcome = writeCalendarFile(context, sink, name, line.batch.kinds, events);
+    CalendarOutcome outcome = writeCalendarFile(context, sink, name, line.batch.kinds, runs);
     for (const std::string& note : outcome.notes) {
       std::fprintf(env.err, "kelvor: %s\n", withoutControls(note).c_str());
     }
