@@ -264,7 +264,74 @@ void fillMarriage(EventRecord& record, const tree::Tree& tree, const RunSettings
   setTreeDate(record, tree, entry.dateKey(), marriage == nullptr ? nullptr : &marriage->date);
 }
 
+void fetch(const void* at) { __builtin_prefetch(at); }
+
+// Every cache line of the value.
+template <class T>
+void fetchWhole(const T& value) {
+  const auto* bytes = reinterpret_cast<const char*>(&value);
+  for (size_t at = 0; at < sizeof(T); at += 64) fetch(bytes + at);
+  fetch(bytes + sizeof(T) - 1);
+}
+
+void fetchText(const tree::Tree& tree, tree::Text text) {
+  if (text.length > 0) fetch(tree.texts.data() + text.offset);
+}
+
+void fetchNames(const tree::Tree& tree, const tree::Individual& person) {
+  fetchText(tree, person.name.given);
+  fetchText(tree, person.name.surname);
+  fetchText(tree, person.reference);
+}
+
+void fetchEvent(const tree::Tree& tree, tree::Index event, FetchStep step) {
+  if (event == tree::kNone) return;
+  if (step == FetchStep::Links) fetch(&tree.events[event]);
+  if (step == FetchStep::Texts) fetchText(tree, tree.events[event].place);
+}
+
+void prefetchIndividualEvent(const tree::Tree& tree, const RunSettings& settings,
+                             const tree::Individual& person, FetchStep step) {
+  if (step == FetchStep::Record) {
+    fetchWhole(person);
+    return;
+  }
+  if (step == FetchStep::Links) fetchNames(tree, person);
+  fetchEvent(tree, person.events[static_cast<size_t>(eventKindOf(settings.eventType, false))],
+             step);
+  if (settings.christenings) {
+    fetchEvent(tree, person.events[static_cast<size_t>(EventKind::Christening)], step);
+  }
+}
+
+void prefetchMarriage(const tree::Tree& tree, const tree::Family& family, FetchStep step) {
+  if (step == FetchStep::Record) {
+    fetchWhole(family);
+    return;
+  }
+  fetchEvent(tree, family.marriage, step);
+  for (const tree::Index index : {family.husband, family.wife}) {
+    const tree::Individual* spouse = spouseAt(tree, index);
+    if (spouse == nullptr) continue;
+    if (step == FetchStep::Links) fetchWhole(*spouse);
+    if (step == FetchStep::Texts) fetchNames(tree, *spouse);
+  }
+}
+
 }  // namespace
+
+void prefetchTreeEventRecord(const tree::Tree& tree, const RunSettings& settings,
+                             const EventEntry& entry, FetchStep step) {
+  const int64_t number = entry.recordNumber();
+  if (settings.eventType != EventType::Marriages) {
+    const tree::Individual* person = individualAt(tree, number);
+    if (person != nullptr) prefetchIndividualEvent(tree, settings, *person, step);
+    return;
+  }
+  if (number >= 1 && static_cast<size_t>(number) <= tree.families.size()) {
+    prefetchMarriage(tree, tree.families[static_cast<size_t>(number - 1)], step);
+  }
+}
 
 EventRecord treeEventRecord(const tree::Tree& tree, const RunSettings& settings,
                             const EventEntry& entry, const tree::TreeRecords* records) {
