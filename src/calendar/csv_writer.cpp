@@ -32,9 +32,13 @@ void appendCsvField(std::string& out, std::string_view mark, std::string_view te
   }
   out += '"';
   out += mark;
-  for (char c : text) {
-    if (c == '"') out += '"';
-    out += c;
+  // Each quote doubled: the text between the quotes goes in whole.
+  for (size_t from = 0;;) {
+    const size_t quote = text.find('"', from);
+    out += text.substr(from, quote == std::string_view::npos ? quote : quote + 1 - from);
+    if (quote == std::string_view::npos) break;
+    out += '"';
+    from = quote + 1;
   }
   out += '"';
 }

@@ -55,6 +55,8 @@ std::string plainWords(std::string_view text) {
   return words;
 }
 
+void makePlain(std::string& words) { std::replace(words.begin(), words.end(), '_', ' '); }
+
 void appendWord(std::string& out, std::string_view word) {
   if (word.empty()) return;
   if (!out.empty()) out += ' ';
@@ -107,29 +109,27 @@ TreeNames namesOf(const tree::Tree& tree, const tree::Individual& person, std::s
   } else {
     appendWord(surnamePart, upperCaseText(tree.text(n.surname)));
   }
-  std::string shownSurname = surnamePart;
-  std::string indexSurname = surnamePart;
-  if (!married.empty()) {
-    // "Mary (SMITH) JONES", indexed "JONES, Mary (SMITH)".
-    indexSurname = upperCaseText(married);
-    shownSurname = "(" + surnamePart + ") " + indexSurname;
-  }
+  // "Mary (SMITH) JONES", indexed "JONES, Mary (SMITH)".
+  const std::string marriedSurname = married.empty() ? std::string() : upperCaseText(married);
   TreeNames names;
-  std::string others;
+  names.indexName = married.empty() ? surnamePart : marriedSurname;
+  names.indexName += ',';
   for (const NameWord word : kGivenFirstOrder) {
     if (word == NameWord::Surname) {
-      appendWord(names.givenFirst, shownSurname);
+      appendWord(names.givenFirst,
+                 married.empty() ? surnamePart : "(" + surnamePart + ") " + marriedSurname);
       continue;
     }
-    appendWord(names.givenFirst, wordOf(tree, n, word));
-    appendWord(others, wordOf(tree, n, word));
+    const std::string_view text = wordOf(tree, n, word);
+    appendWord(names.givenFirst, text);
+    if (text.empty()) continue;
+    names.indexName += ' ';
+    names.indexName += text;
   }
-  if (!married.empty()) appendWord(others, "(" + surnamePart + ")");
-  names.indexName = indexSurname + ",";
-  if (!others.empty()) names.indexName += " " + others;
+  if (!married.empty()) names.indexName += " (" + surnamePart + ")";
+  makePlain(names.givenFirst);
+  makePlain(names.indexName);
   const std::string_view given = tree.text(n.given);
-  names.givenFirst = plainWords(names.givenFirst);
-  names.indexName = plainWords(names.indexName);
   names.firstName = plainWords(given.substr(0, given.find(' ')));
   return names;
 }
