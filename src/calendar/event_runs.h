@@ -44,7 +44,6 @@ class SelectedRuns {
   SelectedRuns& operator=(const SelectedRuns&) = delete;
   ~SelectedRuns();
 
-  bool empty() const { return runs_.empty(); }
   // The tree key gatherEventsOfRuns sets; empty without runs.
   std::string treeKey(RunContext& context);
   // The records of every run in turn, each built with its kind's event
