@@ -55,7 +55,8 @@ test-tsan:
 
 # `make bench` times whole kelvor processes against the I/O floor
 # (bench/whole_runs.py), the family tree against the floor and Python on
-# generated GEDCOM files (bench/tree_runs.py), then runs the in-process
+# generated GEDCOM files (bench/tree_runs.py), the batch lists and calendar
+# files of 1,000,000 people (bench/calendar_runs.py), then runs the in-process
 # benchmarks.
 # kelvor, kelvor-import and their man pages under $(PREFIX), staged below
 # $(DESTDIR) when it is given (for packages).
@@ -76,6 +77,7 @@ update-po: configure
 bench: build
 	python3 bench/whole_runs.py $(BUILD)
 	python3 bench/tree_runs.py $(BUILD)
+	python3 bench/calendar_runs.py $(BUILD)
 	./$(BUILD)/bench/kelvor_bench
 
 # Inputs up to 1 MB for the whole-database targets, smaller for the others.

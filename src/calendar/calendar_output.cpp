@@ -80,8 +80,31 @@ CalendarOutcome writeCalendarFile(RunContext& context, OutputSink& sink,
     }
     default:
       // The years of --ages go in the Years column.
-      return {writeCsvFile(sink, fileName, context.settings(), events.records), {}};
+      return {writeCsvFile(sink, fileName, context.settings(), recordsOf(events.records)), {}};
   }
+}
+
+CalendarOutcome writeCalendarFile(RunContext& context, OutputSink& sink,
+                                  const std::string& fileName, const std::vector<RunKind>& kinds,
+                                  SelectedRuns& runs) {
+  switch (writerOf(context.settings())) {
+    case Destination::Writer::ICalendarFile: {
+      IcsOutcome outcome =
+          exportIcs(context, sink, fileName, kinds, runs.treeKey(context), runs.records(context));
+      return {outcome.status, std::move(outcome.notes)};
+    }
+    case Destination::Writer::CsvFile:
+      return {writeCsvFile(sink, fileName, context.settings(), runs.records(context)), {}};
+    default:
+      break;
+  }
+  GatheredEvents events;
+  if (Status gathered = runs.gather(context, events); !gathered) {
+    sink.abandon();
+    sink.close();
+    return {gathered, {}};
+  }
+  return writeCalendarFile(context, sink, fileName, kinds, events);
 }
 
 Status gatherCalendarKinds(RunContext& context, RunState& run, GatheredEvents& events) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "calendar/event_record.h"
+#include "calendar/event_runs.h"
 #include "core/run_context.h"
 #include "core/run_kind.h"
 #include "core/run_settings.h"
@@ -39,6 +40,14 @@ Status calendarModuleReady(const RunSettings& settings);
 CalendarOutcome writeCalendarFile(RunContext& context, OutputSink& sink,
                                   const std::string& fileName, const std::vector<RunKind>& kinds,
                                   const GatheredEvents& events);
+
+// The same with the events of the selected runs: the iCalendar file and CSV
+// are written as each record is built, from TEMP.DAT of each run, so that
+// no run's records are all held at once; the other files gather them
+// first. A failure to read them leaves the file as it was.
+CalendarOutcome writeCalendarFile(RunContext& context, OutputSink& sink,
+                                  const std::string& fileName, const std::vector<RunKind>& kinds,
+                                  SelectedRuns& runs);
 
 // The events of the kinds of the calendar settings (calendarRunKinds),
 // each kind selected by a run of its own whose work files stay in memory,

@@ -1,5 +1,6 @@
 #include "calendar/csv_writer.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "report/output_failure.h"
@@ -15,31 +16,63 @@ const std::vector<std::string>& csvHeader() {
   return header;
 }
 
-// csvField of `text`, appended to `out`.
-void appendCsvField(std::string& out, const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) {
+namespace {
+
+bool needsQuotes(std::string_view text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
+}
+
+// The field of `mark` then `text` as RFC 4180 writes it, appended to `out`.
+void appendCsvField(std::string& out, std::string_view mark, std::string_view text) {
+  if (!needsQuotes(text)) {
+    out += mark;
     out += text;
     return;
   }
   out += '"';
-  for (char c : text) {
-    if (c == '"') out += '"';
-    out += c;
+  out += mark;
+  // Each quote doubled: the text between the quotes goes in whole.
+  for (size_t from = 0;;) {
+    const size_t quote = text.find('"', from);
+    out += text.substr(from, quote == std::string_view::npos ? quote : quote + 1 - from);
+    if (quote == std::string_view::npos) break;
+    out += '"';
+    from = quote + 1;
   }
   out += '"';
 }
 
+// A text a spreadsheet would run as a formula (spreadsheetText).
+bool startsLikeFormula(std::string_view text) {
+  return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+}
+
+// The fields of csvFields, appended to `row` with their commas, each cell
+// made in `cell`: a million rows make no vector of texts each.
+void appendRow(std::string& row, std::string& cell, const EventRecord& record,
+               const TableOptions& options) {
+  bool first = true;
+  for (const EventColumn& column : eventColumns()) {
+    if (!first) row += ',';
+    first = false;
+    cell.clear();
+    column.append(cell, record, options);
+    const bool marked = column.kind == CellKind::FamilyText && startsLikeFormula(cell);
+    appendCsvField(row, marked ? "'" : "", cell);
+  }
+}
+
+}  // namespace
+
 std::string csvField(const std::string& text) {
   std::string field;
-  appendCsvField(field, text);
+  appendCsvField(field, "", text);
   return field;
 }
 
 std::string spreadsheetText(const std::string& text) {
-  if (text.empty() || std::string_view("=+-@\t\r").find(text.front()) == std::string_view::npos) {
-    return text;
-  }
-  return "'" + text;
+  return startsLikeFormula(text) ? "'" + text : text;
 }
 
 std::vector<std::string> csvFields(const EventRecord& record, std::optional<int> agesYear) {
@@ -52,30 +85,42 @@ std::vector<std::string> csvFields(const EventRecord& record, std::optional<int>
   return fields;
 }
 
-bool writeCsv(OutputSink& sink, const std::vector<EventRecord>& records,
-              std::optional<int> agesYear, bool byteOrderMark) {
+Status writeCsvRows(OutputSink& sink, const RecordSource& records, std::optional<int> agesYear,
+                    bool byteOrderMark) {
   // One row buffer for all: a file of a million rows.
   std::string row;
-  auto writeRow = [&sink, &row](const std::vector<std::string>& fields) {
+  std::string cell;
+  if (byteOrderMark) sink.write(kUtf8ByteOrderMark);
+  for (const std::string& heading : csvHeader()) {
+    if (!row.empty()) row += ',';
+    appendCsvField(row, "", heading);
+  }
+  row += "\r\n";
+  sink.write(row);
+  const TableOptions options{agesYear};
+  return records([&](const EventRecord& record) {
     row.clear();
-    for (size_t i = 0; i < fields.size(); ++i) {
-      if (i > 0) row += ',';
-      appendCsvField(row, fields[i]);
-    }
+    appendRow(row, cell, record, options);
     row += "\r\n";
     return sink.write(row);
-  };
-  if (byteOrderMark) sink.write(kUtf8ByteOrderMark);
-  writeRow(csvHeader());
-  for (const EventRecord& record : records) {
-    if (!writeRow(csvFields(record, agesYear))) break;
-  }
+  });
+}
+
+bool writeCsv(OutputSink& sink, const std::vector<EventRecord>& records,
+              std::optional<int> agesYear, bool byteOrderMark) {
+  writeCsvRows(sink, recordsOf(records), agesYear, byteOrderMark);
   return !sink.failed();
 }
 
 Status writeCsvFile(OutputSink& sink, const std::string& fileName, const RunSettings& settings,
-                    const std::vector<EventRecord>& records) {
-  writeCsv(sink, records, tableOptionsOf(settings).agesYear, settings.csvByteOrderMark);
+                    const RecordSource& records) {
+  const Status read =
+      writeCsvRows(sink, records, tableOptionsOf(settings).agesYear, settings.csvByteOrderMark);
+  if (!read) {
+    sink.abandon();
+    sink.close();
+    return read;
+  }
   if (!sink.close()) return fileWriteFailure(fileName, sink.status().message());
   return Status::ok();
 }

@@ -48,9 +48,16 @@ std::vector<std::string> csvFields(const EventRecord& record, std::optional<int>
 bool writeCsv(OutputSink& sink, const std::vector<EventRecord>& records,
               std::optional<int> agesYear, bool byteOrderMark);
 
+// The same with the records of a source, each row written as its record
+// comes: the source's failure, else Ok (a failed sink stops the rows and
+// says why itself).
+Status writeCsvRows(OutputSink& sink, const RecordSource& records, std::optional<int> agesYear,
+                    bool byteOrderMark);
+
 // The whole file with the settings' --ages and --csv-bom, to an open sink
-// that is closed afterwards; the failure in words names the file.
+// that is closed afterwards; the failure in words names the file. A source
+// that fails leaves the file as it was, with the source's failure.
 Status writeCsvFile(OutputSink& sink, const std::string& fileName, const RunSettings& settings,
-                    const std::vector<EventRecord>& records);
+                    const RecordSource& records);
 
 }  // namespace kelvor

@@ -1,5 +1,7 @@
 #include "calendar/event_record.h"
 
+#include <array>
+
 #include "calendar/tree_event_record.h"
 #include "paf/names.h"
 #include "platform/cp437.h"
@@ -132,16 +134,68 @@ void fillMarriage(EventRecord& record, NameFile& names, RunState& run, const Run
   setDate(record, entry.dateKey(), qualifier);
 }
 
-// Appends the record `build` makes of each entry of TEMP.DAT, in order.
-template <class Build>
-Status gatherEntries(RunState& run, GatheredEvents& out, const Build& build) {
-  out.records.reserve(out.records.size() + static_cast<size_t>(std::max(run.eventCount, 0)));
+// Hands the record `build` makes of each entry of TEMP.DAT to `visit`, in
+// order, until it returns false.
+template <class Build, class Visit>
+Status forEachEntry(RunState& run, const Build& build, const Visit& visit) {
   for (int32_t i = 1; i <= run.eventCount; ++i) {
     EventEntry entry;
     if (!run.workFile.read(i, entry)) return fileReadFailed(run.workFile.path());
-    out.records.push_back(build(entry));
+    if (!visit(build(entry))) break;
   }
   return Status::ok();
+}
+
+// forEachEntry for a run on a family tree, the tree's parts of each record
+// fetched ahead (prefetchTreeEventRecord): step s for the entry
+// kFetchDistance * (kFetchSteps - s) ahead of the one built.
+constexpr int32_t kFetchDistance = 8;
+constexpr int32_t kLookahead = kFetchDistance * kFetchSteps;
+
+template <class Visit>
+Status forEachTreeEntry(RunContext& context, RunState& run, const Visit& visit) {
+  const tree::Tree& tree = *run.tree;
+  const RunSettings& settings = context.settings();
+  const tree::TreeRecords* records = run.treeHeld ? &run.treeHeld->records : nullptr;
+  std::array<EventEntry, kLookahead + 1> ahead;  // entry i at ahead[i % size]
+  auto at = [&ahead](int32_t i) -> EventEntry& {
+    return ahead[static_cast<size_t>(i) % ahead.size()];
+  };
+  for (int32_t i = 1 - kLookahead; i <= run.eventCount; ++i) {
+    const int32_t next = i + kLookahead;
+    if (next <= run.eventCount) {
+      if (!run.workFile.read(next, at(next))) return fileReadFailed(run.workFile.path());
+    }
+    for (int step = 0; step < kFetchSteps; ++step) {
+      const int32_t fetched = i + kFetchDistance * (kFetchSteps - step);
+      if (fetched >= 1 && fetched <= run.eventCount) {
+        prefetchTreeEventRecord(tree, settings, at(fetched), static_cast<FetchStep>(step));
+      }
+    }
+    if (i >= 1 && !visit(treeEventRecord(tree, settings, at(i), records))) break;
+  }
+  return Status::ok();
+}
+
+// Hands the record of each entry of TEMP.DAT to `visit`, in order, until it
+// returns false: those of the tree, or those of the PAF files with their
+// name file open meanwhile. An empty `treeKey` (when given) is set first.
+template <class Visit>
+Status forEachRecord(RunContext& context, RunState& run, std::string* treeKey, const Visit& visit) {
+  if (run.tree != nullptr) {
+    // A family tree holds every text itself: no name file to open.
+    if (treeKey != nullptr && treeKey->empty()) *treeKey = treeKeyOfTree(*run.tree);
+    return forEachTreeEntry(context, run, visit);
+  }
+  NameFile names;
+  openNames(context.state, names);
+  if (treeKey != nullptr && treeKey->empty()) *treeKey = treeKeyOf(names, run);
+  return forEachEntry(
+      run,
+      [&](const EventEntry& entry) {
+        return buildEventRecord(names, run, context.settings(), entry);
+      },
+      visit);
 }
 
 }  // namespace
@@ -217,20 +271,32 @@ std::string treeKeyOf(NameFile& names, RunState& run) {
 }
 
 Status gatherEventRecords(RunContext& context, RunState& run, GatheredEvents& out) {
-  if (run.tree != nullptr) {
-    // A family tree holds every text itself: no name file to open.
-    if (out.treeKey.empty()) out.treeKey = treeKeyOfTree(*run.tree);
-    return gatherEntries(run, out, [&](const EventEntry& entry) {
-      return treeEventRecord(*run.tree, context.settings(), entry,
-                             run.treeHeld ? &run.treeHeld->records : nullptr);
-    });
-  }
+  out.records.reserve(out.records.size() + static_cast<size_t>(std::max(run.eventCount, 0)));
+  return forEachRecord(context, run, &out.treeKey, [&](EventRecord&& record) {
+    out.records.push_back(std::move(record));
+    return true;
+  });
+}
+
+Status visitEventRecords(RunContext& context, RunState& run, const RecordVisitor& visit) {
+  return forEachRecord(context, run, nullptr,
+                       [&](const EventRecord& record) { return visit(record); });
+}
+
+std::string treeKeyOfRun(RunContext& context, RunState& run) {
+  if (run.tree != nullptr) return treeKeyOfTree(*run.tree);
   NameFile names;
   openNames(context.state, names);
-  if (out.treeKey.empty()) out.treeKey = treeKeyOf(names, run);
-  return gatherEntries(run, out, [&](const EventEntry& entry) {
-    return buildEventRecord(names, run, context.settings(), entry);
-  });
+  return treeKeyOf(names, run);
+}
+
+RecordSource recordsOf(const std::vector<EventRecord>& records) {
+  return [&records](const RecordVisitor& visit) {
+    for (const EventRecord& record : records) {
+      if (!visit(record)) break;
+    }
+    return Status::ok();
+  };
 }
 
 }  // namespace kelvor

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,18 @@ struct GatheredEvents {
   std::string treeKey;
 };
 
+// Takes the records of a set of events one at a time, in their order; the
+// record lasts only for the call. False stops the records.
+using RecordVisitor = std::function<bool(const EventRecord&)>;
+// Hands every record of a set of events to the visitor, in order, until it
+// returns false: a writer that needs one record at a time reads a run of a
+// million events without holding a million records. The failure of reading
+// the events; the records handed on so far stay written.
+using RecordSource = std::function<Status(const RecordVisitor&)>;
+
+// The source of records held whole.
+RecordSource recordsOf(const std::vector<EventRecord>& records);
+
 // The record of entry `entry` of TEMP.DAT. `names` is NAME2.DAT of the
 // data directory; run.indivFile and run.marrFile are read for the
 // qualifier, the place and the spouses. With run.tree, treeEventRecord.
@@ -109,6 +122,14 @@ EventRecord buildEventRecord(NameFile& names, RunState& run, const RunSettings& 
 // tree key. An IOError naming TEMP.DAT when it cannot be read; the records
 // read so far stay.
 Status gatherEventRecords(RunContext& context, RunState& run, GatheredEvents& out);
+
+// The records gatherEventRecords would append, each handed to `visit` as it
+// is built instead. The same REQUIRES and failure.
+Status visitEventRecords(RunContext& context, RunState& run, const RecordVisitor& visit);
+
+// The tree key gatherEventRecords sets (GatheredEvents::treeKey), with the
+// same REQUIRES.
+std::string treeKeyOfRun(RunContext& context, RunState& run);
 
 // The tree key of the open INDIV2.DAT (see GatheredEvents::treeKey); with
 // run.tree, treeKeyOfTree.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "core/run_context.h"
 #include "core/run_kind.h"
 #include "platform/status.h"
+#include "run/run_state.h"
 #include "selection/run_driver.h"
 #include "selection/start_chooser.h"
 
@@ -32,5 +34,44 @@ using AfterSelection = std::function<void(const RunKind&, const Status&)>;
 Status gatherEventsOfRuns(RunContext& context, const std::vector<RunKind>& kinds,
                           const StartChooser& chooseStart, GatheredEvents& out,
                           const AfterSelection& afterSelection = {});
+
+// The runs of several kinds, selected and sorted, each TEMP.DAT kept for
+// records to be built from it one at a time. Ends its runs when it goes.
+class SelectedRuns {
+ public:
+  SelectedRuns() = default;
+  SelectedRuns(const SelectedRuns&) = delete;
+  SelectedRuns& operator=(const SelectedRuns&) = delete;
+  ~SelectedRuns();
+
+  // The tree key gatherEventsOfRuns sets; empty without runs.
+  std::string treeKey(RunContext& context);
+  // The records of every run in turn, each built with its kind's event
+  // settings (restored afterwards): those gatherEventsOfRuns gathers, in
+  // its order.
+  Status visit(RunContext& context, const RecordVisitor& visit);
+  // The runs' records as a source; the runs and the context outlive it.
+  RecordSource records(RunContext& context);
+  // The records of every run appended to `out`, as gatherEventsOfRuns
+  // appends them, with their tree key.
+  Status gather(RunContext& context, GatheredEvents& out);
+
+ private:
+  friend Status selectRunsOfKinds(RunContext&, const std::vector<RunKind>&, const StartChooser&,
+                                  SelectedRuns&, const AfterSelection&);
+  struct Selected {
+    RunKind kind;
+    std::unique_ptr<RunState> run;
+  };
+  std::vector<Selected> runs_;
+};
+
+// The selections of gatherEventsOfRuns, with its Status, its passing over
+// of a kind without events and its restored settings, the runs kept in
+// `out` rather than their records. REQUIRES: context.state.privateWorkFiles,
+// so that the work files of one run stand beside another's.
+Status selectRunsOfKinds(RunContext& context, const std::vector<RunKind>& kinds,
+                         const StartChooser& chooseStart, SelectedRuns& out,
+                         const AfterSelection& afterSelection = {});
 
 }  // namespace kelvor

@@ -35,7 +35,15 @@ TableOptions tableOptionsOf(const RunSettings& settings);
 struct EventColumn {
   const char* heading;
   CellKind kind;
-  std::string (*text)(const EventRecord& record, const TableOptions& options);
+  // Appends the cell's text to `cell`: a writer of a million rows keeps
+  // one text for all its cells.
+  void (*append)(std::string& cell, const EventRecord& record, const TableOptions& options);
+
+  std::string text(const EventRecord& record, const TableOptions& options) const {
+    std::string cell;
+    append(cell, record, options);
+    return cell;
+  }
 };
 
 // In column order.
@@ -44,5 +52,7 @@ std::span<const EventColumn> eventColumns();
 // "1819-05-24"; "--05-24" when the year is unknown (ISO 8601 leaves the
 // unknown part out).
 std::string isoDate(const EventRecord& record);
+// isoDate, appended to `out`.
+void appendIsoDate(std::string& out, const EventRecord& record);
 
 }  // namespace kelvor

@@ -26,10 +26,15 @@ std::time_t momentOf(const LocalTime& local) {
 
 IcsCalendar icsCalendarOf(RunContext& context, const std::vector<RunKind>& kinds,
                           const GatheredEvents& events) {
+  return icsCalendarOf(context, kinds, events.treeKey);
+}
+
+IcsCalendar icsCalendarOf(RunContext& context, const std::vector<RunKind>& kinds,
+                          const std::string& treeKey) {
   const RunSettings& settings = context.settings();
   IcsCalendar calendar;
   calendar.name = calendarName(databaseNameOf(context.state), kinds);
-  calendar.treeKey = events.treeKey;
+  calendar.treeKey = treeKey;
   calendar.fromYear = settings.icsFromYear > 0 ? settings.icsFromYear : settings.currentYear;
   if (calendar.fromYear < 1) calendar.fromYear = context.time.now().year;
   calendar.feb29 = settings.feb29;
@@ -40,8 +45,14 @@ IcsCalendar icsCalendarOf(RunContext& context, const std::vector<RunKind>& kinds
 
 IcsOutcome exportIcs(RunContext& context, OutputSink& sink, const std::string& fileName,
                      const std::vector<RunKind>& kinds, const GatheredEvents& events) {
+  return exportIcs(context, sink, fileName, kinds, events.treeKey, recordsOf(events.records));
+}
+
+IcsOutcome exportIcs(RunContext& context, OutputSink& sink, const std::string& fileName,
+                     const std::vector<RunKind>& kinds, const std::string& treeKey,
+                     const RecordSource& records) {
   IcsOutcome outcome =
-      writeIcsCalendar(sink, fileName, icsCalendarOf(context, kinds, events), events.records);
+      writeIcsRecords(sink, fileName, icsCalendarOf(context, kinds, treeKey), records);
   if (!outcome.status) sink.abandon();  // a calendar cut short never replaces a whole one
   if (!sink.close() && outcome.status.isOk()) {
     outcome.status = fileWriteFailure(fileName, sink.status().message());

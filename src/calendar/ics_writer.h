@@ -50,4 +50,9 @@ struct IcsOutcome {
 IcsOutcome writeIcsCalendar(OutputSink& sink, const std::string& fileName,
                             const IcsCalendar& calendar, const std::vector<EventRecord>& records);
 
+// The same with the records of a source, each VEVENT written as its record
+// comes; the source's failure is the outcome's status.
+IcsOutcome writeIcsRecords(OutputSink& sink, const std::string& fileName,
+                           const IcsCalendar& calendar, const RecordSource& records);
+
 }  // namespace kelvor

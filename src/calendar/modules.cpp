@@ -26,11 +26,16 @@ Status writePdfCalendar(const PdfCalendar& calendar, OutputSink& sink) {
   return module.value()->writeCalendar(calendar, sink);
 }
 
-IcsOutcome writeIcsCalendar(OutputSink& sink, const std::string& fileName,
-                            const IcsCalendar& calendar, const std::vector<EventRecord>& records) {
+IcsOutcome writeIcsRecords(OutputSink& sink, const std::string& fileName,
+                           const IcsCalendar& calendar, const RecordSource& records) {
   StatusOr<const IcsModule*> module = icsModule();
   if (!module) return IcsOutcome{module.status(), 0, {}};
   return module.value()->writeCalendar(sink, fileName, calendar, records);
+}
+
+IcsOutcome writeIcsCalendar(OutputSink& sink, const std::string& fileName,
+                            const IcsCalendar& calendar, const std::vector<EventRecord>& records) {
+  return writeIcsRecords(sink, fileName, calendar, recordsOf(records));
 }
 
 Status writeXlsxWorkbook(OutputSink& sink, const std::string& fileName,

@@ -28,7 +28,7 @@ struct PdfModule {
 struct IcsModule {
   uint32_t version;
   IcsOutcome (*writeCalendar)(OutputSink& sink, const std::string& fileName,
-                              const IcsCalendar& calendar, const std::vector<EventRecord>& records);
+                              const IcsCalendar& calendar, const RecordSource& records);
 };
 
 struct XlsxModule {

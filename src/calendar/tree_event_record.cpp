@@ -55,6 +55,8 @@ std::string plainWords(std::string_view text) {
   return words;
 }
 
+void makePlain(std::string& words) { std::replace(words.begin(), words.end(), '_', ' '); }
+
 void appendWord(std::string& out, std::string_view word) {
   if (word.empty()) return;
   if (!out.empty()) out += ' ';
@@ -107,29 +109,27 @@ TreeNames namesOf(const tree::Tree& tree, const tree::Individual& person, std::s
   } else {
     appendWord(surnamePart, upperCaseText(tree.text(n.surname)));
   }
-  std::string shownSurname = surnamePart;
-  std::string indexSurname = surnamePart;
-  if (!married.empty()) {
-    // "Mary (SMITH) JONES", indexed "JONES, Mary (SMITH)".
-    indexSurname = upperCaseText(married);
-    shownSurname = "(" + surnamePart + ") " + indexSurname;
-  }
+  // "Mary (SMITH) JONES", indexed "JONES, Mary (SMITH)".
+  const std::string marriedSurname = married.empty() ? std::string() : upperCaseText(married);
   TreeNames names;
-  std::string others;
+  names.indexName = married.empty() ? surnamePart : marriedSurname;
+  names.indexName += ',';
   for (const NameWord word : kGivenFirstOrder) {
     if (word == NameWord::Surname) {
-      appendWord(names.givenFirst, shownSurname);
+      appendWord(names.givenFirst,
+                 married.empty() ? surnamePart : "(" + surnamePart + ") " + marriedSurname);
       continue;
     }
-    appendWord(names.givenFirst, wordOf(tree, n, word));
-    appendWord(others, wordOf(tree, n, word));
+    const std::string_view text = wordOf(tree, n, word);
+    appendWord(names.givenFirst, text);
+    if (text.empty()) continue;
+    names.indexName += ' ';
+    names.indexName += text;
   }
-  if (!married.empty()) appendWord(others, "(" + surnamePart + ")");
-  names.indexName = indexSurname + ",";
-  if (!others.empty()) names.indexName += " " + others;
+  if (!married.empty()) names.indexName += " (" + surnamePart + ")";
+  makePlain(names.givenFirst);
+  makePlain(names.indexName);
   const std::string_view given = tree.text(n.given);
-  names.givenFirst = plainWords(names.givenFirst);
-  names.indexName = plainWords(names.indexName);
   names.firstName = plainWords(given.substr(0, given.find(' ')));
   return names;
 }
@@ -264,7 +264,74 @@ void fillMarriage(EventRecord& record, const tree::Tree& tree, const RunSettings
   setTreeDate(record, tree, entry.dateKey(), marriage == nullptr ? nullptr : &marriage->date);
 }
 
+void fetch(const void* at) { __builtin_prefetch(at); }
+
+// Every cache line of the value.
+template <class T>
+void fetchWhole(const T& value) {
+  const auto* bytes = reinterpret_cast<const char*>(&value);
+  for (size_t at = 0; at < sizeof(T); at += 64) fetch(bytes + at);
+  fetch(bytes + sizeof(T) - 1);
+}
+
+void fetchText(const tree::Tree& tree, tree::Text text) {
+  if (text.length > 0) fetch(tree.texts.data() + text.offset);
+}
+
+void fetchNames(const tree::Tree& tree, const tree::Individual& person) {
+  fetchText(tree, person.name.given);
+  fetchText(tree, person.name.surname);
+  fetchText(tree, person.reference);
+}
+
+void fetchEvent(const tree::Tree& tree, tree::Index event, FetchStep step) {
+  if (event == tree::kNone) return;
+  if (step == FetchStep::Links) fetch(&tree.events[event]);
+  if (step == FetchStep::Texts) fetchText(tree, tree.events[event].place);
+}
+
+void prefetchIndividualEvent(const tree::Tree& tree, const RunSettings& settings,
+                             const tree::Individual& person, FetchStep step) {
+  if (step == FetchStep::Record) {
+    fetchWhole(person);
+    return;
+  }
+  if (step == FetchStep::Links) fetchNames(tree, person);
+  fetchEvent(tree, person.events[static_cast<size_t>(eventKindOf(settings.eventType, false))],
+             step);
+  if (settings.christenings) {
+    fetchEvent(tree, person.events[static_cast<size_t>(EventKind::Christening)], step);
+  }
+}
+
+void prefetchMarriage(const tree::Tree& tree, const tree::Family& family, FetchStep step) {
+  if (step == FetchStep::Record) {
+    fetchWhole(family);
+    return;
+  }
+  fetchEvent(tree, family.marriage, step);
+  for (const tree::Index index : {family.husband, family.wife}) {
+    const tree::Individual* spouse = spouseAt(tree, index);
+    if (spouse == nullptr) continue;
+    if (step == FetchStep::Links) fetchWhole(*spouse);
+    if (step == FetchStep::Texts) fetchNames(tree, *spouse);
+  }
+}
+
 }  // namespace
+
+void prefetchTreeEventRecord(const tree::Tree& tree, const RunSettings& settings,
+                             const EventEntry& entry, FetchStep step) {
+  const int64_t number = entry.recordNumber();
+  if (settings.eventType != EventType::Marriages) {
+    const tree::Individual* person = individualAt(tree, number);
+    if (person != nullptr) prefetchIndividualEvent(tree, settings, *person, step);
+    return;
+  }
+  if (number >= 1 && static_cast<size_t>(number) <= tree.families.size()) {
+    prefetchMarriage(tree, tree.families[static_cast<size_t>(number - 1)], step);
+  }
+}
 
 EventRecord treeEventRecord(const tree::Tree& tree, const RunSettings& settings,
                             const EventEntry& entry, const tree::TreeRecords* records) {

@@ -42,6 +42,20 @@ namespace kelvor {
 EventRecord treeEventRecord(const tree::Tree& tree, const RunSettings& settings,
                             const EventEntry& entry, const tree::TreeRecords* records = nullptr);
 
+// The records of a run come in calendar order, each from anywhere in the
+// tree: built one after another, each would wait for memory several times.
+// These fetch into the processor's cache, entries ahead of the one being
+// built, what treeEventRecord will read of `entry`, one step at a time, a
+// step reading only what the step before fetched:
+enum class FetchStep {
+  Record,  // the individual, or the family
+  Links,   // its events and name texts; a family's spouses
+  Texts,   // the event's place; the spouses' name texts
+};
+inline constexpr int kFetchSteps = 3;
+void prefetchTreeEventRecord(const tree::Tree& tree, const RunSettings& settings,
+                             const EventEntry& entry, FetchStep step);
+
 // The tree key (GatheredEvents::treeKey) of a family tree: the index name,
 // RIN and birth date of the first individual with a name among the first
 // ones of the tree. Empty when none has a name.

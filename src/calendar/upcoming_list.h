@@ -35,6 +35,17 @@ const char* weekdayName(const CalendarDay& day);
 std::vector<UpcomingEvent> upcomingEvents(const std::vector<EventRecord>& records, CalendarDay from,
                                           int days, Feb29Rule rule);
 
+// The occurrences upcomingEvents finds among the records of a source, in
+// its order, with the records they fall on: only those are kept, so a
+// window of a month holds a month's events, not all of them.
+struct UpcomingList {
+  std::vector<EventRecord> records;  // each record with an occurrence, once
+  std::vector<UpcomingEvent> events;
+  Status status;  // the source's failure
+};
+UpcomingList upcomingEventsOf(const RecordSource& source, CalendarDay from, int days,
+                              Feb29Rule rule);
+
 // "Mon 24 May 2027  Victoria HANOVER turns 48", "... Henry TUDOR born
 // 1511" (longWording in the occurrence's year), the date in the calendar
 // language; the name alone when the event's year is unknown.

@@ -24,7 +24,7 @@ StatusOr<void*> loadModuleEntry(const std::string& fileName, const std::string& 
 // Raised whenever a module's table, or a type in one, changes. The tables
 // hold C++ types: a module is built with the program, from the same
 // sources, and one of another build is refused by its version.
-inline constexpr uint32_t kModuleTableVersion = 3;
+inline constexpr uint32_t kModuleTableVersion = 4;
 
 // A module by its file, its entry point and what the user asked for that
 // needs it ("The PDF calendar").

@@ -97,15 +97,6 @@ Status runOnce(const CommandLine& line, const BatchEnvironment& env, RunContext&
   return status;
 }
 
-// Checks the command line's run, then gathers the events of one run per
-// kind of --events.
-Status gatherEvents(const CommandLine& line, const BatchEnvironment& env, RunContext& context,
-                    GatheredEvents& events) {
-  Status status = checkBeforeRun(line, context, env.err);
-  if (!status) return status;
-  return gatherEventsOfRuns(context, line.batch.kinds, presetStart(line.batch.startRin), events);
-}
-
 // Opens the run's output (a file, or standard output for "-") and hands it
 // to `write` with its name; a file of the run itself is refused.
 Status writeOutput(const BatchOptions& options, const BatchEnvironment& env, RunContext& context,
@@ -121,12 +112,17 @@ Status writeOutput(const BatchOptions& options, const BatchEnvironment& env, Run
 // (iCalendar, PDF, CSV or the web page). The dates no calendar has are
 // named on the error stream and do not fail the run. A selection without
 // any events still gives a PDF or web calendar, with empty grids and "No
-// events found." on the error stream; the other files need events.
+// events found." on the error stream; the other files need events. Every
+// kind is selected before the file is opened; the records are built as
+// the file is written.
 Status runCalendarFile(const CommandLine& line, const BatchEnvironment& env, RunContext& context) {
   Status status = calendarModuleReady(context.settings());  // before the file replaces another
   if (!status) return status;
-  GatheredEvents events;
-  status = gatherEvents(line, env, context, events);
+  SelectedRuns runs;
+  status = checkBeforeRun(line, context, env.err);
+  if (status) {
+    status = selectRunsOfKinds(context, line.batch.kinds, presetStart(line.batch.startRin), runs);
+  }
   const Destination::Writer writer = destinationOf(context.settings()).writer;
   const bool grids =
       writer == Destination::Writer::PdfFile || writer == Destination::Writer::HtmlFile;
@@ -136,7 +132,7 @@ Status runCalendarFile(const CommandLine& line, const BatchEnvironment& env, Run
     return status;
   }
   return writeOutput(line.batch, env, context, [&](OutputSink& sink, const std::string& name) {
-    CalendarOutcome outcome = writeCalendarFile(context, sink, name, line.batch.kinds, events);
+    CalendarOutcome outcome = writeCalendarFile(context, sink, name, line.batch.kinds, runs);
     for (const std::string& note : outcome.notes) {
       std::fprintf(env.err, "kelvor: %s\n", withoutControls(note).c_str());
     }
@@ -150,16 +146,21 @@ Status runCalendarFile(const CommandLine& line, const BatchEnvironment& env, Run
 // left empty, as the window is, never with an earlier window's lines.
 Status runUpcoming(const CommandLine& line, const BatchEnvironment& env, RunContext& context) {
   const BatchOptions& options = line.batch;
-  GatheredEvents events;
-  Status status = gatherEvents(line, env, context, events);
+  SelectedRuns runs;
+  Status status = checkBeforeRun(line, context, env.err);
+  if (status)
+    status = selectRunsOfKinds(context, options.kinds, presetStart(options.startRin), runs);
   if (!status && status.code() != Status::Code::NothingFound) return status;
   CalendarDay from{options.upcomingFrom[0], options.upcomingFrom[1], options.upcomingFrom[2]};
   if (from.year == 0) {
     const auto now = env.time.now();
     from = CalendarDay{now.year, now.month, now.day};
   }
-  const std::vector<UpcomingEvent> upcoming =
-      upcomingEvents(events.records, from, options.upcomingDays, context.settings().feb29);
+  // Only the events of the window are kept, as their records are built.
+  const UpcomingList list =
+      upcomingEventsOf(runs.records(context), from, options.upcomingDays, context.settings().feb29);
+  if (!list.status) return list.status;
+  const std::vector<UpcomingEvent>& upcoming = list.events;
   if (upcoming.empty() && options.outputFile.empty()) return Status::ok();
   return writeOutput(options, env, context, [&](OutputSink& sink, const std::string& name) {
     for (const UpcomingEvent& event : upcoming) sink.write(upcomingLine(event) + "\n");

@@ -211,24 +211,51 @@ const char* headerFault(const Header& header, uint64_t size, uint64_t stamp) {
   return nullptr;
 }
 
-// Copies a section out of the mapped file a piece at a time and sums each
-// piece while it is still in the processor's cache.
-constexpr size_t kPieceElements = 4096;
+// Reads a section a piece at a time straight into its vector and sums each
+// piece while it is still in the processor's cache. Read, not mapped: a
+// mapping's pages would count beside the vectors' until it went, twice the
+// tree's size at the peak (340 MB for 1,000,000 people, against 170).
+constexpr size_t kPieceBytes = size_t{1} << 20;
+
+// The bytes at `offset`, all of them, else false.
+bool readAllAt(int fd, void* into, size_t size, uint64_t offset) {
+  auto* at = static_cast<unsigned char*>(into);
+  while (size > 0) {
+    const ssize_t n = ::pread(fd, at, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    at += n;
+    size -= static_cast<size_t>(n);
+    offset += static_cast<uint64_t>(n);
+  }
+  return true;
+}
+
+// The records of a tree are read in the order of the calendar, each from
+// anywhere among a million: on pages of 2 MiB rather than 4 KiB, the
+// processor finds their pages without a walk through the page tables.
+void markForHugePages(const void* data, size_t size) {
+  constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+  const auto from = (reinterpret_cast<uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
+  const auto to = (reinterpret_cast<uintptr_t>(data) + size) & ~(kHugePage - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
 
 template <typename Container>
-const unsigned char* takeSection(Container& into, const unsigned char* at, size_t count,
-                                 Checksum& sum) {
+bool takeSection(Container& into, int fd, uint64_t& offset, size_t count, Checksum& sum) {
   using T = typename Container::value_type;
+  // Pieces before the last are whole blocks of the checksum.
+  const size_t pieceElements =
+      std::max<size_t>(kPieceBytes / sizeof(T) / Checksum::kBlock, 1) * Checksum::kBlock;
   into.reserve(count);
-  // A section lies at any byte of the file: it is copied as bytes, never
-  // read through a pointer of its type, which may not be aligned for it.
+  markForHugePages(into.data(), count * sizeof(T));
   for (size_t done = 0; done < count;) {
-    const size_t n = std::min(kPieceElements, count - done);
+    const size_t n = std::min(pieceElements, count - done);
     into.resize(done + n);
-    std::memcpy(static_cast<void*>(into.data() + done), at + done * sizeof(T), n * sizeof(T));
-    const auto* piece = reinterpret_cast<const unsigned char*>(into.data() + done);
+    auto* piece = reinterpret_cast<unsigned char*>(into.data() + done);
+    if (!readAllAt(fd, piece, n * sizeof(T), offset)) return false;
+    offset += n * sizeof(T);
     done += n;
-    // Pieces before the last are whole blocks (kPieceElements is a multiple of 32).
     if (done < count) {
       sum.blocks(piece, n * sizeof(T));
     } else {
@@ -236,50 +263,30 @@ const unsigned char* takeSection(Container& into, const unsigned char* at, size_
     }
   }
   if (count == 0) sum.add(nullptr, 0);
-  return at + count * sizeof(T);
+  return true;
 }
 
-class Mapping {
- public:
-  Mapping(int fd, size_t size) : size_(size) {
-    void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-    data_ = p == MAP_FAILED ? nullptr : static_cast<const unsigned char*>(p);
-  }
-  ~Mapping() {
-    if (data_ != nullptr) ::munmap(const_cast<unsigned char*>(data_), size_);
-  }
-  Mapping(const Mapping&) = delete;
-  Mapping& operator=(const Mapping&) = delete;
-  const unsigned char* data() const { return data_; }
-
- private:
-  const unsigned char* data_ = nullptr;
-  size_t size_;
-};
-
-// Mapped and copied out, rather than read into cleared vectors: a little
-// faster (287 ms against 297 for the tree of 1,000,000 people).
-StatusOr<Tree> readMapped(int fd, const std::string& path, uint64_t size, uint64_t stamp) {
+StatusOr<Tree> readSections(int fd, const std::string& path, uint64_t size, uint64_t stamp) {
   Header header{};
-  if (size < sizeof header) return damaged(path, "its header cannot be read");
-  Mapping map(fd, size);
-  if (map.data() == nullptr) return damaged(path, "it cannot be read whole");
-  std::memcpy(&header, map.data(), sizeof header);
+  if (size < sizeof header || !readAllAt(fd, &header, sizeof header, 0)) {
+    return damaged(path, "its header cannot be read");
+  }
   if (const char* fault = headerFault(header, size, stamp)) return damaged(path, fault);
   Tree tree;
   tree.pafHeader = header.pafHeader;
   Checksum sum;
   sum.add(&header.pafHeader, sizeof header.pafHeader);
-  const unsigned char* at = map.data() + sizeof header;
-  at = takeSection(tree.individuals, at, header.individuals, sum);
-  at = takeSection(tree.families, at, header.families, sum);
-  at = takeSection(tree.events, at, header.events, sum);
-  at = takeSection(tree.links, at, header.links, sum);
-  at = takeSection(tree.texts, at, header.textBytes, sum);
-  at = takeSection(tree.pafIndividuals, at, header.pafIndividuals, sum);
-  at = takeSection(tree.pafFamilies, at, header.pafFamilies, sum);
-  at = takeSection(tree.pafNames, at, header.pafNames, sum);
-  takeSection(tree.pafNameTree, at, header.pafNameTree, sum);
+  uint64_t at = sizeof header;
+  const bool whole = takeSection(tree.individuals, fd, at, header.individuals, sum) &&
+                     takeSection(tree.families, fd, at, header.families, sum) &&
+                     takeSection(tree.events, fd, at, header.events, sum) &&
+                     takeSection(tree.links, fd, at, header.links, sum) &&
+                     takeSection(tree.texts, fd, at, header.textBytes, sum) &&
+                     takeSection(tree.pafIndividuals, fd, at, header.pafIndividuals, sum) &&
+                     takeSection(tree.pafFamilies, fd, at, header.pafFamilies, sum) &&
+                     takeSection(tree.pafNames, fd, at, header.pafNames, sum) &&
+                     takeSection(tree.pafNameTree, fd, at, header.pafNameTree, sum);
+  if (!whole) return damaged(path, "it cannot be read whole");
   if (sum.value() != header.checksum) return damaged(path, "its checksum differs");
   return tree;
 }
@@ -292,7 +299,7 @@ StatusOr<Tree> readTreeFile(int fd, const std::string& path, uint64_t stamp) {
     return damaged(path, "its header cannot be read");
   }
   const uint64_t size = static_cast<uint64_t>(st.st_size);
-  StatusOr<Tree> read = readMapped(fd, path, size, stamp);
+  StatusOr<Tree> read = readSections(fd, path, size, stamp);
   if (!read) return read;
   const Tree& tree = read.value();
   if (!flagsSound(tree)) return damaged(path, "a mark out of range");

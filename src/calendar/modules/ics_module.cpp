@@ -174,29 +174,34 @@ std::pair<std::string, std::string> calendarFrame(const IcsCalendar& calendar) {
 }
 
 IcsOutcome writeCalendar(OutputSink& sink, const std::string& fileName, const IcsCalendar& calendar,
-                         const std::vector<EventRecord>& records) {
+                         const RecordSource& records) {
   // The module's words are those of its own copy of the calendar layer.
   if (!(chosenCalendarLanguage() == calendar.language)) chooseCalendarLanguage(calendar.language);
   IcsOutcome outcome;
   auto [head, tail] = calendarFrame(calendar);
   EventWriter events(calendar);
   bool ok = sink.write(head);
-  for (const EventRecord& record : records) {
-    if (!ok) break;
+  Status read = records([&](const EventRecord& record) {
+    if (!ok) return false;
     const int startYear = std::max<int>(calendar.fromYear, record.year);
     std::optional<CalendarDay> start = occurrenceIn(record, startYear, calendar.feb29);
     if (!start) {
       outcome.notes.push_back(leftOutNote(record));
-      continue;
+      return true;
     }
     if (startYear > kLastIcsYear) {
       outcome.notes.push_back(record.dateText + " of " + record.name +
                               " is left out: " + "calendar files hold no year after " +
                               std::to_string(kLastIcsYear) + ".");
-      continue;
+      return true;
     }
     ok = sink.write(events.textOf(record, *start));
     ++outcome.written;
+    return ok;
+  });
+  if (!read) {
+    outcome.status = read;
+    return outcome;
   }
   if (ok) ok = sink.write(tail);
   if (!ok) outcome.status = fileWriteFailure(fileName, sink.status().message());
