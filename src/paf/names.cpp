@@ -10,12 +10,16 @@
 #include "paf/bytes.h"
 #include "platform/cp437.h"
 #include "platform/unicode_text.h"
+#include "platform/utf8.h"
 
 namespace kelvor {
 
 namespace {
 
 std::string_view firstCharacter(std::string_view text) { return text.substr(0, 1); }
+
+// "-2147483648 ", the longest prefix.
+constexpr size_t kLongestIdentifierPrefix = 12;
 
 char* writeIdentifierPrefix(char* out, const NameFields& fields, IdentifierOption option) {
   switch (option) {
@@ -124,7 +128,8 @@ char* writeJoined(char* at, const std::string_view* parts, const NameForm& form)
 }
 
 // Pieces written from `at` and cut at kLongestLinkedName: the texts of a
-// tree may be of any length, and no list shows more.
+// tree may be of any length, and no list shows more. The code page 437
+// texts of the list texts, a byte a column.
 class CutWriter {
  public:
   explicit CutWriter(char* at) : at_(at), end_(at + kLongestLinkedName) {}
@@ -135,50 +140,106 @@ class CutWriter {
     at_ += n;
   }
   char* end() const { return at_; }
+  static std::string_view text(const NameFile::ListText& t) { return t.text; }
+  static std::string_view capitals(const NameFile::ListText& t) { return t.capitals; }
+  static size_t columns(std::string_view piece) { return piece.size(); }
+  static std::string_view first(std::string_view piece) { return piece.substr(0, 1); }
 
  private:
   char* at_;
   char* const end_;
 };
 
+// A combining mark (U+0300 to U+036F) shows over the letter before it and
+// takes no column of its own.
+bool isCombiningMark(char32_t ch) { return ch >= 0x300 && ch <= 0x36F; }
+
+// The length of the UTF-8 sequence at `at` of a text cleaned by
+// cleanedUtf8 (every sequence whole), and its character.
+size_t utf8Step(std::string_view text, size_t at, char32_t& ch) {
+  const size_t n = decodeUtf8At(text, at, ch);
+  return n == 0 ? 1 : n;
+}
+
+// The same pieces in UTF-8, appended to a text and cut at
+// kLongestLinkedName characters, never within one: the UTF-8 texts of the
+// list texts, a character a column (an East Asian wide one too).
+class Utf8CutWriter {
+ public:
+  void put(std::string_view piece, size_t longest = kLongestLinkedName) {
+    for (size_t at = 0; at < piece.size() && !cut_;) {
+      char32_t ch = 0;
+      const size_t n = utf8Step(piece, at, ch);
+      if (!isCombiningMark(ch)) {
+        if (columns_ == longest) {
+          cut_ = true;
+          break;
+        }
+        ++columns_;
+      }
+      text_.append(piece.substr(at, n));
+      at += n;
+    }
+  }
+  std::string take() { return std::move(text_); }
+  static std::string_view text(const NameFile::ListText& t) { return t.utf8; }
+  static std::string_view capitals(const NameFile::ListText& t) { return t.utf8Capitals; }
+  static size_t columns(std::string_view piece) { return utf8Columns(piece); }
+  static std::string_view first(std::string_view piece) {
+    char32_t ch = 0;
+    size_t n = piece.empty() ? 0 : utf8Step(piece, 0, ch);
+    while (n < piece.size()) {
+      const size_t next = utf8Step(piece, n, ch);
+      if (!isCombiningMark(ch)) break;
+      n += next;
+    }
+    return piece.substr(0, n);
+  }
+
+ private:
+  std::string text_;
+  size_t columns_ = 0;
+  bool cut_ = false;
+};
+
 // A part of a name of linked texts, in pieces: the surname part of a
 // married woman is "(", SMITH, ") ", JONES.
+template <class Writer>
 struct LinkedPart {
   std::array<std::string_view, 4> pieces{};
   size_t size() const {
     size_t n = 0;
-    for (const std::string_view piece : pieces) n += piece.size();
+    for (const std::string_view piece : pieces) n += Writer::columns(piece);
     return n;
   }
-  void write(CutWriter& out) const {
+  void write(Writer& out) const {
     for (const std::string_view piece : pieces) out.put(piece);
   }
 };
 
 // The first of the forms whose non-empty parts, joined by one blank, fit
 // `width`, or the surname part alone; measured by the texts whole.
-[[gnu::noinline]] char* writeLinkedGivenFirst(char* out, const NameFile& names,
-                                              const NameFields& fields, int16_t width,
-                                              bool marriedNames) {
-  const std::string_view surname = names.listText(fields.surnameLink).capitals;
-  const std::string_view married =
-      marriedNames ? std::string_view(names.listText(fields.marriedSurnameLink).capitals)
-                   : std::string_view();
-  const std::string_view g1 = names.listText(fields.given1Link).text;
-  const std::string_view g2 = names.listText(fields.given2Link).text;
-  const std::string_view g3 = names.listText(fields.given3Link).text;
-  std::array<LinkedPart, 8> parts{};
+template <class Writer>
+void putLinkedGivenFirst(Writer& written, const NameFile& names, const NameFields& fields,
+                         int16_t width, bool marriedNames) {
+  const std::string_view surname = Writer::capitals(names.listText(fields.surnameLink));
+  const std::string_view married = marriedNames
+                                       ? Writer::capitals(names.listText(fields.marriedSurnameLink))
+                                       : std::string_view();
+  const std::string_view g1 = Writer::text(names.listText(fields.given1Link));
+  const std::string_view g2 = Writer::text(names.listText(fields.given2Link));
+  const std::string_view g3 = Writer::text(names.listText(fields.given3Link));
+  std::array<LinkedPart<Writer>, 8> parts{};
   parts[kGiven1].pieces[0] = g1;
   parts[kGiven2].pieces[0] = g2;
   parts[kGiven3].pieces[0] = g3;
-  parts[kInitial1].pieces[0] = firstCharacter(g1);
-  parts[kInitial2].pieces[0] = firstCharacter(g2);
-  parts[kInitial3].pieces[0] = firstCharacter(g3);
+  parts[kInitial1].pieces[0] = Writer::first(g1);
+  parts[kInitial2].pieces[0] = Writer::first(g2);
+  parts[kInitial3].pieces[0] = Writer::first(g3);
   parts[kSurname].pieces = married.empty()
                                ? std::array<std::string_view, 4>{surname}
                                : std::array<std::string_view, 4>{"(", surname, ") ", married};
-  parts[kTitle].pieces[0] = names.listText(fields.titleLink).text;
-  CutWriter written(out);
+  parts[kTitle].pieces[0] = Writer::text(names.listText(fields.titleLink));
   for (const NameForm& form : kNameForms) {
     size_t length = 0;
     size_t words = 0;
@@ -191,37 +252,58 @@ struct LinkedPart {
     if (width < 0 || length > static_cast<size_t>(width)) continue;
     bool first = true;
     for (int k = 0; k < form.count; ++k) {
-      const LinkedPart& part = parts[form.parts[k]];
+      const LinkedPart<Writer>& part = parts[form.parts[k]];
       if (part.size() == 0) continue;
       if (!first) written.put(" ");
       part.write(written);
       first = false;
     }
-    return written.end();
+    return;
   }
   parts[kSurname].write(written);
+}
+
+[[gnu::noinline]] char* writeLinkedGivenFirst(char* out, const NameFile& names,
+                                              const NameFields& fields, int16_t width,
+                                              bool marriedNames) {
+  CutWriter written(out);
+  putLinkedGivenFirst(written, names, fields, width, marriedNames);
   return written.end();
 }
 
-[[gnu::noinline]] char* writeLinkedSurnameFirst(char* out, const NameFile& names,
-                                                const NameFields& fields) {
+template <class Writer>
+void putLinkedSurnameFirst(Writer& written, const NameFile& names, const NameFields& fields) {
   const bool married = fields.marriedSurnameLink != 0;
-  CutWriter written(out);
-  written.put(names.listText(married ? fields.marriedSurnameLink : fields.surnameLink).capitals);
+  written.put(
+      Writer::capitals(names.listText(married ? fields.marriedSurnameLink : fields.surnameLink)));
   written.put(",");
   for (const int32_t link :
        {fields.given1Link, fields.given2Link, fields.given3Link, fields.titleLink}) {
-    const std::string& text = names.listText(link).text;
+    const std::string_view text = Writer::text(names.listText(link));
     if (text.empty()) continue;
     written.put(" ");
     written.put(text);
   }
   if (married) {
     written.put(" (");
-    written.put(names.listText(fields.surnameLink).capitals);
+    written.put(Writer::capitals(names.listText(fields.surnameLink)));
     written.put(")");
   }
+}
+
+[[gnu::noinline]] char* writeLinkedSurnameFirst(char* out, const NameFile& names,
+                                                const NameFields& fields) {
+  CutWriter written(out);
+  putLinkedSurnameFirst(written, names, fields);
   return written.end();
+}
+
+// The identifier before a name given first, in UTF-8: the ID number's
+// bytes are those of code page 437.
+std::string utf8IdentifierPrefix(const NameFields& fields, IdentifierOption option) {
+  char prefix[kLongestIdentifierPrefix];
+  const char* const end = writeIdentifierPrefix(prefix, fields, option);
+  return cp437ToUtf8(std::string_view(prefix, static_cast<size_t>(end - prefix)));
 }
 
 // The buffer of the std::string forms: one name written in place, then
@@ -318,6 +400,8 @@ const NameFile::ListText& NameFile::listText(int32_t link) const {
     if (joinsAsBlanks_) std::replace(utf8.begin(), utf8.end(), '_', ' ');
     found->second.text = linkedListText(utf8);
     found->second.capitals = linkedListCapitals(utf8);
+    found->second.utf8 = linkedListUtf8(utf8);
+    found->second.utf8Capitals = linkedListUtf8(upperCaseText(found->second.utf8));
   }
   return found->second;
 }
@@ -331,6 +415,59 @@ std::string linkedListText(std::string_view utf8) {
   text.erase(text.find_last_not_of(' ') + 1);
   text.erase(0, text.find_first_not_of(' '));
   return text;
+}
+
+std::string linkedListUtf8(std::string_view utf8) {
+  std::string text;
+  text.reserve(utf8.size());
+  for (size_t at = 0; at < utf8.size();) {
+    char32_t ch = 0;
+    const size_t n = decodeUtf8At(utf8, at, ch);
+    if (n == 0) {
+      text += '?';
+      ++at;
+      continue;
+    }
+    // A control character of a damaged file would reach the lines as it is.
+    if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) {
+      text += ' ';
+    } else {
+      text.append(utf8.substr(at, n));
+    }
+    at += n;
+  }
+  text.erase(text.find_last_not_of(' ') + 1);
+  text.erase(0, text.find_first_not_of(' '));
+  return text;
+}
+
+size_t utf8Columns(std::string_view utf8) {
+  size_t columns = 0;
+  for (size_t at = 0; at < utf8.size();) {
+    char32_t ch = 0;
+    at += utf8Step(utf8, at, ch);
+    columns += !isCombiningMark(ch);
+  }
+  return columns;
+}
+
+size_t utf8ColumnsEnd(std::string_view utf8, size_t columns) {
+  Utf8CutWriter kept;
+  kept.put(utf8, columns);
+  return kept.take().size();
+}
+
+std::string linkedGivenFirstUtf8(const NameFile& names, const NameFields& fields, int16_t width,
+                                 IdentifierOption identifier, bool marriedNames) {
+  Utf8CutWriter written;
+  putLinkedGivenFirst(written, names, fields, width, marriedNames);
+  return utf8IdentifierPrefix(fields, identifier) + written.take();
+}
+
+std::string linkedSurnameFirstUtf8(const NameFile& names, const NameFields& fields) {
+  Utf8CutWriter written;
+  putLinkedSurnameFirst(written, names, fields);
+  return written.take();
 }
 
 std::string linkedListCapitals(std::string_view utf8) {

@@ -71,6 +71,18 @@ std::string linkedCapitals(std::string_view utf8);
 std::string linkedListText(std::string_view utf8);
 std::string linkedListCapitals(std::string_view utf8);
 
+// A linked text whole in UTF-8, as the files in UTF-8 show it: as written,
+// with a blank for each control character and "?" for a byte that is not
+// UTF-8, without leading and trailing blanks.
+std::string linkedListUtf8(std::string_view utf8);
+// The columns of such a text: one for each character but the combining
+// marks (U+0300 to U+036F), which stand over the letter before them; an
+// East Asian wide character counts one too.
+size_t utf8Columns(std::string_view utf8);
+// The bytes of the first `columns` columns of such a text, the marks over
+// the last of them included: a cut never falls within a character.
+size_t utf8ColumnsEnd(std::string_view utf8, size_t columns);
+
 // The most of a name form made of linked texts that any list can show: its
 // lines (the report line, the index line) hold 120 characters, and a form
 // is cut there, whatever the lengths of its texts.
@@ -148,9 +160,13 @@ class NameFile {
   // when first asked for and kept; both empty for a link that leads to no
   // text. For the name forms of a linked NameFile: text(link) is the text
   // as the name file would hold it.
+  // utf8 and utf8Capitals are the same text as written, for the files in
+  // UTF-8 (linkedListUtf8), and its capitals by Unicode's rules.
   struct ListText {
     std::string text;
     std::string capitals;
+    std::string utf8;
+    std::string utf8Capitals;
   };
   const ListText& listText(int32_t link) const;
 
@@ -307,6 +323,15 @@ inline constexpr size_t kLongestGivenFirst =
                           kLongestLinkedName);
 char* writeGivenFirst(char* out, NameFile& names, const NameFields& fields, int16_t width,
                       IdentifierOption identifier, bool marriedNames);
+
+// writeGivenFirst and formatSurnameFirst of a linked NameFile for the files
+// in UTF-8: the linked texts in UTF-8 (ListText::utf8), measured by their
+// columns (utf8Columns) and cut at kLongestLinkedName columns, never within
+// a character. The identifier before the name is that of writeGivenFirst.
+// REQUIRES: names.linked().
+std::string linkedGivenFirstUtf8(const NameFile& names, const NameFields& fields, int16_t width,
+                                 IdentifierOption identifier, bool marriedNames);
+std::string linkedSurnameFirstUtf8(const NameFile& names, const NameFields& fields);
 
 // The record number of a text whose capitals (upperCaseCp437) are those of
 // `text`, or 0 when there is none: "MÜLLER" finds "Müller". The walk starts

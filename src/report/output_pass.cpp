@@ -109,6 +109,13 @@ class OutputPass {
     NameFile names;
     openNames(context_.state, names);
     if (writesUtf8File()) names.showJoinsAsBlanks();
+    // A tree's texts may hold any character: its files in UTF-8 show the
+    // names as the tree writes them, each line built in UTF-8 beside its
+    // line of code page 437, which the screen, the printer and the index
+    // keep.
+    const bool utf8Names = writesUtf8File() && names.linked() != nullptr;
+    utf8Text_.clear();
+    utf8Ends_.assign(utf8Names ? static_cast<size_t>(count()) + 1 : 0, 0);
     LineSources sources{names, run_.indivFile, run_.indivCount, currentYearText(context_.time), {},
                         {}};
     std::unique_ptr<LineWriter> index;
@@ -155,7 +162,11 @@ class OutputPass {
         lineLengths_[static_cast<size_t>(i)] = static_cast<uint8_t>(
             fillReportLine(lines + size_t(i - 1) * kReportLineLength, sources, layout_.nameWidth,
                            settings_, entry, lines + size_t(count()) * kReportLineLength));
+        if (utf8Names) {
+          utf8Text_ += buildUtf8ReportLine(sources, layout_.nameWidth, settings_, entry);
+        }
       }
+      if (utf8Names) utf8Ends_[static_cast<size_t>(i)] = utf8Text_.size();
       if (index) {
         writeIndexLines(*index, sources, layout_.nameWidth, settings_, entry);
         if (!index->ok()) {  // reported when the file is closed
@@ -168,6 +179,9 @@ class OutputPass {
     // last one written ran on into) are blank, as lines read later are
     // whole.
     if (lines != nullptr) blankUnwrittenLines(run_.array.handle(), i, count());
+    for (size_t j = static_cast<size_t>(i); j < utf8Ends_.size(); ++j) {
+      utf8Ends_[j] = utf8Text_.size();
+    }
     return outcome;
   }
 
@@ -250,14 +264,22 @@ class OutputPass {
     const std::unique_ptr<IndexSortMeanwhile> index = plain ? sortIndexMeanwhile(true) : nullptr;
     OpenedSink opening = devices_.openFile(name);
     if (!opening) return fileWriteFailure(name, opening.status().message());
+    // The lines in UTF-8 go past the recoding to the file itself, between
+    // the lines of code page 437 the recoding passes on as they come.
+    OutputSink* utf8File = nullptr;
     if (writesUtf8File()) {
+      utf8File = opening.value().get();
       opening = OpenedSink(recodingSink(std::move(opening.value()), "UTF-8"));
     }
     OutputSink& sink = *opening.value();
     LineWriter out(sink);
     if (plain) writePlainHeading(out);
     context_.tell().stage(RunStage::PrintingToFile);
-    writeLines(out);
+    if (utf8File != nullptr && !utf8Ends_.empty()) {
+      writeUtf8Lines(out, *utf8File);
+    } else {
+      writeLines(out);
+    }
     if (plain && out.ok()) {
       Status indexed =
           printIndex(context_, run_, IndexTarget{IndexTarget::Kind::PlainFile, nullptr, &out},
@@ -289,6 +311,21 @@ class OutputPass {
     }
   }
 
+  // The lines in UTF-8 that buildLines made, each with a LF, as the
+  // recoding ends a line, written to `file` that lies under `out`. A failed
+  // write ends the lines.
+  void writeUtf8Lines(LineWriter& out, OutputSink& file) {
+    RunProgress& progress = context_.tell();
+    std::string line;
+    for (int32_t i = 1; i <= count() && out.ok() && !file.failed(); ++i) {
+      progress.step(i, count());
+      const size_t from = utf8Ends_[static_cast<size_t>(i) - 1];
+      const size_t to = utf8Ends_[static_cast<size_t>(i)];
+      line.assign(utf8Text_, from, to - from).append(1, '\n');
+      file.write(line);
+    }
+  }
+
   // The title and the date start one column further right than on a
   // normal-print page: (40 - L div 2) blanks before a title of length L.
   void writePlainHeading(LineWriter& out) {
@@ -307,6 +344,10 @@ class OutputPass {
   // The length of each report line without its trailing blanks, by index,
   // as buildLines stored it.
   std::vector<uint8_t> lineLengths_;
+  // The lines of a tree's file in UTF-8 one after another, and where each
+  // ends by index (0 for index 0); none for other lists.
+  std::string utf8Text_;
+  std::vector<size_t> utf8Ends_;
   // A batch run's index lines, which stay in memory instead of KV.IDX.
   std::unique_ptr<KeptIndexSink> keptIndex_;
   PrintReceipt printed_;

@@ -8,6 +8,7 @@
 #include <new>
 #include <utility>
 
+#include "platform/cp437.h"
 #include "report/entry_facts.h"
 #include "report/event_wording.h"
 #include "report/report_line_array.h"
@@ -249,7 +250,76 @@ std::string agesSuffix(LineSources& sources, const RunSettings& settings, const 
   return words.empty() ? words : "  " + words;
 }
 
+// A spouse's names in UTF-8, "Unknown" for a link that leads to no record,
+// as readSpouse gives them.
+struct Utf8Spouse {
+  std::string displayName = kUnknownSpouse;
+  std::string indexName = kUnknownSpouse;
+};
+
+Utf8Spouse readUtf8Spouse(LineSources& sources, int32_t link, int16_t nameWidth,
+                          bool marriedNames) {
+  if (!linkInRange(link, sources.indivCount)) return {};
+  IndividualNames individual;
+  readIndividualNames(sources.indivFile, link, individual);
+  const NameFields fields = nameFieldsOf(link, individual);
+  return {
+      linkedGivenFirstUtf8(sources.names, fields, nameWidth, IdentifierOption::None, marriedNames),
+      linkedSurnameFirstUtf8(sources.names, fields)};
+}
+
+// writeColumnsLine and the comma-quote records in UTF-8.
+std::string utf8ColumnsLine(LineSources& sources, int16_t nameWidth, const RunSettings& settings,
+                            const EventEntry& entry) {
+  std::array<char, 2 * kLongestDateKeyText> date{};
+  std::string line(date.data(), writeEntryDate(date.data(), sources, entry.dateKey()));
+  if (settings.eventType != EventType::Marriages) {
+    return line + " " +
+           linkedGivenFirstUtf8(sources.names, entryNameFields(entry), nameWidth,
+                                settings.identifierOption, settings.marriedNames);
+  }
+  const Utf8Spouse husband =
+      readUtf8Spouse(sources, entry.husbandLink(), nameWidth, settings.marriedNames);
+  const Utf8Spouse wife =
+      readUtf8Spouse(sources, entry.wifeLink(), nameWidth, settings.marriedNames);
+  if (settings.identifierOption == IdentifierOption::RinMrin) {
+    std::array<char, 2 * kLongestNumber> number{};
+    line.append(number.data(), writeNumberColumn<6>(number.data(), entry.recordNumber()));
+  }
+  line += entry.divorceMark() > 0 ? '*' : ' ';
+  return line + husband.displayName + " and " + wife.displayName;
+}
+
+std::string utf8CommaQuoteRecord(LineSources& sources, int16_t nameWidth,
+                                 const RunSettings& settings, const EventEntry& entry) {
+  std::string record = dateFields(entry.dateKey());
+  const bool rinMrin = settings.identifierOption == IdentifierOption::RinMrin;
+  if (rinMrin) record += "," + std::to_string(entry.recordNumber());
+  if (settings.eventType == EventType::Marriages) {
+    const Utf8Spouse husband =
+        readUtf8Spouse(sources, entry.husbandLink(), nameWidth, settings.marriedNames);
+    const Utf8Spouse wife =
+        readUtf8Spouse(sources, entry.wifeLink(), nameWidth, settings.marriedNames);
+    return record + "," + quoted(husband.indexName) + "," + quoted(wife.indexName);
+  }
+  if (settings.identifierOption == IdentifierOption::IdNumber) {
+    record += "," + quoted(cp437ToUtf8(trimmedIdNumber(entry)));
+  }
+  return record + "," + quoted(linkedSurnameFirstUtf8(sources.names, entryNameFields(entry)));
+}
+
 }  // namespace
+
+std::string buildUtf8ReportLine(LineSources& sources, int16_t nameWidth,
+                                const RunSettings& settings, const EventEntry& entry) {
+  std::string line = settings.printOption == PrintOption::CommaQuoteFile
+                         ? utf8CommaQuoteRecord(sources, nameWidth, settings, entry)
+                         : utf8ColumnsLine(sources, nameWidth, settings, entry) +
+                               agesSuffix(sources, settings, entry);
+  line.resize(utf8ColumnsEnd(line, kReportLineLength));
+  line.erase(line.find_last_not_of(' ') + 1);
+  return line;
+}
 
 std::string Couple::text() const {
   std::string text;

@@ -124,6 +124,17 @@ NameFields entryNameFields(const EventEntry& entry);
 std::string buildReportLine(LineSources& sources, int16_t nameWidth, const RunSettings& settings,
                             const EventEntry& entry);
 
+// The line of one event of a plain or comma-quote file in UTF-8 of a
+// linked tree: its names as the tree writes them, in UTF-8
+// (linkedGivenFirstUtf8, linkedSurnameFirstUtf8), the rest as the line of
+// buildReportLine has it (the ID number's bytes as the glyphs of code page
+// 437), cut at kReportLineLength columns (utf8Columns) and without its
+// trailing blanks. The columns are those of the line of code page 437 for
+// names whose characters the code page holds.
+// REQUIRES: sources.names.linked().
+std::string buildUtf8ReportLine(LineSources& sources, int16_t nameWidth,
+                                const RunSettings& settings, const EventEntry& entry);
+
 // The same line stored in the 120 bytes at `element`, padded with blanks
 // or cut as fillLine stores it; returns the length of the line without its
 // trailing blanks. The lines of the screen, printer and plain file are

@@ -494,5 +494,73 @@ TEST(GedcomTreeWalks, DescendantsTakeEveryFamilyWhateverTheSex) {
   EXPECT_EQ(run.out.find("Zoe FAR"), std::string::npos) << run.out;
 }
 
+// The repeated text, for names longer than any line.
+std::string repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+// A tree's plain and comma-quote files in UTF-8 show its names as the file
+// writes them, in any script, a character a column: fitted to the name
+// width by the same forms as the lists of code page 437, and cut at the
+// line's end after a whole character. Its lists in code page 437 stay as
+// they were.
+TEST(GedcomTreeUtf8Lists, NamesStandWholeInUtf8Files) {
+  JourneyHome home;
+  const std::string gedcom = home.file("scripts.ged");
+  writeText(
+      gedcom,
+      "0 HEAD\n1 CHAR UTF-8\n"
+      "0 @I1@ INDI\n1 NAME 小明 /王/\n1 BIRT\n2 DATE 1 JAN 1950\n"
+      "0 @I2@ INDI\n1 NAME Lech /Wałęsa/\n1 SEX M\n1 BIRT\n2 DATE 2 JAN 1951\n1 FAMS @F1@\n"
+      "0 @I3@ INDI\n1 NAME Marie /Lefèvre/\n1 SEX F\n1 BIRT\n2 DATE 3 JAN 1952\n"
+      "1 FAMS @F1@\n"
+      "0 @I4@ INDI\n1 NAME Żaneta Łucja Ściborówna /Wałęsa-Śliwińska-Żółkiewska-Ćwikłowska/\n"
+      "1 BIRT\n2 DATE 4 JAN 1953\n"
+      "0 @I5@ INDI\n1 NAME Żaneta Łucja Ściborównax /Wałęsa-Śliwińska-Żółkiewska-Ćwikłowska/\n"
+      "1 BIRT\n2 DATE 5 JAN 1953\n"
+      "0 @I6@ INDI\n1 NAME Jan /" +
+          repeated("Ł", 130) +
+          "/\n1 BIRT\n2 DATE 6 JAN 1954\n"
+          "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I3@\n1 MARR\n2 DATE 7 JAN 1975\n0 TRLR\n");
+  const std::vector<std::string> utf8 = {"--encoding=utf-8"};
+  const std::vector<std::string> quotes = {"--encoding=utf-8", "--to=comma-quote"};
+  const std::vector<std::string> marriages = {"--encoding=utf-8", "--events=all-marriages"};
+  const std::vector<std::string> marriageQuotes = {"--encoding=utf-8", "--to=comma-quote",
+                                                   "--events=all-marriages"};
+  const struct {
+    const char* what;
+    std::vector<std::string> options;
+    std::string line;
+  } cases[] = {
+      {"Chinese", utf8, " 1 Jan 1950     1 小明 王\n"},
+      {"Polish", utf8, " 2 Jan 1951     2 Lech WAŁĘSA\n"},
+      {"French", utf8, " 3 Jan 1952     3 Marie LEFÈVRE\n"},
+      {"as long as the name width in characters, and longer in bytes", utf8,
+       " 4 Jan 1953     4 Żaneta Łucja Ściborówna WAŁĘSA-ŚLIWIŃSKA-ŻÓŁKIEWSKA-ĆWIKŁOWSKA\n"},
+      {"past the name width: the initial, a whole character", utf8,
+       " 5 Jan 1953     5 Żaneta Łucja Ś WAŁĘSA-ŚLIWIŃSKA-ŻÓŁKIEWSKA-ĆWIKŁOWSKA\n"},
+      {"cut at the line's 120 columns", utf8, " 6 Jan 1954     6 " + repeated("Ł", 102) + "\n"},
+      {"comma-quote, Chinese", quotes, "1,1,1950,1,\"王, 小明\"\n"},
+      {"comma-quote, Polish", quotes, "2,1,1951,2,\"WAŁĘSA, Lech\"\n"},
+      {"comma-quote, French", quotes, "3,1,1952,3,\"LEFÈVRE, Marie\"\n"},
+      {"comma-quote, cut at 120 columns", quotes, "6,1,1954,6,\"" + repeated("Ł", 108) + "\n"},
+      {"a couple", marriages, " 7 Jan 1975     1 Lech WAŁĘSA and Marie LEFÈVRE\n"},
+      {"comma-quote, a couple", marriageQuotes, "7,1,1975,1,\"WAŁĘSA, Lech\",\"LEFÈVRE, Marie\"\n"},
+      {"code page 437", {}, " 1 Jan 1950     1 ?? ?\r\n"},
+      {"code page 437, Polish", {}, " 2 Jan 1951     2 Lech WALESA\r\n"},
+      {"code page 437, comma-quote", {"--to=comma-quote"}, "3,1,1952,3,\"LEFEVRE, Marie\"\r\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> options = {"--batch"};
+    options.insert(options.end(), c.options.begin(), c.options.end());
+    options.push_back(gedcom);
+    const JourneyHome::Run run = home.batch(options);
+    ASSERT_EQ(run.status, 0) << c.what << "\n" << run.err;
+    EXPECT_NE(run.out.find(c.line), std::string::npos) << c.what << "\n" << run.out;
+  }
+}
+
 }  // namespace
 }  // namespace kelvor::testing
