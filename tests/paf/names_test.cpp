@@ -525,5 +525,61 @@ TEST(LinkedNameForms, TextsOfAnyLengthAreCutAtTheLongestNameAListShows) {
   }
 }
 
+// The texts of the files in UTF-8: as written but for what no file should
+// hold, measured a character a column.
+TEST(LinkedUtf8Texts, CleanedAndMeasuredByCharacters) {
+  const struct {
+    const char* what;
+    std::string written;
+    std::string shown;
+    size_t columns;
+  } cases[] = {
+      {"Chinese, a wide character one column", "小明", "小明", 2},
+      {"Polish", "Wałęsa", "Wałęsa", 6},
+      {"a combining mark takes no column", "Lefe\xCC\x80vre", "Lefe\xCC\x80vre", 7},
+      {"a control character is a blank, the text trimmed", " \tAnn\nLee\x7F ", "Ann Lee", 7},
+      {"a C1 control character is a blank",
+       "A\xC2\x85"
+       "B",
+       "A B", 3},
+      {"a byte that is not UTF-8 is ?", "M\xFF\xC3ller", "M??ller", 7},
+  };
+  for (const auto& c : cases) {
+    const std::string shown = linkedListUtf8(c.written);
+    EXPECT_EQ(shown, c.shown) << c.what;
+    EXPECT_EQ(utf8Columns(shown), c.columns) << c.what;
+  }
+  // A cut keeps the marks over its last character and never splits one.
+  EXPECT_EQ(utf8ColumnsEnd("Lefe\xCC\x80vre", 4), std::string("Lefe\xCC\x80").size());
+  EXPECT_EQ(utf8ColumnsEnd("小明王", 2), std::string("小明").size());
+  EXPECT_EQ(utf8ColumnsEnd("ab", 5), 2u);
+}
+
+// The UTF-8 forms are fitted by columns and cut at kLongestLinkedName
+// columns, however long the texts and whatever their script.
+TEST(LinkedUtf8NameForms, FittedAndCutByColumns) {
+  std::string huge;
+  for (int i = 0; i < 100000; ++i) huge += "Ł";
+  const LinkedList texts({"Żaneta", "Łucja", "小明", "Wałęsa", huge});
+  NameFile names;
+  names.link(&texts);
+  NameFields fields;
+  fields.rin = 7;
+  fields.given1Link = 1;
+  fields.given2Link = 2;
+  fields.given3Link = 3;
+  fields.surnameLink = 4;
+  EXPECT_EQ(linkedGivenFirstUtf8(names, fields, 22, IdentifierOption::RinMrin, false),
+            "    7 Żaneta Łucja 小明 WAŁĘSA");
+  EXPECT_EQ(linkedGivenFirstUtf8(names, fields, 21, IdentifierOption::None, false),
+            "Żaneta Łucja 小 WAŁĘSA");
+  EXPECT_EQ(linkedSurnameFirstUtf8(names, fields), "WAŁĘSA, Żaneta Łucja 小明");
+  fields.surnameLink = 5;
+  std::string cut;
+  for (size_t i = 0; i < kLongestLinkedName; ++i) cut += "Ł";
+  EXPECT_EQ(linkedGivenFirstUtf8(names, fields, 100, IdentifierOption::None, false), cut);
+  EXPECT_EQ(linkedSurnameFirstUtf8(names, fields), cut);
+}
+
 }  // namespace
 }  // namespace kelvor
