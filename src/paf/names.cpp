@@ -400,10 +400,17 @@ const NameFile::ListText& NameFile::listText(int32_t link) const {
     if (joinsAsBlanks_) std::replace(utf8.begin(), utf8.end(), '_', ' ');
     found->second.text = linkedListText(utf8);
     found->second.capitals = linkedListCapitals(utf8);
-    found->second.utf8 = linkedListUtf8(utf8);
-    found->second.utf8Capitals = linkedListUtf8(upperCaseText(found->second.utf8));
+    if (keepsUtf8_) {
+      found->second.utf8 = linkedListUtf8(utf8);
+      found->second.utf8Capitals = linkedListUtf8(upperCaseText(found->second.utf8));
+    }
   }
   return found->second;
+}
+
+void NameFile::keepUtf8ListTexts() {
+  keepsUtf8_ = true;
+  listTexts_.clear();
 }
 
 std::string linkedListText(std::string_view utf8) {

@@ -161,7 +161,8 @@ class NameFile {
   // text. For the name forms of a linked NameFile: text(link) is the text
   // as the name file would hold it.
   // utf8 and utf8Capitals are the same text as written, for the files in
-  // UTF-8 (linkedListUtf8), and its capitals by Unicode's rules.
+  // UTF-8 (linkedListUtf8), and its capitals by Unicode's rules, once
+  // keepUtf8ListTexts was asked for; empty before.
   struct ListText {
     std::string text;
     std::string capitals;
@@ -169,6 +170,9 @@ class NameFile {
     std::string utf8Capitals;
   };
   const ListText& listText(int32_t link) const;
+  // From now on listText gives utf8 and utf8Capitals too, for the files in
+  // UTF-8; the other lists never read them.
+  void keepUtf8ListTexts();
 
  private:
   // The text of a record and its capitals side by side, apart from the
@@ -206,6 +210,7 @@ class NameFile {
   mutable std::vector<SlotText> texts_;
   const LinkedTexts* linked_ = nullptr;
   bool joinsAsBlanks_ = false;
+  bool keepsUtf8_ = false;
   mutable std::unordered_map<int32_t, SlotText> linkedSlots_;
   mutable std::unordered_map<int32_t, ListText> listTexts_;
 };
@@ -328,7 +333,7 @@ char* writeGivenFirst(char* out, NameFile& names, const NameFields& fields, int1
 // in UTF-8: the linked texts in UTF-8 (ListText::utf8), measured by their
 // columns (utf8Columns) and cut at kLongestLinkedName columns, never within
 // a character. The identifier before the name is that of writeGivenFirst.
-// REQUIRES: names.linked().
+// REQUIRES: names.linked(), names.keepUtf8ListTexts() asked for.
 std::string linkedGivenFirstUtf8(const NameFile& names, const NameFields& fields, int16_t width,
                                  IdentifierOption identifier, bool marriedNames);
 std::string linkedSurnameFirstUtf8(const NameFile& names, const NameFields& fields);

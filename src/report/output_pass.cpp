@@ -114,6 +114,7 @@ class OutputPass {
     // line of code page 437, which the screen, the printer and the index
     // keep.
     const bool utf8Names = writesUtf8File() && names.linked() != nullptr;
+    if (utf8Names) names.keepUtf8ListTexts();
     utf8Text_.clear();
     utf8Ends_.assign(utf8Names ? static_cast<size_t>(count()) + 1 : 0, 0);
     LineSources sources{names, run_.indivFile, run_.indivCount, currentYearText(context_.time), {},

@@ -563,6 +563,7 @@ TEST(LinkedUtf8NameForms, FittedAndCutByColumns) {
   const LinkedList texts({"Żaneta", "Łucja", "小明", "Wałęsa", huge});
   NameFile names;
   names.link(&texts);
+  names.keepUtf8ListTexts();
   NameFields fields;
   fields.rin = 7;
   fields.given1Link = 1;
