@@ -155,15 +155,14 @@ inline void checkNoArrayHeld() {
   for (int16_t handle : handles) freeArray(handle);
 }
 
-// One batch run with the given options on the database in `dir`. The run
-// must end with 0 or 1 (1 with a message), leave the three PAF files as they
-// were, and leave neither TEMP.FIL nor TEMP.DAT behind.
-inline int batchRun(const std::string& dir, const SplitDatabase& db,
-                    const std::vector<std::string>& options) {
+// One batch run with the given options on `database` (a PAF directory or a
+// GEDCOM file). The run must end with 0 or 1 (1 with a message), take at most
+// a small multiple of its records in steps, and hold no record array after.
+inline int checkedBatchRun(const std::string& database, const std::vector<std::string>& options) {
   static const FixedTime time(LocalTime{2024, 6, 15, 12, 0, 0});
   std::vector<std::string> args{"kelvor", "--batch"};
   args.insert(args.end(), options.begin(), options.end());
-  args.push_back(dir);
+  args.push_back(database);
   std::vector<const char*> argv;
   for (const std::string& a : args) argv.push_back(a.c_str());
   CommandLine line = parseCommandLine(static_cast<int>(argv.size()), argv.data(), 2024);
@@ -188,18 +187,26 @@ inline int batchRun(const std::string& dir, const SplitDatabase& db,
 
   if (code != 0 && code != 1) fault("exit code other than 0 and 1");
   if (code == 1 && !said) fault("a failed run said nothing");
-  if (readBytes(dir + kNameFileName) != db.name) fault("NAME2.DAT was changed");
-  if (readBytes(dir + kIndividualFileName) != db.indiv) fault("INDIV2.DAT was changed");
-  if (readBytes(dir + kMarriageFileName) != db.marr) fault("MARR2.DAT was changed");
   // However the links are damaged, the walks and scans take at most a small
   // multiple of the records in steps.
   const RunWork work = lastRunWork();
   if (work.steps > 8 * (int64_t{work.people} + work.marriages) + 16) {
     fault("a run took more steps than its records allow");
   }
+  checkNoArrayHeld();
+  return code;
+}
+
+// checkedBatchRun on the database in `dir`, which must leave the three PAF
+// files as they were, and neither TEMP.FIL nor TEMP.DAT behind.
+inline int batchRun(const std::string& dir, const SplitDatabase& db,
+                    const std::vector<std::string>& options) {
+  const int code = checkedBatchRun(dir, options);
+  if (readBytes(dir + kNameFileName) != db.name) fault("NAME2.DAT was changed");
+  if (readBytes(dir + kIndividualFileName) != db.indiv) fault("INDIV2.DAT was changed");
+  if (readBytes(dir + kMarriageFileName) != db.marr) fault("MARR2.DAT was changed");
   if (exists(dir + kUnsortedFileName)) fault("TEMP.FIL left behind");
   if (exists(dir + kSortedFileName)) fault("TEMP.DAT left behind");
-  checkNoArrayHeld();
   return code;
 }
 

@@ -33,46 +33,6 @@ std::vector<std::string> modifiers(uint8_t bits, bool marriages, bool birthdays,
   return out;
 }
 
-// One run; the same checks as a run on a PAF database, the file for the
-// database.
-void treeRun(const std::string& gedcom, const std::vector<uint8_t>& bytes,
-             std::vector<std::string> options) {
-  static const FixedTime time(LocalTime{2024, 6, 15, 12, 0, 0});
-  std::vector<std::string> args{"kelvor", "--batch"};
-  args.insert(args.end(), options.begin(), options.end());
-  args.push_back(gedcom);
-  std::vector<const char*> argv;
-  for (const std::string& a : args) argv.push_back(a.c_str());
-  CommandLine line = parseCommandLine(static_cast<int>(argv.size()), argv.data(), 2024);
-  if (line.mode != CommandLine::Mode::Batch) {
-    for (const std::string& a : options) std::fprintf(stderr, " %s", a.c_str());
-    fault("the fuzz target built a bad command line");
-  }
-  char* errText = nullptr;
-  size_t errSize = 0;
-  std::FILE* err = open_memstream(&errText, &errSize);
-  std::FILE* out = std::fopen("/dev/null", "w");
-  const int code = runBatch(line, BatchEnvironment{time, out, err});
-  std::fclose(out);
-  std::fclose(err);
-  const bool said = errSize > 0;
-  // KELVOR_FUZZ_VERBOSE=1 shows every run and its message.
-  if (std::getenv("KELVOR_FUZZ_VERBOSE") != nullptr) {
-    std::fprintf(stderr, "[%d]", code);
-    for (const std::string& a : options) std::fprintf(stderr, " %s", a.c_str());
-    std::fprintf(stderr, "\n%s", said ? errText : "");
-  }
-  std::free(errText);
-  if (code != 0 && code != 1) fault("exit code other than 0 and 1");
-  if (code == 1 && !said) fault("a failed run said nothing");
-  if (readBytes(gedcom) != bytes) fault("the GEDCOM file was changed");
-  const RunWork work = lastRunWork();
-  if (work.steps > 8 * (int64_t{work.people} + work.marriages) + 16) {
-    fault("a run took more steps than its records allow");
-  }
-  checkNoArrayHeld();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -103,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       options.push_back("--force");
       options.push_back("--output=" + output);
       if (scope[0] != '\0') options.push_back(scope + rin);
-      treeRun(gedcom, bytes, options);
+      checkedBatchRun(gedcom, options);
+      if (readBytes(gedcom) != bytes) fault("the GEDCOM file was changed");
     }
   }
   return 0;

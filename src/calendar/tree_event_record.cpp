@@ -8,6 +8,7 @@
 #include "paf/paf_date.h"
 #include "platform/unicode_text.h"
 #include "report/entry_facts.h"
+#include "selection/individual_event.h"
 
 namespace kelvor {
 
@@ -61,14 +62,6 @@ void appendWord(std::string& out, std::string_view word) {
   if (word.empty()) return;
   if (!out.empty()) out += ' ';
   out += word;
-}
-
-// The text of a pool link (Text.offset + 1) up to the zero byte that ends
-// it; empty for link 0 and any link past the pool.
-std::string_view linkedText(const tree::Tree& tree, int32_t link) {
-  if (link <= 0 || static_cast<size_t>(link) > tree.texts.size()) return {};
-  const std::string_view rest = std::string_view(tree.texts).substr(static_cast<size_t>(link) - 1);
-  return rest.substr(0, rest.find('\0'));
 }
 
 struct TreeNames {
@@ -143,14 +136,16 @@ const tree::Individual* spouseAt(const tree::Tree& tree, tree::Index index) {
   return index == tree::kNone ? nullptr : individualAt(tree, int64_t{index} + 1);
 }
 
-// With --christenings a birthday run takes the christening of a person whose
-// birth has no day or month, as selection/individual_event.h decides it for
-// a PAF record.
+// The selection's own rule (selection/individual_event.h), on the birth
+// date it read: a birth whose date a list cannot show (30 February) has no
+// day or month there, and the christening stands in for it.
 bool christeningStandsIn(const RunSettings& settings, const tree::Tree& tree,
                          const tree::Individual& person) {
-  if (!settings.christenings || settings.eventType != EventType::Birthdays) return false;
-  const tree::Event* birth = tree.event(person, EventKind::Birth);
-  return birth == nullptr || birth->date.day == 0 || birth->date.month == 0;
+  IndividualRecord read;
+  if (const tree::Event* birth = tree.event(person, EventKind::Birth)) {
+    read.birthDate = tree::pafDateOf(birth->date);
+  }
+  return kelvor::christeningStandsIn(settings, read);
 }
 
 EventKind eventKindOf(EventType type, bool christening) {
@@ -226,7 +221,7 @@ void fillIndividual(EventRecord& record, const tree::Tree& tree, const RunSettin
   }
   const int32_t marriedLink = settings.marriedNames ? entry.sexMarkOrMarriedSurname() : 0;
   const std::string_view married =
-      records != nullptr ? records->text(marriedLink) : linkedText(tree, marriedLink);
+      records != nullptr ? records->text(marriedLink) : tree::poolText(tree, marriedLink);
   record.people.push_back(personOf(tree, *person, entry.recordNumber(), married, records));
   record.name = record.people.back().givenFirst;
   record.idNumber = std::string(tree.text(person->reference));

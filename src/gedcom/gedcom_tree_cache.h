@@ -3,8 +3,7 @@
 // GEDCOM file is unchanged: the same path, size, modification time and
 // inode, which the file's stamp names.
 //
-// The cache keeps the rules of the converted databases (gedcom_cache.h,
-// platform/cache_root.h): the root and its "trees/" are directories of the
+// The cache's rules (platform/cache_root.h): the root and its "trees/" are directories of the
 // user's own that only the user can write in, or the cache is not used.
 // An entry is only read when it is a regular file of the user's own that
 // nobody else can write, opened without following a link; one that is not,

@@ -86,21 +86,30 @@ int32_t TreeRecords::surnameLinkOf(Index individual) const {
   return linkOf(tree_.individuals[individual].name.surname);
 }
 
-std::string_view TreeRecords::text(int32_t link) const {
-  if (link <= 0) return {};
-  auto at = static_cast<size_t>(link - 1);
-  std::string_view pool = tree_.texts;
-  if (at >= pool.size()) {
-    at -= pool.size();
-    pool = joined_;
-    if (at >= pool.size()) {
-      at -= pool.size();
-      return at < words_.size() ? std::string_view(words_[at]) : std::string_view();
-    }
-  }
+namespace {
+
+// The text at `at` of a pool of texts each ended by a zero byte.
+std::string_view textAt(std::string_view pool, size_t at) {
   const auto* begin = pool.data() + at;
   const auto* end = static_cast<const char*>(std::memchr(begin, 0, pool.size() - at));
   return {begin, end == nullptr ? pool.size() - at : static_cast<size_t>(end - begin)};
+}
+
+}  // namespace
+
+std::string_view poolText(const Tree& tree, int32_t link) {
+  if (link <= 0 || static_cast<size_t>(link) > tree.texts.size()) return {};
+  return textAt(tree.texts, static_cast<size_t>(link - 1));
+}
+
+std::string_view TreeRecords::text(int32_t link) const {
+  if (link <= 0) return {};
+  auto at = static_cast<size_t>(link - 1);
+  if (at < tree_.texts.size()) return textAt(tree_.texts, at);
+  at -= tree_.texts.size();
+  if (at < joined_.size()) return textAt(joined_, at);
+  at -= joined_.size();
+  return at < words_.size() ? std::string_view(words_[at]) : std::string_view();
 }
 
 int32_t TreeRecords::find(std::string_view capitals) const {
@@ -203,9 +212,12 @@ void TreeRecords::individual(int32_t rin, IndividualRecord& out) const {
     out.nextSiblingLink = nextChild(out.parentsMarriageLink, rin);
   }
   if (!own.empty()) out.firstMarriageLink = numberOf(own[0]);
-  const std::string id = cp437FromUtf8Plain(tree_.text(person.reference));
   out.idNumber.fill(' ');
-  std::memcpy(out.idNumber.data(), id.data(), std::min(id.size(), out.idNumber.size()));
+  // Most people of a large file have no reference: no text made for them.
+  if (!person.reference.empty()) {
+    const std::string id = cp437FromUtf8Plain(tree_.text(person.reference));
+    std::memcpy(out.idNumber.data(), id.data(), std::min(id.size(), out.idNumber.size()));
+  }
   out.died = person.died;
 }
 

@@ -32,6 +32,10 @@ namespace kelvor::tree {
 // calendar, and for a year past PAF's 4095.
 PafDate pafDateOf(const Date& date);
 
+// The text of a link into the tree's pool (Text.offset + 1) up to the zero
+// byte that ends it; empty for link 0 and any link past the pool.
+std::string_view poolText(const Tree& tree, int32_t link);
+
 class TreeRecords final : public LinkedRecords, public LinkedTexts {
  public:
   // `tree` outlives this.

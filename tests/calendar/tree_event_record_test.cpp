@@ -347,6 +347,19 @@ TEST_F(TreeEventRecord, AMarriedSurnameKeepsItsPrefix) {
             "Lech WAŁĘSA");
 }
 
+// The selection takes the christening of a birth no list can show, and the
+// record is the christening's.
+TEST(TreeEventRecordOfChristening, StandsInForABirthOnADayNoCalendarHas) {
+  const tree::Tree tree = readTree(
+      "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Olga /Nie/\n1 BIRT\n2 DATE 30 FEB 1950\n"
+      "2 PLAC Bonn\n1 CHR\n2 DATE 3 MAR 1950\n2 PLAC Köln\n0 TRLR\n");
+  const EventRecord r = treeEventRecord(tree, settingsFor(EventType::Birthdays, true),
+                                        individualEntry(tree, 1, EventKind::Christening));
+  EXPECT_TRUE(r.christening);
+  EXPECT_EQ(r.place, "Köln");
+  EXPECT_EQ(r.dateText, "3 Mar 1950");
+}
+
 TEST_F(TreeEventRecord, NumbersOutsideTheTreeGiveRecordsWithoutNames) {
   EventEntry entry;
   entry.fields[0] = 5 * 1000000 + 1 * 10000 + 1990;
